@@ -94,7 +94,7 @@ constexpr shell::WindowFrame kFrame{.widthTwips = 11865 + 100,
                                     .border = shell::WindowFrame::Border::Sizable,
                                     .minimizeButton = false,
                                     .maximizeButton = true,
-                                    .place = shell::WindowFrame::Place::CentredOnScreen};
+                                    .place = shell::WindowFrame::Place::CentredOnScreen, .widthWithFrame = true};
 
 frmVORDB::frmVORDB(QWidget* parent) : QDialog(parent) {
     using modVORComune::toPixels;
@@ -200,9 +200,10 @@ frmVORDB::frmVORDB(QWidget* parent) : QDialog(parent) {
 // it, 30 twips narrower than the frame, leaving 465 twips at the foot.
 void frmVORDB::resizeEvent(QResizeEvent* event) {
     using modVORComune::toPixels;
-    m_frame->setGeometry(0, 0, std::max(0, width() - toPixels(100)), m_frame->height());
-    m_grid->setGeometry(0, m_frame->height(), std::max(0, m_frame->width() - toPixels(30)),
-                        std::max(0, height() - m_frame->height() - toPixels(465)));
+    const QSize outer = shell::outerSize(this);
+    m_frame->setGeometry(shell::keptInside(this, QRect(0, 0, outer.width() - toPixels(100), m_frame->height())));
+    m_grid->setGeometry(shell::keptInside(this, QRect(0, m_frame->height(), m_frame->width() - toPixels(30),
+                                                      outer.height() - m_frame->height() - toPixels(465))));
     QDialog::resizeEvent(event);
 }
 

@@ -1,6 +1,5 @@
 #include "database/frmVORDBCompatta.h"
 #include "database/tool_button.h"
-#include "shell/window_frame.h"
 
 #include "database/database_archive.h"
 #include "database/database_check.h"
@@ -17,6 +16,7 @@
 #include "shell/progress_bar.h"
 #include "shell/services.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 #include "support/utilita.h"
 
@@ -82,7 +82,7 @@ constexpr shell::WindowFrame kFrame{.widthTwips = 10725 + 100,
                                     .heightTwips = 5415,
                                     .minimizeButton = false,
                                     .maximizeButton = false,
-                                    .place = shell::WindowFrame::Place::CentredOnScreen};
+                                    .place = shell::WindowFrame::Place::CentredOnScreen, .widthWithFrame = true};
 
 frmVORDBCompatta::frmVORDBCompatta(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
@@ -218,8 +218,9 @@ void frmVORDBCompatta::resizeEvent(QResizeEvent* event) {
     // and the name box would be cut.
     const int altezza = std::max(toPixels(1335), m_frame1->layout()->minimumSize().height());
     m_frame1->setGeometry(0, 0, toPixels(10725), altezza);
-    m_grid->setGeometry(0, altezza, std::max(0, width() - toPixels(100)),
-                        std::max(0, height() - altezza - toPixels(400)));
+    const QSize outer = shell::outerSize(this);
+    m_grid->setGeometry(
+        shell::keptInside(this, QRect(0, altezza, outer.width() - toPixels(100), outer.height() - altezza - toPixels(400))));
     QDialog::resizeEvent(event);
 }
 

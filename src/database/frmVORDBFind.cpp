@@ -71,7 +71,7 @@ constexpr GridColumn kColumns[] = {{"Banca", DBBanca, 160},
 constexpr int kFrameWidth = 12345, kFrameHeight = 975;
 constexpr int kOkWidth = 1425, kCheckWidth = 1845, kLabel3Width = 1185, kLabel1Width = 825;
 constexpr shell::WindowFrame kFrame{.widthTwips = kFrameWidth + 100, .heightTwips = 5430, .minimizeButton = false,
-                                    .place = shell::WindowFrame::Place::CentredOnScreen};
+                                    .place = shell::WindowFrame::Place::CentredOnScreen, .widthWithFrame = true};
 
 const char* fieldName(Field f) {
     static const char* names[] = {"DBCodice",  "DBDescrizione", "DBBanca",          "DBContoCorrente",
@@ -213,15 +213,16 @@ void frmVORDBFind::resizeEvent(QResizeEvent* event) {
     using modVORComune::toPixels;
     QDialog::resizeEvent(event);
     if (!m_views) return;
-    const int frameWidth = std::max(0, width() - toPixels(100));
+    const QSize outer = shell::outerSize(this);
+    const int frameWidth = shell::keptInside(this, QRect(0, 0, outer.width() - toPixels(100), 0)).width();
     m_frame1->setGeometry(0, 0, frameWidth, toPixels(kFrameHeight));
     for (QWidget* w : {static_cast<QWidget*>(m_label1), static_cast<QWidget*>(m_label3), static_cast<QWidget*>(m_check1)})
         w->move(frameWidth - w->width() - toPixels(50), w->y());
     m_progress->setGeometry(m_cmdOK->width() + toPixels(20), m_progress->y(),
                             std::max(0, frameWidth - m_cmdOK->width() - m_label1->width() - toPixels(100)),
                             m_progress->height());
-    m_views->setGeometry(0, m_frame1->height(), std::max(0, frameWidth - toPixels(30)),
-                         std::max(0, height() - m_frame1->height() - toPixels(465)));
+    m_views->setGeometry(shell::keptInside(this, QRect(0, m_frame1->height(), frameWidth - toPixels(30),
+                                                       outer.height() - m_frame1->height() - toPixels(465))));
 }
 
 void frmVORDBFind::showEvent(QShowEvent* event) {

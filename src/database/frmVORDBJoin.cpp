@@ -1,6 +1,5 @@
 #include "database/frmVORDBJoin.h"
 #include "database/tool_button.h"
-#include "shell/window_frame.h"
 
 #include "database/database_scan.h"
 #include "database/movement_merge.h"
@@ -15,6 +14,7 @@
 #include "shell/progress_bar.h"
 #include "shell/services.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
@@ -83,7 +83,7 @@ constexpr shell::WindowFrame kFrame{.widthTwips = kFrameWidth + 100,
                                     .heightTwips = 4920,
                                     .minimizeButton = false,
                                     .maximizeButton = false,
-                                    .place = shell::WindowFrame::Place::CentredOnScreen};
+                                    .place = shell::WindowFrame::Place::CentredOnScreen, .widthWithFrame = true};
 
 frmVORDBJoin::frmVORDBJoin(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
@@ -202,8 +202,8 @@ frmVORDBJoin::frmVORDBJoin(QWidget* parent)
 void frmVORDBJoin::resizeEvent(QResizeEvent* event) {
     using modVORComune::toPixels;
     m_frame1->move(0, 0);
-    m_grid->setGeometry(0, m_frame1->height(), std::max(0, m_frame1->width() - toPixels(30)),
-                        std::max(0, height() - m_frame1->height() - toPixels(400)));
+    m_grid->setGeometry(shell::keptInside(this, QRect(0, m_frame1->height(), m_frame1->width() - toPixels(30),
+                                                      shell::outerSize(this).height() - m_frame1->height() - toPixels(400))));
     QDialog::resizeEvent(event);
 }
 

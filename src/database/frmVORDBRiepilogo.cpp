@@ -46,7 +46,7 @@ constexpr shell::WindowFrame kFrame{.widthTwips = kFrameWidth + 100,
                                     .border = shell::WindowFrame::Border::FixedDialog,
                                     .minimizeButton = false,
                                     .maximizeButton = false,
-                                    .place = shell::WindowFrame::Place::CentredOnScreen};
+                                    .place = shell::WindowFrame::Place::CentredOnScreen, .widthWithFrame = true, .heightWithFrame = true};
 
 frmVORDBRiepilogo::frmVORDBRiepilogo(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmVORDBRiepilogo"));

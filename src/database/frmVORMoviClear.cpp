@@ -9,8 +9,8 @@
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/progress_bar.h"
-#include "support/ambiente.h"
 #include "shell/window_frame.h"
+#include "support/ambiente.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -60,7 +60,7 @@ constexpr shell::WindowFrame kFrame{.widthTwips = kFrameWidth + 100,
                                     .heightTwips = 4920,
                                     .minimizeButton = false,
                                     .maximizeButton = false,
-                                    .place = shell::WindowFrame::Place::CentredOnScreen};
+                                    .place = shell::WindowFrame::Place::CentredOnScreen, .widthWithFrame = true};
 
 frmVORMoviClear::frmVORMoviClear(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
@@ -140,8 +140,8 @@ void frmVORMoviClear::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     if (!m_grid) return;  // the frame is sized before the controls are made
     m_frame1->move(0, 0);
-    m_grid->setGeometry(0, m_frame1->height(), std::max(0, m_frame1->width() - toPixels(30)),
-                        std::max(0, height() - m_frame1->height() - toPixels(400)));
+    m_grid->setGeometry(shell::keptInside(this, QRect(0, m_frame1->height(), m_frame1->width() - toPixels(30),
+                                                      shell::outerSize(this).height() - m_frame1->height() - toPixels(400))));
 }
 
 int frmVORMoviClear::exec() {

@@ -8,8 +8,8 @@
 #include "shell/modVORRegistry.h"
 #include "shell/shared_state.h"
 #include "shell/startup_checks.h"
-#include "shell/window_registry.h"
 #include "shell/window_frame.h"
+#include "shell/window_registry.h"
 #include "support/ambiente.h"
 
 #include <QDialog>
@@ -128,7 +128,8 @@ QToolButton* frmVORServizi::button(const QString& name) const {
 }
 
 void frmVORServizi::Form_Load() {
-    resize(m_frame->width() + modVORComune::toPixels(150), m_frame->height() + modVORComune::toPixels(450));
+    // 150 twips wider and 450 higher than the frame, title bar and borders included.
+    resize(shell::insideSize(this, m_frame->size() + QSize(modVORComune::toPixels(150), modVORComune::toPixels(450))));
     m_dbName = modVORRegistry::Reg_Leggi(modVORMain::shared().sRegKey, QStringLiteral("DB_NAME"),
                                          modVORRegistry::HKEY_CURRENT_USER)
                    .toString();

@@ -19,7 +19,7 @@ constexpr shell::WindowFrame kFrame{.widthTwips = 5565 + 100,
                                     .border = shell::WindowFrame::Border::FixedDialog,
                                     .minimizeButton = false,
                                     .maximizeButton = false,
-                                    .place = shell::WindowFrame::Place::CentredOnMain};
+                                    .place = shell::WindowFrame::Place::CentredOnMain, .widthWithFrame = true, .heightWithFrame = true};
 
 QFont tahoma() {
     QFont f(QStringLiteral("Tahoma"));

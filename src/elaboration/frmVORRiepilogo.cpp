@@ -10,10 +10,10 @@
 #include "shell/frmVORPrint.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 #include "support/utilita.h"
-#include "shell/window_frame.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -299,10 +299,10 @@ void frmVORRiepilogo::disponi() {
     Frame5->setGeometry(twips(0, c.creditore, kLarghezza, c.bilancio));
     const riepilogo::Disposizione d = riepilogo::Disponi(c);
     Frame6->setGeometry(twips(d.sottoSinistra ? 0 : kLarghezza, d.pulsantiTop, kLarghezza, c.pulsanti));
-    // The height counts the title bar and borders, 400 where they are not known yet.
-    int bordi = frameGeometry().height() - height();
-    if (!isVisible() || bordi <= 0) bordi = toPixels(400);
-    resize(toPixels(2 * kLarghezza + 100), toPixels(d.altezza) - bordi);
+    // The size counts the title bar and borders, 400 twips where they are not known yet.
+    QSize inside = shell::insideSize(this, QSize(toPixels(2 * kLarghezza + 100), toPixels(d.altezza)));
+    if (shell::frameMarginsOf(this).isNull()) inside.setHeight(toPixels(d.altezza) - toPixels(400));
+    resize(inside);
 }
 
 bool frmVORRiepilogo::Valida(QWidget* box) {

@@ -70,7 +70,7 @@ frmZELCalcolaTasso::frmZELCalcolaTasso(QWidget* parent)
                              .heightTwips = kFrameHeight + kButtonHeight + 450,
                              .border = shell::WindowFrame::Border::FixedDialog,
                              .minimizeButton = false,
-                             .maximizeButton = false});
+                             .maximizeButton = false, .widthWithFrame = true, .heightWithFrame = true});
     setWindowTitle(QStringLiteral("ZEL - Calcolo del Tasso Applicato al Mutuo"));
     setModal(true);
     // The design names no face: Tahoma 8.25 has the widths its twips were drawn for (the

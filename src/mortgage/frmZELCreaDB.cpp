@@ -4,7 +4,6 @@
 #include "mortgage/frmZELMain.h"
 #include "mortgage/locked_fields_ui.h"
 #include "mortgage/mortgage_file.h"
-#include "shell/window_frame.h"
 
 #include "platform/date_picker.h"
 #include "platform/db.h"
@@ -18,6 +17,7 @@
 #include "shell/frmVORCreaDB.h"
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 #include "support/utilita.h"
@@ -371,7 +371,8 @@ void frmZELCreaDB::placeControls() {
     m_command1->move(left, top);
     m_command2->move(m_command1->x() + m_command1->width(), top);
     m_cmdPiano->move(m_frame->width() - m_cmdPiano->width(), top);
-    setFixedSize(m_frame->width() + toPixels(100), m_frame->height() + m_command1->height() + toPixels(450));
+    setFixedSize(shell::insideSize(this, QSize(m_frame->width() + toPixels(100),
+                                               m_frame->height() + m_command1->height() + toPixels(450))));
 }
 
 bool frmZELCreaDB::eventFilter(QObject* watched, QEvent* event) {

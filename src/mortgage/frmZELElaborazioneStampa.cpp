@@ -15,7 +15,7 @@ constexpr shell::WindowFrame kFrame{.widthTwips = 5565 + 100,
                                     .heightTwips = 1035 + 450,
                                     .border = shell::WindowFrame::Border::FixedDialog,
                                     .minimizeButton = false,
-                                    .maximizeButton = false};
+                                    .maximizeButton = false, .widthWithFrame = true, .heightWithFrame = true};
 
 }  // namespace
 

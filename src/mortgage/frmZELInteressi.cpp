@@ -152,8 +152,9 @@ void frmZELInteressi::Form_Activate() {
 void frmZELInteressi::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     m_frame->move(0, 0);
-    m_grid->setGeometry(0, m_frame->height(), m_frame->width(),
-                        std::max(0, height() - m_frame->height() - modVORComune::toPixels(450) / 2));
+    m_grid->setGeometry(shell::keptInside(this, QRect(0, m_frame->height(), m_frame->width(),
+                                                      shell::outerSize(this).height() - m_frame->height() -
+                                                          modVORComune::toPixels(450))));
 }
 
 void frmZELInteressi::done(int result) {

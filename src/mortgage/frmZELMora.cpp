@@ -12,6 +12,7 @@
 #include "shell/modVORComune.h"
 #include "shell/mortgage_windows.h"
 #include "shell/report_launch.h"
+#include "shell/window_frame.h"
 #include "shell/window_geometry.h"
 #include "support/ambiente.h"
 #include "support/utilita.h"
@@ -170,9 +171,10 @@ void frmZELMora::place() {
 
 void frmZELMora::resizeEvent(QResizeEvent* e) {
     WorkingForm::resizeEvent(e);
-    m_frame->setGeometry(0, 0, std::max(0, width() - toPixels(100)), m_frame->height());
-    m_grid->setGeometry(0, m_frame->height(), std::max(0, width() - toPixels(120)),
-                        std::max(0, height() - m_frame->height() - toPixels(580)));
+    const QSize outer = shell::outerSize(this);
+    m_frame->setGeometry(shell::keptInside(this, QRect(0, 0, outer.width() - toPixels(100), m_frame->height())));
+    m_grid->setGeometry(shell::keptInside(this, QRect(0, m_frame->height(), outer.width() - toPixels(120),
+                                                      outer.height() - m_frame->height() - toPixels(580))));
 }
 
 bool frmZELMora::event(QEvent* e) {
@@ -246,8 +248,9 @@ bool frmZELMora::TestataMora_Carica() {
                 m_grid->setColumnWidth(c, toPixels(m_widths[std::size_t(c)]));
         // After each load the grid spans the panel less 30 twips; a resize lays it out by
         // the window's own rule.
-        m_grid->resize(std::max(0, m_frame->width() - toPixels(30)),
-                       std::max(0, height() - m_frame->height() - toPixels(450)));
+        m_grid->setGeometry(shell::keptInside(this, QRect(m_grid->pos(), QSize(m_frame->width() - toPixels(30),
+                                                                               shell::outerSize(this).height() -
+                                                                                   m_frame->height() - toPixels(450)))));
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Apertura Tabella Tassi di Mora"), kTitle);
     }

@@ -17,6 +17,7 @@
 #include "shell/mortgage_windows.h"
 #include "shell/modVORComune.h"
 #include "shell/report_launch.h"
+#include "shell/window_frame.h"
 #include "shell/window_geometry.h"
 #include "support/ambiente.h"
 #include "support/utilita.h"
@@ -241,9 +242,10 @@ void frmZELPagamenti::place() {
 
 void frmZELPagamenti::resizeEvent(QResizeEvent* e) {
     WorkingForm::resizeEvent(e);
-    m_frame->setGeometry(0, 0, std::max(0, width() - toPixels(100)), m_frame->height());
-    m_grid->setGeometry(0, m_frame->height(), std::max(0, m_frame->width() - toPixels(20)),
-                        std::max(0, height() - m_frame->height() - toPixels(450)));
+    const QSize outer = shell::outerSize(this);
+    m_frame->setGeometry(shell::keptInside(this, QRect(0, 0, outer.width() - toPixels(100), m_frame->height())));
+    m_grid->setGeometry(shell::keptInside(this, QRect(0, m_frame->height(), m_frame->width() - toPixels(20),
+                                                      outer.height() - m_frame->height() - toPixels(450))));
 }
 
 bool frmZELPagamenti::event(QEvent* e) {

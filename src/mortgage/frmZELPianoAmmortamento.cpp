@@ -488,9 +488,8 @@ void frmZELPianoAmmortamento::fitToPlan() {
     m_frame1->setFixedWidth(frameWidth);
     m_grid->setFixedWidth(frameWidth);
     layout()->activate();  // the window's least size follows the panel's now
-    const QSize decoration = frameGeometry().size() - size();
-    const int height = std::min(m_frame1->height() + gridHeight + toPixels(450) - decoration.height(), m_loadHeight);
-    resize(frameWidth + toPixels(100) - decoration.width(), std::max(height, m_frame1->height()));
+    const QSize inside = shell::insideSize(this, QSize(frameWidth + toPixels(100), m_frame1->height() + gridHeight + toPixels(450)));
+    resize(inside.width(), std::max(std::min(inside.height(), m_loadHeight), m_frame1->height()));
 }
 
 void frmZELPianoAmmortamento::resizeEvent(QResizeEvent* event) {
@@ -498,7 +497,7 @@ void frmZELPianoAmmortamento::resizeEvent(QResizeEvent* event) {
     // Only the height follows the user: the width stays the panel's and 100 twips (a
     // maximised window keeps its size).
     if (!m_loaded || isMaximized()) return;
-    const int width = m_frame1->width() + modVORComune::toPixels(100) - (frameGeometry().width() - this->width());
+    const int width = shell::insideSize(this, QSize(m_frame1->width() + modVORComune::toPixels(100), 0)).width();
     if (this->width() != width)
         QMetaObject::invokeMethod(this, [this, width] { resize(width, height()); }, Qt::QueuedConnection);
 }

@@ -254,7 +254,7 @@ void frmVORMoviSaldi::Form_Resize() {
     using modVORComune::toTwips;
     // Twips; the window's size is its outer one, title bar and borders included. A
     // negative size is skipped, the others still set.
-    const QRect outer = frameGeometry();
+    const QSize outer = shell::outerSize(this);
     const int W = toTwips(outer.width()), H = toTwips(outer.height());
     const auto set = [](QWidget* w, int left, int top, int width, int height) {
         if (width < 0 || height < 0) return;

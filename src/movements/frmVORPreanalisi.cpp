@@ -16,6 +16,7 @@
 #include "shell/modVORComune.h"
 #include "shell/report_launch.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "shell/window_registry.h"
 #include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
@@ -287,9 +288,9 @@ void frmVORPreanalisi::Form_Resize() {
     using modVORComune::toPixels;
     using modVORComune::toTwips;
     // W and H are the window's outer size: its frame's inside the main window.
-    const QWidget* outer = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-    const int W = toTwips(outer->width());
-    const int H = toTwips(outer->height());
+    const QSize outer = shell::outerSize(this);
+    const int W = toTwips(outer.width());
+    const int H = toTwips(outer.height());
     constexpr int kTestata = 945;
     m_header->setGeometry(0, 0, toPixels(W - 100), toPixels(kTestata));
     const int larghezza = W / 2 + 300;

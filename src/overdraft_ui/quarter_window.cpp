@@ -11,6 +11,7 @@
 #include "shell/modVORComune.h"
 #include "shell/progress_bar.h"
 #include "shell/report_launch.h"
+#include "shell/window_frame.h"
 #include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
@@ -253,9 +254,9 @@ void QuarterWindow::placeGrid() {
         const int left = c->property("designLeft").toInt();
         c->move(std::min(left, width - c->width()), c->y());
     }
-    const int h = height() - frmTestata->height() - toPixels(400);
-    grdDataGrid1->setGeometry(0, frmTestata->height() + toPixels(30), frmTestata->width(),
-                              h > 0 ? h : grdDataGrid1->height());
+    const int h = shell::outerSize(this).height() - frmTestata->height() - toPixels(400);
+    grdDataGrid1->setGeometry(shell::keptInside(this, QRect(0, frmTestata->height() + toPixels(30), frmTestata->width(),
+                                                            h > 0 ? h : grdDataGrid1->height())));
 }
 
 shell::Verbs QuarterWindow::offeredVerbs() const {

@@ -24,6 +24,7 @@
 #include "shell/progress_bar.h"
 #include "shell/report_launch.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "shell/window_registry.h"
 #include "shell/working_window_helpers.h"
 #include "schema/keystore.h"
@@ -74,7 +75,7 @@ public:
 constexpr shell::WorkingForm::Design kDesign{
     shell::windowKey::MNU_RICALCOLO, "frmVORRicalcolo", "VOR_RICALCOLO",
     {.widthTwips = 13245 + 100, .heightTwips = 7485,  // the header's width and 100
-     .place = shell::WindowFrame::Place::Maximised}};
+     .place = shell::WindowFrame::Place::Maximised, .widthWithFrame = true}};
 
 struct Colonna {
     const char* caption;
@@ -139,7 +140,7 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     // The header at 0,0, as wide as the window less 100 twips; the grid 30 twips under it,
     // as high as the window less the header and 400 twips.
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, toPixels(100), toPixels(400 - 30));
+    shell::keepOuterMargins(this, layout, QMargins(0, 0, toPixels(100), toPixels(400 - 30)));
     layout->setSpacing(toPixels(30));
     frmTestata = new QFrame(this);
     frmTestata->setObjectName(QStringLiteral("frmTestata"));

@@ -12,9 +12,9 @@
 #include "shell/modVORComune.h"
 #include "shell/modVORRegistry.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
-#include "shell/window_frame.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -70,7 +70,7 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
     // (wider where the screen's font needs it); the row of switches under them at its
     // own places, and the grid below both.
     auto* main = new QVBoxLayout(this);
-    main->setContentsMargins(0, 0, toPixels(100), toPixels(460));
+    shell::keepOuterMargins(this, main, QMargins(0, 0, toPixels(100), toPixels(460)));
     main->setSpacing(0);
     auto* top = new QHBoxLayout;
     top->setSpacing(0);

@@ -3,6 +3,7 @@
 #include "platform/grid.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 
 #include <QCheckBox>
@@ -105,7 +106,7 @@ void frmVORRicalcoloMovi::resizeEvent(QResizeEvent* event) {
     using modVORComune::toTwips;
     // Twips of the window's outer size: the header across the top, the list below it; a
     // window too small for the list leaves the list's height as it was.
-    const QRect outer = frameGeometry();
+    const QSize outer = shell::outerSize(this);
     const int larghezza = toPixels(toTwips(outer.width()) - 100);
     const int testata = frmTestata->height();
     frmTestata->setGeometry(0, 0, larghezza, testata);

@@ -52,7 +52,7 @@ constexpr shell::WorkingForm::Design kDesign{shell::windowKey::INTERESSI, "frmVO
                                              {.widthTwips = kHeaderPanelTwips + kKindPanelTwips + 100,
                                               .heightTwips = 7230,
                                               .minimizeButton = false,
-                                              .place = shell::WindowFrame::Place::Kept}};
+                                              .place = shell::WindowFrame::Place::Kept, .widthWithFrame = true}};
 
 enum HeaderCol { HCodice, HDescrizione, HStato, HTipo, HUpdate, HeaderColumns };
 

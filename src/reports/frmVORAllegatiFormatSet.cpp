@@ -43,7 +43,7 @@ constexpr shell::WindowFrame kFrame{.widthTwips = 7965 + 100,
                                     .border = shell::WindowFrame::Border::FixedDialog,
                                     .minimizeButton = false,
                                     .maximizeButton = false,
-                                    .place = shell::WindowFrame::Place::CentredOnScreen};
+                                    .place = shell::WindowFrame::Place::CentredOnScreen, .widthWithFrame = true};
 
 frmVORAllegatiFormatSet::frmVORAllegatiFormatSet(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmVORAllegatiFormatSet"));

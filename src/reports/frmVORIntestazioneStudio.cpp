@@ -31,7 +31,7 @@ constexpr shell::WindowFrame kFrame{.widthTwips = 6855 + 100,
                                     .border = shell::WindowFrame::Border::FixedSingle,
                                     .minimizeButton = false,
                                     .maximizeButton = false,
-                                    .place = shell::WindowFrame::Place::CentredOnScreen};
+                                    .place = shell::WindowFrame::Place::CentredOnScreen, .widthWithFrame = true, .heightWithFrame = true};
 
 frmVORIntestazioneStudio::frmVORIntestazioneStudio(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmVORIntestazioneStudio"));

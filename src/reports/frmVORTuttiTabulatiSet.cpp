@@ -40,6 +40,8 @@ constexpr GroupLook kGroups[] = {{"BATABMOVI", "#C0FFC0", "Tabulati Movimenti"},
 constexpr int kFrame1Width = 13515, kFrame1Height = 5865;
 
 // Its frame as designed: as wide as the frame of the rows and 100 twips, as high as it, centred.
+// The width is the client area's: counted with the borders, the "Num.All." headings, widened to
+// show their text whole, would run past the window's edge.
 constexpr shell::WindowFrame kFrame{.widthTwips = kFrame1Width + 100,
                                     .heightTwips = kFrame1Height,
                                     .border = shell::WindowFrame::Border::FixedDialog,

@@ -4,6 +4,7 @@
 #include "platform/prompt.h"
 #include "platform/workarea.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 
@@ -365,7 +366,9 @@ void Form_Centra(QWidget* window, bool suMain) {
     // title showing above it.
     if (frame->isMaximized() || frame->isMinimized())
         return;
-    const QSize size(toTwips(frame->width()), toTwips(frame->height()));
+    // Centred by its outer frame, title bar and borders included.
+    const QSize outer = shell::outerSize(window);
+    const QSize size(toTwips(outer.width()), toTwips(outer.height()));
     QWidget* main = suMain ? modVORMain::shared().mainWindow.data() : nullptr;
     QPoint twips;
     if (main) {

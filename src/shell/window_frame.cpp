@@ -1,11 +1,19 @@
 #include "shell/window_frame.h"
 
 #include "shell/modVORComune.h"
+#include "shell/shared_state.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QLayout>
+#include <QPointer>
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <utility>
 
 namespace shell {
 
@@ -28,7 +36,7 @@ public:
         window->removeEventFilter(this);
         // A width without a height: the height its layout gives it.
         if (m_design.widthTwips > 0 && m_design.heightTwips <= 0)
-            window->resize(modVORComune::toPixels(m_design.widthTwips), window->height());
+            window->resize(declaredInside(window, m_design).width(), window->height());
         if (m_design.fixed()) {
             // Once its own show handling has fitted it to its contents.
             QTimer::singleShot(0, window, [window, design = m_design] { fixFrameSize(window, design); });
@@ -55,7 +63,119 @@ private:
     WindowFrame m_design;
 };
 
+QMargins s_assumedFrame;
+
+bool framedByWindowManager(const QWidget* window) {
+    if (!window || !window->isWindow() || window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return false;
+    switch (window->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Desktop:
+        return false;
+    default:
+        return true;
+    }
+}
+
+QMargins ownFrame(const QWidget* window) {
+    // Known once the window manager framed it: none before.
+    const QWindow* handle = window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
 }  // namespace
+
+QMargins frameMarginsOf(const QWidget* window) {
+    if (!window)
+        return {};
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        return sub->contentsMargins();
+    if (!framedByWindowManager(window))
+        return {};
+    if (const QMargins own = ownFrame(window); !own.isNull())
+        return own;
+    // Not framed yet: the frame of a window already framed, the main window's first.
+    QWidgetList framed = QApplication::topLevelWidgets();
+    if (QWidget* main = modVORMain::shared().mainWindow.data())
+        framed.prepend(main);
+    for (const QWidget* other : std::as_const(framed))
+        if (other != window && framedByWindowManager(other))
+            if (const QMargins its = ownFrame(other); !its.isNull())
+                return its;
+    return s_assumedFrame;
+}
+
+QMargins assumeFrameMargins(QMargins margins) {
+    return std::exchange(s_assumedFrame, margins);
+}
+
+QSize outerSize(const QWidget* window) {
+    if (!window)
+        return {};
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        return sub->size();
+    return window->size().grownBy(frameMarginsOf(window));
+}
+
+QSize insideSize(const QWidget* window, QSize outer) {
+    return outer.shrunkBy(frameMarginsOf(window)).expandedTo(QSize(0, 0));
+}
+
+QSize declaredInside(const QWidget* window, const WindowFrame& design) {
+    const QSize declared(modVORComune::toPixels(design.widthTwips), modVORComune::toPixels(design.heightTwips));
+    const QSize less = insideSize(window, declared);
+    return QSize(design.widthWithFrame && declared.width() > 0 ? less.width() : declared.width(),
+                 design.heightWithFrame && declared.height() > 0 ? less.height() : declared.height());
+}
+
+QRect keptInside(const QWidget* window, QRect place) {
+    if (!window)
+        return place;
+    const int width = std::clamp(place.width(), 0, std::max(0, window->width() - place.x()));
+    const int height = std::clamp(place.height(), 0, std::max(0, window->height() - place.y()));
+    return QRect(place.topLeft(), QSize(width, height));
+}
+
+namespace {
+
+class OuterMargins : public QObject {
+public:
+    OuterMargins(QWidget* window, QLayout* layout, QMargins design)
+        : QObject(window), m_window(window), m_layout(layout), m_design(design) {
+        window->installEventFilter(this);
+        follow();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+            follow();
+        return false;
+    }
+
+private:
+    void follow() {
+        if (!m_layout)
+            return;
+        const QSize frame = outerSize(m_window) - m_window->size();
+        const QMargins margins(m_design.left(), m_design.top(), std::max(0, m_design.right() - frame.width()),
+                               std::max(0, m_design.bottom() - frame.height()));
+        if (margins != m_layout->contentsMargins())
+            m_layout->setContentsMargins(margins);
+    }
+
+    QWidget* m_window;
+    QPointer<QLayout> m_layout;
+    QMargins m_design;
+};
+
+}  // namespace
+
+void keepOuterMargins(QWidget* window, QLayout* layout, QMargins design) {
+    if (window && layout)
+        new OuterMargins(window, layout, design);
+}
 
 void setFrameButtons(QWidget* frame, const WindowFrame& design) {
     if (!frame)
@@ -118,8 +238,10 @@ void applyFrame(QWidget* window, const WindowFrame& design) {
     if (!window)
         return;
     setFrameButtons(window, design);
+    // A size counting the frame: the main window, framed by now, tells how much of it the
+    // window manager's frame takes.
     if (design.widthTwips > 0 && design.heightTwips > 0)
-        window->resize(modVORComune::toPixels(design.widthTwips), modVORComune::toPixels(design.heightTwips));
+        window->resize(declaredInside(window, design));
     window->installEventFilter(new FirstShow(window, design));
 }
 

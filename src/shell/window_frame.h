@@ -10,6 +10,11 @@
 //   ...build the controls...
 //   shell::applyFrame(this, kFrame);   // at the end of the constructor
 
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+
+class QLayout;
 class QWidget;
 
 namespace shell {
@@ -28,12 +33,16 @@ struct WindowFrame {
         CentredOnMain,    // over the main window, at its first showing
         Maximised,        // at its first showing; restored, it takes its kept geometry
     };
+    // The design's client area, unless the flags below say the window's own code sets that
+    // size with its title bar and borders (its frame's width and 100 twips, say).
     int widthTwips = 0;  // 0: as its layout makes it
     int heightTwips = 0;  // 0 with a width: the height its layout gives it
     Border border = Border::Sizable;
     bool minimizeButton = true;
     bool maximizeButton = true;
     Place place = Place::AsOpened;
+    bool widthWithFrame = false;
+    bool heightWithFrame = false;
 
     bool fixed() const { return border != Border::Sizable; }
 };
@@ -47,6 +56,37 @@ void setFrameButtons(QWidget* frame, const WindowFrame& design);
 
 // A fixed border: the frame keeps the size it has now (never below what its layout needs).
 void fixFrameSize(QWidget* frame, const WindowFrame& design);
+
+// The frame (title bar and borders) around a window: a working window's MDI frame; for a
+// window of its own the window manager's, its own once it is framed, else that of a window
+// already framed, the main window's first (every window of ours is framed alike), else the
+// one assumed (none unless set). A frameless window has none.
+QMargins frameMarginsOf(const QWidget* window);
+
+// Sets the frame assumed while no window is framed (a screen with no window manager);
+// returns the one it replaces.
+QMargins assumeFrameMargins(QMargins margins);
+
+// A window's size as a design gives it: its outer frame, title bar and borders included
+// (a working window's MDI frame; a window of its own with the window manager's frame).
+QSize outerSize(const QWidget* window);
+
+// The inside a window takes for an outer size.
+QSize insideSize(const QWidget* window, QSize outer);
+
+// The client area a frame's declared size gives a window: a design's as it stands, a size
+// flagged as counting the frame less the frame's part (a size of 0 stays 0).
+QSize declaredInside(const QWidget* window, const WindowFrame& design);
+
+// A control's place as a design gives it from the window's outer size, its right and
+// bottom cut to the window's inside (a frame wider than the design allows for would push
+// it past the edge), its size never below nothing.
+QRect keptInside(const QWidget* window, QRect place);
+
+// Keeps a layout's margins as a design gives them, the right and bottom ones from the
+// window's outer edges: each less what its frame takes of the outer size there, never
+// below nothing. Followed at every resize.
+void keepOuterMargins(QWidget* window, QLayout* layout, QMargins design);
 
 // Resizes a window from its own code: a fixed one keeps the new size fixed.
 void resizeWindow(QWidget* window, int width, int height);

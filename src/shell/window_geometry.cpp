@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "shell/modVORRegistry.h"
 
 #include <QGuiApplication>
@@ -38,10 +39,11 @@ void keepVisible(QWidget* frame) {
             screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
         if (screen)
             area = screen->availableGeometry();
-        decoration = frame->frameGeometry().size() - frame->size();
-        // Before the window manager framed it the frame is not known yet: room for a
-        // title bar and borders is kept all the same.
-        if (decoration.isEmpty())
+        const QMargins margins = shell::frameMarginsOf(frame);
+        decoration = QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+        // With no window framed yet the frame is not known: room for a title bar and
+        // borders is kept all the same.
+        if (margins.isNull())
             decoration = QSize(8, 32);
     }
     if (area.isEmpty())
@@ -126,10 +128,11 @@ void WindowGeometry::restore(QWidget* window, int defaultWidthTwips, bool nonzer
     QWidget* frame = frameOf(window);
     const Stored s = stored();
     const bool sized = nonzeroTest ? (s.height != 0 && s.width != 0) : (s.height > 0 && s.width > 0);
+    // The kept and the default sizes are the outer frame's.
     if (sized)
-        frame->resize(toPixels(s.width), toPixels(s.height));
+        frame->resize(shell::insideSize(frame, QSize(toPixels(s.width), toPixels(s.height))));
     else
-        frame->resize(toPixels(defaultWidthTwips), frame->height());
+        frame->resize(shell::insideSize(frame, QSize(toPixels(defaultWidthTwips), 0)).width(), frame->height());
     if (s.top > 0 && s.left > 0)
         frame->move(toPixels(s.left), toPixels(s.top));
     else
@@ -143,6 +146,7 @@ void WindowGeometry::save(const QWidget* window) const {
     const QWidget* frame = frameOf(window);
     writeDword(QStringLiteral("TOP"), toTwips(frame->y()));
     writeDword(QStringLiteral("LEFT"), toTwips(frame->x()));
-    writeDword(QStringLiteral("HEIGHT"), toTwips(frame->height()));
-    writeDword(QStringLiteral("WIDTH"), toTwips(frame->width()));
+    const QSize outer = shell::outerSize(window);
+    writeDword(QStringLiteral("HEIGHT"), toTwips(outer.height()));
+    writeDword(QStringLiteral("WIDTH"), toTwips(outer.width()));
 }

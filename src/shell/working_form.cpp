@@ -60,7 +60,7 @@ WorkingForm::WorkingForm(const Design& design, QWidget* parent)
     // A window of its own (the mortgage side's) keeps these hints; an MDI child's frame
     // takes them when it is shown.
     setFrameButtons(this, m_frame);
-    resize(modVORComune::toPixels(m_frame.widthTwips), modVORComune::toPixels(m_frame.heightTwips));
+    resize(declaredInside(this, m_frame));
     if (frmVORMain* main = frmVORMain::instance())
         main->enableOpeners(m_key, false);
     new FunctionKeys(this, [this](int key) { functionKey(key); });
@@ -163,9 +163,11 @@ void WorkingForm::showEvent(QShowEvent* event) {
         const bool maximised = (sub && sub->isMaximized()) || m_frame.place == WindowFrame::Place::Maximised;
         if (sub && sub->isMaximized())
             sub->showNormal();
+        // The client area declared, in its frame.
+        const QSize declared = declaredInside(this, m_frame).grownBy(frameMarginsOf(this));
         if (sub)
-            sub->resize(modVORComune::toPixels(m_frame.widthTwips), modVORComune::toPixels(m_frame.heightTwips));
-        m_geometry->restore(this, m_frame.widthTwips);
+            sub->resize(declared);
+        m_geometry->restore(this, modVORComune::toTwips(declared.width()));
         const WindowGeometry::Stored stored = m_geometry->stored();
         m_centreWhenLoaded = sub && !(stored.top > 0 && stored.left > 0);
         if (maximised && !m_frame.fixed()) {

@@ -53,7 +53,7 @@ namespace {
 
 const shell::WorkingForm::Design kDesign{
     shell::windowKey::COMPUTEDC, "frmVORAnalisiTEG", "VOR_ANALISITEG",
-    {.widthTwips = 12975 + 100, .heightTwips = 7425 + 500, .place = shell::WindowFrame::Place::CentredOnMain}};
+    {.widthTwips = 12975 + 100, .heightTwips = 7425 + 500, .place = shell::WindowFrame::Place::CentredOnMain, .widthWithFrame = true, .heightWithFrame = true}};
 
 const vb::Date kRilevazioneGU = vb::Date::fromYmd(1997, 4, 1);
 

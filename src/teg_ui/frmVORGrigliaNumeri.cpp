@@ -9,10 +9,10 @@
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 #include "teg/day_rows.h"
 #include "teg/quarterly.h"
-#include "shell/window_frame.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -173,7 +173,7 @@ void frmVORGrigliaNumeri::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     using modVORComune::toPixels;
     using modVORComune::toTwips;
-    const QRect outer = frameGeometry();
+    const QSize outer = shell::outerSize(this);
     const int larghezza = toTwips(outer.width()) - 100, altezza = toTwips(outer.height()) - 465;
     if (larghezza < 0 || altezza < 0) return;
     grdDataGrid1->setGeometry(0, 0, toPixels(larghezza), toPixels(altezza));

@@ -14,6 +14,7 @@
 #include "platform/grid.h"
 #include "shell/modVORComune.h"
 #include "shell/mortgage_windows.h"
+#include "shell/window_frame.h"
 #include "shell/window_registry.h"
 #include "shell/working_form.h"
 #include "support/ambiente.h"
@@ -269,6 +270,9 @@ class ScreenFit : public ::testing::Test, protected fixture::MainWindowFixture {
 protected:
     void SetUp() override {
         ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), kScreen);
+        // Each window of its own framed as the window manager frames it: what its design
+        // gives as its outer size holds its controls inside that frame.
+        m_assumedFrame = shell::assumeFrameMargins(kFrame);
         app::wireSubsystems();
         f.addMovement({.booked = fixture::d(2009, 1, 10), .euro = 1000});
         f.addMovement({.booked = fixture::d(2009, 2, 10), .euro = 300, .segno = "A"});
@@ -286,7 +290,9 @@ protected:
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top != main.data() && top->isVisible()) delete top;
         env.closeAccount();
+        shell::assumeFrameMargins(m_assumedFrame);
     }
+    QMargins m_assumedFrame;
     // The main window maximised on the screen.
     frmVORMain* mainWindow() {
         if (!main) {

@@ -11,6 +11,7 @@
 #include "shell/mortgage_windows.h"
 #include "shell/modVORComune.h"
 #include "shell/services.h"
+#include "shell/window_frame.h"
 #include "shell/window_geometry.h"
 #include "shell/window_registry.h"
 #include "support/ambiente.h"
@@ -40,6 +41,8 @@ struct Expected {
     bool minimize, maximize, fixed;
     Place place;
     int widthTwips = 0, heightTwips = 0;  // its frame at load; 0: not given (a width alone: the layout's height)
+    // Sizes its code sets count its title bar and borders; a design's are its client area.
+    bool widthWithFrame = false, heightWithFrame = false;
 };
 
 struct Opener {
@@ -126,9 +129,13 @@ protected:
             break;
         }
         if (e.widthTwips > 0 && !frame->isMaximized()) {
-            EXPECT_NEAR(modVORComune::toTwips(g.width()), e.widthTwips, 30) << o.name << ": width";
+            // A working window's frame holds its client area; a window of its own is its client area.
+            const QSize inside = w ? w->size() : g.size(), outer = w ? shell::outerSize(w) : g.size();
+            EXPECT_NEAR(modVORComune::toTwips((e.widthWithFrame ? outer : inside).width()), e.widthTwips, 30)
+                << o.name << ": width";
             if (e.heightTwips > 0) {
-                EXPECT_NEAR(modVORComune::toTwips(g.height()), e.heightTwips, 30) << o.name << ": height";
+                EXPECT_NEAR(modVORComune::toTwips((e.heightWithFrame ? outer : inside).height()), e.heightTwips, 30)
+                    << o.name << ": height";
             }
         }
         ++checked;
@@ -204,27 +211,27 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {K::MNU_RICALCOLODATA, true, true, false, P::Maximised},
         {K::COMPUTE, true, true, false, P::Maximised},
         {K::COMPUTEDC, true, true, false, P::CentredOnMain},
-        {K::DBRIEPILOGO, false, false, true, P::CentredOnScreen, 2595 + 100, 2235 + 450},
+        {K::DBRIEPILOGO, false, false, true, P::CentredOnScreen, 2595 + 100, 2235 + 450, true, true},
         {K::MOVI_SALDI, false, false, false, P::CentredOnMain, 7560, 4695},
         {K::MOVI_CONTROLLOEC, false, false, true, P::CentredOnScreen},
-        {K::CHECKDB, false, true, false, P::CentredOnScreen, 11965, 5430},
-        {K::MOVICLEAR, false, false, false, P::CentredOnScreen, 10375, 4920},
-        {K::COMPATTA, false, false, false, P::CentredOnScreen, 10825, 5415},
+        {K::CHECKDB, false, true, false, P::CentredOnScreen, 11965, 5430, true},
+        {K::MOVICLEAR, false, false, false, P::CentredOnScreen, 10375, 4920, true},
+        {K::COMPATTA, false, false, false, P::CentredOnScreen, 10825, 5415, true},
         {K::MAIL, false, false, false, P::Any, 11400, 7200},
         {"frmVORMailSend", false, false, false, P::CentredOnScreen, 8400, 6300},
         {"frmVORMailRead", false, false, false, P::Any, 9600, 7200},
         {K::TITOLI, false, false, true, P::CentredOnScreen, 13615},
         {K::ALLEGATI, false, false, true, P::CentredOnScreen, 13515 / 2 + 100},  // no more than 15 annexes here: narrowed
-        {"frmVORAllegatiFormatSet", false, false, true, P::CentredOnScreen, 8065},
+        {"frmVORAllegatiFormatSet", false, false, true, P::CentredOnScreen, 8065, 0, true},
         {"frmVORTuttiTabulatiSet", false, false, true, P::CentredOnScreen, 13515 + 100, 5865},
         {"frmVORGrigliaNumeri", true, true, false, P::CentredOnScreen, 12330, 6420},
-        {K::JOIN, false, false, false, P::CentredOnScreen, 7785 + 100, 4920},
-        {K::INTESTAZIONE, false, false, true, P::CentredOnScreen, 6955, 3110},
+        {K::JOIN, false, false, false, P::CentredOnScreen, 7785 + 100, 4920, true},
+        {K::INTESTAZIONE, false, false, true, P::CentredOnScreen, 6955, 3110, true, true},
         {"frmVORDBFind", false, true, false, P::Maximised},  // once its search is done
         {"frmVORDriveDir", false, false, true, P::CentredOnScreen, 9860, 5405},
-        {"frmVORServizi", false, false, true, P::CentredOnScreen, 4 * 1695 + 150, 4 * 1125 + 450},
+        {"frmVORServizi", false, false, true, P::CentredOnScreen, 4 * 1695 + 150, 4 * 1125 + 450, true, true},
         {"frmVORUpdtMsg", false, false, true, P::CentredOnScreen, 7455, 720},
-        {"frmVORElaborazioneStampa", false, false, true, P::CentredOnMain, 5665, 2355},
+        {"frmVORElaborazioneStampa", false, false, true, P::CentredOnMain, 5665, 2355, true, true},
         {"frmVORElaborazioniSet", false, false, false, P::CentredOnScreen},
         {"frmVORRiepilogo", false, false, false, P::CentredOnMain},
         {"frmVORRiepilogoSel", false, false, true, P::CentredOnMain},
@@ -332,10 +339,10 @@ TEST_F(WindowFrames, EveryMortgageSideWindowHasItsDesignedFrame) {
         {K::ZEL_PAGAMENTI, false, true, false, P::CentredOnScreen},
         {K::ZEL_ELABORAZIONE, true, true, false, P::Maximised},
         {K::ZEL_RICALCOLOPIANO, false, true, false, P::Any},
-        {K::ZEL_CALCOLATASSO, false, false, true, P::CentredOnScreen, 7155 + 100, 3075 + 915 + 450},
+        {K::ZEL_CALCOLATASSO, false, false, true, P::CentredOnScreen, 7155 + 100, 3075 + 915 + 450, true, true},
         {"frmZELMain", true, true, false, P::Maximised},
         {"frmZELInteressi", false, false, false, P::CentredOnScreen},
-        {"frmZELElaborazioneStampa", false, false, true, P::Any, 5665, 1485},
+        {"frmZELElaborazioneStampa", false, false, true, P::Any, 5665, 1485, true, true},
         {"frmZELPianoAmmortamento", false, true, false, P::Any},
     };
     checkAll(openers, table);

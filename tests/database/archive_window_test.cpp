@@ -9,6 +9,7 @@
 #include "shell/modVORComune.h"
 #include "shell/services.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
@@ -240,8 +241,10 @@ TEST(ArchiveWindow, TheListFollowsTheWindowUnderItsFrame) {
         w.resize(w.width() + toPixels(extra), w.height() + toPixels(extra));
         QApplication::processEvents();
         EXPECT_EQ(frame->geometry(), QRect(0, 0, toPixels(10725), toPixels(1335)));
-        EXPECT_EQ(list->geometry(), QRect(0, toPixels(1335), w.width() - toPixels(100),
-                                          w.height() - toPixels(1335) - toPixels(400)));
+        // by the window's outer size, its frame included
+        const QSize outer = shell::outerSize(&w);
+        EXPECT_EQ(list->geometry(), QRect(0, toPixels(1335), outer.width() - toPixels(100),
+                                          outer.height() - toPixels(1335) - toPixels(400)));
         for (QWidget* c : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (c->isHidden()) continue;
             EXPECT_TRUE(frame->rect().contains(c->geometry())) << c->objectName().toStdString();

@@ -10,6 +10,7 @@
 #include "shell/modVORComune.h"
 #include "shell/modVORRegistry.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -340,8 +341,10 @@ TEST(CheckWindow, EveryColumnShowsAtTheDesignWidthAndAResizeMovesTheList) {
     for (const QSize size : {w.size(), QSize(900, 600)}) {
         w.resize(size);
         QApplication::processEvents();
-        EXPECT_EQ(frame->geometry(), QRect(0, 0, size.width() - toPixels(100), toPixels(1095)));
+        // by the window's outer size, its frame included
+        const QSize outer = shell::outerSize(&w);
+        EXPECT_EQ(frame->geometry(), QRect(0, 0, outer.width() - toPixels(100), toPixels(1095)));
         EXPECT_EQ(g->geometry(), QRect(0, toPixels(1095), frame->width() - toPixels(30),
-                                       size.height() - toPixels(1095) - toPixels(465)));
+                                       outer.height() - toPixels(1095) - toPixels(465)));
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/prompt_double.h"
 #include "schema/keystore.h"
 #include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
@@ -373,7 +374,7 @@ TEST_F(DbSearch, ControlsStandAtTheirDesignedPlacesAndFollowTheWidth) {
         return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
     };
     auto& s = shownSearch();
-    const int frame = s.width() - toPixels(100);
+    const int frame = shell::outerSize(&s).width() - toPixels(100);  // the outer width, its frame included
     ASSERT_GT(frame, toPixels(12345));  // maximised by the search
     EXPECT_EQ(s.cmdOK()->geometry(), at(30, 120, 1425, 810));
     // the instructions where designed, widened only past a box too narrow for the face
@@ -399,7 +400,7 @@ TEST_F(DbSearch, ControlsStandAtTheirDesignedPlacesAndFollowTheWidth) {
     EXPECT_EQ(frame1->geometry(), QRect(0, 0, frame, toPixels(975)));
     // the list's page: the grouping area over the grid
     const QWidget* list = s.groupingArea()->parentWidget()->parentWidget();
-    EXPECT_EQ(list->geometry(), QRect(0, toPixels(975), frame - toPixels(30), s.height() - toPixels(975 + 465)));
+    EXPECT_EQ(list->geometry(), QRect(0, toPixels(975), frame - toPixels(30), shell::outerSize(&s).height() - toPixels(975 + 465)));
     // every caption whole at its place
     for (QWidget* w : {static_cast<QWidget*>(s.Check1()), static_cast<QWidget*>(s.findChild<QLabel*>(QStringLiteral("Label2_0")))})
         EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();

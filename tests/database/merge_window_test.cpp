@@ -9,6 +9,7 @@
 #include "platform/prompt_double.h"
 #include "shell/services.h"
 
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
@@ -287,8 +288,9 @@ TEST(MergeWindow, ControlsStandAtTheirDesignedPlaces) {
         {w.ProgressBar1(), {2580, 480, 5175, 195}},
         {w.ProgressBar2(), {2580, 675, 5175, 195}},
         {w.lblDB(), {2580, 870, 5175, 315}},
-        // under the frame, 30 twips narrower, 400 twips short of the window's foot
-        {w.TDBGrid1(), {0, 1215, 7755, 4920 - 1215 - 400}},
+        // under the frame, 30 twips narrower, 400 twips short of the window's outer foot (its
+        // client area 4920 high and its frame)
+        {w.TDBGrid1(), {0, 1215, 7755, modVORComune::toTwips(shell::outerSize(&w).height()) - 1215 - 400}},
     };
     for (const auto& c : cases) {
         const QRect at = twips(c.control);
@@ -304,5 +306,6 @@ TEST(MergeWindow, ControlsStandAtTheirDesignedPlaces) {
     w.resize(w.width() + 60, w.height() + 90);
     QApplication::processEvents();
     EXPECT_EQ(w.TDBGrid1()->geometry(), QRect(0, w.frame1()->height(), w.frame1()->width() - modVORComune::toPixels(30),
-                                          w.height() - w.frame1()->height() - modVORComune::toPixels(400)));
+                                          shell::outerSize(&w).height() - w.frame1()->height() -
+                                              modVORComune::toPixels(400)));
 }

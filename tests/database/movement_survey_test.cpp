@@ -6,6 +6,7 @@
 #include "platform/grid.h"
 #include "platform/prompt_double.h"
 #include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 
 #include <QApplication>
 #include <QDir>
@@ -197,7 +198,7 @@ TEST(MoviClear, ControlsStandAtTheirDesignPlacesAndTheListFollowsTheWindow) {
             QApplication::processEvents();
             EXPECT_EQ(frame->pos(), QPoint(0, 0));
             EXPECT_EQ(w.TDBGrid1()->geometry(), QRect(0, frame->height(), frame->width() - toPixels(30),
-                                                      size.height() - frame->height() - toPixels(400)));
+                                                      shell::outerSize(&w).height() - frame->height() - toPixels(400)));
         }
     });
 }

@@ -12,6 +12,7 @@
 #include "platform/workarea.h"
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
@@ -355,12 +356,13 @@ TEST_F(MoraWindow, OpensAtItsPanelsWidthAndKeepsAWidenedColumnThroughASave) {
     const auto* panel = w->findChild<QFrame*>(QStringLiteral("Frame1"));
     ASSERT_NE(panel, nullptr);
     // Loaded: the panel's width less 30 twips, the window's height less the panel's and 450.
-    EXPECT_EQ(g->size(), QSize(panel->width() - toPixels(30), w->height() - panel->height() - toPixels(450)));
+    // (the window's sizes are its outer ones, its frame included)
+    EXPECT_EQ(g->size(), QSize(panel->width() - toPixels(30), shell::outerSize(w.get()).height() - panel->height() - toPixels(450)));
     // Resized: the window's width less 120 twips, its height less the panel's and 580.
     w->resize(w->width() + 40, w->height() - 60);
     QApplication::processEvents();
-    EXPECT_EQ(g->geometry(), QRect(0, panel->height(), w->width() - toPixels(120),
-                                   w->height() - panel->height() - toPixels(580)));
+    EXPECT_EQ(g->geometry(), QRect(0, panel->height(), shell::outerSize(w.get()).width() - toPixels(120),
+                                   shell::outerSize(w.get()).height() - panel->height() - toPixels(580)));
     EXPECT_EQ(g->columnWidth(W::colVEMora), toPixels(2170));
     g->setColumnWidth(W::colVEMora, toPixels(3000));
     type(QStringLiteral("1"), Qt::Key_Tab);

@@ -21,6 +21,7 @@
 #include "shell/report_launch.h"
 #include "shell/mortgage_windows.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "shell/window_registry.h"
 #include "support/ambiente.h"
 
@@ -559,11 +560,13 @@ TEST_F(ElaborationWindow, AResizeKeepsTheGridsMarginsToTheWindowsEdges) {
         w->resize(size);
         QApplication::processEvents();
         SCOPED_TRACE(size.width());
-        EXPECT_EQ(w->frmTestata()->geometry(), QRect(0, 0, w->width() - modVORComune::toPixels(100), w->frmTestata()->height()));
+        // from the window's outer size, its frame included
+        const QSize outer = shell::outerSize(w.get());
+        EXPECT_EQ(w->frmTestata()->geometry(), QRect(0, 0, outer.width() - modVORComune::toPixels(100), w->frmTestata()->height()));
         const QRect grid = w->grdDataGrid1()->geometry();
         EXPECT_EQ(grid.top(), w->frmTestata()->height() + modVORComune::toPixels(30));
-        EXPECT_EQ(grid.width(), w->width() - modVORComune::toPixels(100));
-        EXPECT_EQ(grid.height(), w->height() - w->frmTestata()->height() - modVORComune::toPixels(460));
+        EXPECT_EQ(grid.width(), outer.width() - modVORComune::toPixels(100));
+        EXPECT_EQ(grid.height(), outer.height() - w->frmTestata()->height() - modVORComune::toPixels(460));
     }
 }
 
@@ -586,7 +589,7 @@ TEST_F(ElaborationWindow, HeadingControlsStandAtTheirDesignedPlaces) {
         w->resize(width, w->height());
         QApplication::processEvents();
         SCOPED_TRACE(width);
-        EXPECT_EQ(heading->geometry(), QRect(0, 0, w->width() - toPixels(100), toPixels(1305)));
+        EXPECT_EQ(heading->geometry(), QRect(0, 0, shell::outerSize(w.get()).width() - toPixels(100), toPixels(1305)));
         const struct {
             const char* name;
             QWidget* control;

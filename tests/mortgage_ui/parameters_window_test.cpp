@@ -9,6 +9,7 @@
 #include "platform/db.h"
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "shell/window_registry.h"
 #include "support/ambiente.h"
 
@@ -627,8 +628,8 @@ TEST_F(ParametersWindow, FrameAndButtonsStandWhereTheLoadPutsThem) {
             EXPECT_EQ(frame->pos(), QPoint(0, 0));
             EXPECT_EQ(w->Command1()->pos(), QPoint(label->mapTo(w.get(), QPoint(0, 0)).x(), frame->height() + toPixels(20)));
             EXPECT_EQ(esci->pos(), QPoint(w->Command1()->geometry().right() + 1, w->Command1()->y()));
-            EXPECT_EQ(w->size(), QSize(frame->width() + toPixels(100),
-                                       frame->height() + w->Command1()->height() + toPixels(450)));
+            EXPECT_EQ(shell::outerSize(w.get()), QSize(frame->width() + toPixels(100),
+                                                       frame->height() + w->Command1()->height() + toPixels(450)));
             EXPECT_GE(frame->width(), frame->sizeHint().width());
         };
         check();

@@ -9,6 +9,7 @@
 #include "platform/date_picker.h"
 #include "platform/grid.h"
 #include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 
 #include <QCalendarWidget>
 #include <QGroupBox>
@@ -131,7 +132,8 @@ TEST_F(BalanceCheckWindow, ControlsAtTheirTwipsFramesFollowTheWindow) {
     for (const int extra : {0, 3000}) {
         w.resize(w.width() + toPixels(extra), w.height() + toPixels(extra));
         QApplication::processEvents();
-        const int W = toTwips(w.frameGeometry().width()), H = toTwips(w.frameGeometry().height());
+        const QSize outer = shell::outerSize(&w);
+        const int W = toTwips(outer.width()), H = toTwips(outer.height());
         EXPECT_NEAR(toTwips(w.typeFrame()->width()), W - 100, 15) << extra;
         EXPECT_NEAR(toTwips(w.typeFrame()->y()), 855 + 765 + 30, 15) << extra;
         EXPECT_NEAR(toTwips(w.typeFrame()->height()), H - 855 - 765 - 100, 15) << extra;

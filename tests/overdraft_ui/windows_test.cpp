@@ -18,6 +18,7 @@
 #include "schema/keystore.h"
 #include "shell/modVORComune.h"
 #include "shell/report_launch.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 
 #include <QAction>
@@ -174,7 +175,9 @@ TEST_F(QuarterWindows, HeaderControlsStandAtTheirDesignPlaces) {
             EXPECT_LE(b->sizeHint().height(), b->height()) << b->objectName().toStdString();
         }
         // the grid 30 twips under the header, as wide, 400 twips short of the foot
-        const int foot = w->height() - header->height() - toPixels(400);
+        // 400 twips short of the outer foot (the MDI frame's), within the window
+        const int foot = std::min(shell::outerSize(w).height() - header->height() - toPixels(400),
+                                  w->height() - header->height() - toPixels(30));
         EXPECT_EQ(w->grdDataGrid1->geometry(), QRect(0, header->height() + toPixels(30), header->width(), foot));
         ASSERT_TRUE(close(w));
         QApplication::processEvents();

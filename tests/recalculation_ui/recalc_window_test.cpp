@@ -25,6 +25,7 @@
 #include "schema/columns.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
@@ -325,9 +326,11 @@ TEST_F(RecalcWindow, HeaderControlsStandAtTheirDesignedPlaces) {
         QApplication::processEvents();
         SCOPED_TRACE(w->width());
         EXPECT_LE(w->minimumSizeHint().width(), 1020);
-        EXPECT_EQ(header->geometry(), QRect(0, 0, w->width() - toPixels(100), toPixels(1065)));
+        // 100 twips short of the outer width (the MDI frame's), within the window
+        const int across = std::min(w->width(), shell::outerSize(w.get()).width() - toPixels(100));
+        EXPECT_EQ(header->geometry(), QRect(0, 0, across, toPixels(1065)));
         EXPECT_EQ(w->grdDataGrid1->geometry().topLeft(), QPoint(0, toPixels(1065) + toPixels(30)));
-        EXPECT_EQ(w->grdDataGrid1->width(), w->width() - toPixels(100));
+        EXPECT_EQ(w->grdDataGrid1->width(), across);
         const struct {
             const char* name;
             QWidget* control;

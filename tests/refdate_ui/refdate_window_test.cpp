@@ -29,6 +29,7 @@
 #include "schema/keystore.h"
 #include "shell/modVORComune.h"
 #include "shell/report_launch.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 
 #include <QCheckBox>
@@ -341,7 +342,9 @@ TEST_F(RefdateWindow, HeaderControlsStandAtTheirDesignedPlaces) {
         sub->resize(width + sub->width() - w->width(), sub->height());
         QApplication::processEvents();
         SCOPED_TRACE(w->width());
-        EXPECT_EQ(header->geometry(), QRect(0, 0, w->width() - toPixels(100), toPixels(1065)));
+        // 100 twips short of the outer width (the MDI frame's), within the window
+        EXPECT_EQ(header->geometry(),
+                  QRect(0, 0, std::min(w->width(), shell::outerSize(w).width() - toPixels(100)), toPixels(1065)));
         const struct {
             const char* name;
             QWidget* control;

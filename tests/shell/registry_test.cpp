@@ -1,8 +1,10 @@
 #include "common/fresh_registry.h"
 #include "platform/error.h"
 #include "platform/settings.h"
+#include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
 #include "shell/modVORRegistry.h"
+#include "shell/window_frame.h"
 #include "shell/window_geometry.h"
 
 #include <QGuiApplication>
@@ -226,4 +228,45 @@ TEST_F(WindowGeometryTest, ASavedPlaceOffTheVisibleAreaIsBroughtBackInside) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(window.geometry())) << window.x() << "," << window.y();
     EXPECT_EQ(window.size(), QSize(300, 200));
+}
+
+// A window of its own is sized, kept and centred by its outer frame, the window manager's
+// title bar and borders included; a control the design runs to the outer edge stops at the
+// inside's.
+TEST_F(WindowGeometryTest, AWindowOfItsOwnIsSizedKeptAndCentredByItsOuterFrame) {
+    const QMargins frame(2, 24, 2, 6);
+    const QMargins before = shell::assumeFrameMargins(frame);
+    {
+        QWidget window;
+        // a size the window's code sets, title bar and borders included
+        shell::applyFrame(&window, {.widthTwips = 6000, .heightTwips = 4500, .widthWithFrame = true, .heightWithFrame = true});
+        EXPECT_EQ(window.size(), QSize(400 - 4, 300 - 30));
+        EXPECT_EQ(shell::outerSize(&window), QSize(400, 300));
+        // a control 100 twips short of the right edge, 450 of the foot; past the inside, cut
+        EXPECT_EQ(shell::keptInside(&window, QRect(0, 60, 400 - 7, 300 - 60 - 30)), QRect(0, 60, 393, 210));
+        EXPECT_EQ(shell::keptInside(&window, QRect(0, 60, 400 - 1, 300 - 60 - 2)), QRect(0, 60, 396, 210));
+
+        WindowGeometry g(QStringLiteral("VOR_FINESTRA"));
+        g.save(&window);
+        EXPECT_EQ(g.stored().width, 6000);
+        EXPECT_EQ(g.stored().height, 4500);
+        window.resize(100, 100);
+        g.restore(&window, 9000);
+        EXPECT_EQ(window.size(), QSize(396, 270));
+
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        modVORComune::Form_Centra(&window, false);
+        EXPECT_EQ(window.pos(), QPoint((screen.width() - 400) / 2, (screen.height() - 300) / 2));
+    }
+    {
+        // a design's client area
+        QWidget window;
+        shell::applyFrame(&window, {.widthTwips = 6000, .heightTwips = 4500});
+        EXPECT_EQ(window.size(), QSize(400, 300));
+        EXPECT_EQ(shell::outerSize(&window), QSize(404, 330));
+    }
+    // A frameless window has none.
+    QWidget bare(nullptr, Qt::FramelessWindowHint);
+    EXPECT_EQ(shell::outerSize(&bare), bare.size());
+    shell::assumeFrameMargins(before);
 }

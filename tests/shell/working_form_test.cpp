@@ -256,8 +256,9 @@ TEST_F(WorkingFormTest, AWindowOpenedOverAMaximisedOneIsMaximisedWhole) {
     EXPECT_TRUE(frame(w)->isMaximized());
     EXPECT_EQ(frame(w)->geometry(), frame(w)->mdiArea()->viewport()->rect());
     EXPECT_GT(w->width(), frame(w)->width() - 20);
-    frame(w)->showNormal();  // restored, it takes its own size
-    EXPECT_EQ(frame(w)->size(), QSize(400, 200));
+    frame(w)->showNormal();  // restored, it takes its own size: its client area and the MDI frame
+    EXPECT_EQ(frame(w)->size(), QSize(400, 200).grownBy(shell::frameMarginsOf(w)));
+    EXPECT_EQ(w->size(), QSize(400, 200));
 }
 
 TEST_F(WorkingFormTest, ClosingTheLedgerGivesItsToolbarButtonBack) {

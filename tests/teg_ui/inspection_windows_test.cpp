@@ -2,6 +2,7 @@
 // totals, effect of the value days) and the day rows of a recalculation.
 
 #include "platform/grid.h"
+#include "shell/window_frame.h"
 #include "teg/day_rows.h"
 #include "teg_ui/frmVORAnalisiTEGDebug.h"
 #include "teg_ui/frmVORAnalisiTEGDettagli.h"
@@ -186,7 +187,8 @@ TEST(AnalisiTEGDettagli, FixedFrameCentredOnTheScreen) {
     EXPECT_EQ(w.minimumSize(), w.maximumSize());
     EXPECT_EQ(w.size(), QSize(toPixels(5310 + 5295), toPixels(5010 + 765)));  // its frames and button
     const QRect screen = w.screen()->geometry();
-    EXPECT_EQ(w.pos(), modVORComune::centredPosition(w.size() * modVORComune::TwipsPerPixel,
+    // centred by its outer frame
+    EXPECT_EQ(w.pos(), modVORComune::centredPosition(shell::outerSize(&w) * modVORComune::TwipsPerPixel,
                                                      screen.size() * modVORComune::TwipsPerPixel,
                                                      screen.topLeft() * modVORComune::TwipsPerPixel, false) /
                            modVORComune::TwipsPerPixel);

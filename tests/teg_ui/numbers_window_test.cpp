@@ -6,6 +6,7 @@
 #include "platform/prompt_double.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
+#include "shell/window_frame.h"
 #include "teg/day_rows.h"
 #include "teg_ui/frmVORGrigliaNumeri.h"
 #include "common/message_box.h"
@@ -269,7 +270,7 @@ TEST_F(NumbersWindow, TheDayGridFollowsTheWindow) {
     for (const QSize size : {QSize(822, 428), QSize(1000, 700), QSize(500, 300)}) {
         win.resize(size);
         QApplication::processEvents();
-        const QRect outer = win.frameGeometry();
+        const QSize outer = shell::outerSize(&win);
         EXPECT_EQ(win.grdDataGrid1->geometry(),
                   QRect(0, 0, toPixels(toTwips(outer.width()) - 100), toPixels(toTwips(outer.height()) - 465)))
             << size.width() << "x" << size.height();

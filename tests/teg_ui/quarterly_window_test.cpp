@@ -18,6 +18,7 @@
 #include "shell/report_launch.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 #include "teg/quarterly_fixture.h"
 #include "teg/quarterly_table.h"
@@ -913,8 +914,12 @@ TEST_F(QuarterlyWindow, TheBandsControlsStandAtTheirDesignedTwips) {
     for (const QSize size : {QSize(1024, 700), QSize(900, 600)}) {
         f.resize(size);
         QApplication::processEvents();
-        EXPECT_EQ(f.Frame1->geometry(), QRect(0, 0, size.width() - toPixels(100), toPixels(1365)));
-        EXPECT_EQ(f.grdDataGrid1->geometry(), QRect(0, toPixels(1365), size.width() - toPixels(100),
-                                                     size.height() - toPixels(1365) - toPixels(465)));
+        // from the outer size (the MDI frame's), within the window
+        const QSize outer = shell::outerSize(&f);
+        const int across = std::min(f.width(), outer.width() - toPixels(100));
+        EXPECT_EQ(f.Frame1->geometry(), QRect(0, 0, across, toPixels(1365)));
+        EXPECT_EQ(f.grdDataGrid1->geometry(),
+                  QRect(0, toPixels(1365), across,
+                        std::min(outer.height() - toPixels(465), f.height()) - toPixels(1365)));
     }
 }
