@@ -42,6 +42,7 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 const QString Vor = QStringLiteral("VOR");
 constexpr int MaxCodice = 8;
+constexpr int kButtonGap = 8;  // pixels between the buttons and the movement panel
 constexpr long kInvalidPropertyValue = 380;  // a list item chosen that the list lacks
 
 using Key = const char*;
@@ -258,18 +259,22 @@ void frmVORCreaDB::buildControls() {
 
     // The buttons below the panel, "&Crea" under the code box.
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    buttons->setSpacing(kButtonGap);
     m_indent = new QWidget(this);  // sized at the first show, when the panel is laid out
     m_indent->setFixedSize(0, 0);
     buttons->addWidget(m_indent);
-    buttons->addWidget(m_command1);
-    buttons->addWidget(m_command2);
-    buttons->addWidget(m_movementPanel);
+    // All three on one top.
+    buttons->addWidget(m_command1, 0, Qt::AlignTop);
+    buttons->addWidget(m_command2, 0, Qt::AlignTop);
+    buttons->addWidget(m_movementPanel, 0, Qt::AlignTop);
     buttons->addStretch();
 
+    // The panel at the window's top left corner, the buttons 20 twips under it; the
+    // window 100 twips wider than the panel and 600 twips higher than panel and buttons.
+    using modVORComune::toPixels;
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(6, 6, 6, 8);
-    outer->setSpacing(8);
+    outer->setContentsMargins(0, 0, toPixels(100), toPixels(600) - toPixels(20));
+    outer->setSpacing(toPixels(20));
     outer->addWidget(m_panel);
     outer->addLayout(buttons);
     outer->setSizeConstraint(QLayout::SetFixedSize);
@@ -298,8 +303,12 @@ void frmVORCreaDB::setVisible(bool visible) {
         m_loaded = true;
         Form_Load();
         adjustSize();
+        // Hidden, the window has not placed its controls yet: they are placed now, so
+        // that the code box's place can be measured.
+        layout()->activate();
+        m_panel->layout()->activate();
         const int indent = m_txtCodice->mapTo(this, QPoint(0, 0)).x() - layout()->contentsMargins().left();
-        m_indent->setFixedSize(std::max(0, indent - layout()->spacing()), 1);
+        m_indent->setFixedSize(std::max(0, indent - kButtonGap), 1);
         adjustSize();
         m_activate = true;
     }

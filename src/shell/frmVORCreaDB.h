@@ -54,6 +54,8 @@ public:
     QPushButton* Command1() const { return m_command1; }
     QPushButton* Command2() const { return m_command2; }
     QLabel* lblDBCount() const { return m_lblDBCount; }
+    QFrame* fieldPanel() const { return m_panel; }
+    QFrame* movementPanel() const { return m_movementPanel; }
 
     // True when the code may name a database file: 1 to 8 letters (A-Z), digits or "_".
     // Any other sign is refused: a separator or ".." in the code would create the file

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,11 +185,29 @@ frmVORSplash* frmVORSplash::Show() {
     frmVORSplash* w = s_instance;
     if (w->m_exiting)
         return nullptr;
+    // Activated here: the window system's own activation that follows is not a second one.
+    w->m_leftForAnotherWindow = false;
     w->show();
     w->raise();
     w->activateWindow();
     w->Form_Activate();
     return s_instance.data();
+}
+
+bool frmVORSplash::event(QEvent* e) {
+    if (e->type() == QEvent::WindowDeactivate) {
+        // Left for a box (modal) or for another program: coming back is no activation, or
+        // closing the box about the missing updater would show it again without end.
+        const QWidget* now = QApplication::activeWindow();
+        if (now && now != this && !QApplication::activeModalWidget())
+            m_leftForAnotherWindow = true;
+    } else if (e->type() == QEvent::WindowActivate && m_leftForAnotherWindow) {
+        m_leftForAnotherWindow = false;
+        const bool handled = QWidget::event(e);
+        Form_Activate();
+        return handled;
+    }
+    return QWidget::event(e);
 }
 
 void frmVORSplash::Form_Load() {

@@ -8,7 +8,8 @@
 //  - when no launcher is loaded (the start, or a main window that closes) a new one is
 //    made and its load runs the start-up checks before it becomes visible;
 //  - then it is shown and activated: with an installation pending (bRurirido) the
-//    activation starts the updater and ends the program.
+//    activation starts the updater and ends the program. The user coming back to it
+//    from another window of the program (the services) activates it the same way.
 // Choosing a side unloads the launcher; the services window leaves it loaded, so
 // closing that window only activates it again.
 
@@ -42,6 +43,9 @@ public:
     // The update-notes page the web choice opens: the site address + "/AggVor.shtm".
     static QString updateNotesAddress();
 
+protected:
+    bool event(QEvent* e) override;
+
 private:
     frmVORSplash();
     void Form_Load();
@@ -57,6 +61,9 @@ private:
     QToolButton* cmdWeb = nullptr;
     QToolButton* cmdEsci = nullptr;
     bool m_exiting = false;
+    // The user went from the launcher to another window of the program (not a box): its
+    // next activation is one the launcher answers.
+    bool m_leftForAnotherWindow = false;
 
     static QPointer<frmVORSplash> s_instance;
 };

@@ -4,6 +4,7 @@
 #include "platform/prompt_double.h"
 #include "schema/databases.h"
 #include "schema/keystore.h"
+#include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
 #include "support/ambiente.h"
 #include "common/message_box.h"
@@ -25,6 +26,7 @@
 #include <memory>
 
 using namespace modVORComune;
+using modVORComune::toPixels;
 using Kind = prompt::ScriptedPrompt::Kind;
 
 namespace {
@@ -381,6 +383,30 @@ TEST_F(CreaDB, WithoutCategoryTablesTheWarningThenTheLoadsBox) {
     EXPECT_EQ(w.cmbTipoConto()->currentIndex(), 0);
     EXPECT_FALSE(w.lblDBCount()->isVisibleTo(&w));
     EXPECT_FALSE(w.Command1()->isEnabled());
+}
+
+// The field panel at the top left corner, the buttons 20 twips under it ("&Crea" under the
+// code box, the movement panel beside "&Esci"), the window 100 twips wider than the panel
+// and 600 twips higher than panel and buttons; in both modes.
+TEST_F(CreaDB, ThePanelAtTheCornerAndTheButtonsJustUnderIt) {
+    existing("VOR_ROSSI.MDB", "MARIO ROSSI");
+    for (const int operazione : {0, 1}) {
+        frmVORCreaDB& w = open(operazione, operazione ? "VOR_ROSSI.MDB" : "");
+        QCoreApplication::processEvents();
+        const QRect panel = w.fieldPanel()->geometry();
+        EXPECT_EQ(panel.topLeft(), QPoint(0, 0)) << operazione;
+        const int top = panel.height() + toPixels(20);
+        EXPECT_EQ(w.Command1()->y(), top) << operazione;
+        EXPECT_EQ(w.Command2()->y(), top) << operazione;
+        EXPECT_EQ(w.Command1()->x(), w.txtCodice()->mapTo(&w, QPoint(0, 0)).x()) << operazione;
+        EXPECT_GT(w.Command2()->x(), w.Command1()->geometry().right()) << operazione;
+        if (operazione == 1) {
+            EXPECT_EQ(w.movementPanel()->y(), top);
+            EXPECT_GT(w.movementPanel()->x(), w.Command2()->geometry().right());
+        }
+        EXPECT_EQ(w.width(), panel.width() + toPixels(100)) << operazione;
+        EXPECT_EQ(w.height(), panel.height() + w.Command1()->height() + toPixels(600)) << operazione;
+    }
 }
 
 }  // namespace

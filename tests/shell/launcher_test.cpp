@@ -1,4 +1,5 @@
 #include "common/launcher_setup.h"
+#include "common/message_box.h"
 #include "shell/frmVORMain.h"
 #include "shell/frmVORSplash.h"
 #include "shell/modVORMain.h"
@@ -11,6 +12,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <QLabel>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -202,6 +204,31 @@ TEST_F(Launcher, AMissingUpdaterIsReportedAtEveryActivation) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(button(w, "cmdOK")->isEnabled());
     EXPECT_TRUE(modVORMain::shared().bRurirido);
+}
+
+// Back in the launcher from another window of the program it is activated again; a
+// launcher that never lost its activation is not.
+TEST_F(Launcher, ComingBackFromAnotherWindowActivatesTheLauncherAgain) {
+    modVORMain::shared().bRurirido = true;
+    frmVORSplash* w = frmVORSplash::Show();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_EQ(scripted.calls().size(), 1u);
+
+    auto* services = new QWidget;
+    services->show();
+    for (int round = 1; round <= 2; ++round) {
+        services->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(services));
+        EXPECT_EQ(scripted.calls().size(), 1u + round - 1) << round;
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        ASSERT_EQ(scripted.calls().size(), 1u + round) << round;
+        EXPECT_TRUE(fixture::isErrorBox(scripted.calls().back(), "Programma di Ruriridomento VOR_RURIRIDO.EXE\r\n",
+                                        " Non presente su " + program.path()));
+    }
+    EXPECT_TRUE(starter.calls().empty());
+    EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(Launcher, ExitUnloadsTheOtherWindowsThenReleasesEverything) {
