@@ -665,7 +665,7 @@ TEST_F(Ledger, TheSaveRefreshesTheStatusBarWithTheWholeAccount) {
 }
 
 // NEXT and PREVIOUS on the toolbar turn the year at its ends and switch the currency at
-// the Euro's start, as choosing the month in the picker does.
+// the Euro's start, as choosing the month in the picker does; they refuse no year.
 TEST_F(Ledger, NextAndPreviousTurnTheYearAndSwitchTheCurrency) {
     struct Case {
         const char* start;
@@ -679,14 +679,17 @@ TEST_F(Ledger, NextAndPreviousTurnTheYearAndSwitchTheCurrency) {
         {"01/12/2001", "NEXT", 1, 2002, false},
         {"01/01/2002", "PREVIOUS", 12, 2001, true},
         {"01/06/2001", "NEXT", 7, 2001, true},
+        {"01/12/2099", "NEXT", 1, 2100, false},  // no year range, unlike the steppers
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.start) + " " + c.button);
         lastMonth(QString::fromLatin1(c.start));
         support::Ambiente().setValutaLire(!c.lire);
         ASSERT_TRUE(open());
+        prompt.clear();
         main->Toolbar1_ButtonClick(QString::fromLatin1(c.button));
         QApplication::processEvents();
+        EXPECT_TRUE(prompt.messages().empty());
         EXPECT_EQ(ledger->nMese(), c.mese);
         EXPECT_EQ(ledger->nAnno(), c.anno);
         EXPECT_EQ(ledger->bLire(), c.lire);
