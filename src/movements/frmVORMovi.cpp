@@ -946,7 +946,8 @@ void frmVORMovi::PopUp(QPoint globalPos) {
     comandi.cambiaData = [this] {
         if (!m_rows || m_rows->recordCount() == 0)
             return;
-        // The row's booking date: its day in the month shown.
+        // The row's booking date: its day in the month shown, kept inside the month (a day
+        // the month lacks would be an impossible date, a run-time error).
         const int giorno = std::clamp(int(vb::Val(m_grid->text(ColGiorno))), 1, vb::DaysInMonth(m_nAnno, m_nMese));
         m_frame1->apri(*m_grid, m_grid->currentRow(), vb::Date::fromYmd(m_nAnno, m_nMese, giorno));
     };
