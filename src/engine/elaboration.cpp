@@ -237,6 +237,9 @@ void Run::interestPhase() {
 
     const QString label = QStringLiteral("Elaborazione Interessi");
     const int total = static_cast<int>(m_rows.size());
+    // The scan's own count, from 0 again after the rate tables' loops: a step per row
+    // after the first.
+    m_progress.progress(0, total, label);
     double balanceInForce = m_rows[0][Day::XXX_VESaldi];
     for (int i = 1; i < total; ++i) {
         DayRow& row = m_rows[static_cast<size_t>(i)];
@@ -246,7 +249,7 @@ void Run::interestPhase() {
             row.hasBalance = true;
         }
         if (row.hasBalance) balanceInForce = row[Day::XXX_VESaldi];
-        m_progress.progress(i + 1, total, label);
+        m_progress.progress(i, total, label);
     }
     nextPhase();
 }
@@ -358,6 +361,8 @@ void Run::storeRows() {
 
 RunStatus Run::exec() {
     EngineResults& r = m_results;
+    // Emptied first, also for a run that finds no movement or is refused: left as they
+    // were, the last run's rows and totals would be shown and printed as this run's.
     clearResults();
     r.errorNumber = 0;
     r.errorDescription.clear();

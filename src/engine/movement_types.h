@@ -67,7 +67,8 @@ struct TipoMovimentiFiltro {
 TipoMovimentiFiltro TipoMovimenti_Filtro(QString& selezione);
 
 // True when the movement type takes part under the selection string: its character is
-// "0" (type 0 reads the character of type 1).
+// "0" (type 0, read as MGE, takes the character of type 1: with none of its own it would
+// be left out of every listing, check and elaboration that keeps MGE).
 bool tipoIncluso(const QString& selezione, int tipo);
 
 }  // namespace engine

@@ -19,7 +19,8 @@ const QString kAttenzione = QStringLiteral("Attenzione !!\r\n");
 const QString kAttenzione1 = QStringLiteral("Attenzione !\r\n");
 
 int whole(double v) { return static_cast<int>(vb::Round(v, 0)); }
-QString number(double v) { return QString::number(v, 'g', 15); }
+// In the locale's shortest general form, as a number joined to a text is ("12,5").
+QString number(double v) { return vb::Format(v, QString()); }
 int giorniMese(int mese, int anno) { return (vb::DateSerial(anno, mese + 1, 1) - 1).day(); }
 
 double amount(const QString& text) {

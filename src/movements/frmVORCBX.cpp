@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyle>
 
 #include <cmath>
 
@@ -110,6 +111,13 @@ frmVORCBX::frmVORCBX(QWidget* parent) : QDialog(parent) {
     cmdOK->setGeometry(twips(4260, 150, 1785, 615));
     cmdEsci = new QPushButton(QStringLiteral("&Annulla"), frame);
     cmdEsci->setGeometry(twips(4260, 765, 1785, 615));
+    // Picture buttons in their small face.
+    QFont small(QStringLiteral("Small Fonts"));
+    small.setPointSizeF(6.75);
+    cmdOK->setFont(small);
+    cmdEsci->setFont(small);
+    cmdOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    cmdEsci->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     txtDifferenza = box(twips(4260, 1389, 1785, 390), true);
     txtTotaleC = box(twips(4260, 1800, 1785, 390), true);
     setTabOrder(txtInteressiC, txtInteressiD);
@@ -196,11 +204,12 @@ void frmVORCBX::Totale_Calcola() {
 }
 
 bool frmVORCBX::checkPart(QLineEdit* box) {
-    const double amount = vb::Round(amountOf(box), m_decimals);
-    box->setText(shown(amount));
+    // Refused on the amount typed, before rounding: -0,001 is refused though it shows 0.
+    const double typed = amountOf(box);
+    box->setText(shown(vb::Round(typed, m_decimals)));
     // A refused box stays under correction, so OK checks it again and refuses too.
-    box->setModified(amount < 0);
-    if (amount < 0) {
+    box->setModified(typed < 0);
+    if (typed < 0) {
         box->setFocus();
         return false;
     }

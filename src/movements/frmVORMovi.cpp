@@ -740,7 +740,9 @@ bool frmVORMovi::salva() {
     const bool addNew = m_bAddNewFlag, edit = m_bEditFlag;
     modVORMain::SharedState& s = modVORMain::shared();
     SaveOptions options = opzioniSalvataggio();
-    BarProgress bar(m_progress);  // over the month-end balances
+    // Over the month's rows, one step a row; the save lets events in only at its start
+    // and its end.
+    BarProgress bar(m_progress, /*yield=*/false);
     options.progress = &bar;
     try {
         const BusyCursor busy;
@@ -944,7 +946,8 @@ void frmVORMovi::PopUp(QPoint globalPos) {
     comandi.cambiaData = [this] {
         if (!m_rows || m_rows->recordCount() == 0)
             return;
-        // The row's booking date: its day in the month shown.
+        // The row's booking date: its day in the month shown, kept inside the month (a day
+        // the month lacks would be an impossible date, a run-time error).
         const int giorno = std::clamp(int(vb::Val(m_grid->text(ColGiorno))), 1, vb::DaysInMonth(m_nAnno, m_nMese));
         m_frame1->apri(*m_grid, m_grid->currentRow(), vb::Date::fromYmd(m_nAnno, m_nMese, giorno));
     };
@@ -986,6 +989,8 @@ void frmVORMovi::cambiaData(vb::Date data) {
     if (data.year() == m_nAnno && data.month() == m_nMese)
         m_lblID = id;
     mostraMese(std::move(letto));
+    // Also when nothing was pending to save: a first or last movement moved to another
+    // date would leave the status bar's period on a date no movement has any more.
     Movimenti_Periodo();
     if (errore)
         engine::showRuntimeMessage(prompt::current(), *errore, formName() + QStringLiteral(".Movimenti_CambiaData "));
@@ -1072,7 +1077,9 @@ void frmVORMovi::onBeforeRowColChange(bool& cancel) {
     CellaContesto ctx = contesto();
     for (int c = 0; c < NumColonne; ++c)
         ctx.testi[std::size_t(c)] = m_grid->text(c);
-    // A row not yet stored takes its reason code's reference date.
+    // A row not yet stored takes its reason code's reference date: by its state (0) no new
+    // row would, as any cell committed marks it changed (a row typed without passing its
+    // type cell would otherwise not be saved).
     ctx.rigaNuova = m_rows->getInt(Movi::XXX_ID) == 0;
     shell::BeepBeforeBox conBeep(prompt::current());  // every box of a check beeps first
     const CellaEsito e = Cella_Controlla(col, ctx, m_causali.get(), conBeep);

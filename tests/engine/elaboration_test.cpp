@@ -635,6 +635,23 @@ TEST_F(ElaborationTest, TheStatusLabelNamesEachPhaseInTurn) {
     EXPECT_FALSE(sink.barMovedByValueDays);
 }
 
+// The interest phase's scan counts its rows from 0, whatever the bar showed before it,
+// one step for each row after the first.
+TEST_F(ElaborationTest, TheInterestScanCountsItsRowsFromZero) {
+    struct Bar : ProgressSink {
+        std::vector<std::pair<int, int>> interest;
+        void progress(int value, int max, const QString& label) override {
+            if (label == u"Elaborazione Interessi") interest.emplace_back(value, max);
+        }
+    } sink;
+    opt.bSoloNumeri = false;
+    results.rstMovimenti = std::make_shared<wa::WorkArea>(movements({{d(2010, 3, 29), "A", 100}}));
+    ASSERT_EQ(Elaborazione_Movimenti(results, opt, sources, sink, prompt, settings), RunStatus::Completed);
+    ASSERT_GE(sink.interest.size(), 3u);
+    const std::vector<std::pair<int, int>> scan(sink.interest.end() - 3, sink.interest.end());
+    EXPECT_EQ(scan, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}}));
+}
+
 // The whole run's bar moves through the phases: nine steps, eight taken by a completed
 // run, six when only the numbers are computed.
 TEST_F(RatesTest, TheRunsBarAdvancesByPhase) {

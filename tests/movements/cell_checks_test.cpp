@@ -64,6 +64,8 @@ TEST(CellChecks, TableOfCases) {
         {.name = "booking day not a number", .col = ColGiorno, .testi = {{ColGiorno, "x"}}, .cancel = true, .box = "Giorno 0 NON Valido"},
         {.name = "value day 31 passes its own cell", .col = ColGiornoV, .testi = {{ColGiornoV, "31"}}},
         {.name = "value month 13", .col = ColMeseV, .testi = {{ColMeseV, "13"}}, .cancel = true, .box = "Mese 13 NON Valido"},
+        {.name = "value month 12.5, in the locale's form", .col = ColMeseV, .testi = {{ColMeseV, "12.5"}}, .cancel = true,
+         .box = "Mese 12,5 NON Valido"},
         {.name = "year 7", .col = ColAnnoV, .testi = {{ColGiornoV, "1"}, {ColMeseV, "6"}, {ColAnnoV, "7"}}, .nAnno = 2008,
          .rewritten = "2007", .rewrittenCol = ColAnnoV},
         {.name = "year 99", .col = ColAnnoV, .testi = {{ColGiornoV, "1"}, {ColMeseV, "6"}, {ColAnnoV, "99"}}, .nAnno = 1999,

@@ -105,6 +105,26 @@ TEST(BreakdownDialog, ANegativePartIsRefusedAndAnnullaChangesNothing) {
     EXPECT_DOUBLE_EQ(dlg.VInteressiD, 50);
 }
 
+// The check judges the amount typed, not its rounding: one that shows as 0 is still
+// below zero and refused the first time; left again, the box holds the 0 it shows.
+TEST(BreakdownDialog, AnAmountBelowZeroIsRefusedEvenWhereItRoundsToZero) {
+    frmVORCBX dlg;
+    dlg.VTotale = 0;
+    bool focusKept = false;
+    QString shown;
+    const int result = run(dlg, [&] {
+        type(dlg.txtSpese, "-0,001");
+        focusKept = dlg.focusWidget() == dlg.txtSpese;
+        shown = dlg.txtSpese->text();
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+        if (dlg.isVisible()) QTest::mouseClick(dlg.cmdEsci, Qt::LeftButton);
+    });
+    EXPECT_TRUE(focusKept);
+    EXPECT_EQ(shown, "0,00");
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(dlg.VSpese, 0);
+}
+
 // Each of the five boxes of the left column shows the focus in the program's colours
 // while it has it; the buttons take the highlight away and the grey comes back.
 TEST(BreakdownDialog, TheFiveBoxesShowTheFocus) {

@@ -491,6 +491,31 @@ TEST_F(Ledger, TheMonthsReadYieldsOnceBeforeItsRows) {
     EXPECT_EQ(atMoves.back(), atMoves.front()) << "the read yielded between its rows";
 }
 
+// The save's bar steps over every row of the month, deleted ones included, without
+// letting events in between them.
+TEST_F(Ledger, TheSavesBarStepsOverTheRowsWithoutAYield) {
+    for (int day : {3, 4, 5}) f.addMovement({.booked = d(2010, 2, day), .euro = 10.0 * day});
+    lastMonth(QStringLiteral("01/02/2010"));
+    ASSERT_TRUE(open());
+    ledger->Delete();  // three rows walked, two read back
+    fixture::LoopRuns loop;
+    QList<int> atSaveMoves, saveValues;
+    QProgressBar* bar = ledger->ProgressBar1();
+    const auto c = QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
+        if (bar->maximum() == 3) {
+            atSaveMoves << loop.runs();
+            saveValues << v;
+        }
+    });
+    press(Qt::Key_F10);
+    QObject::disconnect(c);
+    ASSERT_EQ(rows().recordCount(), 2);
+    EXPECT_EQ(saveValues.back(), 3);
+    ASSERT_GE(atSaveMoves.size(), 3);
+    EXPECT_EQ(atSaveMoves.back(), atSaveMoves.front()) << "the save yielded between its rows";
+    EXPECT_FALSE(bar->isVisible());
+}
+
 // Reason codes that cannot be read: their box, ending on its operation with no line break
 // after it, and the ledger closes.
 TEST_F(Ledger, UnreadableReasonCodesCloseTheLedgerWithTheirBox) {
@@ -624,6 +649,53 @@ TEST_F(Ledger, StatusBarPeriodIsTheAccountsFromANewWindow) {
     f.addMovement({.booked = d(2010, 2, 7), .euro = 2});
     ASSERT_TRUE(open());
     EXPECT_EQ(main->panelText(4), QStringLiteral("Movimenti: 2   Periodo: 05/01/2010 - 07/02/2010"));
+}
+
+// After a save the status bar counts the whole account, not the month on screen.
+TEST_F(Ledger, TheSaveRefreshesTheStatusBarWithTheWholeAccount) {
+    f.addMovement({.booked = d(2010, 1, 5), .euro = 1});
+    f.addMovement({.booked = d(2010, 3, 9), .euro = 2});
+    lastMonth(QStringLiteral("01/02/2010"));
+    ASSERT_TRUE(open());
+    f.addMovement({.booked = d(2011, 6, 30), .euro = 3});  // stored meanwhile, outside the month
+    cells({"14", "14", "", "", "20", "", "", "", ""});
+    press(Qt::Key_Return);
+    press(Qt::Key_F10);
+    EXPECT_EQ(main->panelText(4), QStringLiteral("Movimenti: 4   Periodo: 05/01/2010 - 30/06/2011"));
+}
+
+// NEXT and PREVIOUS on the toolbar turn the year at its ends and switch the currency at
+// the Euro's start, as choosing the month in the picker does; they refuse no year.
+TEST_F(Ledger, NextAndPreviousTurnTheYearAndSwitchTheCurrency) {
+    struct Case {
+        const char* start;
+        const char* button;
+        int mese, anno;
+        bool lire;
+    };
+    const Case cases[] = {
+        {"01/12/2010", "NEXT", 1, 2011, false},
+        {"01/01/2011", "PREVIOUS", 12, 2010, false},
+        {"01/12/2001", "NEXT", 1, 2002, false},
+        {"01/01/2002", "PREVIOUS", 12, 2001, true},
+        {"01/06/2001", "NEXT", 7, 2001, true},
+        {"01/12/2099", "NEXT", 1, 2100, false},  // no year range, unlike the steppers
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " " + c.button);
+        lastMonth(QString::fromLatin1(c.start));
+        support::Ambiente().setValutaLire(!c.lire);
+        ASSERT_TRUE(open());
+        prompt.clear();
+        main->Toolbar1_ButtonClick(QString::fromLatin1(c.button));
+        QApplication::processEvents();
+        EXPECT_TRUE(prompt.messages().empty());
+        EXPECT_EQ(ledger->nMese(), c.mese);
+        EXPECT_EQ(ledger->nAnno(), c.anno);
+        EXPECT_EQ(ledger->bLire(), c.lire);
+        EXPECT_EQ(support::Ambiente().ValutaLire(), c.lire);
+        closeDropping();
+    }
 }
 
 // "Imposta Data Contabile" reads the month again after the reset: a row typed and not yet
