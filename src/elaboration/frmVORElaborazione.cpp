@@ -548,6 +548,7 @@ void frmVORElaborazione::showInterestColumns() {
 
 void frmVORElaborazione::Option1_Click(int index) {
     Option1[size_t(index)]->setChecked(true);
+    rebindShownRun();
     shell::GrigliaFormatta(*grdDataGrid1);
     // The grid formatting also sets the interest columns by currency: they stay as the
     // settings and the currency switch left them.
@@ -568,10 +569,18 @@ void frmVORElaborazione::Option1_Click(int index) {
 
 // Leaves the column choice alone: the rate columns follow the settings only.
 void frmVORElaborazione::Valuta() {
+    rebindShownRun();
     shell::GrigliaFormatta(*grdDataGrid1);
     for (int c : {1, 2, 12, 13, 14, 15, 16}) grdDataGrid1->setColumnVisible(c, false);
     showRateColumns();
     applyKeptWidths();
+}
+
+// The grid formatting binds the day rows again where a failed summary printout left the
+// grid detached. Not under a run, and not after new settings: until the next run the
+// grid would show the rows of settings no longer in force.
+void frmVORElaborazione::rebindShownRun() {
+    if (!m_running && m_printable && !grdDataGrid1->workArea()) bindResults();
 }
 
 void frmVORElaborazione::applyChoice() {
@@ -796,9 +805,13 @@ void frmVORElaborazione::stampa(Scalare kind) {
     } catch (const vb::Error& e) {
         lblMessaggi->setText(saved);
         ProgressBar1->hide();
-        bindResults();
-        // The grid stands on the day row where the write stopped.
-        if (written < r.rstWorkArea->recordCount()) grdDataGrid1->setCurrentRow(written);
+        // The two summaries leave the grid detached, as their fill left it (a column choice
+        // or the currency verb binds it again); the statements stand it on the day row
+        // where the write stopped.
+        if (kind != Scalare::Riassunto && kind != Scalare::Progressivi) {
+            bindResults();
+            if (written < r.rstWorkArea->recordCount()) grdDataGrid1->setCurrentRow(written);
+        }
         prompt::showError(e, operation);
         return;
     }

@@ -298,8 +298,9 @@ TEST_F(ElaborazioneWindow, CurrencyOfThePeriodsEndAndColumnChoice) {
 }
 
 // A print that fails on a day row launches nothing, says so with its operation, and
-// leaves the grid bound on the row where the write stopped, the lines of the days before
-// it in the table (saved one by one).
+// keeps the lines of the days before it in the table (saved one by one). The statements
+// leave the grid bound on the row where the write stopped; the two summaries leave it
+// detached until a column choice binds it again.
 TEST_F(ElaborazioneWindow, AFailedPrintStopsOnItsDayRow) {
     frmVORElaborazione* w = runFromToolbar(1);
     ASSERT_NE(w, nullptr);
@@ -336,11 +337,17 @@ TEST_F(ElaborazioneWindow, AFailedPrintStopsOnItsDayRow) {
                   (QStringLiteral("Errore: D\r\nData non valida: ") + badDate + QStringLiteral("\r\n") +
                    QLatin1String(c.operation))
                       .toStdString());
-        EXPECT_EQ(w->grdDataGrid1->workArea(), days);
-        EXPECT_EQ(w->grdDataGrid1->currentRow(), 3);
+        if (c.option < 2) {
+            EXPECT_EQ(w->grdDataGrid1->workArea(), days);
+            EXPECT_EQ(w->grdDataGrid1->currentRow(), 3);
+        } else {
+            EXPECT_EQ(w->grdDataGrid1->workArea(), nullptr);
+        }
         EXPECT_FALSE(w->ProgressBar1->isVisible());
         EXPECT_EQ(w->lblMessaggi->text(), label);
         EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toInt(), 3);
+        w->Option1_Click(2);
+        EXPECT_EQ(w->grdDataGrid1->workArea(), days);
     }
 }
 
