@@ -454,6 +454,9 @@ bool frmVORElaborazione::Elaborazione_Avvia() {
         modVORMain::shared().sTitoloElaborazione = title;
         // The window serves its events, clicks and keys too, on the disabled header.
         QCoreApplication::processEvents();
+        // The earlier run's list goes first: kept past a failure below, the balance's
+        // button would list another run's movements as this one's.
+        m_saldoIniziale = {};
         try {
             m_saldoIniziale = scriviSaldoIniziale(*conto, movimenti, m_options.sPeriodoDal,
                                                   m_options.nTipoElaborazione, env.ValutaLire());

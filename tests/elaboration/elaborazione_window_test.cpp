@@ -557,6 +557,43 @@ TEST_F(ElaborazioneWindow, AnUnreadableMovementOfTheOpeningBalanceStopsTheRunByN
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_TabKeys WHERE Codice = 'BAPAC12'")).toInt(), 1);
 }
 
+// An opening balance that cannot be read says so and the run goes on without it; the
+// list behind the earlier run's balance goes with it, so the balance's button lists none.
+TEST_F(ElaborazioneWindow, AnOpeningBalanceThatCannotBeReadDropsTheEarlierRunsList) {
+    frmVORElaborazione* w = runFromToolbar(1);
+    ASSERT_NE(w, nullptr);
+    const auto openFirstDaysBalance = [w]() -> bool {
+        const auto& shown = *w->grdDataGrid1->workArea();
+        int first = -1;
+        for (int pos = 0; pos < shown.recordCount() && first < 0; ++pos)
+            if (shown.rowAt(pos).getText(Day::XXX_DataValuta) == "01/01/2010") first = pos;
+        if (first < 0) return false;
+        w->TDBGrid1->hide();
+        w->grdDataGrid1->setCurrentRow(first);
+        w->grdDataGrid1_ButtonClick(0);
+        const auto& giorno = w->TDBGrid1->workArea();
+        if (!w->TDBGrid1->isVisible() || !giorno) return false;
+        for (int pos = 0; pos < giorno->recordCount(); ++pos)
+            if (giorno->rowAt(pos).getText(elaborazione::Giorno::XXX_TipoM) == "SAI") {
+                w->TDBGrid1->setCurrentRow(pos);
+                w->TDBGrid2->hide();
+                w->TDBGrid1_ButtonClick();
+                return w->TDBGrid2->isVisible();
+            }
+        return false;
+    };
+    ASSERT_TRUE(openFirstDaysBalance());
+    f.conto().exec(QStringLiteral("ALTER TABLE VOR_Movimenti RENAME TO VOR_MovimentiAltrove"));
+    prompt.clear();
+    w->cmdOK->click();
+    ASSERT_TRUE(w->risultati()->completed());
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("frmVORElaborazione.Saldo Iniziale \r\n")))
+        << prompt.messages()[0].text.toStdString();
+    EXPECT_FALSE(openFirstDaysBalance());
+    f.conto().exec(QStringLiteral("ALTER TABLE VOR_MovimentiAltrove RENAME TO VOR_Movimenti"));
+}
+
 // A run that fails after a good one leaves the grid empty and prints nothing: the rows
 // still there are the earlier run's.
 TEST_F(ElaborazioneWindow, ARunThatFailsAfterAGoodOneEmptiesTheGridAndPrintsNothing) {
