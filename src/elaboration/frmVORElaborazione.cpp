@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QScreen>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -181,10 +182,10 @@ void frmVORElaborazione::build() {
     cmdRiepilogo = new QPushButton(QStringLiteral("&Riepiloghi"), frmTestata);
     cmdRiepilogo->setEnabled(false);
     cmdImpostazioni = new QPushButton(QStringLiteral("&Impostazioni"), frmTestata);
-    auto* frame1 = new QWidget(frmTestata);
+    // The column choice in its own frame, captioned.
+    auto* frame1 = new QGroupBox(QStringLiteral(" Visualizza  "), frmTestata);
     auto* f1 = new QHBoxLayout(frame1);
-    f1->setContentsMargins(0, 0, 0, 0);
-    f1->addWidget(new QLabel(QStringLiteral(" Visualizza  "), frame1));
+    f1->setContentsMargins(4, 0, 4, 0);
     const char* choices[] = {"Debitori", "Creditori", "Tutto"};
     for (int i = 0; i < 3; ++i) {
         Option1[size_t(i)] = new QRadioButton(QString::fromLatin1(choices[i]), frame1);

@@ -29,6 +29,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -266,12 +267,17 @@ TEST_F(ElaborazioneWindow, RunFromComputeShowsTheEnginesRowsAndPrintsEveryStairc
 }
 
 // "Elabora" first switches the program to the currency of the period's last year; the
-// column choice shows one side or both, the credit-line columns never.
+// column choice, in its captioned frame, shows one side or both, the credit-line
+// columns never.
 TEST_F(ElaborazioneWindow, CurrencyOfThePeriodsEndAndColumnChoice) {
     support::Ambiente().setValutaLire(true);
     frmVORElaborazione* w = runFromToolbar(1);
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(support::Ambiente().ValutaLire());  // the period ends in 2010
+    const auto* frame1 = qobject_cast<const QGroupBox*>(w->Option1[0]->parentWidget());
+    ASSERT_NE(frame1, nullptr);
+    EXPECT_EQ(frame1->title(), QStringLiteral(" Visualizza  "));
+    for (QRadioButton* o : w->Option1) EXPECT_EQ(o->parentWidget(), frame1);
     struct Case {
         int option;
         std::vector<int> shown, hidden;
