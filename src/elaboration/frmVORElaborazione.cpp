@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QScreen>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -181,10 +182,10 @@ void frmVORElaborazione::build() {
     cmdRiepilogo = new QPushButton(QStringLiteral("&Riepiloghi"), frmTestata);
     cmdRiepilogo->setEnabled(false);
     cmdImpostazioni = new QPushButton(QStringLiteral("&Impostazioni"), frmTestata);
-    auto* frame1 = new QWidget(frmTestata);
+    // The column choice in its own frame, captioned.
+    auto* frame1 = new QGroupBox(QStringLiteral(" Visualizza  "), frmTestata);
     auto* f1 = new QHBoxLayout(frame1);
-    f1->setContentsMargins(0, 0, 0, 0);
-    f1->addWidget(new QLabel(QStringLiteral(" Visualizza  "), frame1));
+    f1->setContentsMargins(4, 0, 4, 0);
     const char* choices[] = {"Debitori", "Creditori", "Tutto"};
     for (int i = 0; i < 3; ++i) {
         Option1[size_t(i)] = new QRadioButton(QString::fromLatin1(choices[i]), frame1);
@@ -454,6 +455,9 @@ bool frmVORElaborazione::Elaborazione_Avvia() {
         modVORMain::shared().sTitoloElaborazione = title;
         // The window serves its events, clicks and keys too, on the disabled header.
         QCoreApplication::processEvents();
+        // The earlier run's list goes first: kept past a failure below, the balance's
+        // button would list another run's movements as this one's.
+        m_saldoIniziale = {};
         try {
             m_saldoIniziale = scriviSaldoIniziale(*conto, movimenti, m_options.sPeriodoDal,
                                                   m_options.nTipoElaborazione, env.ValutaLire());
@@ -548,6 +552,7 @@ void frmVORElaborazione::showInterestColumns() {
 
 void frmVORElaborazione::Option1_Click(int index) {
     Option1[size_t(index)]->setChecked(true);
+    rebindShownRun();
     shell::GrigliaFormatta(*grdDataGrid1);
     // The grid formatting also sets the interest columns by currency: they stay as the
     // settings and the currency switch left them.
@@ -568,10 +573,18 @@ void frmVORElaborazione::Option1_Click(int index) {
 
 // Leaves the column choice alone: the rate columns follow the settings only.
 void frmVORElaborazione::Valuta() {
+    rebindShownRun();
     shell::GrigliaFormatta(*grdDataGrid1);
     for (int c : {1, 2, 12, 13, 14, 15, 16}) grdDataGrid1->setColumnVisible(c, false);
     showRateColumns();
     applyKeptWidths();
+}
+
+// The grid formatting binds the day rows again where a failed summary printout left the
+// grid detached. Not under a run, and not after new settings: until the next run the
+// grid would show the rows of settings no longer in force.
+void frmVORElaborazione::rebindShownRun() {
+    if (!m_running && m_printable && !grdDataGrid1->workArea()) bindResults();
 }
 
 void frmVORElaborazione::applyChoice() {
@@ -796,9 +809,13 @@ void frmVORElaborazione::stampa(Scalare kind) {
     } catch (const vb::Error& e) {
         lblMessaggi->setText(saved);
         ProgressBar1->hide();
-        bindResults();
-        // The grid stands on the day row where the write stopped.
-        if (written < r.rstWorkArea->recordCount()) grdDataGrid1->setCurrentRow(written);
+        // The two summaries leave the grid detached, as their fill left it (a column choice
+        // or the currency verb binds it again); the statements stand it on the day row
+        // where the write stopped.
+        if (kind != Scalare::Riassunto && kind != Scalare::Progressivi) {
+            bindResults();
+            if (written < r.rstWorkArea->recordCount()) grdDataGrid1->setCurrentRow(written);
+        }
         prompt::showError(e, operation);
         return;
     }

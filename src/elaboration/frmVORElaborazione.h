@@ -106,6 +106,7 @@ private:
     void showRateColumns();
     void showInterestColumns();
     void applyChoice();
+    void rebindShownRun();
     void rowChanged();
     void placePopup(QWidget* popup, grid::DataGrid* anchor, int leadingColumns, int skip, int rows);
     void bindResults();

@@ -20,6 +20,11 @@ void ProgressBars::progress(int value, int max, const QString& label) {
 }
 
 void ProgressBars::yieldNow() const {
+    if (m_still > 0) {
+        if (m_phase) m_phase->repaint();
+        if (m_status) m_status->repaint();
+        return;
+    }
     QCoreApplication::processEvents(m_input == Input::Served ? QEventLoop::AllEvents
                                                              : QEventLoop::ExcludeUserInputEvents);
 }

@@ -23,10 +23,13 @@ public:
     void finished() override;
     // The hourglass over the whole program; put back at the latest when the bars go.
     void hourglass(bool on) override;
+    // Inside a step that lets no event in, the bars and the label repaint themselves.
+    void setYielding(bool on) override { m_still += on ? -1 : 1; }
     ~ProgressBars() override { hourglass(false); }
 
 private:
     bool m_busy = false;
+    int m_still = 0;  // engine::NoYield scopes open
     QProgressBar* m_phase;
     QProgressBar* m_overall;
     QLabel* m_status;

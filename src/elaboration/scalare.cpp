@@ -194,8 +194,10 @@ int writeStaircase(db::Connection& conto, const wa::WorkArea& days, bool lire, c
 
 int writeAnalytic(db::Connection& conto, const wa::WorkArea& days, const wa::WorkArea& movements,
                   int tipoElaborazione, bool lire, const std::function<void()>& dayDone) {
-    // Every movement of the extraction by its key date, in its own order: a date with
+    // Every movement of the extraction by its key date, in its own order, whatever filter
+    // the caller's view carries (the run leaves the active rows alone in it): a date with
     // movements gets no balance line even when none of them took part.
+    const wa::WorkArea all = movements.clone();
     const int keyField = tipoElaborazione == 1 ? Mov::MvB_DataValuta : Mov::DataRuriridomento;
     struct Key {
         vb::Date date;
@@ -203,9 +205,9 @@ int writeAnalytic(db::Connection& conto, const wa::WorkArea& days, const wa::Wor
         bool active;
     };
     std::vector<Key> keys;
-    keys.reserve(static_cast<size_t>(movements.recordCount()));
-    for (int pos = 0; pos < movements.recordCount(); ++pos) {
-        const wa::RowRef m = movements.rowAt(pos);
+    keys.reserve(static_cast<size_t>(all.recordCount()));
+    for (int pos = 0; pos < all.recordCount(); ++pos) {
+        const wa::RowRef m = all.rowAt(pos);
         if (!m.isNull(keyField)) keys.push_back({m.getDate(keyField), pos, m.getBool(Mov::MvB_Status)});
     }
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.date < b.date; });
@@ -232,7 +234,7 @@ int writeAnalytic(db::Connection& conto, const wa::WorkArea& days, const wa::Wor
                 anyMovement = true;
                 if (!keys[next].active) continue;
                 if (haveLast) out.insert(params(last));
-                const wa::RowRef m = movements.rowAt(keys[next].pos);
+                const wa::RowRef m = all.rowAt(keys[next].pos);
                 last = zeroLine(r, pos);
                 double amount = m.getDouble(importoField);
                 if (m.getText(Mov::MvB_Segno) == u"D") amount = -amount;

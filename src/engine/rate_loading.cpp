@@ -66,7 +66,9 @@ RateTable readRateTable(int reference, const RateSources& sources) {
                                  QLatin1String(R::TIR_DataRuriridomento), QLatin1String(R::TIR_ID));
     db::Query q = conn->query(sql, {vb::Variant(std::abs(reference))});
     // Every band rate enters in single precision, whatever its column: bands 2-4 of the
-    // internal database are stored at double precision, the account's at single.
+    // internal database are stored at double precision, the account's at single. Copied
+    // as stored, a general table's band 2 at 4.35 % would give other interest than the
+    // same rate in band 1 or in an account's table: the same conditions, two figures.
     auto rate = [&q](int i) { return vb::Single(q.getDouble(i)); };
     while (q.next()) {
         RateRow row;
@@ -93,6 +95,8 @@ void loadSide(std::vector<DayRow>& rows, const RateTable& table, QChar side, boo
     using Day::Stem;
     const int base = side == u'C' ? Day::XXX_PInteresseC : Day::XXX_PInteresseD;
     const int total = static_cast<int>(rows.size());
+    // The rows' loop moves the bar and lets no event in: the phase yields only around it.
+    const NoYield quiet(progress);
     progress.progress(0, total, QStringLiteral("Elaborazione Interessi"));
     int done = 0;
     for (DayRow& row : rows) {
@@ -132,6 +136,8 @@ std::optional<vb::Error> Tassi_Carica(std::vector<DayRow>& rows, const Elaborati
         showStandardError(prompt, e, QStringLiteral("Caricamento Tassi "));
         return e;
     }
+    // Named once (an information box of its own): silent, the figures of those days would
+    // rest on an earlier rate as if the series gave it.
     if (!bSilenzioso) crossed.mostra(prompt);
     return std::nullopt;
 }

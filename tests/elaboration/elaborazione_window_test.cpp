@@ -29,6 +29,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -266,12 +267,17 @@ TEST_F(ElaborazioneWindow, RunFromComputeShowsTheEnginesRowsAndPrintsEveryStairc
 }
 
 // "Elabora" first switches the program to the currency of the period's last year; the
-// column choice shows one side or both, the credit-line columns never.
+// column choice, in its captioned frame, shows one side or both, the credit-line
+// columns never.
 TEST_F(ElaborazioneWindow, CurrencyOfThePeriodsEndAndColumnChoice) {
     support::Ambiente().setValutaLire(true);
     frmVORElaborazione* w = runFromToolbar(1);
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(support::Ambiente().ValutaLire());  // the period ends in 2010
+    const auto* frame1 = qobject_cast<const QGroupBox*>(w->Option1[0]->parentWidget());
+    ASSERT_NE(frame1, nullptr);
+    EXPECT_EQ(frame1->title(), QStringLiteral(" Visualizza  "));
+    for (QRadioButton* o : w->Option1) EXPECT_EQ(o->parentWidget(), frame1);
     struct Case {
         int option;
         std::vector<int> shown, hidden;
@@ -298,8 +304,9 @@ TEST_F(ElaborazioneWindow, CurrencyOfThePeriodsEndAndColumnChoice) {
 }
 
 // A print that fails on a day row launches nothing, says so with its operation, and
-// leaves the grid bound on the row where the write stopped, the lines of the days before
-// it in the table (saved one by one).
+// keeps the lines of the days before it in the table (saved one by one). The statements
+// leave the grid bound on the row where the write stopped; the two summaries leave it
+// detached until a column choice binds it again.
 TEST_F(ElaborazioneWindow, AFailedPrintStopsOnItsDayRow) {
     frmVORElaborazione* w = runFromToolbar(1);
     ASSERT_NE(w, nullptr);
@@ -336,11 +343,17 @@ TEST_F(ElaborazioneWindow, AFailedPrintStopsOnItsDayRow) {
                   (QStringLiteral("Errore: D\r\nData non valida: ") + badDate + QStringLiteral("\r\n") +
                    QLatin1String(c.operation))
                       .toStdString());
-        EXPECT_EQ(w->grdDataGrid1->workArea(), days);
-        EXPECT_EQ(w->grdDataGrid1->currentRow(), 3);
+        if (c.option < 2) {
+            EXPECT_EQ(w->grdDataGrid1->workArea(), days);
+            EXPECT_EQ(w->grdDataGrid1->currentRow(), 3);
+        } else {
+            EXPECT_EQ(w->grdDataGrid1->workArea(), nullptr);
+        }
         EXPECT_FALSE(w->ProgressBar1->isVisible());
         EXPECT_EQ(w->lblMessaggi->text(), label);
         EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toInt(), 3);
+        w->Option1_Click(2);
+        EXPECT_EQ(w->grdDataGrid1->workArea(), days);
     }
 }
 
@@ -548,6 +561,43 @@ TEST_F(ElaborazioneWindow, AnUnreadableMovementOfTheOpeningBalanceStopsTheRunByN
     EXPECT_EQ(w->lblMessaggi->text(), "Elaborazione Periodo 01/01/2010-31/03/2010");
     EXPECT_TRUE(w->frmTestata->isEnabled());
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_TabKeys WHERE Codice = 'BAPAC12'")).toInt(), 1);
+}
+
+// An opening balance that cannot be read says so and the run goes on without it; the
+// list behind the earlier run's balance goes with it, so the balance's button lists none.
+TEST_F(ElaborazioneWindow, AnOpeningBalanceThatCannotBeReadDropsTheEarlierRunsList) {
+    frmVORElaborazione* w = runFromToolbar(1);
+    ASSERT_NE(w, nullptr);
+    const auto openFirstDaysBalance = [w]() -> bool {
+        const auto& shown = *w->grdDataGrid1->workArea();
+        int first = -1;
+        for (int pos = 0; pos < shown.recordCount() && first < 0; ++pos)
+            if (shown.rowAt(pos).getText(Day::XXX_DataValuta) == "01/01/2010") first = pos;
+        if (first < 0) return false;
+        w->TDBGrid1->hide();
+        w->grdDataGrid1->setCurrentRow(first);
+        w->grdDataGrid1_ButtonClick(0);
+        const auto& giorno = w->TDBGrid1->workArea();
+        if (!w->TDBGrid1->isVisible() || !giorno) return false;
+        for (int pos = 0; pos < giorno->recordCount(); ++pos)
+            if (giorno->rowAt(pos).getText(elaborazione::Giorno::XXX_TipoM) == "SAI") {
+                w->TDBGrid1->setCurrentRow(pos);
+                w->TDBGrid2->hide();
+                w->TDBGrid1_ButtonClick();
+                return w->TDBGrid2->isVisible();
+            }
+        return false;
+    };
+    ASSERT_TRUE(openFirstDaysBalance());
+    f.conto().exec(QStringLiteral("ALTER TABLE VOR_Movimenti RENAME TO VOR_MovimentiAltrove"));
+    prompt.clear();
+    w->cmdOK->click();
+    ASSERT_TRUE(w->risultati()->completed());
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("frmVORElaborazione.Saldo Iniziale \r\n")))
+        << prompt.messages()[0].text.toStdString();
+    EXPECT_FALSE(openFirstDaysBalance());
+    f.conto().exec(QStringLiteral("ALTER TABLE VOR_MovimentiAltrove RENAME TO VOR_Movimenti"));
 }
 
 // A run that fails after a good one leaves the grid empty and prints nothing: the rows

@@ -212,6 +212,13 @@ TEST_F(ScalareTest, AnalyticStatementRunsTheBalanceThroughEveryDay) {
         EXPECT_DOUBLE_EQ(v[i].rate, expected[i].rate);
         EXPECT_DOUBLE_EQ(v[i].numeriD, expected[i].numeriD);
     }
+    // The run leaves its movements filtered to those that took part: the 25/03 balance,
+    // left out, still keeps its date from a balance line.
+    wa::WorkArea active = movs;
+    active.setFilter([](const wa::RowRef& r) { return r.getBool(engine::Mov::MvB_Status); });
+    ASSERT_EQ(writeAnalytic(fx.conto(), *days, active, 1, false), 9);
+    EXPECT_EQ(lines().at(5).date, "25/03/2010");
+    EXPECT_EQ(lines().at(5).giorni, 6);
 
     // By booking date the movements are found by their booking dates, in Lire.
     const auto booked = dayRows({{d(2010, 2, 27), 100, 3, 5, 0}, {std::nullopt, 0, 0, 0, 0}});

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <optional>
+#include <tuple>
 #include <vector>
 
 using namespace engine;
@@ -674,6 +675,41 @@ TEST_F(RatesTest, TheRunsBarAdvancesByPhase) {
         for (int k = 0; k <= (soloNumeri ? 6 : 8); ++k) expected.emplace_back(k, 9);
         EXPECT_EQ(sink.steps, expected);
     }
+}
+
+// Loading the rates counts each side's rows on the bar from 0, the credit side first,
+// a side without rows not at all, and lets no event in meanwhile.
+TEST_F(RatesTest, EachLoadedSideCountsTheDayRowsWithoutYielding) {
+    struct Steps : ProgressSink {
+        std::vector<std::pair<int, int>> still;  // (value, max) moved inside a step without yields
+        int depth = 0;
+        void progress(int value, int max, const QString&) override {
+            if (depth > 0) still.emplace_back(value, max);
+        }
+        void setYielding(bool on) override { depth += on ? -1 : 1; }
+    };
+    opt.sPeriodoDal = d(2010, 6, 1);
+    opt.sPeriodoAl = d(2010, 6, 30);
+    opt.bMaturanoGiornoOperazione = false;
+    const int credit = -fx.addRateTable(fixture::Account, QStringLiteral("CONTO_C"), {{d(2010, 1, 1), 1}});
+    const int debit = -fx.addRateTable(fixture::Account, QStringLiteral("CONTO_D"), {{d(2010, 1, 1), 9}});
+    const int empty = -fx.addRateTable(fixture::Account, QStringLiteral("CONTO_V"));
+    for (auto [avere, dare, sides] : {std::tuple{credit, debit, 2}, std::tuple{empty, debit, 1}, std::tuple{0, 0, 0}}) {
+        SCOPED_TRACE(sides);
+        opt.nTabellaAvere = avere;
+        opt.nTabellaDare = dare;
+        results.rstMovimenti = std::make_shared<wa::WorkArea>(
+            movements({{d(2010, 6, 10), "D", 3000}, {d(2010, 6, 20), "A", 1000}}));
+        Steps sink;
+        ASSERT_EQ(Elaborazione_Movimenti(results, opt, sources, sink, prompt, settings), RunStatus::Completed);
+        const int dayRows = 21;  // one per calendar day, 10/06 to the period's end
+        std::vector<std::pair<int, int>> expected;
+        for (int side = 0; side < sides; ++side)
+            for (int k = 0; k <= dayRows; ++k) expected.emplace_back(k, dayRows);
+        EXPECT_EQ(sink.still, expected);
+        EXPECT_EQ(sink.depth, 0);
+    }
+    EXPECT_DOUBLE_EQ(at(rows(), 0, Day::XXX_PInteresseD), 0);
 }
 
 }  // namespace
