@@ -678,6 +678,8 @@ void frmVORRicalcolo::cmdOK_Click() {
     m_risultatoAperto = false;  // nothing to show or print until this run completes
     cmdGrafico->setEnabled(false);
     cmdTrimestre->setEnabled(false);
+    // Off until this run completes, whatever way it ends: left on after a run that found no
+    // movement, it would summarise the previous run's day rows as this run's.
     cmdRiepilogo->setEnabled(false);
     // The window's own pointer for the whole run; the extraction puts the hourglass over
     // the whole screen while it reads.
