@@ -9,18 +9,17 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include <algorithm>
-
 namespace {
 // The chosen option reads red, the other blue.
 const char* const kScelto = "color: #ff0000;";
 const char* const kNonScelto = "color: #0000ff;";
 
 // Its frame as designed: a fixed dialog without minimise and maximise buttons, over the
-// main window, the frame's size plus 100 x 465 twips (wider only where its title would
-// not fit the title bar).
+// main window, the frame's size plus 100 x 465 twips.
 constexpr int kCornice[2] = {4035, 1155};
-constexpr shell::WindowFrame kFrame{.border = shell::WindowFrame::Border::FixedDialog,
+constexpr shell::WindowFrame kFrame{.widthTwips = kCornice[0] + 100,
+                                    .heightTwips = kCornice[1] + 465,
+                                    .border = shell::WindowFrame::Border::FixedDialog,
                                     .minimizeButton = false,
                                     .maximizeButton = false,
                                     .place = shell::WindowFrame::Place::CentredOnMain};
@@ -60,9 +59,6 @@ frmVORRiepilogoSel::frmVORRiepilogoSel(QWidget* parent) : QDialog(parent) {
     Option1[1]->setStyleSheet(QString::fromLatin1(kNonScelto));
     Option1[0]->setChecked(true);
     Option1_Click(0);
-    using modVORComune::toPixels;
-    setFixedSize(std::max(toPixels(kCornice[0] + 100), modVORComune::titleBarWidth(windowTitle(), style())),
-                 toPixels(kCornice[1] + 465));
     shell::applyFrame(this, kFrame);
 }
 

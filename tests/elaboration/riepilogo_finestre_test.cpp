@@ -395,10 +395,8 @@ TEST_F(SceltaRiepilogo, AltTAndAltEChooseAltOConfirms) {
         s.show();
         s.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
-        // At its designed twips, but as wide as its title (which the window manager would
-        // cut), each caption whole on its option.
-        EXPECT_EQ(s.size(), QSize(std::max(toPixels(4135), modVORComune::titleBarWidth(s.windowTitle(), s.style())),
-                                  toPixels(1620)));
+        // At its designed twips, each caption whole on its option.
+        EXPECT_EQ(s.size(), QSize(toPixels(4135), toPixels(1620)));
         EXPECT_EQ(s.Frame1->geometry(), QRect(0, 0, toPixels(4035), toPixels(1155)));
         EXPECT_EQ(s.Option1[0]->geometry(), QRect(toPixels(60), toPixels(150), toPixels(2325), toPixels(435)));
         EXPECT_EQ(s.Option1[1]->geometry(), QRect(toPixels(60), toPixels(600), toPixels(2325), toPixels(495)));
