@@ -603,9 +603,9 @@ void frmVORRicalcolo::cmdTrimestre_Click() {
 }
 
 void frmVORRicalcolo::cmdRiepilogo_Click() {
-    if (!m_risultatoAperto || m_risultati.rstRicalcolo->recordCount() == 0) return;
     TDBGrid1->hide();
     TDBGrid3->hide();
+    if (!m_risultatoAperto || m_risultati.rstRicalcolo->recordCount() == 0) return;
     auto risultati = std::make_shared<engine::EngineResults>();
     risultati->rstWorkArea = m_risultati.rstRicalcolo;
     risultati->rstMovimenti = m_risultati.rstMovimenti;
@@ -678,9 +678,6 @@ void frmVORRicalcolo::cmdOK_Click() {
     m_risultatoAperto = false;  // nothing to show or print until this run completes
     cmdGrafico->setEnabled(false);
     cmdTrimestre->setEnabled(false);
-    // Off until this run completes, whatever way it ends: left on after a run that found no
-    // movement, it would summarise the previous run's day rows as this run's.
-    cmdRiepilogo->setEnabled(false);
     // The window's own pointer for the whole run; the extraction puts the hourglass over
     // the whole screen while it reads.
     setCursor(Qt::WaitCursor);
@@ -700,6 +697,7 @@ void frmVORRicalcolo::cmdOK_Click() {
         takeInputAgain();
         if (r.outcome == recalc::RecalcOutcome::Failed) {
             ProgressBar2->show();
+            cmdRiepilogo->setEnabled(false);
             return;
         }
         grdDataGrid1->show();
@@ -717,8 +715,12 @@ void frmVORRicalcolo::cmdOK_Click() {
     takeInputAgain();
     if (r.outcome == recalc::RecalcOutcome::Failed) {
         ProgressBar2->show();  // at the value the run reached
+        cmdRiepilogo->setEnabled(false);
         return;
     }
+    // A run without movements or rows leaves "&Riepilogo e TEG" as it was; with no result
+    // of this run open it opens nothing (the previous run's day rows would be summarised
+    // as this run's).
     if (!r.completed()) {
         grdDataGrid1->show();  // empty: nothing to show
         if (r.outcome == recalc::RecalcOutcome::NoDayRowLeft) lblMessaggi->clear();
