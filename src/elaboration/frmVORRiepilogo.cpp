@@ -447,6 +447,9 @@ void frmVORRiepilogo::Costruisci(const std::vector<riepilogo::Condizione>& condi
     const auto s = riepilogo::Spese_Calcola(condizioni, m_dataInizio, m_lire);
     txtImportoOperazioni->setText(vb::Format(s.costoOperazione, m_formato));
     txtSpeseChiusura->setText(vb::Format(s.speseChiusura, m_formato));
+    // Without per-type totals (a recalculation's summary) no operation is counted and the
+    // charges are still worked out: left blank, the balance would leave out the closing
+    // charges their box shows.
     txtNumeroOperazioni->setText(QString::number(rstTotaliTipo ? riepilogo::Operazioni_Conta(*rstTotaliTipo) : 0));
     Operazioni_Calcola();
 

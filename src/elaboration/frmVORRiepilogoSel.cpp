@@ -4,12 +4,10 @@
 #include "shell/window_frame.h"
 
 #include <QButtonGroup>
-#include <QGridLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QStyle>
-
-#include <algorithm>
 
 namespace {
 // The chosen option reads red, the other blue.
@@ -17,12 +15,19 @@ const char* const kScelto = "color: #ff0000;";
 const char* const kNonScelto = "color: #0000ff;";
 
 // Its frame as designed: a fixed dialog without minimise and maximise buttons, over the
-// main window. Sized by its layout: at the designed 2325 twips the second option's
-// caption is cut.
-constexpr shell::WindowFrame kFrame{.border = shell::WindowFrame::Border::FixedDialog,
+// main window, the frame's size plus 100 x 465 twips.
+constexpr int kCornice[2] = {4035, 1155};
+constexpr shell::WindowFrame kFrame{.widthTwips = kCornice[0] + 100,
+                                    .heightTwips = kCornice[1] + 465,
+                                    .border = shell::WindowFrame::Border::FixedDialog,
                                     .minimizeButton = false,
                                     .maximizeButton = false,
                                     .place = shell::WindowFrame::Place::CentredOnMain};
+
+QRect twips(int left, int top, int width, int height) {
+    using modVORComune::toPixels;
+    return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};
+}
 }  // namespace
 
 frmVORRiepilogoSel::frmVORRiepilogoSel(QWidget* parent) : QDialog(parent) {
@@ -30,12 +35,15 @@ frmVORRiepilogoSel::frmVORRiepilogoSel(QWidget* parent) : QDialog(parent) {
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSizeF(8.25);
     setFont(tahoma);
-    auto* layout = new QGridLayout(this);
-    Option1[0] = new QPushButton(QStringLiteral("Riepilogo &Totali "), this);
-    Option1[1] = new QPushButton(QStringLiteral("Riepilogo &Estratto Conto"), this);
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    Frame1 = new QGroupBox(this);
+    Frame1->setGeometry(twips(0, 0, kCornice[0], kCornice[1]));
+    Option1[0] = new QPushButton(QStringLiteral("Riepilogo &Totali "), Frame1);
+    Option1[0]->setGeometry(twips(60, 150, 2325, 435));
+    Option1[1] = new QPushButton(QStringLiteral("Riepilogo &Estratto Conto"), Frame1);
+    Option1[1]->setGeometry(twips(60, 600, 2325, 495));
+    cmdOK = new QPushButton(QStringLiteral("&OK"), Frame1);
+    cmdOK->setGeometry(twips(2400, 150, 1575, 945));
     cmdOK->setDefault(true);
-    cmdOK->setMinimumHeight(60);
     // A picture button in a small face of its own.
     cmdOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     QFont piccolo(QStringLiteral("Small Fonts"));
@@ -44,20 +52,13 @@ frmVORRiepilogoSel::frmVORRiepilogoSel(QWidget* parent) : QDialog(parent) {
     auto* group = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
         Option1[i]->setCheckable(true);
-        Option1[i]->setMinimumWidth(
-            std::max(160, Option1[i]->fontMetrics().horizontalAdvance(Option1[i]->text().remove(QLatin1Char('&'))) + 24));
         group->addButton(Option1[i], i);
-        layout->addWidget(Option1[i], i, 0);
     }
-    layout->addWidget(cmdOK, 0, 1, 2, 1);
     connect(group, &QButtonGroup::idClicked, this, [this](int id) { Option1_Click(id); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     Option1[1]->setStyleSheet(QString::fromLatin1(kNonScelto));
     Option1[0]->setChecked(true);
     Option1_Click(0);
-    adjustSize();
-    // As wide as its title, which the window manager would cut otherwise.
-    setFixedSize(sizeHint().expandedTo(QSize(modVORComune::titleBarWidth(windowTitle(), style()), 0)));
     shell::applyFrame(this, kFrame);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QGroupBox;
 class QKeyEvent;
 class QPushButton;
 
@@ -20,6 +21,7 @@ public:
     void Option1_Click(int index);
     void cmdOK_Click();
 
+    QGroupBox* Frame1 = nullptr;
     QPushButton* Option1[2] = {};
     QPushButton* cmdOK = nullptr;
 

@@ -11,16 +11,24 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace Mov = engine::Mov;
+
+namespace {
+// The pictures of the sign and of the kind of row.
+QIcon kDare() { return grid::dotPicture(Qt::red, 9); }
+QIcon kAvere() { return grid::dotPicture(QColor(0, 160, 0), 9); }
+QIcon kSemplice() { return grid::dotPicture(Qt::gray, 5); }
+QIcon kCBX() { return grid::dotPicture(QColor(0, 0, 255), 9); }
+}  // namespace
 
 // Its frame as designed.
 constexpr shell::WindowFrame kFrame{.widthTwips = 9765, .heightTwips = 4785, .minimizeButton = false,
@@ -33,77 +41,90 @@ frmVORTipoMovimento::frmVORTipoMovimento(std::shared_ptr<wa::WorkArea> movimenti
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSizeF(9);
     setFont(tahoma);
-    auto* outer = new QVBoxLayout(this);
-    auto* top = new QGridLayout;
-    cmdSelezione = new QPushButton(QStringLiteral("&Seleziona Tutto"), this);
-    cmdDeseleziona = new QPushButton(QStringLiteral("&Deseleziona Tutto"), this);
+    using modVORComune::toPixels;
+    // Two borderless bands: the buttons, counts and filters above, the list below.
+    m_alto = new QWidget(this);
+    m_basso = new QWidget(this);
+    auto at = [](QWidget* w, int left, int top, int width, int height) {
+        w->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+    };
+    cmdSelezione = new QPushButton(QStringLiteral("&Seleziona Tutto"), m_alto);
+    cmdDeseleziona = new QPushButton(QStringLiteral("&Deseleziona Tutto"), m_alto);
+    at(cmdSelezione, 0, 0, 1575, 705);
+    at(cmdDeseleziona, 1590, 0, 1575, 705);
     // Picture buttons with a smaller caption.
     tahoma.setPointSizeF(6.75);
     cmdSelezione->setIcon(style()->standardIcon(QStyle::SP_DialogYesButton));
     cmdDeseleziona->setIcon(style()->standardIcon(QStyle::SP_DialogNoButton));
     for (QPushButton* b : {cmdSelezione, cmdDeseleziona}) b->setFont(tahoma);
-    top->addWidget(cmdSelezione, 0, 0);
-    top->addWidget(cmdDeseleziona, 0, 1);
-    auto box = [this] {
-        auto* e = new QLineEdit(this);
+    auto box = [&](int left, int top, int width) {
+        auto* e = new QLineEdit(m_alto);
         e->setReadOnly(true);
         e->setAlignment(Qt::AlignRight);
         e->setStyleSheet(QStringLiteral("background: #e0e0e0; color: #0000c0;"));
+        at(e, left, top, width, 315);
         return e;
     };
-    txtMovimentiTotali = box();
-    txtTotale = box();
-    txtMovimentiSelezionati = box();
-    txtMovimentiVisualizzati = box();
-    // The upper band at the design's widths, so that the list keeps its 9765 twips.
-    using modVORComune::toPixels;
-    for (QPushButton* b : {cmdSelezione, cmdDeseleziona}) b->setFixedWidth(toPixels(1575));
-    for (QLineEdit* e : {txtMovimentiTotali, txtMovimentiSelezionati, txtMovimentiVisualizzati}) e->setFixedWidth(toPixels(765));
-    txtTotale->setFixedWidth(toPixels(1215));
-    top->setHorizontalSpacing(4);
-    Label2 = new QLabel(QStringLiteral("Importo Totale"), this);
-    top->addWidget(new QLabel(QStringLiteral("Movimenti Totali"), this), 0, 2);
-    top->addWidget(txtMovimentiTotali, 0, 3);
-    top->addWidget(Label2, 0, 4);
-    top->addWidget(txtTotale, 0, 5);
-    top->addWidget(new QLabel(QStringLiteral("Movimenti Selezionati"), this), 1, 2);
-    top->addWidget(txtMovimentiSelezionati, 1, 3);
-    top->addWidget(new QLabel(QStringLiteral("Movimenti Visualizzati"), this), 1, 4);
-    top->addWidget(txtMovimentiVisualizzati, 1, 5);
-    outer->addLayout(top);
-    auto* scelte1 = new QHBoxLayout;
-    auto* scelte2 = new QHBoxLayout;
+    txtMovimentiTotali = box(4920, 30, 765);
+    txtTotale = box(7440, 30, 1215);
+    txtMovimentiSelezionati = box(4920, 390, 765);
+    txtMovimentiVisualizzati = box(7440, 390, 765);
+    // A caption at its place, in a smaller size where it would run into its box.
+    auto label = [&](const QString& text, int left, int top, int box) {
+        auto* l = new QLabel(text, m_alto);
+        l->move(toPixels(left), toPixels(top));
+        const int room = toPixels(box) - toPixels(left) - 2;
+        QFont font = l->font();
+        while (QFontMetrics(font).horizontalAdvance(text) > room && font.pointSizeF() > 6)
+            font.setPointSizeF(font.pointSizeF() - 0.25);
+        l->setFont(font);
+        l->adjustSize();
+        return l;
+    };
+    label(QStringLiteral("Movimenti Totali"), 3300, 60, 4920);
+    Label2 = label(QStringLiteral("Importo Totale"), 5850, 60, 7440);
+    label(QStringLiteral("Movimenti Selezionati"), 3300, 420, 4920);
+    label(QStringLiteral("Movimenti Visualizzati"), 5850, 420, 7440);
+
     auto* g1 = new QButtonGroup(this);
     auto* g2 = new QButtonGroup(this);
-    const char* c1[3] = {"&Tutti i Movimenti", "Movimenti &Semplici", "Movimenti &CBX"};
-    const char* c2[3] = {"&Movimenti Dare e Avere", "Solo Movimenti &Dare", "Solo Movimenti &Avere"};
-    for (int i = 0; i < 3; ++i) {
-        Option1[i] = new QRadioButton(QString::fromUtf8(c1[i]), this);
-        Option2[i] = new QRadioButton(QString::fromUtf8(c2[i]), this);
-        g1->addButton(Option1[i], i);
-        g2->addButton(Option2[i], i);
-        scelte1->addWidget(Option1[i]);
-        scelte2->addWidget(Option2[i]);
-    }
+    const char* const c1[3] = {"&Tutti i Movimenti", "Movimenti &Semplici", "Movimenti &CBX"};
+    const char* const c2[3] = {"&Movimenti Dare e Avere", "Solo Movimenti &Dare", "Solo Movimenti &Avere"};
+    // The pictures of the list's columns stand before the options that choose them.
+    const QIcon figure1[3] = {QIcon(), kSemplice(), kCBX()};
+    const QIcon figure2[3] = {QIcon(), kDare(), kAvere()};
+    auto riga = [&](QRadioButton* (&options)[3], const char* const (&captions)[3], const QIcon (&figure)[3],
+                    QButtonGroup* group, int top) {
+        int x = toPixels(30);
+        for (int i = 0; i < 3; ++i) {
+            if (!figure[i].isNull()) {
+                auto* p = new QLabel(m_alto);
+                p->setPixmap(figure[i].pixmap(12, 12));
+                p->setGeometry(x, toPixels(top), 14, toPixels(255));
+                x += 14;
+            }
+            options[i] = new QRadioButton(QString::fromUtf8(captions[i]), m_alto);
+            options[i]->move(x, toPixels(top));
+            options[i]->adjustSize();
+            group->addButton(options[i], i);
+            x += options[i]->width() + 6;
+        }
+    };
+    riga(Option1, c1, figure1, g1, 720);
+    riga(Option2, c2, figure2, g2, 1080);
     Option1[0]->setToolTip(QStringLiteral("Visualizza i Movimenti imessi direttamente o estratti da Movimenti CBX "));
     Option2[0]->setToolTip(QStringLiteral("Visualizza tutti i Movimenti in Dare ed Avere"));
     Option2[1]->setToolTip(QStringLiteral("Visualizza i Movimenti in Dare (-)"));
     Option2[2]->setToolTip(QStringLiteral("Visualizza i soli Movimenti in Avere (+)"));
     Option1[0]->setChecked(true);
     Option2[1]->setChecked(true);
-    Check1 = new QCheckBox(QStringLiteral("Visualizza solo i Movimenti Selezionati"), this);
+    Check1 = new QCheckBox(QStringLiteral("Visualizza solo i Movimenti Selezionati"), m_alto);
     Check1->setLayoutDirection(Qt::RightToLeft);
-    scelte1->addStretch();
-    scelte2->addStretch();
-    // Right, under the end of the second row, as designed: beside it the row would pass
-    // the window's 9765 twips.
-    auto* solo = new QHBoxLayout;
-    solo->addStretch();
-    solo->addWidget(Check1);
-    outer->addLayout(scelte1);
-    outer->addLayout(scelte2);
-    outer->addLayout(solo);
-    outer->setSpacing(2);
+    // Its right edge where designed (9585), at the end of the first row of options: at the
+    // design's 6630,1200 and 2955 wide it would cut its own caption and lie over the end
+    // of the second row, which this style's option marks make longer than designed.
+    const int larghezza = std::max(toPixels(2955), Check1->sizeHint().width());
+    Check1->setGeometry(toPixels(9585) - larghezza, toPixels(720), larghezza, toPixels(255));
 
     grdDataGrid1 = new grid::DataGrid(this);
     std::vector<grid::Column> cols(8);
@@ -116,17 +137,16 @@ frmVORTipoMovimento::frmVORTipoMovimento(std::shared_ptr<wa::WorkArea> movimenti
     cols[4] = {.field = QStringLiteral("MvB_VEImporto"), .caption = QStringLiteral("Importo €"), .currency = grid::Currency::Euro};
     // The sign and the kind of row as pictures, in place of their values.
     cols[5] = {.field = QStringLiteral("MvB_Segno"), .width = 28,
-               .pictures = {{vb::Variant(QStringLiteral("D")), grid::dotPicture(Qt::red, 9)},
-                            {vb::Variant(QStringLiteral("A")), grid::dotPicture(QColor(0, 160, 0), 9)}}};
+               .pictures = {{vb::Variant(QStringLiteral("D")), kDare()}, {vb::Variant(QStringLiteral("A")), kAvere()}}};
     cols[6] = {.field = QStringLiteral("Descrizione"), .caption = QStringLiteral("Descrizione"), .width = 260};
     cols[7] = {.field = QStringLiteral("MvB_CBX"), .width = 28,
-               .pictures = {{vb::Variant(false), grid::dotPicture(Qt::gray, 5)},
-                            {vb::Variant(true), grid::dotPicture(QColor(0, 0, 255), 9)}}};
+               .pictures = {{vb::Variant(false), kSemplice()}, {vb::Variant(true), kCBX()}}};
     for (int i = 1; i < 8; ++i) cols[i].locked = true;
     grdDataGrid1->setColumns(cols);
     shell::fitHeadings(*grdDataGrid1);  // every heading whole
     grdDataGrid1->setAllowEdits(true);
-    outer->addWidget(grdDataGrid1, 1);
+    grdDataGrid1->setParent(m_basso);
+    disponi();
 
     if (m_set) {
         // Views of every extracted row, the parts of complex closing movements included,
@@ -143,6 +163,21 @@ frmVORTipoMovimento::frmVORTipoMovimento(std::shared_ptr<wa::WorkArea> movimenti
 }
 
 frmVORTipoMovimento::~frmVORTipoMovimento() = default;
+
+// The bands follow the window: the upper one 100 twips narrower than it, the lower one
+// below it, 450 twips short of the window's height; the list fills the lower band but
+// for 30 twips above it and 50 below.
+void frmVORTipoMovimento::disponi() {
+    using modVORComune::toPixels;
+    m_alto->setGeometry(0, 0, std::max(0, width() - toPixels(100)), toPixels(1485));
+    m_basso->setGeometry(0, m_alto->height(), m_alto->width(), std::max(0, height() - m_alto->height() - toPixels(450)));
+    grdDataGrid1->setGeometry(0, toPixels(30), m_basso->width(), std::max(0, m_basso->height() - toPixels(50)));
+}
+
+void frmVORTipoMovimento::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    disponi();
+}
 
 bool frmVORTipoMovimento::event(QEvent* e) {
     // Each activation counts and filters again: a row whose mark changed leaves or joins
@@ -182,6 +217,7 @@ void frmVORTipoMovimento::Carica() {
     default:
         break;
     }
+    Label2->adjustSize();
     modVORComune::Form_Centra(this, false);
     Filtra();
 }

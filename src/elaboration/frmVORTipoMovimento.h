@@ -52,9 +52,13 @@ public:
 protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void conta();
+    void disponi();  // the bands and the list after the window's size
+    QWidget* m_alto = nullptr;   // buttons, counts and filters
+    QWidget* m_basso = nullptr;  // the list
     std::shared_ptr<wa::WorkArea> m_set;   // the caller's rows
     std::shared_ptr<wa::WorkArea> m_lista; // a view of them for the list
     std::shared_ptr<wa::WorkArea> m_tutti;  // every row of the caller's set, unfiltered

@@ -604,9 +604,9 @@ void frmVORRicalcolo::cmdTrimestre_Click() {
 }
 
 void frmVORRicalcolo::cmdRiepilogo_Click() {
-    if (!m_risultatoAperto || m_risultati.rstRicalcolo->recordCount() == 0) return;
     TDBGrid1->hide();
     TDBGrid3->hide();
+    if (!m_risultatoAperto || m_risultati.rstRicalcolo->recordCount() == 0) return;
     auto risultati = std::make_shared<engine::EngineResults>();
     risultati->rstWorkArea = m_risultati.rstRicalcolo;
     risultati->rstMovimenti = m_risultati.rstMovimenti;
@@ -679,7 +679,6 @@ void frmVORRicalcolo::cmdOK_Click() {
     m_risultatoAperto = false;  // nothing to show or print until this run completes
     cmdGrafico->setEnabled(false);
     cmdTrimestre->setEnabled(false);
-    cmdRiepilogo->setEnabled(false);
     // The window's own pointer for the whole run; the extraction puts the hourglass over
     // the whole screen while it reads.
     setCursor(Qt::WaitCursor);
@@ -699,6 +698,7 @@ void frmVORRicalcolo::cmdOK_Click() {
         takeInputAgain();
         if (r.outcome == recalc::RecalcOutcome::Failed) {
             ProgressBar2->show();
+            cmdRiepilogo->setEnabled(false);
             return;
         }
         grdDataGrid1->show();
@@ -716,8 +716,12 @@ void frmVORRicalcolo::cmdOK_Click() {
     takeInputAgain();
     if (r.outcome == recalc::RecalcOutcome::Failed) {
         ProgressBar2->show();  // at the value the run reached
+        cmdRiepilogo->setEnabled(false);
         return;
     }
+    // A run without movements or rows leaves "&Riepilogo e TEG" as it was; with no result
+    // of this run open it opens nothing (the previous run's day rows would be summarised
+    // as this run's).
     if (!r.completed()) {
         grdDataGrid1->show();  // empty: nothing to show
         if (r.outcome == recalc::RecalcOutcome::NoDayRowLeft) lblMessaggi->clear();

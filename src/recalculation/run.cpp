@@ -101,6 +101,8 @@ struct CapMarker {
     double saldo = 0, totD = 0, totC = 0, tot = 0;
 
     void carry(const Day& d) {
+        // A day whose movements bring the balance to 0 carries that 0: passed over, the
+        // boundary rows after it would earn the earlier balance's interest.
         if (d.moved || d.saldo != 0) {
             set = true;
             saldo = d.saldo;
@@ -417,6 +419,9 @@ void Run::execute() {
             }
             tick(static_cast<int>(i), nDays);
         }
+        // One carry for rate-change days and the rest: a day whose movements bring the
+        // balance to 0 keeps that 0 and carries it (taken for a day without a balance, it
+        // would earn the earlier balance's interest).
         double carried = days[0].saldo;
         for (Day& d : days) {
             if (!d.moved && d.saldo == 0) d.saldo = carried;

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -394,8 +395,17 @@ TEST_F(SceltaRiepilogo, AltTAndAltEChooseAltOConfirms) {
         s.show();
         s.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
-        // As wide as its title, which the window manager would cut.
-        EXPECT_GE(s.width(), modVORComune::titleBarWidth(s.windowTitle(), s.style()));
+        // At its designed twips, each caption whole on its option.
+        EXPECT_EQ(s.size(), QSize(toPixels(4135), toPixels(1620)));
+        EXPECT_EQ(s.Frame1->geometry(), QRect(0, 0, toPixels(4035), toPixels(1155)));
+        EXPECT_EQ(s.Option1[0]->geometry(), QRect(toPixels(60), toPixels(150), toPixels(2325), toPixels(435)));
+        EXPECT_EQ(s.Option1[1]->geometry(), QRect(toPixels(60), toPixels(600), toPixels(2325), toPixels(495)));
+        EXPECT_EQ(s.cmdOK->geometry(), QRect(toPixels(2400), toPixels(150), toPixels(1575), toPixels(945)));
+        for (const QPushButton* b : s.Option1) {
+            QString shown = b->text();
+            shown.remove(QLatin1Char('&'));
+            EXPECT_LE(b->fontMetrics().horizontalAdvance(shown) + 8, b->width()) << shown.toStdString();
+        }
         // A button's key clicks it a moment later, as a click of the mouse shows.
         for (Qt::Key k : c.keys) {
             QTest::keyClick(&s, k, Qt::AltModifier);
@@ -613,6 +623,56 @@ TEST_F(ListaMovimenti, SelectAllAndDeselectAllFollowTheKindOfRowOnly) {
         EXPECT_EQ(list.MovimentiOFF, c.off) << c.kind << c.select;
     }
     EXPECT_EQ(list.txtTotale->text(), "0,00");
+}
+
+// The upper band's controls at their designed twips (the tick box where it fits), the
+// filters clear of one another, and the list following the window: 100 twips narrower, 450 short of its height, the
+// grid 30 below its band's top and 50 above its bottom.
+TEST_F(ListaMovimenti, TheBandsAtTheirDesignedPlacesFollowTheWindow) {
+    frmVORTipoMovimento list(set);
+    list.TiM = 7;
+    list.Carica();
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    const auto px = [](int l, int t, int w, int h) { return QRect(toPixels(l), toPixels(t), toPixels(w), toPixels(h)); };
+    const std::pair<QWidget*, QRect> places[] = {
+        {list.cmdSelezione, px(0, 0, 1575, 705)},
+        {list.cmdDeseleziona, px(1590, 0, 1575, 705)},
+        {list.txtMovimentiTotali, px(4920, 30, 765, 315)},
+        {list.txtTotale, px(7440, 30, 1215, 315)},
+        {list.txtMovimentiSelezionati, px(4920, 390, 765, 315)},
+        {list.txtMovimentiVisualizzati, px(7440, 390, 765, 315)},
+    };
+    for (const auto& [w, where] : places) EXPECT_EQ(w->geometry(), where) << w->metaObject()->className();
+    EXPECT_EQ(list.Label2->pos(), QPoint(toPixels(5850), toPixels(60)));
+    EXPECT_EQ(list.Label2->text(), "Totale Commissioni");
+    EXPECT_LE(list.Label2->fontMetrics().horizontalAdvance(list.Label2->text()), list.Label2->width());
+    EXPECT_LT(list.Label2->geometry().right(), list.txtTotale->x());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(list.Option1[i]->y(), toPixels(720)) << i;
+        EXPECT_EQ(list.Option2[i]->y(), toPixels(1080)) << i;
+        if (i > 0) {
+            EXPECT_GT(list.Option1[i]->x(), list.Option1[i - 1]->geometry().right()) << i;
+            EXPECT_GT(list.Option2[i]->x(), list.Option2[i - 1]->geometry().right()) << i;
+        }
+    }
+    EXPECT_EQ(list.Option1[0]->x(), toPixels(30));
+    EXPECT_EQ(list.Option2[0]->x(), toPixels(30));
+    // The tick box ends where designed, its caption whole, clear of every option.
+    EXPECT_EQ(list.Check1->geometry().right() + 1, toPixels(9585));
+    EXPECT_GE(list.Check1->width(), list.Check1->sizeHint().width());
+    for (const QRadioButton* o : {list.Option1[0], list.Option1[1], list.Option1[2], list.Option2[0], list.Option2[1], list.Option2[2]})
+        EXPECT_FALSE(o->geometry().intersects(list.Check1->geometry())) << o->text().toStdString();
+    for (const QSize size : {list.size(), QSize(900, 500)}) {
+        list.resize(size);
+        QApplication::processEvents();
+        const QRect grid = list.grdDataGrid1->geometry();
+        const QPoint origin = list.grdDataGrid1->mapTo(&list, QPoint(0, 0));
+        EXPECT_EQ(grid.width(), list.width() - toPixels(100));
+        EXPECT_EQ(origin, QPoint(0, toPixels(1485) + toPixels(30)));
+        EXPECT_EQ(grid.height(), list.height() - toPixels(1485) - toPixels(450) - toPixels(50));
+    }
+    list.reject();
 }
 
 // With only the marked rows listed, a mark cleared keeps its row in the list until the

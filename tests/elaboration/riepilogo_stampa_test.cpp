@@ -10,6 +10,7 @@
 #include "elaboration/riepiloghi.h"
 #include "elaboration/riepilogo_tabella.h"
 #include "platform/report_preview.h"
+#include "shell/frmVORPrint.h"
 #include "shell/report_launch.h"
 #include "support/ambiente.h"
 
@@ -147,6 +148,22 @@ TEST_F(RiepilogoStampa, TotalsWithTheTegRowsAsRates) {
     const QString teg = lineWith(text, {"TEG(2)"});
     const QString spese = lineWith(text, {"Totale SPESE"});
     EXPECT_GT(teg.indexOf(QLatin1String("6,2")), spese.indexOf(QLatin1String("97.814")));
+}
+
+// A table that cannot be written: message 2025 names the window's print and no launcher
+// opens.
+TEST_F(RiepilogoStampa, AFailedWriteShowsItsMessageAndOpensNoLauncher) {
+    f.conto().exec(QStringLiteral("DROP TABLE VOR_Riepilogo"));
+    prompt.clear();
+    riepilogo::StampaRiepilogo(QStringLiteral("frmVORRiepilogo"), QStringLiteral("VOR_RIEPILOGO01"), d(2010, 1, 1),
+                               d(2010, 6, 30), 100, 1, false, [] { return std::vector<RigaStampa>{riga(5, "Spese", 0, 0, 1)}; });
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
+    EXPECT_TRUE(prompt.messages()[0].text.startsWith(
+        QStringLiteral("Si è verificato un errore in frmVORRiepilogo.Stampa Riepilogo \r\nErrore: ")))
+        << prompt.messages()[0].text.toStdString();
+    EXPECT_EQ(fixture::nextPreview(300), nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<frmVORPrint*>(w), nullptr);
 }
 
 }  // namespace

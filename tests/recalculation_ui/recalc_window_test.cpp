@@ -247,8 +247,9 @@ TEST_F(RecalcWindow, RiepilogoETegOpensTheSummariesOfACompletedRun) {
 }
 
 TEST_F(RecalcWindow, AStoppedRunLeavesNothingToShowOrSummarise) {
-    const auto restore = recalc::riepiloghi.replace([](QWidget*, std::shared_ptr<const engine::EngineResults>, int, int,
-                                                       bool, bool) {});
+    int summaries = 0;
+    const auto restore = recalc::riepiloghi.replace([&summaries](QWidget*, std::shared_ptr<const engine::EngineResults>, int, int,
+                                                                 bool, bool) { ++summaries; });
     open();
     const recalc::ImpostazioniRicalcolo kept = recalc::Impostazioni_Carica(f.conto());
     struct Case {
@@ -290,7 +291,11 @@ TEST_F(RecalcWindow, AStoppedRunLeavesNothingToShowOrSummarise) {
         EXPECT_EQ(prompt.messages().back().title, QStringLiteral("VOR"));
         EXPECT_EQ(prompt.messages().back().text, noMovementText(c.dal, c.al));
         EXPECT_TRUE(w->frmTestata->isEnabled());
-        EXPECT_FALSE(w->cmdRiepilogo->isEnabled());
+        // Left as the last completed run left it, it opens no summary of that run now.
+        EXPECT_TRUE(w->cmdRiepilogo->isEnabled());
+        summaries = 0;
+        QTest::mouseClick(w->cmdRiepilogo, Qt::LeftButton);
+        EXPECT_EQ(summaries, 0);
         EXPECT_FALSE(w->cmdGrafico->isEnabled());
         EXPECT_FALSE(w->cmdTrimestre->isEnabled());
         EXPECT_FALSE(w->Check1->isVisible());
@@ -439,7 +444,16 @@ TEST_F(RecalcWindow, ARunThatComputesLeavesTheSharedYearFlagOff) {
 // pointer and the count of the movements taking part already shown; then the run's box
 // with no error left, over the window given back, the whole run's bar where it stopped.
 TEST_F(RecalcWindow, FailedCapitalisationMarksEndWithTheRunsBoxOverTheWindowGivenBack) {
+    const auto restore = recalc::riepiloghi.replace([](QWidget*, std::shared_ptr<const engine::EngineResults>, int, int,
+                                                       bool, bool) {});
     w = fixture::openRecalcWindow(f, [] { return 4; });
+    // A completed run first (no variable periods: none capitalised), whose summary the
+    // failed run then switches off.
+    w->DTPicker1[0]->setValue(d(2005, 1, 1));
+    w->DTPicker1[1]->setValue(d(2005, 12, 31));
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    ASSERT_TRUE(w->cmdRiepilogo->isEnabled());
     f.conto().exec(QStringLiteral("DROP TABLE VOR_Capitalizzazione"));
     StateAtTheBox watch;
     watch.w = w.get();
