@@ -58,7 +58,7 @@ void TierPopup::unbind() {
 }
 
 void TierPopup::mostra(std::shared_ptr<wa::WorkArea> tiers, bool lire, const QString& captionD,
-                       const QString& captionC, bool debito, bool credito) {
+                       const QString& captionC, bool debito, bool credito, int spare) {
     m_tiers = std::move(tiers);
     TDBGrid3D->setCaption(captionD);
     TDBGrid3C->setCaption(captionC);
@@ -78,7 +78,7 @@ void TierPopup::mostra(std::shared_ptr<wa::WorkArea> tiers, bool lire, const QSt
         int width = 0, height = 0;
         for (grid::DataGrid* g : {TDBGrid3D, TDBGrid3C}) {
             if (g->isHidden()) continue;
-            const QSize s = fitted(*g, rows);
+            const QSize s = fitted(*g, rows + spare);
             g->setFixedSize(s);
             width += s.width();
             height = std::max(height, s.height());

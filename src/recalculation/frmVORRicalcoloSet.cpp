@@ -243,15 +243,13 @@ void frmVORRicalcoloSet::Form_Load() {
         nDisponibilita = o.nDisponibilita;
         nTuttiGiorni = o.nTuttiGiorni;
         nRitenuta = o.nRitenuta;
-        // The limits follow at the first activation; the editor opens only on the user's choice.
-        for (auto* b : Option1) b->blockSignals(true);
-        for (auto* b : Option2) b->blockSignals(true);
-        for (auto* b : Option3) b->blockSignals(true);
+        // A date basis that changes the selection reads its limits now, as the user's choice
+        // would, and the first activation reads them again; the periodicity editor opens only
+        // on the user's choice.
         if (nBaseDebito >= 1 && nBaseDebito <= 2) Option1[nBaseDebito - 1]->setChecked(true);
         if (nBaseCredito >= 1 && nBaseCredito <= 2) Option2[nBaseCredito - 1]->setChecked(true);
+        for (auto* b : Option3) b->blockSignals(true);
         if (nCapitalizzazione >= 0 && nCapitalizzazione <= 4) Option3[nCapitalizzazione]->setChecked(true);
-        for (auto* b : Option1) b->blockSignals(false);
-        for (auto* b : Option2) b->blockSignals(false);
         for (auto* b : Option3) b->blockSignals(false);
         cmdPeriodicita->setEnabled(nCapitalizzazione == 4);
         Check2->setChecked(true);

@@ -507,3 +507,22 @@ TEST_F(RecalcDialogs, SpansEditorStaysOpenWhenItsSaveFails) {
 }
 
 }  // namespace
+
+// Movements that cannot be read: each date basis the load selects reads its limits, as
+// the first activation does again, each read with its own box; a stored schedule asks
+// for no booking limits.
+TEST_F(RecalcDialogs, UnreadableMovementsGiveTheBoxOfEachLimitsRead) {
+    storeOnePeriod();
+    f.conto().exec(QStringLiteral("DROP TABLE VOR_Movimenti"));
+    frmVORRicalcoloSet dlg;
+    EXPECT_EQ(prompt.messages().size(), 2u);  // debit and credit on value date at the load
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_EQ(prompt.messages().size(), 4u);
+    for (const auto& box : prompt.messages())
+        EXPECT_TRUE(fixture::isErrorBox(box, QStringLiteral("Errore: "),
+                                        QStringLiteral("\r\nOperazione: Estrazione Date Limite Valuta \r\n")));
+    EXPECT_EQ(dlg.schedule().periodi->recordCount(), 1);
+    EXPECT_EQ(dlg.DTPicker1[0]->Value(), d(2024, 5, 17));  // no movement found: today
+    EXPECT_TRUE(dlg.cmdOK->isEnabled());
+}
