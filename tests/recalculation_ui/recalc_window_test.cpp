@@ -172,6 +172,19 @@ TEST_F(RecalcWindow, RunShowsTheEnginesRows) {
         EXPECT_DOUBLE_EQ(l->font().pointSizeF(), 9.75);
         EXPECT_TRUE(l->font().bold());
     }
+    // At its design twips, the captions whole in the window's Tahoma 8.25.
+    using modVORComune::toPixels;
+    EXPECT_EQ(w->Frame1->size(), QSize(toPixels(4125), toPixels(1920)));
+    EXPECT_EQ(w->lblInteressiD->geometry(), QRect(toPixels(1710), toPixels(150), toPixels(1455), toPixels(315)));
+    for (QLabel* l : w->Frame1->findChildren<QLabel*>()) {
+        if (l->text().startsWith(QLatin1String("Interessi ")) || l->text() == QLatin1String("Ritenuta Fiscale")) {
+            SCOPED_TRACE(l->text().toStdString());
+            l->ensurePolished();
+            EXPECT_EQ(l->font().family(), "Tahoma");
+            EXPECT_DOUBLE_EQ(l->font().pointSizeF(), 8.25);
+            EXPECT_LE(l->sizeHint().width(), l->width());
+        }
+    }
     // Only its own button hides the panel: the settings dialog, opened and cancelled, does not.
     const auto impostazioni = w->apriImpostazioni;
     w->apriImpostazioni = [] { return false; };
