@@ -44,7 +44,8 @@ db::Connection& conto() {
 
 QGroupBox* group(const char* title, QWidget* parent) {
     auto* g = new QGroupBox(QString::fromUtf8(title), parent);
-    g->setStyleSheet(QStringLiteral("QGroupBox { color: #0000ff; }"));
+    // Blue captions on the frame and on its options and boxes.
+    g->setStyleSheet(QStringLiteral("QGroupBox, QRadioButton, QCheckBox { color: #0000ff; }"));
     return g;
 }
 

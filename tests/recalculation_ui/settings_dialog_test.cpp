@@ -158,6 +158,16 @@ TEST_F(RecalcDialogs, TheFramesStandInOneRow) {
     EXPECT_GE(at(dlg.Check2).y(), toPixels(1305));
     EXPECT_EQ(at(dlg.Check2).y(), at(dlg.Check3).y());
     EXPECT_GT(at(dlg.grdDataGrid1).y(), at(dlg.Check3).y() + dlg.Check3->height() - 1);
+    // Blue captions on every option and box.
+    std::vector<QAbstractButton*> captioned{dlg.Check2, dlg.Check3, dlg.Check4};
+    for (auto* b : dlg.Option1) captioned.push_back(b);
+    for (auto* b : dlg.Option2) captioned.push_back(b);
+    for (auto* b : dlg.Option3) captioned.push_back(b);
+    for (auto* b : dlg.Check1) captioned.push_back(b);
+    for (QAbstractButton* b : captioned) {
+        b->ensurePolished();
+        EXPECT_EQ(b->palette().color(QPalette::WindowText), QColor(0, 0, 255)) << b->text().toStdString();
+    }
 }
 
 TEST_F(RecalcDialogs, AFailedApplyKeepsTheDialogAndStoresNothing) {
