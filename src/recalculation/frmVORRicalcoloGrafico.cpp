@@ -92,6 +92,15 @@ frmVORRicalcoloGrafico::frmVORRicalcoloGrafico(QWidget* parent)
     }
     scaleLayout()->addWidget(DTPicker1, 0, 2);
     scaleLayout()->addWidget(DTPicker2, 1, 2);
+
+    // The bar and its two buttons on the third line of the choices, at the right end:
+    // the command bar keeps its 1185 twips.
+    if (auto* bar = qobject_cast<QGridLayout*>(Frame4->layout())) {
+        if (QLayoutItem* comandi = bar->itemAtPosition(3, 1)) {
+            bar->removeItem(comandi);
+            bar->addItem(comandi, 2, 3, 1, 3);
+        }
+    }
 }
 
 frmVORRicalcoloGrafico::~frmVORRicalcoloGrafico() = default;

@@ -110,6 +110,12 @@ TEST_F(RecalcSideWindows, ChartCurvesTypesScaleRangeAndSettings) {
         ASSERT_TRUE(drawn) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
         EXPECT_EQ(g.windowTitle(), "VOR - Visualizzazione Grafica Ricalcolo ");
         EXPECT_TRUE(g.isMaximized());
+        // The command bar about its design 1185 twips high, "&Rurirido" and "&Stampa" on its
+        // last line at the right end, the chart under it.
+        EXPECT_NEAR(g.Frame4->height(), modVORComune::toPixels(1185), 4);
+        EXPECT_LT(g.cmdRurirido->geometry().right(), g.cmdStampa->x());
+        EXPECT_EQ(g.cmdRurirido->y(), g.cmdStampa->y());
+        EXPECT_LE(g.cmdStampa->geometry().bottom(), g.Frame4->height());
         ASSERT_EQ(g.listCurve->count(), 4);
         ASSERT_EQ(g.cmbTipoGrafico->count(), 9);
         EXPECT_EQ(g.cmbTipoGrafico->currentText(), "Linee 2D");
