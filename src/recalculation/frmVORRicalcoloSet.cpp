@@ -118,6 +118,7 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
         auto* b = new QLineEdit(QStringLiteral("0"), parent);
         b->setReadOnly(true);
         b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        b->setFocusPolicy(Qt::NoFocus);  // in the frame that takes no input
         return b;
     };
     txtDurata = locked(date);

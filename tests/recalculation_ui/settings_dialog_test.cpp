@@ -89,6 +89,17 @@ TEST_F(RecalcDialogs, FirstOpeningShowsTheDefaultsAndApplyStoresThem) {
     EXPECT_EQ(dlg.DTPicker1[1]->Value(), d(2005, 12, 31));
     EXPECT_EQ(dlg.txtDurata->text(), "365");
     EXPECT_EQ(dlg.txtRecords->text(), "2");
+    // The limits frame is display only: Tab never stops in it.
+    dlg.Option1[1]->setFocus();
+    for (int i = 0; i < 40; ++i) {
+        QWidget* now = QApplication::focusWidget();
+        ASSERT_NE(now, nullptr);
+        if (now == dlg.grdDataGrid1 || dlg.grdDataGrid1->isAncestorOf(now)) break;
+        EXPECT_FALSE(now == dlg.txtDurata || now == dlg.txtRecords || dlg.DTPicker1[0]->isAncestorOf(now) ||
+                     dlg.DTPicker1[1]->isAncestorOf(now))
+            << i;
+        QTest::keyClick(now, Qt::Key_Tab);
+    }
     ASSERT_EQ(dlg.grdDataGrid1->workArea()->recordCount(), 1);  // the default period from 01/04/1997
     EXPECT_EQ(dlg.grdDataGrid1->workArea()->rowAt(0).getText(recalc::periodi::XXX_TabellaDDesc), "TASSO_08");
     EXPECT_TRUE(key("BARICELA04").isEmpty());
