@@ -135,12 +135,15 @@ TEST_F(RecalcSideWindows, ChartCurvesTypesScaleRangeAndSettings) {
         EXPECT_LT(c.limits().minimum, -10000);
 
         // A redraw's bar: sized to the rows before it moves, then a step per row.
+        // It lies from the curve list to "&Rurirido", on the buttons' line, over the rest.
         std::vector<int> values;
         int maximum = -1;
+        QRect where;
         const QMetaObject::Connection seen =
             QObject::connect(g.ProgressBar1, &QProgressBar::valueChanged, &g, [&](int v) {
                 if (values.empty()) maximum = g.ProgressBar1->maximum();
                 values.push_back(v);
+                if (g.ProgressBar1->isVisible()) where = g.ProgressBar1->geometry();
             });
         QTest::mouseClick(g.cmdRurirido, Qt::LeftButton);
         QObject::disconnect(seen);
@@ -148,6 +151,9 @@ TEST_F(RecalcSideWindows, ChartCurvesTypesScaleRangeAndSettings) {
         std::iota(steps.begin(), steps.end(), 0);
         EXPECT_EQ(maximum, dayRows());
         EXPECT_EQ(values, steps);
+        EXPECT_EQ(where.left(), g.listCurve->geometry().right() + 1);
+        EXPECT_EQ(where.right(), g.cmdRurirido->x() - modVORComune::toPixels(20) - 1);
+        EXPECT_EQ(where.top(), g.cmdRurirido->y());
 
         // A curve unticked: its column empty, its series and legend kept.
         g.listCurve->item(0)->setCheckState(Qt::Unchecked);
