@@ -58,7 +58,7 @@ void TierPopup::unbind() {
 }
 
 void TierPopup::mostra(std::shared_ptr<wa::WorkArea> tiers, bool lire, const QString& captionD,
-                       const QString& captionC, bool debito, bool credito) {
+                       const QString& captionC, bool debito, bool credito, int spare) {
     m_tiers = std::move(tiers);
     TDBGrid3D->setCaption(captionD);
     TDBGrid3C->setCaption(captionC);
@@ -78,7 +78,7 @@ void TierPopup::mostra(std::shared_ptr<wa::WorkArea> tiers, bool lire, const QSt
         int width = 0, height = 0;
         for (grid::DataGrid* g : {TDBGrid3D, TDBGrid3C}) {
             if (g->isHidden()) continue;
-            const QSize s = fitted(*g, rows);
+            const QSize s = fitted(*g, rows + spare);
             g->setFixedSize(s);
             width += s.width();
             height = std::max(height, s.height());
@@ -128,6 +128,10 @@ DetailPopups DetailPopups::crea(QWidget* parent) {
     p.Frame1->setStyleSheet(QStringLiteral("QFrame#Frame1 { background: rgb(192, 192, 192); }"));
     p.Frame1->setObjectName(QStringLiteral("Frame1"));
     p.Frame1->resize(toPixels(4125), toPixels(1920));
+    // The captions in the working window's design face, Tahoma 8.25.
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    p.Frame1->setFont(tahoma);
     {
         // The figures move right as far as the longest caption needs.
         const int shift = std::max(0, QFontMetrics(p.Frame1->font()).horizontalAdvance(QStringLiteral("Interessi Capitalizzati")) +
@@ -136,6 +140,7 @@ DetailPopups DetailPopups::crea(QWidget* parent) {
             auto* l = new QLabel(QString::fromUtf8(text), p.Frame1);
             l->setGeometry(toPixels(left), toPixels(top), toPixels(1635) + shift, toPixels(285));
             l->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+            l->setFont(tahoma);  // a style sheet of its own takes no face from the frame
         };
         auto value = [&](int left, int top, int width, const char* colour, Qt::Alignment align) {
             auto* l = new QLabel(QStringLiteral("0"), p.Frame1);

@@ -33,9 +33,10 @@ public:
     grid::DataGrid* const TDBGrid3C = credit;  // the credit side
 
     // Both panes over the tiers, formatted for the currency, the panes of the sides asked
-    // for shown under their captions, sized to the rows (at most 15 without scrolling).
+    // for shown under their captions, sized to the rows (at most 15 without scrolling) and
+    // `spare` empty row heights under them.
     void mostra(std::shared_ptr<wa::WorkArea> tiers, bool lire, const QString& captionD, const QString& captionC,
-                bool debito = true, bool credito = true);
+                bool debito = true, bool credito = true, int spare = 0);
     void unbind();
     const std::shared_ptr<wa::WorkArea>& workArea() const { return m_tiers; }
 

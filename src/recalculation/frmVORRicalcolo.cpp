@@ -384,10 +384,12 @@ void frmVORRicalcolo::dettaglioMovimenti(int row) {
                          m_risultati.rstRicalcolo->rowAt(row).getText(Ric::XXX_DataValuta));
     clessidra.reset();
     shell::GrigliaFormatta(*TDBGrid1, bValutaRic);
+    // Two row heights more than the rows it shows, 15 at most: beyond 17 the list scrolls.
     // Sized twice: a hidden grid lays out its caption and headings only once shown.
-    TDBGrid1->resize(recalc::fitted(*TDBGrid1, std::min(giorno->recordCount(), 15)));
+    const int righe = std::min(giorno->recordCount(), 15) + 2;
+    TDBGrid1->resize(recalc::fitted(*TDBGrid1, righe));
     TDBGrid1->show();
-    TDBGrid1->resize(recalc::fitted(*TDBGrid1, std::min(giorno->recordCount(), 15)));
+    TDBGrid1->resize(recalc::fitted(*TDBGrid1, righe));
     place(TDBGrid1, row, TDBGrid1->height());
 }
 
@@ -408,7 +410,8 @@ void frmVORRicalcolo::dettaglioInteressi(int row) {
     }
     if (!tiers) return;
     // Debit beside credit, each pane under the rate table of its side.
-    TDBGrid3->mostra(tiers, bValutaRic, giorno.getText(Ric::TabellaTassiD), giorno.getText(Ric::TabellaTassiC));
+    TDBGrid3->mostra(tiers, bValutaRic, giorno.getText(Ric::TabellaTassiD), giorno.getText(Ric::TabellaTassiC), true,
+                     true, 2);
     place(TDBGrid3, row, TDBGrid3->height());
 }
 

@@ -6,6 +6,7 @@
 #include "recalculation/day_table.h"
 #include "shell/chart_settings.h"
 #include "shell/field_validation.h"
+#include "shell/modVORComune.h"
 #include "shell/progress_bar.h"
 #include "shell/shared_state.h"
 #include "shell/window_frame.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 
 #include <stdexcept>
@@ -92,6 +94,25 @@ frmVORRicalcoloGrafico::frmVORRicalcoloGrafico(QWidget* parent)
     }
     scaleLayout()->addWidget(DTPicker1, 0, 2);
     scaleLayout()->addWidget(DTPicker2, 1, 2);
+
+    // The two buttons on the third line of the choices, at the right end: the command bar
+    // keeps its 1185 twips. The bar, shown while drawing, lies over that line from the
+    // curve list to the buttons.
+    if (auto* bar = qobject_cast<QGridLayout*>(Frame4->layout())) {
+        if (QLayoutItem* comandi = bar->itemAtPosition(3, 1)) {
+            if (QLayout* riga = comandi->layout()) riga->removeWidget(ProgressBar1);
+            bar->removeItem(comandi);
+            bar->addItem(comandi, 2, 3, 1, 3);
+        }
+    }
+}
+
+void frmVORRicalcoloGrafico::placeBar() {
+    // From the curve list's right edge to 20 twips before "&Rurirido", on the buttons' line.
+    const int left = listCurve->geometry().right() + 1;
+    ProgressBar1->setGeometry(left, cmdRurirido->y(), std::max(0, cmdRurirido->x() - modVORComune::toPixels(20) - left),
+                              cmdRurirido->height());
+    ProgressBar1->raise();
 }
 
 frmVORRicalcoloGrafico::~frmVORRicalcoloGrafico() = default;
@@ -150,6 +171,7 @@ void frmVORRicalcoloGrafico::Grafico_Rurirido() {
         chart::DataTable dati = recalc::datiGrafico(*rstT, dal, al, bSoloCapitalizzati, curve, [this](int done, int n) {
             if (ProgressBar1->maximum() != n) shell::setBarMaximum(ProgressBar1, n);
             ProgressBar1->setValue(done);
+            if (!ProgressBar1->isVisible()) placeBar();
             ProgressBar1->show();
             // The bar moves at every row; clicks wait until the chart is drawn (a redraw
             // started under this one would filter the rows it reads).

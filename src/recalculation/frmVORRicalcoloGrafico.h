@@ -69,6 +69,7 @@ protected:
 
 private:
     void Form_Load();
+    void placeBar();
 
     static constexpr int kGrafico = 1;  // this window's row of the chart settings table
     bool m_loaded = false;

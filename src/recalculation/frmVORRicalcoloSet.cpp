@@ -44,7 +44,8 @@ db::Connection& conto() {
 
 QGroupBox* group(const char* title, QWidget* parent) {
     auto* g = new QGroupBox(QString::fromUtf8(title), parent);
-    g->setStyleSheet(QStringLiteral("QGroupBox { color: #0000ff; }"));
+    // Blue captions on the frame and on its options and boxes.
+    g->setStyleSheet(QStringLiteral("QGroupBox, QRadioButton, QCheckBox { color: #0000ff; }"));
     return g;
 }
 
@@ -117,6 +118,7 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
         auto* b = new QLineEdit(QStringLiteral("0"), parent);
         b->setReadOnly(true);
         b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        b->setFocusPolicy(Qt::NoFocus);  // in the frame that takes no input
         return b;
     };
     txtDurata = locked(date);
@@ -243,15 +245,13 @@ void frmVORRicalcoloSet::Form_Load() {
         nDisponibilita = o.nDisponibilita;
         nTuttiGiorni = o.nTuttiGiorni;
         nRitenuta = o.nRitenuta;
-        // The limits follow at the first activation; the editor opens only on the user's choice.
-        for (auto* b : Option1) b->blockSignals(true);
-        for (auto* b : Option2) b->blockSignals(true);
-        for (auto* b : Option3) b->blockSignals(true);
+        // A date basis that changes the selection reads its limits now, as the user's choice
+        // would, and the first activation reads them again; the periodicity editor opens only
+        // on the user's choice.
         if (nBaseDebito >= 1 && nBaseDebito <= 2) Option1[nBaseDebito - 1]->setChecked(true);
         if (nBaseCredito >= 1 && nBaseCredito <= 2) Option2[nBaseCredito - 1]->setChecked(true);
+        for (auto* b : Option3) b->blockSignals(true);
         if (nCapitalizzazione >= 0 && nCapitalizzazione <= 4) Option3[nCapitalizzazione]->setChecked(true);
-        for (auto* b : Option1) b->blockSignals(false);
-        for (auto* b : Option2) b->blockSignals(false);
         for (auto* b : Option3) b->blockSignals(false);
         cmdPeriodicita->setEnabled(nCapitalizzazione == 4);
         Check2->setChecked(true);

@@ -13,6 +13,7 @@ shell::AnnexChooserSetup setup(frmVORRicalcoloStampa* self) {
     s.buttonWidthTwips = 2145;
     s.buttonHeightTwips = 705;
     s.optionGap = 0;  // the options one under the other, edge to edge
+    s.choiceShownAtLoad = false;  // the first option is the choice, red only once clicked
     // With no annex in the catalogue "&OK" closes all the same: the window prints nothing.
     s.okWithoutChoice = true;
     // Whatever the code, the recalculation window decides what it prints.

@@ -63,14 +63,21 @@ void PeriodGrid::caricaTabelle() {
 void PeriodGrid::Periodi_Leggi() {
     const shell::Hourglass clessidra;  // also over the boxes of the read
     try {
+        // The booking limits are read only for the default periods of an empty schedule.
         vb::Date primo = m_inizio, ultimo = m_fine;
-        long numero = 0;
-        engine::DateLimite_Contabili(support::Ambiente().ConnConto().get(), prompt::current(), primo, ultimo, numero);
+        bool limitiLetti = false;
+        const auto primaRegistrazione = [&] {
+            long numero = 0;
+            engine::DateLimite_Contabili(support::Ambiente().ConnConto().get(), prompt::current(), primo, ultimo,
+                                         numero);
+            limitiLetti = true;
+            return primo;
+        };
         const bool modificati = m_schedule.modificati;
-        m_schedule = P::Periodi_Leggi(conto(), *support::Ambiente().internalConnection(), *m_tabelle, primo,
-                                      prompt::current());
+        m_schedule = P::Periodi_Leggi(conto(), *support::Ambiente().internalConnection(), *m_tabelle,
+                                      primaRegistrazione, prompt::current());
         m_schedule.modificati = m_schedule.modificati || modificati;
-        if (m_schedule.modificati) {
+        if (limitiLetti) {
             m_inizio = primo;
             m_fine = ultimo;
         }

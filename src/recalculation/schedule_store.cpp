@@ -117,6 +117,11 @@ void Periodi_Crea(Schedule& s, vb::Date primo, db::Connection& interno, const wa
 
 Schedule Periodi_Leggi(db::Connection& conto, db::Connection& interno, const wa::WorkArea& tabelle, vb::Date primo,
                        prompt::Prompt& prompt) {
+    return Periodi_Leggi(conto, interno, tabelle, [primo] { return primo; }, prompt);
+}
+
+Schedule Periodi_Leggi(db::Connection& conto, db::Connection& interno, const wa::WorkArea& tabelle,
+                       const std::function<vb::Date()>& primo, prompt::Prompt& prompt) {
     namespace R = schema::VOR_Ricalcolo;
     Schedule s;
     wa::WorkArea& w = *s.periodi;
@@ -138,7 +143,7 @@ Schedule Periodi_Leggi(db::Connection& conto, db::Connection& interno, const wa:
         setSide(w, false, q.getInt(3), code(q.value(4)), Periodi_Descrizioni(tabelle, q.getInt(3), prompt));
         w.setInt(XXX_ID, q.getInt(5));
     }
-    if (w.recordCount() == 0) Periodi_Crea(s, primo, interno, tabelle, prompt);
+    if (w.recordCount() == 0) Periodi_Crea(s, primo(), interno, tabelle, prompt);
     w.sort({{XXX_DataInizio}});
     w.moveLast();
     if (!w.eof()) s.ultimaDataInizio = w.getDate(XXX_DataInizio);

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -76,6 +77,9 @@ void Periodi_Crea(Schedule& s, vb::Date primo, db::Connection& interno, const wa
 // the table is empty (`primo` the first booking date). Raises vb::Error.
 Schedule Periodi_Leggi(db::Connection& conto, db::Connection& interno, const wa::WorkArea& tabelle, vb::Date primo,
                        prompt::Prompt& prompt);
+// The same, `primo` asked for only when the defaults are made.
+Schedule Periodi_Leggi(db::Connection& conto, db::Connection& interno, const wa::WorkArea& tabelle,
+                       const std::function<vb::Date()>& primo, prompt::Prompt& prompt);
 
 // Appends a new period three months after the start given out last (a day past the
 // month's end becomes its last day), TASSO_08 on both sides with its code, so the row

@@ -474,3 +474,22 @@ TEST_F(RecalcPrint, EachPrintoutOfARunToPdf) {
 }
 
 }  // namespace
+
+// No option shows the chosen colours until one is clicked; OK without a click prints the first.
+TEST_F(RecalcPrint, ChooserColoursAChoiceOnlyOnceClicked) {
+    standardAnnexes();
+    const auto red = [](const QPushButton* b) {
+        return b->palette().color(QPalette::Active, QPalette::ButtonText) == QColor(255, 0, 0);
+    };
+    for (const int click : {-1, 2}) {
+        SCOPED_TRACE(click);
+        frmVORRicalcoloStampa chooser;
+        chooser.show();
+        QApplication::processEvents();
+        if (click >= 0) QTest::mouseClick(chooser.Option1[std::size_t(click)], Qt::LeftButton);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(red(chooser.Option1[std::size_t(k)]), k == click) << k;
+        QTest::mouseClick(chooser.cmdOK, Qt::LeftButton);
+        ASSERT_TRUE(chooser.ok);
+        EXPECT_EQ(chooser.iReport, click < 0 ? 0 : click);
+    }
+}

@@ -110,6 +110,12 @@ TEST_F(RecalcSideWindows, ChartCurvesTypesScaleRangeAndSettings) {
         ASSERT_TRUE(drawn) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
         EXPECT_EQ(g.windowTitle(), "VOR - Visualizzazione Grafica Ricalcolo ");
         EXPECT_TRUE(g.isMaximized());
+        // The command bar about its design 1185 twips high, "&Rurirido" and "&Stampa" on its
+        // last line at the right end, the chart under it.
+        EXPECT_NEAR(g.Frame4->height(), modVORComune::toPixels(1185), 4);
+        EXPECT_LT(g.cmdRurirido->geometry().right(), g.cmdStampa->x());
+        EXPECT_EQ(g.cmdRurirido->y(), g.cmdStampa->y());
+        EXPECT_LE(g.cmdStampa->geometry().bottom(), g.Frame4->height());
         ASSERT_EQ(g.listCurve->count(), 4);
         ASSERT_EQ(g.cmbTipoGrafico->count(), 9);
         EXPECT_EQ(g.cmbTipoGrafico->currentText(), "Linee 2D");
@@ -129,12 +135,15 @@ TEST_F(RecalcSideWindows, ChartCurvesTypesScaleRangeAndSettings) {
         EXPECT_LT(c.limits().minimum, -10000);
 
         // A redraw's bar: sized to the rows before it moves, then a step per row.
+        // It lies from the curve list to "&Rurirido", on the buttons' line, over the rest.
         std::vector<int> values;
         int maximum = -1;
+        QRect where;
         const QMetaObject::Connection seen =
             QObject::connect(g.ProgressBar1, &QProgressBar::valueChanged, &g, [&](int v) {
                 if (values.empty()) maximum = g.ProgressBar1->maximum();
                 values.push_back(v);
+                if (g.ProgressBar1->isVisible()) where = g.ProgressBar1->geometry();
             });
         QTest::mouseClick(g.cmdRurirido, Qt::LeftButton);
         QObject::disconnect(seen);
@@ -142,6 +151,9 @@ TEST_F(RecalcSideWindows, ChartCurvesTypesScaleRangeAndSettings) {
         std::iota(steps.begin(), steps.end(), 0);
         EXPECT_EQ(maximum, dayRows());
         EXPECT_EQ(values, steps);
+        EXPECT_EQ(where.left(), g.listCurve->geometry().right() + 1);
+        EXPECT_EQ(where.right(), g.cmdRurirido->x() - modVORComune::toPixels(20) - 1);
+        EXPECT_EQ(where.top(), g.cmdRurirido->y());
 
         // A curve unticked: its column empty, its series and legend kept.
         g.listCurve->item(0)->setCheckState(Qt::Unchecked);

@@ -35,6 +35,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QFrame>
 #include <QLabel>
@@ -172,6 +173,19 @@ TEST_F(RecalcWindow, RunShowsTheEnginesRows) {
         EXPECT_DOUBLE_EQ(l->font().pointSizeF(), 9.75);
         EXPECT_TRUE(l->font().bold());
     }
+    // At its design twips, the captions whole in the window's Tahoma 8.25.
+    using modVORComune::toPixels;
+    EXPECT_EQ(w->Frame1->size(), QSize(toPixels(4125), toPixels(1920)));
+    EXPECT_EQ(w->lblInteressiD->geometry(), QRect(toPixels(1710), toPixels(150), toPixels(1455), toPixels(315)));
+    for (QLabel* l : w->Frame1->findChildren<QLabel*>()) {
+        if (l->text().startsWith(QLatin1String("Interessi ")) || l->text() == QLatin1String("Ritenuta Fiscale")) {
+            SCOPED_TRACE(l->text().toStdString());
+            l->ensurePolished();
+            EXPECT_EQ(l->font().family(), "Tahoma");
+            EXPECT_DOUBLE_EQ(l->font().pointSizeF(), 8.25);
+            EXPECT_LE(l->sizeHint().width(), l->width());
+        }
+    }
     // Only its own button hides the panel: the settings dialog, opened and cancelled, does not.
     const auto impostazioni = w->apriImpostazioni;
     w->apriImpostazioni = [] { return false; };
@@ -187,6 +201,52 @@ TEST_F(RecalcWindow, RunShowsTheEnginesRows) {
     ASSERT_GT(caps.recordCount(), 0);
     for (int pos = 0; pos < caps.recordCount(); ++pos) EXPECT_NE(caps.rowAt(pos).getInt(Ric::XXX_Capitalizzazione), 0);
     EXPECT_EQ(caps.recordCount(), 5);  // four quarters and the totals row
+}
+
+// The day's movements and the rate tiers open two row heights taller than their rows;
+// past 15 rows the movements stop at 17 row heights and scroll.
+TEST_F(RecalcWindow, DetailPopupsKeepTwoSpareRowsAndScrollPastSeventeen) {
+    for (int i = 0; i < 28; ++i) {
+        fixture::Movement m;
+        m.booked = d(2005, 9, 12);
+        m.euro = 1;
+        f.addMovement(m);
+    }
+    open();
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    const wa::WorkArea& shown = *w->grdDataGrid1->workArea();
+    const auto rowOf = [&](const char* date) {
+        for (int pos = 0; pos < shown.recordCount(); ++pos)
+            if (shown.rowAt(pos).getText(Ric::XXX_DataValuta) == QLatin1String(date)) return pos;
+        return -1;
+    };
+    const auto heights = [](grid::DataGrid* g) { return g->viewport()->height() / g->rowHeight(0); };
+    const struct {
+        const char* date;
+        int rows, heights;
+        bool scrolls;
+    } cases[] = {{"01/01/2005", 2, 4, false}, {"10/06/2005", 3, 5, false}, {"12/09/2005", 30, 17, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date);
+        const int row = rowOf(c.date);
+        ASSERT_GE(row, 0);
+        w->grdDataGrid1->setCurrentRow(row);
+        emit w->grdDataGrid1->cellButtonClicked(row, 1);
+        ASSERT_TRUE(w->TDBGrid1->isVisible());
+        EXPECT_EQ(w->TDBGrid1->workArea()->recordCount(), c.rows);
+        EXPECT_EQ(heights(w->TDBGrid1), c.heights);
+        EXPECT_EQ(w->TDBGrid1->verticalScrollBar()->isVisible(), c.scrolls);
+        emit w->grdDataGrid1->cellButtonClicked(row, 1);
+        EXPECT_FALSE(w->TDBGrid1->isVisible());
+    }
+    // One tier: three row heights in either pane.
+    const int row = rowOf("10/06/2005");
+    w->grdDataGrid1->setCurrentRow(row);
+    emit w->grdDataGrid1->cellButtonClicked(row, 15);
+    ASSERT_TRUE(w->TDBGrid3->isVisible());
+    EXPECT_EQ(heights(w->TDBGrid3->TDBGrid3D), 3);
+    EXPECT_EQ(heights(w->TDBGrid3->TDBGrid3C), 3);
 }
 
 TEST_F(RecalcWindow, RiepilogoETegOpensTheSummariesOfACompletedRun) {

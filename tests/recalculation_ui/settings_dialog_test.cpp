@@ -89,6 +89,17 @@ TEST_F(RecalcDialogs, FirstOpeningShowsTheDefaultsAndApplyStoresThem) {
     EXPECT_EQ(dlg.DTPicker1[1]->Value(), d(2005, 12, 31));
     EXPECT_EQ(dlg.txtDurata->text(), "365");
     EXPECT_EQ(dlg.txtRecords->text(), "2");
+    // The limits frame is display only: Tab never stops in it.
+    dlg.Option1[1]->setFocus();
+    for (int i = 0; i < 40; ++i) {
+        QWidget* now = QApplication::focusWidget();
+        ASSERT_NE(now, nullptr);
+        if (now == dlg.grdDataGrid1 || dlg.grdDataGrid1->isAncestorOf(now)) break;
+        EXPECT_FALSE(now == dlg.txtDurata || now == dlg.txtRecords || dlg.DTPicker1[0]->isAncestorOf(now) ||
+                     dlg.DTPicker1[1]->isAncestorOf(now))
+            << i;
+        QTest::keyClick(now, Qt::Key_Tab);
+    }
     ASSERT_EQ(dlg.grdDataGrid1->workArea()->recordCount(), 1);  // the default period from 01/04/1997
     EXPECT_EQ(dlg.grdDataGrid1->workArea()->rowAt(0).getText(recalc::periodi::XXX_TabellaDDesc), "TASSO_08");
     EXPECT_TRUE(key("BARICELA04").isEmpty());
@@ -158,6 +169,16 @@ TEST_F(RecalcDialogs, TheFramesStandInOneRow) {
     EXPECT_GE(at(dlg.Check2).y(), toPixels(1305));
     EXPECT_EQ(at(dlg.Check2).y(), at(dlg.Check3).y());
     EXPECT_GT(at(dlg.grdDataGrid1).y(), at(dlg.Check3).y() + dlg.Check3->height() - 1);
+    // Blue captions on every option and box.
+    std::vector<QAbstractButton*> captioned{dlg.Check2, dlg.Check3, dlg.Check4};
+    for (auto* b : dlg.Option1) captioned.push_back(b);
+    for (auto* b : dlg.Option2) captioned.push_back(b);
+    for (auto* b : dlg.Option3) captioned.push_back(b);
+    for (auto* b : dlg.Check1) captioned.push_back(b);
+    for (QAbstractButton* b : captioned) {
+        b->ensurePolished();
+        EXPECT_EQ(b->palette().color(QPalette::WindowText), QColor(0, 0, 255)) << b->text().toStdString();
+    }
 }
 
 TEST_F(RecalcDialogs, AFailedApplyKeepsTheDialogAndStoresNothing) {
@@ -507,3 +528,22 @@ TEST_F(RecalcDialogs, SpansEditorStaysOpenWhenItsSaveFails) {
 }
 
 }  // namespace
+
+// Movements that cannot be read: each date basis the load selects reads its limits, as
+// the first activation does again, each read with its own box; a stored schedule asks
+// for no booking limits.
+TEST_F(RecalcDialogs, UnreadableMovementsGiveTheBoxOfEachLimitsRead) {
+    storeOnePeriod();
+    f.conto().exec(QStringLiteral("DROP TABLE VOR_Movimenti"));
+    frmVORRicalcoloSet dlg;
+    EXPECT_EQ(prompt.messages().size(), 2u);  // debit and credit on value date at the load
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_EQ(prompt.messages().size(), 4u);
+    for (const auto& box : prompt.messages())
+        EXPECT_TRUE(fixture::isErrorBox(box, QStringLiteral("Errore: "),
+                                        QStringLiteral("\r\nOperazione: Estrazione Date Limite Valuta \r\n")));
+    EXPECT_EQ(dlg.schedule().periodi->recordCount(), 1);
+    EXPECT_EQ(dlg.DTPicker1[0]->Value(), d(2024, 5, 17));  // no movement found: today
+    EXPECT_TRUE(dlg.cmdOK->isEnabled());
+}
