@@ -60,7 +60,8 @@ frmVORGraficiSet::frmVORGraficiSet(QWidget* parent) : QDialog(parent) {
     setFont(tahoma);
 
     cmbCurva = new QComboBox(this);
-    cmbCurva->setMinimumWidth(219);
+    // As designed, whatever the curves' names: a long name would widen the dialog.
+    cmbCurva->setFixedWidth(modVORComune::toPixels(3285));
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     lblLegenda = new QLabel(QStringLiteral("Legenda"), this);
     lblLegenda->setAlignment(Qt::AlignCenter);
