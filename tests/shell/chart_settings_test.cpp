@@ -178,6 +178,17 @@ TEST_F(ChartSettings, TheCurveListKeepsItsWidthWithALongName) {
     EXPECT_EQ(dialog.width(), 413);
     EXPECT_EQ(dialog.height(), 178);
     EXPECT_LE(dialog.cmdOK->geometry().right(), dialog.width());
+
+    // Its legend, longer than a user may type, is shown whole; it can be shortened but not
+    // lengthened.
+    const QString whole = QStringLiteral("Interessi Netti per Data Operazione ");
+    EXPECT_EQ(dialog.txtLegenda->text().toStdString(), whole.toStdString());
+    dialog.txtLegenda->setFocus();
+    dialog.txtLegenda->end(false);
+    QTest::keyClicks(dialog.txtLegenda, QStringLiteral("X"));
+    EXPECT_EQ(shared().aCurveLegenda[2][0].toStdString(), whole.toStdString());
+    QTest::keyClick(dialog.txtLegenda, Qt::Key_Backspace);
+    EXPECT_EQ(shared().aCurveLegenda[2][0].toStdString(), whole.chopped(1).toStdString());
 }
 
 TEST_F(ChartSettings, ACurveColourOutsideThePaletteSelectsNoButton) {
