@@ -8,6 +8,7 @@
 #include "shell/modVORComune.h"
 #include "shell/progress_bar.h"
 #include "shell/report_launch.h"
+#include "shell/window_frame.h"
 #include "shell/window_geometry.h"
 #include "support/ambiente.h"
 
@@ -18,7 +19,6 @@
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace Msc = recalc::Msc;
 
@@ -48,21 +48,27 @@ const Colonna kColonne[] = {
 struct Barra : engine::ProgressSink {
     QProgressBar* bar;
     bool yield;
+    int passi = -1;  // the last value shown; -1 before the first
     Barra(QProgressBar* b, bool y) : bar(b), yield(y) {}
     void progress(int value, int max, const QString&) override {
         if (bar->maximum() != max) shell::setBarMaximum(bar, max);
         bar->setValue(std::clamp(value, 0, std::max(max, 0)));
+        passi = value;
         if (yield) QCoreApplication::processEvents();
     }
 };
+
+// The frame's sizes of the resize rule, in twips.
+constexpr int kMargineDestro = 100, kSottoTestata = 30, kMargineBasso = 400;
+
+// Sizable with both buttons; the geometry kept for it, else centred over the main window.
+constexpr shell::WindowFrame kFrame{.place = shell::WindowFrame::Place::Kept};
 
 }  // namespace
 
 frmVORRicalcoloTrimestre::frmVORRicalcoloTrimestre(QWidget* parent) : QDialog(parent) {
     using modVORComune::toPixels;
     setWindowTitle(QStringLiteral("VOR - Massimo Scoperto per Trimestre"));
-    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
-    auto* layout = new QVBoxLayout(this);
     frmTestata = new QFrame(this);
     frmTestata->setFrameShape(QFrame::StyledPanel);
     auto* h = new QHBoxLayout(frmTestata);
@@ -74,7 +80,7 @@ frmVORRicalcoloTrimestre::frmVORRicalcoloTrimestre(QWidget* parent) : QDialog(pa
     h->addWidget(Check1);
     h->addWidget(cmdPrint);
     h->addWidget(ProgressBar, 1);
-    layout->addWidget(frmTestata);
+    frmTestata->setGeometry(0, 0, frmTestata->sizeHint().width(), frmTestata->sizeHint().height());
 
     grdDataGrid1 = new grid::DataGrid(this);
     std::vector<grid::Column> cols;
@@ -97,11 +103,24 @@ frmVORRicalcoloTrimestre::frmVORRicalcoloTrimestre(QWidget* parent) : QDialog(pa
     cols[4].mask = QStringLiteral("0");
     grdDataGrid1->setColumns(cols);
     grdDataGrid1->setAllowEdits(false);
-    layout->addWidget(grdDataGrid1, 1);
 
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { RICT_Stampa(); });
+    shell::applyFrame(this, kFrame);
     Form_Load();
+}
+
+void frmVORRicalcoloTrimestre::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    using modVORComune::placeAt;
+    using modVORComune::toTwips;
+    // The header across the top, the grid under it as wide; the grid's height only while
+    // there is room for it.
+    const int larghezza = std::max(toTwips(width()) - kMargineDestro, 0);
+    const int testata = toTwips(frmTestata->height());
+    placeAt(frmTestata, 0, 0, larghezza, testata);
+    const int altezza = toTwips(height()) - testata - kMargineBasso;
+    placeAt(grdDataGrid1, 0, testata + kSottoTestata, larghezza, altezza > 0 ? altezza : toTwips(grdDataGrid1->height()));
 }
 
 frmVORRicalcoloTrimestre::~frmVORRicalcoloTrimestre() = default;
@@ -162,20 +181,22 @@ void frmVORRicalcoloTrimestre::Check1_Click() {
 
 void frmVORRicalcoloTrimestre::RICT_Stampa() {
     QCoreApplication::processEvents();
+    Barra barra(ProgressBar, false);
     try {
         if (!rstTemp) throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun trimestre da stampare"));
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
-        Barra barra(ProgressBar, false);
-        if (rstTemp->recordCount() > 0) {  // the bar counts the quarters shown, from 0
-            shell::setBarMaximum(ProgressBar, rstTemp->recordCount());
-            ProgressBar->setValue(0);
-        }
+        // The bar counts the quarters shown, from 0 once the table is emptied.
         recalc::ScriviElabTrimestrale(*conto, *rstTemp, barra);
     } catch (const vb::Error& e) {
+        // The grid stays on the quarter the write stopped at.
+        const int n = rstTemp ? rstTemp->recordCount() : 0;
+        if (barra.passi >= 0 && n > 0) grdDataGrid1->setCurrentRow(std::min(barra.passi, n - 1));
         prompt::showError(e, QStringLiteral("Salvataggio Dati per Stampa"));
         return;
     }
+    // The walk over the quarters ends back on the first.
+    if (rstTemp->recordCount() > 0) grdDataGrid1->setCurrentRow(0);
     shell::DirectLaunch d;
     d.codiceReport = kRapporto;
     d.codiceInizio = d.codiceFine = QStringLiteral(" ");

@@ -134,6 +134,7 @@ int ScriviElabTrimestrale(db::Connection& conto, const wa::WorkArea& trimestri, 
                                          marks.join(QStringLiteral(", "))));
     const int n = trimestri.recordCount();
     int written = 0;
+    if (n > 0) progress.progress(0, n, {});  // the bar from 0, once the table is emptied
     for (int pos = 0; pos < n; ++pos) {
         const wa::RowRef r = trimestri.rowAt(pos);
         if (r.getInt(Msc::XXX_NGiorni) > 0) {

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -25,6 +26,24 @@
 namespace {
 
 constexpr int kLegendLength = 32;
+
+// The legend's length limit holds for typing only: a longer legend a chart registered is
+// shown whole (a cut one would be stored at the next key) and can be shortened, not
+// lengthened.
+class LegendLimit : public QValidator {
+public:
+    explicit LegendLimit(QLineEdit* edit) : QValidator(edit) {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { m_length = int(t.size()); });
+    }
+    // Before the box is given a text of this length.
+    void holding(int length) { m_length = length; }
+    State validate(QString& input, int&) const override {
+        return input.size() > kLegendLength && input.size() > m_length ? Invalid : Acceptable;
+    }
+
+private:
+    int m_length = 0;  // of the text the box holds
+};
 
 // A sample line for an option button.
 QIcon sampleLine(Qt::PenStyle style, int width) {
@@ -60,12 +79,14 @@ frmVORGraficiSet::frmVORGraficiSet(QWidget* parent) : QDialog(parent) {
     setFont(tahoma);
 
     cmbCurva = new QComboBox(this);
-    cmbCurva->setMinimumWidth(219);
+    // As designed, whatever the curves' names: a long name would widen the dialog.
+    cmbCurva->setFixedWidth(modVORComune::toPixels(3285));
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     lblLegenda = new QLabel(QStringLiteral("Legenda"), this);
     lblLegenda->setAlignment(Qt::AlignCenter);
     txtLegenda = new QLineEdit(this);
-    txtLegenda->setMaxLength(kLegendLength);
+    m_legendLimit = new LegendLimit(txtLegenda);
+    txtLegenda->setValidator(m_legendLimit);
 
     auto* top = new QHBoxLayout;
     top->addWidget(cmbCurva);
@@ -179,6 +200,7 @@ void frmVORGraficiSet::cmbCurva_Click() {
     const auto& s = modVORMain::shared();
     const std::size_t g = std::size_t(nGrafico), cc = std::size_t(c);
     m_showing = true;
+    static_cast<LegendLimit*>(m_legendLimit)->holding(int(s.aCurveLegenda[g][cc].size()));
     txtLegenda->setText(s.aCurveLegenda[g][cc]);
     const int style = s.aCurveStile[g][cc], thickness = s.aCurveSpessore[g][cc];
     if (style >= 0 && style < 5)

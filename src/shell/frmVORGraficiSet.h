@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QValidator;
 
 namespace shell {
 class FieldValidation;
@@ -56,6 +57,7 @@ private:
     int curve() const;
 
     shell::FieldValidation* m_fields = nullptr;
+    QValidator* m_legendLimit = nullptr;
     bool m_loaded = false;
     bool m_active = false;   // the first activation is past: choices are stored
     bool m_showing = false;  // the controls are being set from the table

@@ -90,9 +90,9 @@ bool TEG_AssegnaTassi(GiorniTEG& rows, const engine::RateTable& credito, const e
             previous = &row;
         }
         if (row.hasBalance) carried = row[G::XXX_VESaldi];
+        // One step for each row after the first: the bar ends one short of its maximum.
         progress.progress(static_cast<int>(i), n, QString());
     }
-    progress.progress(n, n, QString());
     return true;
 }
 
@@ -104,7 +104,6 @@ bool TEG_GiorniCapitalizzazione(GiorniTEG& rows, int periodicita, int lato, engi
     double saldo = 0, dare = 0, avere = 0, netto = 0;
     int done = 0;
     for (GiornoTEG& row : rows) {
-        progress.progress(done++, n, QString());
         if (row.hasBalance) {
             have = true;
             saldo = row[G::XXX_VESaldi];
@@ -115,20 +114,21 @@ bool TEG_GiorniCapitalizzazione(GiorniTEG& rows, int periodicita, int lato, engi
         const int month = row.date.month();
         const bool first = firstDayMonth(periodicita, month) && row.date.day() == 1;
         const bool last = lastDayMonth(periodicita, month) && row.date.day() == vb::DaysInMonth(row.date.year(), month);
-        if (!first && !last) continue;
-        // The boundary row carries the balance in force, so that the value days keep it.
-        // The carry is not cleared on a period's first day, and a real zero balance is
-        // carried too: a quarter without movements would close on a zero balance, its
-        // interest capitalised a period late, and a day brought to 0 would lend an older
-        // balance to the boundary.
-        row[G::XXX_VESaldi] = saldo;
-        row[G::XXX_VETotaliD] = dare;
-        row[G::XXX_VETotaliC] = avere;
-        row[G::XXX_VETotali] = netto;
-        row.hasBalance = have;
-        if ((first && lato == 0) || (last && lato == 1)) row[G::XXX_Capitalizzazione] = 1;
+        if (first || last) {
+            // The boundary row carries the balance in force, so that the value days keep it.
+            // The carry is not cleared on a period's first day, and a real zero balance is
+            // carried too: a quarter without movements would close on a zero balance, its
+            // interest capitalised a period late, and a day brought to 0 would lend an older
+            // balance to the boundary.
+            row[G::XXX_VESaldi] = saldo;
+            row[G::XXX_VETotaliD] = dare;
+            row[G::XXX_VETotaliC] = avere;
+            row[G::XXX_VETotali] = netto;
+            row.hasBalance = have;
+            if ((first && lato == 0) || (last && lato == 1)) row[G::XXX_Capitalizzazione] = 1;
+        }
+        progress.progress(++done, n, QString());  // one step after each row
     }
-    progress.progress(n, n, QString());
     if (!rows.empty()) rows.back()[G::XXX_Capitalizzazione] = 1;
     return true;
 }

@@ -144,6 +144,7 @@ SaldiResult TEG_SaldiGiornalieri(MovimentiPassaggio movimenti, DateBasis basis, 
     try {
         const int n = static_cast<int>(movimenti.size());
         if (n == 0) throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun record corrente."));
+        progress.progress(0, n, QString());  // the bar from 0 over the movements, before the calendar
         const vb::Date first = movimenti.front()->date(basis);
         // To the period's last day, not the last movement's: numbers cut at the last
         // movement would leave out the days the last balance lasts.

@@ -43,7 +43,8 @@ public:
     PassoMovimenti(engine::ProgressSink& bar, std::vector<int> posto, int totale)
         : bar_(bar), posto_(std::move(posto)), totale_(totale) {}
     void progress(int value, int, const QString& text) override {
-        fatto_ = value <= 0 ? 0 : posto_[static_cast<size_t>(std::min<int>(value, static_cast<int>(posto_.size())) - 1)] + 1;
+        if (value <= 0) return;  // the caller has set the bar to 0 over every movement kept
+        fatto_ = posto_[static_cast<size_t>(std::min<int>(value, static_cast<int>(posto_.size())) - 1)] + 1;
         bar_.progress(fatto_, totale_, text);
     }
     // The movements after the last one placed, which the pass does not reach.

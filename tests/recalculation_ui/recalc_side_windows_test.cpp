@@ -364,6 +364,30 @@ TEST_F(RecalcSideWindows, QuartersReadTheirKeptWidthsAndWriteNothing) {
         EXPECT_EQ(Reg_Leggi(g.keyPath(), QLatin1String(name), HKEY_CURRENT_USER), vb::Variant()) << name;
 }
 
+// The header across the top, 100 twips short of the right edge, the grid 30 twips under
+// it as wide, 400 twips short of the bottom, at every size.
+TEST_F(RecalcSideWindows, QuartersHeaderAndGridFollowTheWindow) {
+    using modVORComune::toPixels;
+    bool ran = false;
+    whenShown<frmVORRicalcoloTrimestre>([&](frmVORRicalcoloTrimestre& q) {
+        ran = true;
+        for (const QSize size : {QSize(700, 500), QSize(900, 420)}) {
+            q.resize(size);
+            QApplication::processEvents();
+            const QRect head = q.frmTestata->geometry(), grid = q.grdDataGrid1->geometry();
+            EXPECT_EQ(head.topLeft(), QPoint(0, 0));
+            EXPECT_EQ(head.width(), toPixels(size.width() * 15 - 100));
+            EXPECT_EQ(grid.left(), 0);
+            EXPECT_EQ(grid.top(), toPixels(head.height() * 15 + 30));
+            EXPECT_EQ(grid.width(), head.width());
+            EXPECT_EQ(grid.height(), toPixels(size.height() * 15 - head.height() * 15 - 400));
+        }
+        q.close();
+    });
+    QTest::mouseClick(w->cmdTrimestre, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+}
+
 // A write that fails shows its box and launches nothing; the previous printout's rows are
 // gone and the quarters stored before the failure stay.
 TEST_F(RecalcSideWindows, QuartersPrintThatCannotWrite) {
@@ -374,8 +398,13 @@ TEST_F(RecalcSideWindows, QuartersPrintThatCannotWrite) {
     bool ran = false;
     whenShown<frmVORRicalcoloTrimestre>([&](frmVORRicalcoloTrimestre& q) {
         ran = true;
+        q.grdDataGrid1->setCurrentRow(4);
+        int rowAtBox = -1;
+        prompt.atBox = [&] { rowAtBox = q.grdDataGrid1->currentRow(); };
         QTest::mouseClick(q.cmdPrint, Qt::LeftButton);
         EXPECT_EQ(preview(), nullptr);
+        EXPECT_EQ(rowAtBox, 1);  // the second overdrawn quarter, which could not be stored
+        prompt.atBox = nullptr;
         q.close();
     });
     QTest::mouseClick(w->cmdTrimestre, Qt::LeftButton);
@@ -420,9 +449,12 @@ TEST_F(RecalcSideWindows, QuartersFilterCurrencyAndPrint) {
 
             QTest::mouseClick(q.Check1, Qt::LeftButton);
             EXPECT_EQ(q.grdDataGrid1->workArea()->recordCount(), 3);
-            // The print: the three overdrawn quarters, filter on and off.
+            // The print: the three overdrawn quarters, filter on and off; the grid ends on
+            // the first quarter whichever the user was on.
             for (int pass = 0; pass < 2; ++pass) {
+                q.grdDataGrid1->setCurrentRow(2);
                 q.RICT_Stampa();
+                EXPECT_EQ(q.grdDataGrid1->currentRow(), 0);
                 report::ReportPreview* p = preview();
                 ASSERT_NE(p, nullptr) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
                 EXPECT_EQ(p->windowTitle(), "VOR - Massimo Scoperto per Trimestre");

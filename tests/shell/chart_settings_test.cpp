@@ -163,6 +163,34 @@ TEST_F(ChartSettings, TheDialogEditsOnlyTheCurvesOfItsChart) {
     EXPECT_TRUE(again.bModificato);
 }
 
+// The curve list keeps its designed width, and the dialog its frame, with the longest
+// name a chart registers.
+TEST_F(ChartSettings, TheCurveListKeepsItsWidthWithALongName) {
+    shared().aNumeroCurve[2] = 1;
+    shell::registerChartCurve(2, 0, QStringLiteral("Interessi Netti per Data Operazione "), PenStyle::Solid,
+                              QColor(0, 0, 255));
+    frmVORGraficiSet dialog;
+    dialog.nGrafico = 2;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.cmbCurva->width(), 219);
+    EXPECT_EQ(dialog.width(), 413);
+    EXPECT_EQ(dialog.height(), 178);
+    EXPECT_LE(dialog.cmdOK->geometry().right(), dialog.width());
+
+    // Its legend, longer than a user may type, is shown whole; it can be shortened but not
+    // lengthened.
+    const QString whole = QStringLiteral("Interessi Netti per Data Operazione ");
+    EXPECT_EQ(dialog.txtLegenda->text().toStdString(), whole.toStdString());
+    dialog.txtLegenda->setFocus();
+    dialog.txtLegenda->end(false);
+    QTest::keyClicks(dialog.txtLegenda, QStringLiteral("X"));
+    EXPECT_EQ(shared().aCurveLegenda[2][0].toStdString(), whole.toStdString());
+    QTest::keyClick(dialog.txtLegenda, Qt::Key_Backspace);
+    EXPECT_EQ(shared().aCurveLegenda[2][0].toStdString(), whole.chopped(1).toStdString());
+}
+
 TEST_F(ChartSettings, ACurveColourOutsideThePaletteSelectsNoButton) {
     registerCharts();
     frmVORGraficiSet dialog;

@@ -60,7 +60,7 @@ TEST(TegAssegnaTassi, RatesInForceAndZeroBeforeTheFirstRow) {
 }
 
 // The bar goes over each side's table rows, a side without rows left out, then over
-// the day rows.
+// the day rows after the first.
 TEST(TegAssegnaTassi, TheBarCountsTheTableRowsThenTheDays) {
     struct Bar : engine::ProgressSink {
         std::vector<std::pair<int, int>> ranges;  // (max, last value) of each range in turn
@@ -75,7 +75,7 @@ TEST(TegAssegnaTassi, TheBarCountsTheTableRowsThenTheDays) {
     prompt::ScriptedPrompt p;
     Bar bar;
     ASSERT_TRUE(TEG_AssegnaTassi(rows, {}, debito, p, bar));
-    EXPECT_EQ(bar.ranges, (std::vector<std::pair<int, int>>{{3, 3}, {6, 6}}));
+    EXPECT_EQ(bar.ranges, (std::vector<std::pair<int, int>>{{3, 3}, {6, 5}}));
 }
 
 TEST(TegAssegnaTassi, ABalanceBroughtToZeroIsCarriedAsZero) {
@@ -122,10 +122,9 @@ TEST(TegGiorniCapitalizzazione, TheBarWalksTheDayRowsFromZero) {
     GiorniTEG rows = calendar(d(1, 3, 2005), 40, {{0, -100}});
     BarSteps bar;
     ASSERT_TRUE(TEG_GiorniCapitalizzazione(rows, 3, 1, bar));
-    ASSERT_FALSE(bar.steps.empty());
-    EXPECT_EQ(bar.steps.front(), std::make_pair(0, 40));
-    EXPECT_EQ(bar.steps.back(), std::make_pair(40, 40));
-    for (std::size_t i = 1; i < bar.steps.size(); ++i) EXPECT_GE(bar.steps[i].first, bar.steps[i - 1].first);
+    // 0, then one step after each row.
+    ASSERT_EQ(bar.steps.size(), 41u);
+    for (int i = 0; i <= 40; ++i) EXPECT_EQ(bar.steps[std::size_t(i)], std::make_pair(i, 40)) << i;
 
     BarSteps none;
     ASSERT_TRUE(TEG_GiorniCapitalizzazione(rows, 0, 1, none));

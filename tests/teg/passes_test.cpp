@@ -89,6 +89,15 @@ TEST(TegSaldiGiornalieri, NoMovementOrCancelGivesZero) {
     EXPECT_EQ(r.rows.size(), 9u) << "rows for the whole range";
     EXPECT_DOUBLE_EQ(r.rows[4][G::XXX_VESaldi], 0) << "later movements not applied";
     EXPECT_TRUE(quiet.calls().empty());
+
+    // The bar stands at 0 of the movements before the first is applied, one step each.
+    struct Steps : engine::ProgressSink {
+        QStringList seen;
+        void progress(int v, int m, const QString&) override { seen << QStringLiteral("%1/%2").arg(v).arg(m); }
+        void finished() override { seen << QStringLiteral("hidden"); }
+    } steps;
+    ASSERT_EQ(TEG_SaldiGiornalieri(mov, DateBasis::Value, d(9, 1, 2005), false, steps, quiet).count, 9);
+    EXPECT_EQ(steps.seen.join(u' '), "0/3 1/3 2/3 3/3 hidden");
 }
 
 TEST(TegSaldiGiornalieri, WorkAreaHasTheNinetySevenFieldsInOrder) {
