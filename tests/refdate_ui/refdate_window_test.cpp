@@ -986,6 +986,13 @@ TEST_F(RefdateWindow, AFailedRunLeavesNothingToPrint) {
     EXPECT_FALSE(w->mnuScalare->isEnabled());
     EXPECT_FALSE(w->mnuMovimenti->isEnabled());
     EXPECT_TRUE(w->frmTestata->isEnabled());
+    // Cancelling the settings shows the grid again as the run left it, "&Elabora" on.
+    fixture::onModal<frmVORRicalcoloDataDispSet>([](frmVORRicalcoloDataDispSet& dlg) { dlg.cmdEsci->click(); });
+    QTest::mouseClick(w->cmdImpostazioni, Qt::LeftButton);
+    EXPECT_TRUE(w->grdDataGrid1->isVisible());
+    EXPECT_EQ(w->grdDataGrid1->workArea(), nullptr);
+    EXPECT_TRUE(w->cmdOK->isEnabled());
+    EXPECT_FALSE(w->cmdFirst->isEnabled());
 
     f.conto().exec(QStringLiteral("DELETE FROM VOR_Elaborazione"));
     f.conto().exec(QStringLiteral("INSERT INTO VOR_Elaborazione (VOE_Giorni) VALUES (7)"));
