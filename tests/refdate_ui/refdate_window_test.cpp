@@ -1444,6 +1444,15 @@ TEST_F(RefdateDialog, TheButtonsAndThePeriodsInTheirFrames) {
     EXPECT_LT(pulsanti->x(), 20);
     EXPECT_EQ(dlg.cmdOK->y(), dlg.cmdEsci->y());
     EXPECT_LT(dlg.cmdOK->x(), dlg.cmdEsci->x());
+    // 30,90 and 2190,90, each 2145x825 twips.
+    using modVORComune::toTwips;
+    for (auto [b, left] : {std::pair{dlg.cmdOK, 30}, std::pair{dlg.cmdEsci, 2190}}) {
+        SCOPED_TRACE(b->text().toStdString());
+        EXPECT_NEAR(toTwips(b->x()), left, 15);
+        EXPECT_NEAR(toTwips(b->y()), 90, 15);
+        EXPECT_NEAR(toTwips(b->width()), 2145, 15);
+        EXPECT_NEAR(toTwips(b->height()), 825, 15);
+    }
     auto* periodi = qobject_cast<QGroupBox*>(dlg.grdDataGrid1->parentWidget());
     ASSERT_TRUE(periodi);
     EXPECT_GT(periodi->y(), pulsanti->y() + pulsanti->height() - 1);
