@@ -1,5 +1,6 @@
 #include "refdate/day_loop.h"
 
+#include "engine/error_boxes.h"
 #include "platform/calendar.h"
 
 namespace refdate {
@@ -86,7 +87,12 @@ CicloRD RICD_CicloGiorni(const std::vector<GiornoRD>& days, const std::vector<Mo
             const GiornoRD& opening = previous ? days[*previous] : g;
             const double valuedAt = previous ? r.giorni[*previous].saldo : saldo;
             c.giorni = previous ? g.data - days[*previous].data : 0;
-            if (valuedAt != 0) {
+            if (valuedAt != 0 && !opening.periodo && !opening.rate[valuedAt > 0 ? 0 : 1]) {
+                // A day before the first rate table of the schedule has no bands: the
+                // numbers' box says so and the interval bears nothing, the run going on.
+                engine::showStandardError(prompt, vb::RuntimeError(vb::ErrorCode::InvalidUseOfNull),
+                                          QStringLiteral("Elaborazione Numeri"));
+            } else if (valuedAt != 0) {
                 c.bande = opening.rate[valuedAt > 0 ? 0 : 1];
                 c.fido = opening.veFido();
                 c.numeri = RICD_ElaboraNumeri(valuedAt, c.giorni, c.bande ? c.bande->terms : engine::BandTerms{},

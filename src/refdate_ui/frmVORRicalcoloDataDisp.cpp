@@ -705,7 +705,17 @@ void frmVORRicalcoloDataDisp::cmdRiepilogo_Click() {
 }
 
 void frmVORRicalcoloDataDisp::RICD_FormatoGriglia() {
-    if (!risultatoAperto()) return;  // before a run the grid stays hidden
+    if (!risultatoAperto()) {
+        // Before a run the grid stays hidden; after a failed one it is shown again without
+        // rows, as the run left it, and "&Elabora" stays on when the settings are cancelled.
+        if (m_grigliaVuota) {
+            grdDataGrid1->setWorkArea(nullptr);
+            grdDataGrid1->show();
+            cmdFirst->setEnabled(false);
+            cmdLast->setEnabled(false);
+        }
+        return;
+    }
     grdDataGrid1->setWorkArea(m_risultati.rstGiorni);
     shell::GrigliaFormatta(*grdDataGrid1, bValutaLire);
     // The period's interest texts and the withholding follow the window's currency.
@@ -850,6 +860,7 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
         // nor offered to the summaries and the printouts.
         ProgressBar2->hide();
         grdDataGrid1->show();
+        m_grigliaVuota = m_grigliaVuota || m_risultatoAperto || r.rstMovimenti != nullptr;
         m_risultatoAperto = false;
         mnuScalare->setEnabled(false);
         mnuMovimenti->setEnabled(false);

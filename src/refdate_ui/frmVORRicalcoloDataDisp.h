@@ -133,6 +133,8 @@ private:
     // there, that elaboration's days would be read beside another run's movements.
     refdate::RisultatoRD m_risultati;
     bool m_risultatoAperto = false;  // a completed run's day table is in the window
+    // A failed run that got as far as its day table: the grid stands empty in its place.
+    bool m_grigliaVuota = false;
     std::vector<recalc::TabellaTassiPeriodo> m_tabelleTassi;
     std::vector<engine::WithholdingRate> m_ritenute;
     std::vector<recalc::FidoData> m_fidi;

@@ -47,8 +47,9 @@ struct Clessidra {
 
 }  // namespace
 
-// Its frame as designed.
-constexpr shell::WindowFrame kFrame{.minimizeButton = false, .maximizeButton = false, .place = shell::WindowFrame::Place::CentredOnMain};
+// Its frame as designed: as wide as the periods' frame and 100 twips.
+constexpr shell::WindowFrame kFrame{.widthTwips = 12465 + 100, .heightTwips = 5400, .minimizeButton = false,
+                                    .maximizeButton = false, .place = shell::WindowFrame::Place::CentredOnMain};
 
 frmVORRicalcoloDataDispSet::frmVORRicalcoloDataDispSet(QWidget* parent) : QDialog(parent) {
     using modVORComune::toPixels;
@@ -78,7 +79,6 @@ frmVORRicalcoloDataDispSet::frmVORRicalcoloDataDispSet(QWidget* parent) : QDialo
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->hide();
     main->addWidget(ProgressBar1);
-    resize(toPixels(12465 + 100), toPixels(5400));
 
     // The general rate tables only: a period stored with one of the account's shows its
     // warning box and "? NON DEFINITA", and keeps its reference.

@@ -40,7 +40,8 @@ constexpr Altro kAltri[] = {{R::XXX_VLDare, Totale::Somma},
                             {R::XXX_VLCMSRes, Totale::Ultimo}};
 
 // The totals line. The run's totals row holds the run's figures, not the columns' sums
-// (numbers and interest 0, 1 day): the line takes the sums of the day rows, whatever
+// (numbers and interest 0, 1 day): copied as it stands, the line would print totals of 0
+// under the period's numbers and interest. It takes the sums of the day rows, whatever
 // the window shows, each rounded as printed; the outstanding figures as the last day
 // left them; the run's payments; the final balance as its amount, printed under
 // "Saldo Finale" only; no balance, credit line or capitalisation mark of its own.

@@ -2,6 +2,7 @@
 // them, quarter closings with their CMS.
 
 #include "common/account_fixture.h"
+#include "common/message_box.h"
 #include "platform/prompt_double.h"
 #include "refdate/change_days.h"
 #include "refdate/day_loop.h"
@@ -140,6 +141,30 @@ TEST(RefdateDayLoop, IntervalsTakeTheTermsThatOpenThem) {
         const double expected = 20 * 1000 * rate + 10 * 1000 * static_cast<double>(20.0f) / 100 / 365;
         EXPECT_NEAR(r.interesseDProg, expected, 1e-9);
     }
+}
+
+TEST(RefdateDayLoop, IntervalsBeforeTheFirstRateTableShowTheNumbersBoxAndBearNothing) {
+    const double rate = static_cast<double>(10.0f) / 100 / 365;
+    // The schedule starts on 01/02: the first day's own figures and the intervals opened
+    // by 10/01 (debit) and 20/01 (credit) have no bands; those from 01/02, when the terms
+    // change, are valued.
+    Account a(d(2005, 2, 1), 10, 1);
+    a.cmsRate(d(2005, 1, 1), 1);
+    a.f.addMovement({.booked = d(2005, 1, 10), .euro = 1000, .operazione = true});
+    a.f.addMovement({.booked = d(2005, 1, 20), .euro = 1500, .segno = "A"});
+    a.f.addMovement({.booked = d(2005, 2, 10), .euro = 1000, .operazione = true});
+    a.f.addMovement({.booked = d(2005, 3, 12), .euro = 600, .segno = "A"});
+    const auto r = a.run();
+    const QString box = QStringLiteral("Errore: 5E\r\nUtilizzo non valido di Null\r\nOperazione: Elaborazione Numeri\r\n");
+    ASSERT_EQ(a.prompt.messages().size(), 3u);
+    for (const auto& m : a.prompt.messages())
+        EXPECT_EQ(fixture::shown(m), fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR", box));
+    for (vb::Date day : {d(2005, 1, 10), d(2005, 1, 20), d(2005, 2, 1)}) {  // 01/02 changes the terms
+        EXPECT_EQ(a.on(r, day).numeri.side, -1);
+        EXPECT_EQ(a.on(r, day).numeri.numeri, 0);
+    }
+    EXPECT_NEAR(a.on(r, d(2005, 3, 12)).numeri.interesse, 30 * 500 * rate, 1e-9);
+    EXPECT_NEAR(r.interesseDProg, 30 * 500 * rate, 1e-9);
 }
 
 TEST(RefdateDayLoop, CmsOfEachQuarter) {

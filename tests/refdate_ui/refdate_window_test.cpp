@@ -989,6 +989,13 @@ TEST_F(RefdateWindow, AFailedRunLeavesNothingToPrint) {
     EXPECT_FALSE(w->mnuScalare->isEnabled());
     EXPECT_FALSE(w->mnuMovimenti->isEnabled());
     EXPECT_TRUE(w->frmTestata->isEnabled());
+    // Cancelling the settings shows the grid again as the run left it, "&Elabora" on.
+    fixture::onModal<frmVORRicalcoloDataDispSet>([](frmVORRicalcoloDataDispSet& dlg) { dlg.cmdEsci->click(); });
+    QTest::mouseClick(w->cmdImpostazioni, Qt::LeftButton);
+    EXPECT_TRUE(w->grdDataGrid1->isVisible());
+    EXPECT_EQ(w->grdDataGrid1->workArea(), nullptr);
+    EXPECT_TRUE(w->cmdOK->isEnabled());
+    EXPECT_FALSE(w->cmdFirst->isEnabled());
 
     f.conto().exec(QStringLiteral("DELETE FROM VOR_Elaborazione"));
     f.conto().exec(QStringLiteral("INSERT INTO VOR_Elaborazione (VOE_Giorni) VALUES (7)"));
@@ -1440,6 +1447,15 @@ TEST_F(RefdateDialog, TheButtonsAndThePeriodsInTheirFrames) {
     EXPECT_LT(pulsanti->x(), 20);
     EXPECT_EQ(dlg.cmdOK->y(), dlg.cmdEsci->y());
     EXPECT_LT(dlg.cmdOK->x(), dlg.cmdEsci->x());
+    // 30,90 and 2190,90, each 2145x825 twips.
+    using modVORComune::toTwips;
+    for (auto [b, left] : {std::pair{dlg.cmdOK, 30}, std::pair{dlg.cmdEsci, 2190}}) {
+        SCOPED_TRACE(b->text().toStdString());
+        EXPECT_NEAR(toTwips(b->x()), left, 15);
+        EXPECT_NEAR(toTwips(b->y()), 90, 15);
+        EXPECT_NEAR(toTwips(b->width()), 2145, 15);
+        EXPECT_NEAR(toTwips(b->height()), 825, 15);
+    }
     auto* periodi = qobject_cast<QGroupBox*>(dlg.grdDataGrid1->parentWidget());
     ASSERT_TRUE(periodi);
     EXPECT_GT(periodi->y(), pulsanti->y() + pulsanti->height() - 1);
