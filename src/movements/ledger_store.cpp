@@ -333,6 +333,9 @@ void cellaConfermata(Mese& m) {
 
 void Rurirido(Mese& m, bool bLire) {
     wa::WorkArea& r = m.rstMovi;
+    // What the row counted last is taken off also for a new row, and not for a removed
+    // one (its amounts are off already): either way the month-end totals would count the
+    // row twice, at a new row's second confirmation or at a removed row's.
     if (r.status() != wa::StatusDeleted)
         count(m, -1);
     r.setStatus(wa::StatusChanged);
