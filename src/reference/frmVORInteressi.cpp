@@ -169,8 +169,10 @@ frmVORInteressi::frmVORInteressi(QWidget* parent) : WorkingForm(kDesign, parent)
     // Option buttons drawn as buttons, in bold blue: the chosen kind stays pressed.
     auto* kinds = new QButtonGroup(this);
     QPalette blue = palette();
-    blue.setColor(QPalette::ButtonText, Qt::blue);
-    blue.setColor(QPalette::Text, Qt::blue);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        blue.setColor(group, QPalette::ButtonText, Qt::blue);  // a disabled one stays grey
+        blue.setColor(group, QPalette::Text, Qt::blue);
+    }
     QFont bold = font();
     bold.setBold(true);
     for (int i = 0; i < 3; ++i) {
@@ -336,6 +338,9 @@ void frmVORInteressi::Option1_Click(int index) {
     m_frame3->setMinimumWidth(0);
     m_frame3->setMaximumWidth(QWIDGETSIZE_MAX);
     const int wanted = account ? design : design - m_command1->sizeHint().width();
+    // Measured without the command just hidden (or with the one just shown).
+    for (QLayout* l : m_frame3->findChildren<QLayout*>()) l->invalidate();
+    m_frame3->layout()->invalidate();
     m_frame3->setFixedWidth(std::max(wanted, m_frame3->sizeHint().width()));
     QResizeEvent again(size(), size());
     resizeEvent(&again);

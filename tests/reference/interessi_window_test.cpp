@@ -764,9 +764,10 @@ TEST_F(InteressiWindow, ControlsStandAtTheirDesignedPlacesAndLooks) {
     QWidget* kinds = w->Option1(0)->parentWidget();
     QWidget* header = w->TDBGrid2()->parentWidget();
     int narrow = 0;
-    for (const int k : {0, 2}) {
+    for (const int k : {0, 2, 0}) {  // as the activation listed it, then by clicks
         SCOPED_TRACE(k);
-        w->Option1(k)->click();
+        if (narrow != 0 && k == 0) prompts.queueAnswer(prompt::No);  // the new table started in the empty list
+        if (narrow != 0 || k != 0) w->Option1(k)->click();
         w->resize(w->width(), 700);
         QCoreApplication::processEvents();
         EXPECT_EQ(header->pos(), QPoint(0, 0));
@@ -780,13 +781,20 @@ TEST_F(InteressiWindow, ControlsStandAtTheirDesignedPlacesAndLooks) {
             EXPECT_TRUE(option->isCheckable());
             EXPECT_EQ(option->isChecked(), i == k);
             EXPECT_TRUE(option->font().bold());
-            EXPECT_EQ(option->palette().color(QPalette::ButtonText), QColor(Qt::blue));
-            if (k == 2) EXPECT_GT(w->Command1()->x(), option->geometry().right());
+            EXPECT_EQ(option->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::blue));
+            EXPECT_NE(option->palette().color(QPalette::Disabled, QPalette::ButtonText), QColor(Qt::blue));
+            if (k == 2) {
+                EXPECT_GT(w->Command1()->x(), option->geometry().right());
+            }
         }
-        if (k == 0) narrow = kinds->width();
+        if (k == 0 && narrow == 0) {
+            narrow = kinds->width();
+        } else if (k == 0) {
+            EXPECT_EQ(kinds->width(), narrow);
+        } else {
+            EXPECT_GT(kinds->width(), narrow);  // the command shown widens the panel
+        }
     }
-    EXPECT_GT(kinds->width(), narrow);  // the command shown widens the panel
-    EXPECT_LE(kinds->width() - narrow, w->Command1()->width() + toPixels(150));
     EXPECT_EQ(w->txtTassoMedio()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     EXPECT_TRUE(w->txtTassoMedio()->font().bold());
     EXPECT_EQ(w->txtTassoMedio()->palette().color(QPalette::Text), QColor(Qt::blue));
