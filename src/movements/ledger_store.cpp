@@ -171,7 +171,8 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
     return Movimenti_Leggi(conto, tipi, anno, mese, engine::noProgress());
 }
 
-Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese, engine::ProgressSink& progress) {
+Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese, engine::ProgressSink& progress,
+                     std::optional<schema::SaldoMese>* riportato) {
     struct Fine {
         engine::ProgressSink& p;
         ~Fine() { p.finished(); }
@@ -180,6 +181,7 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
     m.anno = anno;
     m.mese = mese;
     m.prec = schema::Saldi_Precedenti(conto, primoGiorno(anno, mese));
+    if (riportato) *riportato = m.prec;
     wa::WorkArea& r = m.rstMovi;
     const vb::Date first = primoGiorno(anno, mese), last = ultimoGiorno(anno, mese);
     const auto scomposizioni = schema::Scomposizioni_Periodo(conto, first, last);
