@@ -207,11 +207,12 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
         conto, schema::sql::name(X::name), schema::sql::name(X::CBX_ID), improntaScomposizioni(scomposizioni),
         [first, last](db::Connection& c) { return improntaScomposizioni(schema::Scomposizioni_Periodo(c, first, last)); })));
     const int n = static_cast<int>(movimenti.size());
+    // The bar shown at 0 of the month's movements, then a step as each row is in.
+    if (n > 0) progress.progress(0, n, QString());
     for (std::size_t k = 0; k < movimenti.size(); ++k) {
         const schema::Movimento& mv = movimenti[k];
         const Leggibile& ok = letti[k];
         ++m.nMovimentiMese;
-        progress.progress(static_cast<int>(m.nMovimentiMese), n, QString());
         r.addLoaded();
         const long long idTemp = r.recordCount();
         r.setInt(Movi::XXX_ID, mv.id);
@@ -291,6 +292,7 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
         } else {
             r.setText(Movi::XXX_TipoM, QString());
         }
+        progress.progress(static_cast<int>(m.nMovimentiMese), n, QString());
     }
     r.moveFirst();
     m.rstMoviCBX.moveFirst();

@@ -136,8 +136,9 @@ TEST_F(LedgerStoreTest, ReadsTheMonthsMovementsAndBreakdowns) {
     // The read counts its movements on the bar; an empty month shows none.
     Steps steps;
     Movimenti_Leggi(f.conto(), tipi, 2012, 2, steps);
-    ASSERT_EQ(steps.seen.size(), 6u);
-    EXPECT_EQ(steps.seen.front(), std::make_pair(1, 6));
+    ASSERT_EQ(steps.seen.size(), 7u);  // shown at 0, then one step per movement
+    EXPECT_EQ(steps.seen.front(), std::make_pair(0, 6));
+    EXPECT_EQ(steps.seen[1], std::make_pair(1, 6));
     EXPECT_EQ(steps.seen.back(), std::make_pair(6, 6));
     EXPECT_TRUE(steps.ended);
     Steps none;
