@@ -318,7 +318,7 @@ void Movimenti_ImpostaDataContabile(db::Connection& conto, engine::ProgressSink&
     while (q.next())
         ids.push_back(q.getInt(0));
     const int n = int(ids.size());
-    progress.progress(0, n, QString());
+    if (n > 0) progress.progress(0, n, QString());  // no bar for an account without movements
     // Every movement, a Null flag too: it would keep its value date as reference date.
     db::Statement azzera(conto, QStringLiteral("UPDATE %1 SET %2=0 WHERE %3=?")
                                     .arg(QLatin1String(M::name), QLatin1String(M::MvB_Operazione), QLatin1String(M::MvB_ID)));

@@ -618,6 +618,12 @@ TEST_F(LedgerStoreTest, ResettingTheAvailabilityDateReachesEveryMonth) {
     // The bar counts the movements, one step each, and is hidden at the end.
     EXPECT_EQ(steps.seen, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
     EXPECT_TRUE(steps.ended);
+    // Without movements no bar is shown.
+    f.conto().exec(QStringLiteral("DELETE FROM VOR_Movimenti"));
+    Steps none;
+    Movimenti_ImpostaDataContabile(f.conto(), none);
+    EXPECT_TRUE(none.seen.empty());
+    EXPECT_TRUE(none.ended);
 }
 
 TEST_F(LedgerStoreTest, ConfirmDerivesTheOtherCurrencyAndKeepsTheLastDay) {
