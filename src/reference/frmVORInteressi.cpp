@@ -441,10 +441,10 @@ void frmVORInteressi::Colonne_Dimensiona() {
     if (frame->isMaximized()) return;
     // Wide enough for both panels and, beyond that, for every column of the rows; a
     // window wider than both keeps its width.
-    // The MDI frame's borders, and the 130 twips the rows grid leaves on its right.
-    const int margins = frame->width() - width() + modVORComune::toPixels(130);
-    const int needed = m_rowsFrame->neededWidth() + margins;
-    const int panels = m_frame2->width() + m_frame3->width() + margins;
+    // The MDI frame's borders, and for the rows the 130 twips the grid leaves on its right.
+    const int borders = frame->width() - width();
+    const int needed = m_rowsFrame->neededWidth() + borders + modVORComune::toPixels(130);
+    const int panels = m_frame2->width() + m_frame3->width() + borders;
     if (panels > needed) frame->resize(panels + modVORComune::toPixels(100), frame->height());
     else if (needed > frame->width()) frame->resize(needed, frame->height());
     // Back to the place kept when the window was loaded, else centred in the main window.

@@ -789,6 +789,8 @@ TEST_F(InteressiWindow, ControlsStandAtTheirDesignedPlacesAndLooks) {
         }
         if (k == 0 && narrow == 0) {
             narrow = kinds->width();
+            // A general table's few columns: as wide as both panels and 100 twips.
+            EXPECT_EQ(w->width(), header->width() + kinds->width() + toPixels(100));
         } else if (k == 0) {
             EXPECT_EQ(kinds->width(), narrow);
         } else {
