@@ -731,7 +731,9 @@ void frmVORInteressi::connectHeaderGrid() {
 
 void frmVORInteressi::connectRowsGrid() {
     grid::DataGrid* g = m_rowsGrid;
-    m_rowsFrame = new dated::GridFrame(g, {kStateColumn, dated::rateStateTips()});
+    // Editing a row leaves its own state: the change marks its table, and 2 on a row means
+    // restored after a deletion mark.
+    m_rowsFrame = new dated::GridFrame(g, {kStateColumn, dated::rateStateTips(), /*keepStatusWhileEdited=*/true});
     m_rowsFrame->mayToggle = [this](int) { return m_rows && rowsEditable(); };
     m_rowsFrame->toggled = [this](int) {
         m_bTassiModificati = true;
@@ -763,7 +765,9 @@ void frmVORInteressi::connectRowsGrid() {
         m_editedColumn = col;
         m_bTassiModificati = true;
         setModified(true);
+        const wa::RowStatus state = m_rows->status();
         m_rows->setBool(Digitata, true);
+        m_rows->setStatus(state);
         markHeaderChanged();
     };
     connect(g, &grid::DataGrid::beforeColEdit, this, [this](int, bool& cancel) {
@@ -774,7 +778,9 @@ void frmVORInteressi::connectRowsGrid() {
         if (!m_rows || !rowsEditable()) return;
         const int col = g->currentColumn();
         dated::GridBandCells cells(m_rowsGrid, *m_rows, Digitata, LatoDigitato);
+        const wa::RowStatus state = m_rows->status();
         const bandrows::CellCheck check = checker().leaveCell(col, cells, m_editedColumn == col);
+        m_rows->setStatus(state);  // cells written by the check leave the state as it was
         if (check.verdict == bandrows::CellVerdict::Refuse) {
             // Still the typed value: once it passes, its twin limit follows it.
             cancel = true;
@@ -834,13 +840,18 @@ void frmVORInteressi::enterPressed(int& key) {
         key = 0;
         return;
     }
+    const wa::RowStatus state = m_rows->status();
     const auto done = checker().complete(col, cells, lire());
-    if (!done.handled) return;  // the grid moves on; the cell check follows
+    if (!done.handled) {
+        m_rows->setStatus(state);
+        return;  // the grid moves on; the cell check follows
+    }
     key = 0;
     if (edited) {
         const auto [band, offset] = checker().layout().cellOf(col);
         if (band >= 0 && offset >= 2) cells.limitTyped(band, offset == 2 ? bandrows::Side::Euro : bandrows::Side::Lire);
     }
+    m_rows->setStatus(state);  // what the completion wrote leaves the row's state
     if (done.date) m_dUltimaVariazione = done.date;
     if (!done.accepted) {
         g->editCurrentCell();

@@ -384,6 +384,19 @@ TEST_F(InteressiWindow, RowsDeletedAndRestoredByDoubleClickTipsAndSavingWhenLeav
     EXPECT_EQ(tip(g, 0, 4), "Tasso percentuale applicato ");
     EXPECT_EQ(tip(g, 0, 2), "Mese Inizio Applicazione del Tasso");
 
+    // A rate typed over a row read: the row keeps its state, its table is marked changed.
+    g->setFocus();
+    g->setCurrentRow(0);
+    g->setCurrentColumn(4);
+    g->editCurrentCell();
+    ASSERT_TRUE(g->isEditing());
+    g->setCurrentCellText(QStringLiteral("8"));
+    g->setCurrentColumn(5);
+    EXPECT_FLOAT_EQ(float(rows().rowAt(0).getDouble(XXX_PInteresse)), 8.0f);
+    EXPECT_EQ(rows().rowAt(0).status(), wa::StatusRead);
+    EXPECT_EQ(tip(g, 0, 20), "Tasso di Interesse OK");
+    EXPECT_EQ(w->WorkAreaTestateTassi()->rowAt(0).status(), wa::StatusChanged);
+
     const QPoint second = g->visualRect(g->model()->index(1, 4)).center();
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, second);
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, second);
