@@ -507,6 +507,7 @@ void frmVORMovi::Movimenti_Periodo() {
 
 bool frmVORMovi::Movimenti_Leggi() {
     std::shared_ptr<Mese> letto;
+    std::optional<schema::SaldoMese> riportato;
     try {
         const BusyCursor busy;
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
@@ -516,8 +517,14 @@ bool frmVORMovi::Movimenti_Leggi() {
         // without letting events in.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         BarProgress bar(m_progress, /*yield=*/false);
-        letto = std::make_shared<Mese>(movimenti::Movimenti_Leggi(*conto, m_tipi, m_nAnno, m_nMese, bar));
+        letto = std::make_shared<Mese>(movimenti::Movimenti_Leggi(*conto, m_tipi, m_nAnno, m_nMese, bar, &riportato));
     } catch (const vb::Error& e) {
+        // The start of the month read stands; its end is not known: the labels of the month
+        // shown before would read as this month's end.
+        if (riportato) {
+            mostraInizioMese(*riportato);
+            for (int i : {3, 4, 5, 7}) m_lblSaldo[std::size_t(i)]->clear();
+        }
         engine::showRuntimeMessage(prompt::current(), e, QStringLiteral("frmVORMovi.Movimenti_Leggi "));
         // The month before is closed as the read begins: the grid is bound to no rows.
         m_grid->setWorkArea(nullptr);
@@ -557,10 +564,12 @@ void frmVORMovi::mostraMese(std::shared_ptr<Mese> letto) {
 }
 
 void frmVORMovi::mostraInizioMese() {
-    if (!m_mese)
-        return;
+    if (m_mese)
+        mostraInizioMese(m_mese->prec);
+}
+
+void frmVORMovi::mostraInizioMese(const schema::SaldoMese& p) {
     const bool lire = support::Ambiente().ValutaLire();
-    const schema::SaldoMese& p = m_mese->prec;
     const double dare = lire ? p.vlDare : p.veDare, avere = lire ? p.vlAvere : p.veAvere;
     m_lblSaldo[0]->setText(formatted(dare, lire));
     m_lblSaldo[1]->setText(formatted(avere, lire));

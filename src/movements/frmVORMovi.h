@@ -151,6 +151,7 @@ private:
     bool salva();                 // the save; false after its box
     Esito domandaSalvataggio();   // the save question
     void mostraInizioMese();
+    void mostraInizioMese(const schema::SaldoMese& p);
     void mostraFineMese();
     void step(int index, int direction);
     movimenti::CellaContesto contesto() const;  // the window's part of a cell check

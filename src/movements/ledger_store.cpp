@@ -171,7 +171,8 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
     return Movimenti_Leggi(conto, tipi, anno, mese, engine::noProgress());
 }
 
-Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese, engine::ProgressSink& progress) {
+Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese, engine::ProgressSink& progress,
+                     std::optional<schema::SaldoMese>* riportato) {
     struct Fine {
         engine::ProgressSink& p;
         ~Fine() { p.finished(); }
@@ -180,6 +181,7 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
     m.anno = anno;
     m.mese = mese;
     m.prec = schema::Saldi_Precedenti(conto, primoGiorno(anno, mese));
+    if (riportato) *riportato = m.prec;
     wa::WorkArea& r = m.rstMovi;
     const vb::Date first = primoGiorno(anno, mese), last = ultimoGiorno(anno, mese);
     const auto scomposizioni = schema::Scomposizioni_Periodo(conto, first, last);
@@ -205,11 +207,12 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
         conto, schema::sql::name(X::name), schema::sql::name(X::CBX_ID), improntaScomposizioni(scomposizioni),
         [first, last](db::Connection& c) { return improntaScomposizioni(schema::Scomposizioni_Periodo(c, first, last)); })));
     const int n = static_cast<int>(movimenti.size());
+    // The bar shown at 0 of the month's movements, then a step as each row is in.
+    if (n > 0) progress.progress(0, n, QString());
     for (std::size_t k = 0; k < movimenti.size(); ++k) {
         const schema::Movimento& mv = movimenti[k];
         const Leggibile& ok = letti[k];
         ++m.nMovimentiMese;
-        progress.progress(static_cast<int>(m.nMovimentiMese), n, QString());
         r.addLoaded();
         const long long idTemp = r.recordCount();
         r.setInt(Movi::XXX_ID, mv.id);
@@ -289,6 +292,7 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
         } else {
             r.setText(Movi::XXX_TipoM, QString());
         }
+        progress.progress(static_cast<int>(m.nMovimentiMese), n, QString());
     }
     r.moveFirst();
     m.rstMoviCBX.moveFirst();
@@ -314,7 +318,7 @@ void Movimenti_ImpostaDataContabile(db::Connection& conto, engine::ProgressSink&
     while (q.next())
         ids.push_back(q.getInt(0));
     const int n = int(ids.size());
-    progress.progress(0, n, QString());
+    if (n > 0) progress.progress(0, n, QString());  // no bar for an account without movements
     // Every movement, a Null flag too: it would keep its value date as reference date.
     db::Statement azzera(conto, QStringLiteral("UPDATE %1 SET %2=0 WHERE %3=?")
                                     .arg(QLatin1String(M::name), QLatin1String(M::MvB_Operazione), QLatin1String(M::MvB_ID)));
@@ -333,6 +337,9 @@ void cellaConfermata(Mese& m) {
 
 void Rurirido(Mese& m, bool bLire) {
     wa::WorkArea& r = m.rstMovi;
+    // What the row counted last is taken off also for a new row, and not for a removed
+    // one (its amounts are off already): either way the month-end totals would count the
+    // row twice, at a new row's second confirmation or at a removed row's.
     if (r.status() != wa::StatusDeleted)
         count(m, -1);
     r.setStatus(wa::StatusChanged);

@@ -115,7 +115,10 @@ vb::Date ultimoGiorno(int anno, int mese);
 // forward unreadable too).
 Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese);
 // The same, a progress step per movement read (none for an empty month), finished at the end.
-Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese, engine::ProgressSink& progress);
+// `riportato`, when given, receives the balance brought forward as soon as it is read, so a
+// read that fails after it still has it.
+Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese, engine::ProgressSink& progress,
+                     std::optional<schema::SaldoMese>* riportato = nullptr);
 
 // The error a month's `illeggibili` make (InvalidArgument): the first ten lines, and how
 // many more there are.

@@ -4,14 +4,15 @@
 #include "movements/frmVORMoviStampaSel.h"
 #include "platform/error.h"
 #include "platform/prompt.h"
-#include "shell/shared_state.h"
+#include "schema/keystore.h"
+#include "support/ambiente.h"
 
 #include <QPointer>
 
 namespace movimenti {
 
 shell::DirectLaunch Movimenti_Lancio(const Tabulato& tabulato, vb::Date di, vb::Date df, const QString& sTipo,
-                                     const modVORMain::SharedState& state) {
+                                     db::Connection* conto) {
     shell::DirectLaunch d;
     d.codiceReport = tabulato.codice;
     d.codiceInizio = QStringLiteral(" ");
@@ -21,15 +22,10 @@ shell::DirectLaunch Movimenti_Lancio(const Tabulato& tabulato, vb::Date di, vb::
     d.values.a[0] = sTipo;
     for (vb::Variant& n : d.values.n) n = 0.0;
     d.values.x = {QString(), QString(), QString()};
-    if (tabulato.titolo >= 0) {
-        int k = 0;
-        for (int i = 0; i < state.nTitoli && i < int(state.aGruppi.size()); ++i) {
-            if (state.aGruppi[std::size_t(i)] != QLatin1String("BATABMOVI")) continue;
-            if (k++ != tabulato.titolo) continue;
-            d.values.x[0] = state.aTitoli[std::size_t(i)].trimmed();
-            d.values.x[1] = state.aAllegati[std::size_t(i)].trimmed();
-            break;
-        }
+    if (tabulato.titolo >= 0 && conto) {
+        const QString key = QStringLiteral("BATABMOVI%1").arg(tabulato.titolo + 1, 2, 10, QLatin1Char('0'));
+        d.values.x[0] = modVORComune::Chiave_Leggi(*conto, key, 2).toString();
+        d.values.x[1] = modVORComune::Chiave_Leggi(*conto, key, 0).toString();
     }
     d.tableSource = tabulato.tableSource;
     d.windowTitle = kTitoloRegistrazione;
@@ -45,7 +41,8 @@ long Movimenti_Stampa(int iReport, QWidget* parent) {
     if (!dialog.ok) return -1;
     // An entry without a listing runs with an empty code: its launch fails with the usual box.
     const Tabulato tabulato = Movimenti_Tabulato(dialog.nStampa, dialog.nTipo, dialog.nCompatto != 0);
-    shell::DirectLaunch d = Movimenti_Lancio(tabulato, dialog.di, dialog.df, dialog.sTipo, modVORMain::shared());
+    const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+    shell::DirectLaunch d = Movimenti_Lancio(tabulato, dialog.di, dialog.df, dialog.sTipo, conto.get());
     d.parent = nullptr;
     return shell::Rapporto_LancioDiretto(d);
 }

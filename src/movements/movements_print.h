@@ -20,9 +20,10 @@ inline const QString kTitoloRegistrazione = QStringLiteral("Registrazione Movime
 
 // The launch of a listing: report code and table sources of the choice, the period,
 // DisponibileA01 = the type selection, N01..N05 = 0, X18 the title and X19 the annex
-// number of the listing's slot of BATABMOVI (empty when the slot is missing), X20 "".
+// number of the listing's title key BATABMOVI01..03, read from the account's key store
+// as text and as number (both empty when the key is missing), X20 "".
 shell::DirectLaunch Movimenti_Lancio(const Tabulato& tabulato, vb::Date di, vb::Date df, const QString& sTipo,
-                                     const modVORMain::SharedState& state);
+                                     db::Connection* conto);
 
 // The listing of chooser entry iReport: the limits dialog, then the report. Returns the
 // launch's result (0 printed; -1 nothing to print: the dialog was closed, or the entry

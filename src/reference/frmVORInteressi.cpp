@@ -19,6 +19,7 @@
 #include "support/messaggi.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -27,7 +28,9 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -148,21 +151,51 @@ frmVORInteressi::frmVORInteressi(QWidget* parent) : WorkingForm(kDesign, parent)
     setWindowTitle(QStringLiteral("VOR - Gestione Tabelle Tassi di Interesse"));
 
     m_frame3 = new QGroupBox(this);
-    auto* options = new QVBoxLayout(m_frame3);
+    // The options in a column, the new-table command and the average beside them: without
+    // the command the panel is narrower by its width.
+    auto* kindPanel = new QVBoxLayout(m_frame3);
+    kindPanel->setContentsMargins(4, 4, 4, 4);
+    kindPanel->setSpacing(4);
+    auto* top = new QHBoxLayout;
+    auto* options = new QVBoxLayout;
+    auto* commands = new QVBoxLayout;
+    top->addLayout(options);
+    top->addLayout(commands);
+    kindPanel->addLayout(top);
     const char* captions[3] = {"&Tassi per Tipologia", "Tassi per &Categoria L.108/96", "Ta&ssi C/C"};
     const char* tips[3] = {"Apre l'elenco delle Tabelle dei Tassi Ufficiali",
                            "Apre l'elenco delle Tabelle dei Tassi per Tipologia di Conto",
                            "Apre l'elenco delle Tabelle dei Tassi dello specifico Conto"};
+    // Option buttons drawn as buttons, in bold blue: the chosen kind stays pressed.
+    auto* kinds = new QButtonGroup(this);
+    QPalette blue = palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        blue.setColor(group, QPalette::ButtonText, Qt::blue);  // a disabled one stays grey
+        blue.setColor(group, QPalette::Text, Qt::blue);
+    }
+    QFont bold = font();
+    bold.setBold(true);
     for (int i = 0; i < 3; ++i) {
-        m_option[std::size_t(i)] = new QRadioButton(QString::fromUtf8(captions[i]), m_frame3);
+        auto* option = new QPushButton(QString::fromUtf8(captions[i]), m_frame3);
+        option->setCheckable(true);
+        option->setPalette(blue);
+        option->setFont(bold);
+        kinds->addButton(option, i);
+        m_option[std::size_t(i)] = option;
         m_option[std::size_t(i)]->setToolTip(QString::fromUtf8(tips[i]));
         options->addWidget(m_option[std::size_t(i)]);
-        connect(m_option[std::size_t(i)], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+        connect(m_option[std::size_t(i)], &QAbstractButton::clicked, this, [this, i] { Option1_Click(i); });
     }
-    m_command1 = new QPushButton(QStringLiteral("Crea &Nuova Tabella Tassi"), m_frame3);
+    // A picture with its caption under it, on two lines: beside the options within the
+    // panel's width.
+    m_command1 = new QToolButton(m_frame3);
+    m_command1->setText(QStringLiteral("Crea &Nuova\nTabella Tassi"));
+    m_command1->setAccessibleName(QStringLiteral("Crea Nuova Tabella Tassi"));
+    m_command1->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    m_command1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_command1->setToolTip(QStringLiteral("Consente di Inserire una nuova tabella Tassi (solo per lo specifico Conto)"));
-    options->addWidget(m_command1);
-    connect(m_command1, &QPushButton::clicked, this, [this] { AddNew(); });
+    commands->addWidget(m_command1);
+    connect(m_command1, &QToolButton::clicked, this, [this] { AddNew(); });
 
     m_txtCodice = new QLineEdit(this);
     m_txtCodice->setReadOnly(true);
@@ -179,6 +212,9 @@ frmVORInteressi::frmVORInteressi(QWidget* parent) : WorkingForm(kDesign, parent)
     m_label1 = new QLabel(QStringLiteral("Tasso Medio "), this);
     m_txtTassoMedio = new QLineEdit(this);
     m_txtTassoMedio->setReadOnly(true);
+    m_txtTassoMedio->setAlignment(Qt::AlignRight);
+    m_txtTassoMedio->setPalette(blue);
+    m_txtTassoMedio->setFont(bold);
     m_txtTassoMedio->setToolTip(QStringLiteral("Tasso Medio Ponderato per Giorni di validità del Tasso"));
     m_txtTassoMedio->setMaximumWidth(modVORComune::toPixels(1200));
 
@@ -196,17 +232,11 @@ frmVORInteressi::frmVORInteressi(QWidget* parent) : WorkingForm(kDesign, parent)
     average->addStretch();
     average->addWidget(m_label1);
     average->addWidget(m_txtTassoMedio);
-    options->addLayout(average);
-    options->addStretch();
-    auto* panels = new QHBoxLayout;
-    panels->addWidget(m_frame2);
-    panels->addWidget(m_frame3);
-    panels->addStretch();
+    commands->addStretch();
+    kindPanel->addLayout(average);
+    kindPanel->addStretch();
     // A resize moves only the rows grid: the header grid keeps its height.
     m_headerGrid->setFixedHeight(modVORComune::toPixels(kHeaderGridTwips));
-    auto* outer = new QVBoxLayout(this);
-    outer->addLayout(panels, 0);
-    outer->addWidget(m_rowsGrid, 1);
 
     connectHeaderGrid();
     connectRowsGrid();
@@ -214,6 +244,23 @@ frmVORInteressi::frmVORInteressi(QWidget* parent) : WorkingForm(kDesign, parent)
 }
 
 frmVORInteressi::~frmVORInteressi() = default;
+
+QAbstractButton* frmVORInteressi::Command1() const { return m_command1; }
+
+void frmVORInteressi::resizeEvent(QResizeEvent* event) {
+    WorkingForm::resizeEvent(event);
+    using modVORComune::toPixels;
+    // The header panel at the top left, the kind panel beside it, as high; the rows grid
+    // 30 twips under the header grid, the window's width less 130 twips, its height less
+    // the header grid's and 630 twips.
+    m_frame2->setGeometry(0, 0, m_frame2->width(), m_frame2->sizeHint().height());
+    if (QLayout* l = m_frame2->layout()) l->activate();
+    m_frame3->setGeometry(m_frame2->width(), 0, m_frame3->width(),
+                          std::max(m_frame2->height(), m_frame3->sizeHint().height()));
+    const int headerBottom = m_frame2->y() + m_headerGrid->geometry().bottom() + 1;
+    m_rowsGrid->setGeometry(0, headerBottom + toPixels(30), std::max(0, width() - toPixels(130)),
+                            std::max(0, height() - m_headerGrid->height() - toPixels(630)));
+}
 
 bool frmVORInteressi::eventFilter(QObject* watched, QEvent* event) {
     // A code changed in the box is checked when the box is left; a refused one keeps
@@ -291,7 +338,12 @@ void frmVORInteressi::Option1_Click(int index) {
     m_frame3->setMinimumWidth(0);
     m_frame3->setMaximumWidth(QWIDGETSIZE_MAX);
     const int wanted = account ? design : design - m_command1->sizeHint().width();
+    // Measured without the command just hidden (or with the one just shown).
+    for (QLayout* l : m_frame3->findChildren<QLayout*>()) l->invalidate();
+    m_frame3->layout()->invalidate();
     m_frame3->setFixedWidth(std::max(wanted, m_frame3->sizeHint().width()));
+    QResizeEvent again(size(), size());
+    resizeEvent(&again);
     if (TestateTassi_Carica(QString())) Edit();
     m_txtCodice->setEnabled(true);
     m_txtDescrizione->setEnabled(true);
@@ -306,7 +358,11 @@ bool frmVORInteressi::TestateTassi_Carica(const QString& codice) {
         const db::ConnectionPtr conn =
             tipo == 0 ? support::Ambiente().ConnConto() : support::Ambiente().internalConnection();
         if (!conn) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
-        m_headers = loadHeaders(*conn, tipo, vb::Today());
+        // The list is replaced before it is read: after a failure it holds only the headers
+        // read, and the tables of the list before (dropped at the question) are not saved.
+        m_headers = newHeaders();
+        m_rowsOwner = -1;
+        loadHeadersInto(*m_headers, *conn, tipo, vb::Today());
         placeOn(*m_headers, codice);
         m_headerGrid->setColumnVisible(HUpdate, tipo != 0);
         m_headerGrid->setWorkArea(m_headers);
@@ -369,6 +425,10 @@ bool frmVORInteressi::RigheTassi_Carica(long long tableId, int tipo) {
         Colonne_Dimensiona();
         return true;
     } catch (const vb::Error& e) {
+        // The grid keeps the rows it showed, which belong to no header now: a save of the
+        // header whose rows failed would store another table's rows, or the part read, in
+        // place of its own.
+        m_rowsOwner = -1;
         prompt::showError(e, QStringLiteral("Apertura Tabella Tassi"));
         return false;
     }
@@ -381,10 +441,10 @@ void frmVORInteressi::Colonne_Dimensiona() {
     if (frame->isMaximized()) return;
     // Wide enough for both panels and, beyond that, for every column of the rows; a
     // window wider than both keeps its width.
-    int margins = frame->width() - width();  // the MDI frame's borders
-    if (const QLayout* l = layout()) margins += l->contentsMargins().left() + l->contentsMargins().right();
-    const int needed = m_rowsFrame->neededWidth() + margins;
-    const int panels = m_frame2->width() + m_frame3->width() + margins;
+    // The MDI frame's borders, and for the rows the 130 twips the grid leaves on its right.
+    const int borders = frame->width() - width();
+    const int needed = m_rowsFrame->neededWidth() + borders + modVORComune::toPixels(130);
+    const int panels = m_frame2->width() + m_frame3->width() + borders;
     if (panels > needed) frame->resize(panels + modVORComune::toPixels(100), frame->height());
     else if (needed > frame->width()) frame->resize(needed, frame->height());
     // Back to the place kept when the window was loaded, else centred in the main window.
@@ -671,7 +731,9 @@ void frmVORInteressi::connectHeaderGrid() {
 
 void frmVORInteressi::connectRowsGrid() {
     grid::DataGrid* g = m_rowsGrid;
-    m_rowsFrame = new dated::GridFrame(g, {kStateColumn, dated::rateStateTips()});
+    // Editing a row leaves its own state: the change marks its table, and 2 on a row means
+    // restored after a deletion mark.
+    m_rowsFrame = new dated::GridFrame(g, {kStateColumn, dated::rateStateTips(), /*keepStatusWhileEdited=*/true});
     m_rowsFrame->mayToggle = [this](int) { return m_rows && rowsEditable(); };
     m_rowsFrame->toggled = [this](int) {
         m_bTassiModificati = true;
@@ -703,7 +765,9 @@ void frmVORInteressi::connectRowsGrid() {
         m_editedColumn = col;
         m_bTassiModificati = true;
         setModified(true);
+        const wa::RowStatus state = m_rows->status();
         m_rows->setBool(Digitata, true);
+        m_rows->setStatus(state);
         markHeaderChanged();
     };
     connect(g, &grid::DataGrid::beforeColEdit, this, [this](int, bool& cancel) {
@@ -714,7 +778,9 @@ void frmVORInteressi::connectRowsGrid() {
         if (!m_rows || !rowsEditable()) return;
         const int col = g->currentColumn();
         dated::GridBandCells cells(m_rowsGrid, *m_rows, Digitata, LatoDigitato);
+        const wa::RowStatus state = m_rows->status();
         const bandrows::CellCheck check = checker().leaveCell(col, cells, m_editedColumn == col);
+        m_rows->setStatus(state);  // cells written by the check leave the state as it was
         if (check.verdict == bandrows::CellVerdict::Refuse) {
             // Still the typed value: once it passes, its twin limit follows it.
             cancel = true;
@@ -774,13 +840,18 @@ void frmVORInteressi::enterPressed(int& key) {
         key = 0;
         return;
     }
+    const wa::RowStatus state = m_rows->status();
     const auto done = checker().complete(col, cells, lire());
-    if (!done.handled) return;  // the grid moves on; the cell check follows
+    if (!done.handled) {
+        m_rows->setStatus(state);
+        return;  // the grid moves on; the cell check follows
+    }
     key = 0;
     if (edited) {
         const auto [band, offset] = checker().layout().cellOf(col);
         if (band >= 0 && offset >= 2) cells.limitTyped(band, offset == 2 ? bandrows::Side::Euro : bandrows::Side::Lire);
     }
+    m_rows->setStatus(state);  // what the completion wrote leaves the row's state
     if (done.date) m_dUltimaVariazione = done.date;
     if (!done.accepted) {
         g->editCurrentCell();

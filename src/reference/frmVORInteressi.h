@@ -18,7 +18,8 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
+class QToolButton;
+class QAbstractButton;
 class QGroupBox;
 
 namespace grid {
@@ -71,8 +72,8 @@ public:
     bool bTassiModificati() const { return m_bTassiModificati; }
     grid::DataGrid* TDBGrid1() const { return m_rowsGrid; }
     grid::DataGrid* TDBGrid2() const { return m_headerGrid; }
-    QRadioButton* Option1(int i) const { return m_option[std::size_t(i)]; }
-    QPushButton* Command1() const { return m_command1; }
+    QAbstractButton* Option1(int i) const { return m_option[std::size_t(i)]; }
+    QAbstractButton* Command1() const;
     QLineEdit* txtTassoMedio() const { return m_txtTassoMedio; }
     QLineEdit* txtDescrizione() const { return m_txtDescrizione; }
     const std::shared_ptr<wa::WorkArea>& WorkAreaTestateTassi() const { return m_headers; }
@@ -83,6 +84,7 @@ protected:
     // One question for the header and the rates; No drops both.
     bool askToSave() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Form_Load();
@@ -104,10 +106,10 @@ private:
     bool lire() const;
     bandrows::BandRowChecker checker() const;
 
-    std::array<QRadioButton*, 3> m_option{};
+    std::array<QAbstractButton*, 3> m_option{};
     QWidget* m_frame2 = nullptr;
     QGroupBox* m_frame3 = nullptr;
-    QPushButton* m_command1 = nullptr;
+    QToolButton* m_command1 = nullptr;
     QLineEdit* m_txtCodice = nullptr;
     QLineEdit* m_txtDescrizione = nullptr;
     QLabel* m_label1 = nullptr;

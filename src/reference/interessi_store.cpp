@@ -108,6 +108,12 @@ std::shared_ptr<wa::WorkArea> newRows() { return std::make_shared<wa::WorkArea>(
 
 std::shared_ptr<wa::WorkArea> loadHeaders(db::Connection& conn, int tipo, vb::Date today) {
     auto area = newHeaders();
+    loadHeadersInto(*area, conn, tipo, today);
+    return area;
+}
+
+void loadHeadersInto(wa::WorkArea& list, db::Connection& conn, int tipo, vb::Date today) {
+    wa::WorkArea* area = &list;
     // Only the account's tables are saved, so only they are checked at the save.
     if (tipo == 0) area->setLoadStamp(dated::loadStamp(conn, H::table, H::TIN_ID));
     db::Query q = conn.query(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 <> 0 AND %4 = ? ORDER BY %1 ASC")
@@ -131,7 +137,6 @@ std::shared_ptr<wa::WorkArea> loadHeaders(db::Connection& conn, int tipo, vb::Da
         area->setInt(Update, update);
     }
     area->moveFirst();
-    return area;
 }
 
 void placeOn(wa::WorkArea& headers, const QString& codice) {

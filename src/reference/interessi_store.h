@@ -57,6 +57,9 @@ std::shared_ptr<wa::WorkArea> newRows();
 // The active headers of one kind in TIN_ID order, each Read; general tables carry their
 // out-of-date mark in Update. conn is the database that holds the kind. Raises vb::Error.
 std::shared_ptr<wa::WorkArea> loadHeaders(db::Connection& conn, int tipo, vb::Date today);
+// The same into a list the caller made empty: on a failure it holds the headers read
+// before it.
+void loadHeadersInto(wa::WorkArea& area, db::Connection& conn, int tipo, vb::Date today);
 
 // Puts the list on the first header with that code (exact), else on its first row.
 void placeOn(wa::WorkArea& headers, const QString& codice);

@@ -86,10 +86,22 @@ AnnexChooser::AnnexChooser(AnnexChooserSetup setup, QWidget* parent) : QDialog(p
     // The status line lies under the two buttons, in their band: it shows only while
     // they are hidden, and the band keeps its height meanwhile.
     auto* buttons = new QGridLayout;
-    buttons->addWidget(Label1, 0, 0, 1, 3);
-    buttons->addWidget(cmdOK, 0, 0);
-    buttons->setColumnStretch(1, 1);
-    buttons->addWidget(cmdImpostaTitoli, 0, 2);
+    if (m_setup.okLeftTwips >= 0 && m_setup.settingsLeftTwips >= m_setup.okLeftTwips + m_setup.buttonWidthTwips) {
+        buttons->setHorizontalSpacing(0);
+        // At the design's places: an empty column before each button.
+        buttons->addWidget(Label1, 0, 0, 1, 5);
+        buttons->setColumnMinimumWidth(0, toPixels(m_setup.okLeftTwips));
+        buttons->addWidget(cmdOK, 0, 1);
+        buttons->setColumnMinimumWidth(
+            2, toPixels(m_setup.settingsLeftTwips) - toPixels(m_setup.okLeftTwips) - toPixels(m_setup.buttonWidthTwips));
+        buttons->addWidget(cmdImpostaTitoli, 0, 3);
+        buttons->setColumnStretch(4, 1);
+    } else {
+        buttons->addWidget(Label1, 0, 0, 1, 3);
+        buttons->addWidget(cmdOK, 0, 0);
+        buttons->setColumnStretch(1, 1);
+        buttons->addWidget(cmdImpostaTitoli, 0, 2);
+    }
     buttons->setRowMinimumHeight(0, toPixels(m_setup.buttonHeightTwips));
     Label1->lower();
     Label1->hide();

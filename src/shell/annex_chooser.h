@@ -59,6 +59,8 @@ struct AnnexChooserSetup {
     // "&OK" with nothing offered still runs `otherwise`, with an empty report code.
     bool okWithoutChoice = false;
     int buttonWidthTwips = 2775, buttonHeightTwips = 765;  // "&OK" and "&Impostazioni"
+    // Their left edges in the frame, in twips; -1: at the band's two ends.
+    int okLeftTwips = -1, settingsLeftTwips = -1;
     // While a handler runs: "Preparazione Allegato … in corso" in place of the buttons; without
     // it the buttons stay, disabled with the options.
     bool statusLine = true;

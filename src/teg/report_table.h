@@ -8,7 +8,8 @@
 //
 // Everything a fill writes is the run's: its currency (the window's option may have
 // changed since: read at the print, one annex would mix the run's amounts with the
-// other currency's), its periods, its figures; nothing is read from a window.
+// other currency's), its periods (the pickers moved since would print another period's
+// numbers under this analysis), its figures; nothing is read from a window.
 
 #include "engine/progress.h"
 #include "platform/db.h"

@@ -203,6 +203,7 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
         if (progress.cancelled()) return end(false);
         progress.log(QStringLiteral("Calcolo Totali per Operazione"));
         phaseD(ctx, r);
+        if (s.mostraCompetenze) s.mostraCompetenze(r);
         step();
         step();
         if (progress.cancelled()) return end(false);

@@ -44,6 +44,8 @@ struct RunSettings {
     std::function<void(double ricalcolato, double differenza)> mostraRicalcolo;
     // The totals' boxes of phases A and C (AnalysisContext::mostraTotali).
     std::function<void(const AnalysisResults&)> mostraTotali;
+    // The bank's charges and credit interest of phase D, as soon as it reads them.
+    std::function<void(const AnalysisResults&)> mostraCompetenze;
     // The periods' durations and movement counts, as soon as they are known.
     std::function<void(const AnalysisResults&)> mostraPeriodi;
     // The rates shown as the run reaches them: 1 before the value-date deposit notice, 2

@@ -53,6 +53,8 @@ void movementListing(const AnnexLaunch& a, std::array<int, 10> sources, const QS
             movimenti::CausaliPrint_Scrivi(*conto, movimenti::Causali_Leggi(*conto), 1);
         }
         shell::DirectLaunch d = launchOf(a, a.annex.code, sources);
+        // The booking period the run analysed, not the pickers as they stand now: moved after
+        // the run, they would list other movements than the ones its figures rest on.
         d.dataInizio = r->contesto.tegDal;
         d.dataFine = r->contesto.tegAl;
         d.values.a[0] = teg::typeMask({5, 6});

@@ -1003,6 +1003,8 @@ bool frmVORAnalisiTEG::cmdOK_Click() {
         // The credits and debits of each analysis as its phase totals them: the credit
         // difference's notice is read against them.
         s.mostraTotali = [this](const teg::AnalysisResults& r) { showTotals(r); };
+        // The charges too: the deposit notices and the bank's check come over them.
+        s.mostraCompetenze = [this](const teg::AnalysisResults& r) { showCharges(r); };
         // The durations and counts stand in their boxes before the run goes on or refuses.
         s.mostraPeriodi = [this](const teg::AnalysisResults& r) {
             txtDurata[0]->setText(QString::number(r.durataV));
@@ -1062,7 +1064,6 @@ void frmVORAnalisiTEG::cmdAnnulla_Click() {
 // Every box from this run's results object: a figure the run did not reach reads 0.
 void frmVORAnalisiTEG::showResults() {
     const teg::AnalysisResults& r = m_results;
-    const auto amount = [this](double v) { return vb::Format(v, VALFormat); };
     const auto rate = [this](double v) { return vb::Format(v, TABFormat); };
 
     txtDurata[0]->setText(QString::number(r.durataV));
@@ -1076,16 +1077,7 @@ void frmVORAnalisiTEG::showResults() {
     txtTassoMedioEC->setText(average(r.tMedioEC));
 
     showTotals(r);
-
-    txtInteressiDebito->setText(amount(r.tInteressiD));
-    txtCMS[0]->setText(amount(r.tCMS));
-    txtSpeseTrimestrali[0]->setText(amount(r.tSpeseTrimestrali));
-    txtCompetenze->setText(amount(r.tCompetenze));
-    txtSpeseVarie[0]->setText(amount(r.tSpeseVarie));
-    txtCompetenzeAddebitate->setText(amount(r.tCompetenzeAddebitate));
-    txtCompetenzeAltriRapporti->setText(amount(r.tCompetenzeAltriRapporti));
-    txtTotaleAddebito->setText(amount(r.tCompetenzeTotali));
-    txtInteressiCredito->setText(amount(r.tInteressiC));
+    showCharges(r);
 
     if (r.bElaborato) {
         for (int passo = 1; passo <= 3; ++passo) showRates(r, passo);
@@ -1112,6 +1104,19 @@ void frmVORAnalisiTEG::showTotals(const teg::AnalysisResults& r) {
     txtVersamenti[0]->setText(amount(r.tAccreditiV));
     txtPrelevamenti[0]->setText(amount(r.tAddebitiV));
     txtSaldo[0]->setText(amount(r.tAccreditiV - r.tAddebitiV));
+}
+
+void frmVORAnalisiTEG::showCharges(const teg::AnalysisResults& r) {
+    const auto amount = [this](double v) { return vb::Format(v, VALFormat); };
+    txtInteressiDebito->setText(amount(r.tInteressiD));
+    txtCMS[0]->setText(amount(r.tCMS));
+    txtSpeseTrimestrali[0]->setText(amount(r.tSpeseTrimestrali));
+    txtCompetenze->setText(amount(r.tCompetenze));
+    txtSpeseVarie[0]->setText(amount(r.tSpeseVarie));
+    txtCompetenzeAddebitate->setText(amount(r.tCompetenzeAddebitate));
+    txtCompetenzeAltriRapporti->setText(amount(r.tCompetenzeAltriRapporti));
+    txtTotaleAddebito->setText(amount(r.tCompetenzeTotali));
+    txtInteressiCredito->setText(amount(r.tInteressiC));
 }
 
 // Step by step as the run reaches them: 1 the bank's average overdraft; 2 its deposit

@@ -122,6 +122,8 @@ private:
     void TEG_AzzeraValori();
     void showResults();
     void showTotals(const teg::AnalysisResults& r);
+    // The bank's charges and credit interest read from the per-type totals.
+    void showCharges(const teg::AnalysisResults& r);
     // The bank's recalculation of the debit interest and its difference from the booked one.
     void showBankRecalculation();
     void showRates(const teg::AnalysisResults& r, int passo) const;

@@ -9,6 +9,9 @@ shell::AnnexChooserSetup frmVORAnalisiTEGStampa::setup(frmVORAnalisiTEGStampa* s
     // between rows.
     s.optionWidthTwips = 9375 / 2 - 20;
     s.optionGap = 0;
+    // The two buttons under the options, each about the middle of its column.
+    s.okLeftTwips = 975;
+    s.settingsLeftTwips = 5580;
     s.caption = QStringLiteral("VOR - Stampa Allegati alla Relazione ");
     s.loadErrorTitle = QStringLiteral("VOR Analisi Trimestrale");
     for (const auto& [code, launcher] : tegui::annexLaunchers())

@@ -471,6 +471,20 @@ TEST_F(Ledger, AMonthThatCannotBeReadLeavesTheGridWithoutRows) {
     ASSERT_TRUE(ledger->rstMovi());
     EXPECT_EQ(rows().recordCount(), 1);
     EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Movimenti").toInt(), 1);
+
+    // The balance brought forward read, the movements not: the labels tell the month's start
+    // and no end, not the month before's.
+    schema::Movimenti_RuriridoSaldi(f.conto(), 2010, 1);
+    f.conto().exec("ALTER TABLE VOR_CBX RENAME TO VOR_CBX_Altrove");
+    prompt.clear();
+    press(Qt::Key_PageUp);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(ledger->nMese(), 2);
+    EXPECT_EQ(label(0), "100,00");
+    EXPECT_EQ(label(2), "-100,00");
+    EXPECT_EQ(label(6), "1");
+    for (int i : {3, 4, 5, 7}) EXPECT_EQ(label(i), "") << i;
+    f.conto().exec("ALTER TABLE VOR_CBX_Altrove RENAME TO VOR_CBX");
 }
 
 // The month's read lets events in once, before it counts the movements; its bar then

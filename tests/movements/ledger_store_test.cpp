@@ -136,8 +136,9 @@ TEST_F(LedgerStoreTest, ReadsTheMonthsMovementsAndBreakdowns) {
     // The read counts its movements on the bar; an empty month shows none.
     Steps steps;
     Movimenti_Leggi(f.conto(), tipi, 2012, 2, steps);
-    ASSERT_EQ(steps.seen.size(), 6u);
-    EXPECT_EQ(steps.seen.front(), std::make_pair(1, 6));
+    ASSERT_EQ(steps.seen.size(), 7u);  // shown at 0, then one step per movement
+    EXPECT_EQ(steps.seen.front(), std::make_pair(0, 6));
+    EXPECT_EQ(steps.seen[1], std::make_pair(1, 6));
     EXPECT_EQ(steps.seen.back(), std::make_pair(6, 6));
     EXPECT_TRUE(steps.ended);
     Steps none;
@@ -617,6 +618,12 @@ TEST_F(LedgerStoreTest, ResettingTheAvailabilityDateReachesEveryMonth) {
     // The bar counts the movements, one step each, and is hidden at the end.
     EXPECT_EQ(steps.seen, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
     EXPECT_TRUE(steps.ended);
+    // Without movements no bar is shown.
+    f.conto().exec(QStringLiteral("DELETE FROM VOR_Movimenti"));
+    Steps none;
+    Movimenti_ImpostaDataContabile(f.conto(), none);
+    EXPECT_TRUE(none.seen.empty());
+    EXPECT_TRUE(none.ended);
 }
 
 TEST_F(LedgerStoreTest, ConfirmDerivesTheOtherCurrencyAndKeepsTheLastDay) {

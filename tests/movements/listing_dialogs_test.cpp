@@ -10,6 +10,7 @@
 #include "movements/ledger_popup.h"
 #include "movements/movements_print.h"
 #include "platform/report_preview.h"
+#include "schema/keystore.h"
 #include "shell/report_launch.h"
 #include "platform/date_picker.h"
 #include "platform/grid.h"
@@ -231,6 +232,9 @@ TEST_F(ListingDialogs, PrintVerbRunsTheChosenListingWithItsHeaderRow) {
     setTitles(modVORMain::shared(), {{QStringLiteral("Movimenti"), QStringLiteral("7")},
                                      {QStringLiteral("Causali"), QStringLiteral("8")},
                                      {QStringLiteral("Competenze"), QStringLiteral("9")}});
+    // The printout reads its title key itself.
+    modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("BATABMOVI01"), QStringLiteral("Movimenti"), 2);
+    modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("BATABMOVI01"), 7, 0);
     f.addMovement({.booked = d(2011, 2, 3), .euro = 10, .tipo = 1});
     f.addMovement({.booked = d(2011, 5, 4), .euro = 20, .segno = "A", .tipo = 2});
     // Chooser: the first listing; limits: leave type 2 out, compact off.

@@ -13,6 +13,7 @@
 #include "platform/report.h"
 #include "platform/vb.h"
 #include "schema/columns.h"
+#include "schema/keystore.h"
 #include "schema/movement_record.h"
 #include "schema/sql.h"
 #include "shell/shared_state.h"
@@ -59,26 +60,25 @@ TEST(Listings, EachChoiceRunsItsTemplateOnItsTables) {
     }
 }
 
+// The title and annex number come from the listing's title key as stored, read as text
+// and as number; a missing key gives neither.
 TEST(Listings, HeaderValuesCarryTheSelectionTitleAndAnnexNumber) {
-    modVORMain::SharedState state;
-    const char* gruppi[] = {"BATABTEG", "BATABMOVI", "BATABMOVI", "BATABMOVI", "BATABMOVI"};
-    const char* titoli[] = {"TEG", "Movimenti per Tipo", "Movimenti per Causale", "Competenze", "Disponibile"};
-    const char* allegati[] = {"9", "3", "", "5", "6"};
-    state.nTitoli = 5;
-    for (int i = 0; i < 5; ++i) {
-        state.aGruppi[std::size_t(i)] = QString::fromLatin1(gruppi[i]);
-        state.aTitoli[std::size_t(i)] = QString::fromLatin1(titoli[i]);
-        state.aAllegati[std::size_t(i)] = QString::fromLatin1(allegati[i]);
-    }
+    fixture::AccountFixture f;
+    modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("BATABMOVI01"), QStringLiteral("Movimenti per Tipo"), 2);
+    modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("BATABMOVI01"), 3, 0);
+    modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("BATABMOVI02"), QStringLiteral("Movimenti per Causale"), 2);
+    modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("BATABMOVI02"), 0, 0);
+    f.conto().exec(QStringLiteral("DELETE FROM VOR_TabKeys WHERE Codice = 'BATABMOVI03'"));
     const QString sTipo = QStringLiteral("0000100000") + QString(20, QLatin1Char('0'));
     const struct {
         int nStampa;
         const char* title;
         const char* annex;
-    } cases[] = {{0, "Movimenti per Tipo", "3"}, {1, "Movimenti per Causale", ""}, {2, "Competenze", "5"}};
+    } cases[] = {{0, "Movimenti per Tipo", "3"}, {1, "Movimenti per Causale", "0"}, {2, "", ""}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.nStampa);
         const shell::DirectLaunch l = Movimenti_Lancio(Movimenti_Tabulato(c.nStampa, 0, false), d(2011, 1, 1),
-                                                       d(2011, 12, 31), sTipo, state);
+                                                       d(2011, 12, 31), sTipo, &f.conto());
         EXPECT_EQ(l.values.a[0].toString(), sTipo);
         for (int k = 1; k < 5; ++k) EXPECT_EQ(l.values.a[std::size_t(k)].toString(), QStringLiteral(" "));
         for (const vb::Variant& n : l.values.n) EXPECT_EQ(n.toDouble(), 0.0);

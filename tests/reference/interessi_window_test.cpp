@@ -15,6 +15,7 @@
 #include "platform/workarea.h"
 #include "reference/frmVORInteressi.h"
 #include "reference/interessi_store.h"
+#include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
 #include "shell/report_launch.h"
 #include "shell/window_geometry.h"
@@ -382,6 +383,19 @@ TEST_F(InteressiWindow, RowsDeletedAndRestoredByDoubleClickTipsAndSavingWhenLeav
     EXPECT_EQ(tip(g, 0, 20), "Tasso di Interesse OK");
     EXPECT_EQ(tip(g, 0, 4), "Tasso percentuale applicato ");
     EXPECT_EQ(tip(g, 0, 2), "Mese Inizio Applicazione del Tasso");
+
+    // A rate typed over a row read: the row keeps its state, its table is marked changed.
+    g->setFocus();
+    g->setCurrentRow(0);
+    g->setCurrentColumn(4);
+    g->editCurrentCell();
+    ASSERT_TRUE(g->isEditing());
+    g->setCurrentCellText(QStringLiteral("8"));
+    g->setCurrentColumn(5);
+    EXPECT_FLOAT_EQ(float(rows().rowAt(0).getDouble(XXX_PInteresse)), 8.0f);
+    EXPECT_EQ(rows().rowAt(0).status(), wa::StatusRead);
+    EXPECT_EQ(tip(g, 0, 20), "Tasso di Interesse OK");
+    EXPECT_EQ(w->WorkAreaTestateTassi()->rowAt(0).status(), wa::StatusChanged);
 
     const QPoint second = g->visualRect(g->model()->index(1, 4)).center();
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, second);
@@ -754,4 +768,106 @@ TEST_F(InteressiWindow, AResizeMovesOnlyTheRowsGrid) {
     }
 }
 
+// The panels side by side from the top left, the rows grid under the header grid by the
+// window's size; the kinds are bold blue buttons, the one chosen pressed, the new-table
+// command beside them; the average right-aligned in bold blue.
+TEST_F(InteressiWindow, ControlsStandAtTheirDesignedPlacesAndLooks) {
+    using modVORComune::toPixels;
+    open();
+    QWidget* kinds = w->Option1(0)->parentWidget();
+    QWidget* header = w->TDBGrid2()->parentWidget();
+    int narrow = 0;
+    for (const int k : {0, 2, 0}) {  // as the activation listed it, then by clicks
+        SCOPED_TRACE(k);
+        if (narrow != 0 && k == 0) prompts.queueAnswer(prompt::No);  // the new table started in the empty list
+        if (narrow != 0 || k != 0) w->Option1(k)->click();
+        w->resize(w->width(), 700);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(header->pos(), QPoint(0, 0));
+        EXPECT_EQ(kinds->pos(), QPoint(header->width(), 0));
+        const int headerBottom = w->TDBGrid2()->mapTo(w.get(), QPoint(0, w->TDBGrid2()->height())).y();
+        EXPECT_EQ(w->TDBGrid1()->geometry(),
+                  QRect(0, headerBottom + toPixels(30), w->width() - toPixels(130),
+                        w->height() - w->TDBGrid2()->height() - toPixels(630)));
+        for (int i = 0; i < 3; ++i) {
+            QAbstractButton* option = w->Option1(i);
+            EXPECT_TRUE(option->isCheckable());
+            EXPECT_EQ(option->isChecked(), i == k);
+            EXPECT_TRUE(option->font().bold());
+            EXPECT_EQ(option->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::blue));
+            EXPECT_NE(option->palette().color(QPalette::Disabled, QPalette::ButtonText), QColor(Qt::blue));
+            if (k == 2) {
+                EXPECT_GT(w->Command1()->x(), option->geometry().right());
+            }
+        }
+        if (k == 0 && narrow == 0) {
+            narrow = kinds->width();
+            // A general table's few columns: as wide as both panels and 100 twips.
+            EXPECT_EQ(w->width(), header->width() + kinds->width() + toPixels(100));
+        } else if (k == 0) {
+            EXPECT_EQ(kinds->width(), narrow);
+        } else {
+            EXPECT_GT(kinds->width(), narrow);  // the command shown widens the panel
+        }
+    }
+    EXPECT_EQ(w->txtTassoMedio()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_TRUE(w->txtTassoMedio()->font().bold());
+    EXPECT_EQ(w->txtTassoMedio()->palette().color(QPalette::Text), QColor(Qt::blue));
+}
+
+// A list or rows that fail to read leave nothing the save could store in the wrong place:
+// neither the tables of the list before (dropped at the question) nor the rows of the
+// table shown before under the header whose rows failed.
+TEST_F(InteressiWindow, AFailedReadLeavesNothingForTheSaveToStoreAmiss) {
+    {
+        SCOPED_TRACE("headers");
+        open();
+        prompts.queueAnswer(prompt::No);
+        w->Option1(2)->click();
+        enter({"Nuova"});
+        prompts.clear();
+        f.interno().exec(QStringLiteral("ALTER TABLE VOR_InteressiR RENAME TO Altro"));
+        prompts.queueAnswer(prompt::No);  // the question on the table typed: dropped
+        w->Option1(0)->click();
+        f.interno().exec(QStringLiteral("ALTER TABLE Altro RENAME TO VOR_InteressiR"));
+        ASSERT_EQ(prompts.calls().size(), 2u);
+        EXPECT_TRUE(fixture::isErrorBox(prompts.calls()[1], "Errore: ",
+                                        "\r\nOperazione: Apertura Testata Tabella Tassi\r\n"));
+        prompts.clear();
+        w->Update();
+        EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_InteressiT").toLongLong(), 0);
+        w.reset();
+        prompts.clear();
+    }
+    {
+        SCOPED_TRACE("rows");
+        f.addRateTable(fixture::Account, "0001", {{fixture::d(2023, 3, 1), 7.5}});
+        const int other = f.addRateTable(fixture::Account, "0002", {{fixture::d(2023, 6, 1), 9.0}});
+        f.conto().exec(QStringLiteral("UPDATE VOR_InteressiR SET TIR_PInteresse = 'abc' "
+                                      "WHERE TIR_IDTestata = %1").arg(other));
+        open();
+        w->Option1(2)->click();
+        prompts.clear();
+        grid::DataGrid* headers = w->TDBGrid2();
+        QTest::mouseClick(headers->viewport(), Qt::LeftButton, {},
+                          headers->visualRect(headers->tableModel()->index(1, 0)).center());
+        ASSERT_EQ(prompts.calls().size(), 1u);
+        EXPECT_TRUE(fixture::isErrorBox(prompts.calls()[0], "Errore: ", "\r\nOperazione: Apertura Tabella Tassi\r\n"));
+        // Its description changed, the table is saved: its own rows stay as stored.
+        w->WorkAreaTestateTassi()->setStatusAt(1, wa::StatusChanged);
+        prompts.clear();
+        w->Update();
+        EXPECT_EQ(f.conto()
+                      .scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_InteressiR WHERE TIR_IDTestata = %1 AND "
+                                             "TIR_PInteresse = 'abc'").arg(other))
+                      .toLongLong(),
+                  1);
+        EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_InteressiR")).toLongLong(), 2);
+        prompts.clear();
+        prompts.queueAnswer(prompt::No);
+        w.reset();
+    }
+}
+
 }  // namespace
+

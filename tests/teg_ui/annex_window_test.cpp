@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -599,4 +600,18 @@ TEST_F(AnnexWindow, OptionsStandAtTheDesignsSizeFaceAndColours) {
     }
     EXPECT_EQ(a.option(11)->x(), a.option(0)->geometry().right() + 1);
     EXPECT_EQ(a.option(11)->y(), a.option(0)->y());
+}
+
+// "&OK" and "&Impostazioni" at the design's places in the frame, each under its column.
+TEST_F(AnnexWindow, ButtonsStandUnderTheirColumns) {
+    frmVORAnalisiTEGStampa a(tegui::TegSideRequest{}, nullptr);
+    a.show();
+    QApplication::processEvents();
+    using modVORComune::toPixels;
+    const auto inFrame = [&a](const QWidget* w) { return w->mapTo(a.Frame1, QPoint(0, 0)); };
+    EXPECT_EQ(inFrame(a.cmdOK).x(), toPixels(975));
+    EXPECT_EQ(inFrame(a.cmdImpostaTitoli).x(), toPixels(5580));
+    EXPECT_EQ(inFrame(a.cmdOK).y(), inFrame(a.cmdImpostaTitoli).y());
+    EXPECT_EQ(a.cmdOK->size(), QSize(toPixels(2775), toPixels(765)));
+    EXPECT_GE(inFrame(a.cmdOK).y(), a.option(10)->geometry().bottom());
 }

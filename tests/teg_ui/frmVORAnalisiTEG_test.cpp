@@ -193,6 +193,10 @@ TEST_F(AnalisiTEGWindow, CancelConfirmedStopsTheRunUnfinished) {
             prompts.queueAnswer(a.answer);
             w->cmdAnnulla_Click();
             EXPECT_EQ(w->bAnnulla(), a.answer == prompt::Yes);
+            const auto box = prompts.messages().back();
+            EXPECT_EQ(fixture::shown(box), fixture::shown(prompt::Icon::Question, prompt::Buttons::YesNo, "Calcolo TEG",
+                                                          "Attenzione !!\r\nConfermate l'Annullamento dell'Elaborazione ?"));
+            EXPECT_EQ(box.defaultButton, 1) << "No is the default";
             for (int i = 0; i < 4; ++i) prompts.queueAnswer(prompt::Yes);
         });
         const bool ok = w->cmdOK_Click();
@@ -461,6 +465,7 @@ TEST_F(AnalisiTEGWindow, CreditLineTypedInEitherCurrency) {
 
 // A statement table missing or without rows stops the run with its box.
 TEST_F(AnalisiTEGWindow, RunRefusesMissingOrEmptyStatementTables) {
+    const auto trimestrale = tegui::frmVORAnalisiTEGTrimestrale.replace([](QWidget*, const tegui::TegSideRequest&) {});
     f.addRateTable(fixture::Account, QStringLiteral("VUOTA"));
     open();
     struct Case {
@@ -487,6 +492,15 @@ TEST_F(AnalisiTEGWindow, RunRefusesMissingOrEmptyStatementTables) {
         EXPECT_EQ(boxes[0].text.split("\r\n"), c.lines);
         EXPECT_TRUE(w->cmdOK->isEnabled());
         EXPECT_FALSE(w->cmdStampa->isEnabled());
+        EXPECT_FALSE(w->cmdGrafici->isEnabled());
+        // A run that stops early still opens the grids and the quarterly analysis, and the
+        // settings it was started with are stored.
+        for (const QToolButton* b : w->cmdGriglia) EXPECT_TRUE(b->isEnabled());
+        EXPECT_TRUE(w->cmdTEGTrimestrale->isEnabled());
+        EXPECT_EQ(support::Registro().LeggiValore("SOFTWARE\\VOR\\CONTO", "ATG_TASSIEC").toInt(),
+                  w->Combo1[1]->currentIndex());
+        EXPECT_EQ(support::Registro().LeggiValore("SOFTWARE\\VOR\\CONTO", "ATG_TASSIACEC").toInt(),
+                  w->Combo1[2]->currentIndex());
         // The log stays up with the phase reached, one line each, the last one selected.
         EXPECT_TRUE(w->txtLog->isVisibleTo(w.get()));
         const QStringList log = w->txtLog->toPlainText().split(u'\n');
@@ -635,7 +649,7 @@ TEST_F(AnalisiTEGWindow, DepositNoticesComeBetweenTheAverageAndItsMarker) {
     open();
     prompts.clear();
     struct Seen {
-        QString scoperto0, label0, scoperto1, label1;
+        QString scoperto0, label0, scoperto1, label1, charges;
     };
     std::vector<Seen> seen;
     struct Spy : prompt::Forwarding {
@@ -648,7 +662,8 @@ TEST_F(AnalisiTEGWindow, DepositNoticesComeBetweenTheAverageAndItsMarker) {
         }
     } spy(prompts);
     spy.atNotice = [&] {
-        seen.push_back({w->txtScoperto[0]->text(), w->Label14[0]->text(), w->txtScoperto[1]->text(), w->Label14[1]->text()});
+        seen.push_back({w->txtScoperto[0]->text(), w->Label14[0]->text(), w->txtScoperto[1]->text(), w->Label14[1]->text(),
+                        w->txtInteressiDebito->text() + "|" + w->txtCompetenze->text() + "|" + w->txtTotaleAddebito->text()});
     };
     prompt::setCurrent(&spy);
     ASSERT_TRUE(w->cmdOK_Click());
@@ -660,6 +675,10 @@ TEST_F(AnalisiTEGWindow, DepositNoticesComeBetweenTheAverageAndItsMarker) {
     EXPECT_EQ(seen[1].label0, QStringLiteral("Deposito Medio"));
     EXPECT_EQ(seen[1].label1, QStringLiteral("Scoperto Medio"));
     EXPECT_EQ(w->Label14[1]->text(), QStringLiteral("Deposito Medio"));
+    // The bank's charges the rates rest on already stand in their boxes.
+    EXPECT_EQ(seen[0].charges.toStdString(), "246,58|291,58|291,58");
+    EXPECT_EQ(seen[0].charges,
+              w->txtInteressiDebito->text() + "|" + w->txtCompetenze->text() + "|" + w->txtTotaleAddebito->text());
 }
 
 // After a Lire run: the quarterly window gets the window's periods, counts, tables and
