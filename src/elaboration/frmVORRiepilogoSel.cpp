@@ -15,14 +15,14 @@ const char* const kScelto = "color: #ff0000;";
 const char* const kNonScelto = "color: #0000ff;";
 
 // Its frame as designed: a fixed dialog without minimise and maximise buttons, over the
-// main window, the frame's size plus 100 x 465 twips.
+// main window, the frame's size plus 100 x 465 twips, title bar and borders included.
 constexpr int kCornice[2] = {4035, 1155};
 constexpr shell::WindowFrame kFrame{.widthTwips = kCornice[0] + 100,
                                     .heightTwips = kCornice[1] + 465,
                                     .border = shell::WindowFrame::Border::FixedDialog,
                                     .minimizeButton = false,
                                     .maximizeButton = false,
-                                    .place = shell::WindowFrame::Place::CentredOnMain};
+                                    .place = shell::WindowFrame::Place::CentredOnMain, .widthWithFrame = true, .heightWithFrame = true};
 
 QRect twips(int left, int top, int width, int height) {
     using modVORComune::toPixels;

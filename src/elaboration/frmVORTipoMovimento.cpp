@@ -169,8 +169,11 @@ frmVORTipoMovimento::~frmVORTipoMovimento() = default;
 // for 30 twips above it and 50 below.
 void frmVORTipoMovimento::disponi() {
     using modVORComune::toPixels;
-    m_alto->setGeometry(0, 0, std::max(0, width() - toPixels(100)), toPixels(1485));
-    m_basso->setGeometry(0, m_alto->height(), m_alto->width(), std::max(0, height() - m_alto->height() - toPixels(450)));
+    // by the window's outer size, title bar and borders included
+    const QSize outer = shell::outerSize(this);
+    m_alto->setGeometry(shell::keptInside(this, QRect(0, 0, outer.width() - toPixels(100), toPixels(1485))));
+    m_basso->setGeometry(shell::keptInside(
+        this, QRect(0, m_alto->height(), m_alto->width(), outer.height() - m_alto->height() - toPixels(450))));
     grdDataGrid1->setGeometry(0, toPixels(30), m_basso->width(), std::max(0, m_basso->height() - toPixels(50)));
 }
 

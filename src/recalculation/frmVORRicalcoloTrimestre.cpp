@@ -116,11 +116,16 @@ void frmVORRicalcoloTrimestre::resizeEvent(QResizeEvent* event) {
     using modVORComune::toTwips;
     // The header across the top, the grid under it as wide; the grid's height only while
     // there is room for it.
-    const int larghezza = std::max(toTwips(width()) - kMargineDestro, 0);
+    // The window's sizes are its outer ones, title bar and borders included.
+    const QSize outer = shell::outerSize(this);
+    const int larghezza = std::max(toTwips(outer.width()) - kMargineDestro, 0);
     const int testata = toTwips(frmTestata->height());
     placeAt(frmTestata, 0, 0, larghezza, testata);
-    const int altezza = toTwips(height()) - testata - kMargineBasso;
-    placeAt(grdDataGrid1, 0, testata + kSottoTestata, larghezza, altezza > 0 ? altezza : toTwips(grdDataGrid1->height()));
+    frmTestata->setGeometry(shell::keptInside(this, frmTestata->geometry()));
+    const int altezza = toTwips(outer.height()) - testata - kMargineBasso;
+    placeAt(grdDataGrid1, 0, testata + kSottoTestata, toTwips(frmTestata->width()),
+            altezza > 0 ? altezza : toTwips(grdDataGrid1->height()));
+    grdDataGrid1->setGeometry(shell::keptInside(this, grdDataGrid1->geometry()));
 }
 
 frmVORRicalcoloTrimestre::~frmVORRicalcoloTrimestre() = default;

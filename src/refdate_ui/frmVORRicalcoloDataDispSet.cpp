@@ -49,7 +49,7 @@ struct Clessidra {
 
 // Its frame as designed: as wide as the periods' frame and 100 twips.
 constexpr shell::WindowFrame kFrame{.widthTwips = 12465 + 100, .heightTwips = 5400, .minimizeButton = false,
-                                    .maximizeButton = false, .place = shell::WindowFrame::Place::CentredOnMain};
+                                    .maximizeButton = false, .place = shell::WindowFrame::Place::CentredOnMain, .widthWithFrame = true};
 
 frmVORRicalcoloDataDispSet::frmVORRicalcoloDataDispSet(QWidget* parent) : QDialog(parent) {
     using modVORComune::toPixels;

@@ -11,6 +11,7 @@
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "shell/window_geometry.h"
 #include "shell/window_registry.h"
 #include "shell/working_window_helpers.h"
@@ -258,8 +259,10 @@ void frmVORInteressi::resizeEvent(QResizeEvent* event) {
     m_frame3->setGeometry(m_frame2->width(), 0, m_frame3->width(),
                           std::max(m_frame2->height(), m_frame3->sizeHint().height()));
     const int headerBottom = m_frame2->y() + m_headerGrid->geometry().bottom() + 1;
-    m_rowsGrid->setGeometry(0, headerBottom + toPixels(30), std::max(0, width() - toPixels(130)),
-                            std::max(0, height() - m_headerGrid->height() - toPixels(630)));
+    // (the window's outer size, its MDI frame's)
+    const QSize outer = shell::outerSize(this);
+    m_rowsGrid->setGeometry(shell::keptInside(this, QRect(0, headerBottom + toPixels(30), outer.width() - toPixels(130),
+                                                          outer.height() - m_headerGrid->height() - toPixels(630))));
 }
 
 bool frmVORInteressi::eventFilter(QObject* watched, QEvent* event) {

@@ -234,7 +234,7 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {"frmVORElaborazioneStampa", false, false, true, P::CentredOnMain, 5665, 2355, true, true},
         {"frmVORElaborazioniSet", false, false, false, P::CentredOnScreen},
         {"frmVORRiepilogo", false, false, false, P::CentredOnMain},
-        {"frmVORRiepilogoSel", false, false, true, P::CentredOnMain, 4135, 1620},
+        {"frmVORRiepilogoSel", false, false, true, P::CentredOnMain, 4135, 1620, true, true},
         {"frmVORTotali", false, false, true, P::CentredOnMain},
         {"frmVORTipoMovimento", false, false, false, P::CentredOnScreen, 9765, 4785},
         {"frmVORCBX", false, false, true, P::CentredOnScreen, 6135, 2250},

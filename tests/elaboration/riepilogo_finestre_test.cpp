@@ -13,6 +13,7 @@
 #include "platform/grid.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
@@ -668,9 +669,10 @@ TEST_F(ListaMovimenti, TheBandsAtTheirDesignedPlacesFollowTheWindow) {
         QApplication::processEvents();
         const QRect grid = list.grdDataGrid1->geometry();
         const QPoint origin = list.grdDataGrid1->mapTo(&list, QPoint(0, 0));
-        EXPECT_EQ(grid.width(), list.width() - toPixels(100));
+        const QSize outer = shell::outerSize(&list);  // title bar and borders included
+        EXPECT_EQ(grid.width(), outer.width() - toPixels(100));
         EXPECT_EQ(origin, QPoint(0, toPixels(1485) + toPixels(30)));
-        EXPECT_EQ(grid.height(), list.height() - toPixels(1485) - toPixels(450) - toPixels(50));
+        EXPECT_EQ(grid.height(), outer.height() - toPixels(1485) - toPixels(450) - toPixels(50));
     }
     list.reject();
 }

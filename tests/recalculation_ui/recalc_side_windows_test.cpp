@@ -28,6 +28,7 @@
 #include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
 #include "shell/modVORRegistry.h"
+#include "shell/window_frame.h"
 #include "shell/window_geometry.h"
 #include "shell/report_launch.h"
 #include "support/ambiente.h"
@@ -375,12 +376,13 @@ TEST_F(RecalcSideWindows, QuartersHeaderAndGridFollowTheWindow) {
             q.resize(size);
             QApplication::processEvents();
             const QRect head = q.frmTestata->geometry(), grid = q.grdDataGrid1->geometry();
+            const QSize outer = shell::outerSize(&q);  // title bar and borders included
             EXPECT_EQ(head.topLeft(), QPoint(0, 0));
-            EXPECT_EQ(head.width(), toPixels(size.width() * 15 - 100));
+            EXPECT_EQ(head.width(), toPixels(outer.width() * 15 - 100));
             EXPECT_EQ(grid.left(), 0);
             EXPECT_EQ(grid.top(), toPixels(head.height() * 15 + 30));
             EXPECT_EQ(grid.width(), head.width());
-            EXPECT_EQ(grid.height(), toPixels(size.height() * 15 - head.height() * 15 - 400));
+            EXPECT_EQ(grid.height(), toPixels(outer.height() * 15 - head.height() * 15 - 400));
         }
         q.close();
     });

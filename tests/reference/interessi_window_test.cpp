@@ -18,6 +18,7 @@
 #include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
 #include "shell/report_launch.h"
+#include "shell/window_frame.h"
 #include "shell/window_geometry.h"
 #include "support/ambiente.h"
 
@@ -787,8 +788,8 @@ TEST_F(InteressiWindow, ControlsStandAtTheirDesignedPlacesAndLooks) {
         EXPECT_EQ(kinds->pos(), QPoint(header->width(), 0));
         const int headerBottom = w->TDBGrid2()->mapTo(w.get(), QPoint(0, w->TDBGrid2()->height())).y();
         EXPECT_EQ(w->TDBGrid1()->geometry(),
-                  QRect(0, headerBottom + toPixels(30), w->width() - toPixels(130),
-                        w->height() - w->TDBGrid2()->height() - toPixels(630)));
+                  QRect(0, headerBottom + toPixels(30), shell::outerSize(w.get()).width() - toPixels(130),
+                        shell::outerSize(w.get()).height() - w->TDBGrid2()->height() - toPixels(630)));
         for (int i = 0; i < 3; ++i) {
             QAbstractButton* option = w->Option1(i);
             EXPECT_TRUE(option->isCheckable());

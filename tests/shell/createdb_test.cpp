@@ -6,6 +6,7 @@
 #include "schema/keystore.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 #include "common/message_box.h"
 
@@ -404,8 +405,9 @@ TEST_F(CreaDB, ThePanelAtTheCornerAndTheButtonsJustUnderIt) {
             EXPECT_EQ(w.movementPanel()->y(), top);
             EXPECT_GT(w.movementPanel()->x(), w.Command2()->geometry().right());
         }
-        EXPECT_EQ(w.width(), panel.width() + toPixels(100)) << operazione;
-        EXPECT_EQ(w.height(), panel.height() + w.Command1()->height() + toPixels(600)) << operazione;
+        // title bar and borders included
+        EXPECT_EQ(shell::outerSize(&w).width(), panel.width() + toPixels(100)) << operazione;
+        EXPECT_EQ(shell::outerSize(&w).height(), panel.height() + w.Command1()->height() + toPixels(600)) << operazione;
     }
 }
 
