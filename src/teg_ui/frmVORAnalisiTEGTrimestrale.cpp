@@ -505,6 +505,8 @@ void frmVORAnalisiTEGTrimestrale::buildGrid() {
                             {2, grid::dotPicture(Qt::yellow, 12)},
                             {teg::kSogliaNonDeterminata, grid::dotPicture(Qt::yellow, 12)}};
         }
+        // A quarter without an official average has no threshold: said so, where a 0 would
+        // read as a threshold every TEG is over.
         if (c.field == QT::XXX_PTEGMedioGUSU) col.nullText = QStringLiteral("mancante");
         cols.push_back(col);
         m_larghezze.push_back(c.width);
@@ -727,8 +729,11 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun conto aperto"));
         bool accordatiLetti = true;
-        c.accordati = teg::TEGT_Accordati(*conto, c.opzioni.base, ID_InteressiEC.value_or(0),
-                                          teg::TEGT_Trimestri(dal, c.al), prompt::current(), &accordatiLetti);
+        const std::vector<teg::TrimestreTEGT> trimestri = teg::TEGT_Trimestri(dal, c.al);
+        c.accordati = teg::TEGT_Accordati(*conto, c.opzioni.base, ID_InteressiEC.value_or(0), trimestri,
+                                          prompt::current(), &accordatiLetti);
+        // The quarters' count stands from their preparation, for the whole run.
+        txtRecords[1]->setText(QString::number(trimestri.size()));
         inizio = vb::Now().seconds;
         c.media = mediaUfficiale();
         // After a credit lookup's box no quarter is computed: they stay as prepared.

@@ -450,13 +450,18 @@ TEST_F(QuarterlyWindow, TheExtractionShowsItsCountsWhileTheRunWorks) {
     frmVORAnalisiTEGTrimestrale& f = open();
     f.txtRecords[2]->setText(QStringLiteral("(earlier)"));
     f.txtDurata->setText(QStringLiteral("(earlier)"));
-    QSet<QString> seen;
+    f.txtRecords[1]->setText(QStringLiteral("(earlier)"));
+    QSet<QString> seen, quarters;
     QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged, &f, [&](int) {
-        if (f.running()) seen.insert(f.txtRecords[2]->text() + u'|' + f.txtDurata->text());
+        if (!f.running()) return;
+        seen.insert(f.txtRecords[2]->text() + u'|' + f.txtDurata->text());
+        if (f.ProgressBar1->value() > 0) quarters.insert(f.txtRecords[1]->text());
     });
     f.cmdTEGTCalcola_Click();
     EXPECT_TRUE(seen.contains(QStringLiteral("(earlier)|(earlier)")));  // the typed read, before the extraction
     EXPECT_TRUE(seen.contains(QStringLiteral("4|269")));
+    // The quarters are counted as they are prepared, before any movement is read.
+    EXPECT_EQ(quarters, QSet<QString>{QStringLiteral("4")});
     EXPECT_EQ(f.txtRecords[2]->text(), QStringLiteral("4"));
 }
 
