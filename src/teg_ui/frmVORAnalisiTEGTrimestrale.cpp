@@ -518,6 +518,7 @@ void frmVORAnalisiTEGTrimestrale::buildGrid() {
     // The lamp column is narrower than the header's usual minimum.
     grdDataGrid1->horizontalHeader()->setMinimumSectionSize(toPixels(300));
     grdDataGrid1->hide();
+    grdDataGrid1->setCellTipDelay(1000);  // the tip after the pointer rests a second
     connect(grdDataGrid1, &grid::DataGrid::cellTip, this, [](int, int col, QString& text) {
         if (col >= 0 && col < int(std::size(kColonne)) && kColonne[col].tip) text = QString::fromUtf8(kColonne[col].tip);
     });

@@ -40,6 +40,10 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QCursor>
+#include <QtTest/QTest>
 
 #include <functional>
 #include <map>
@@ -317,6 +321,31 @@ TEST_F(QuarterlyWindow, ColumnWidthsKeptAcrossOpenings) {
     open().cmdTEGTCalcola_Click();
     EXPECT_EQ(win->grdDataGrid1->columnWidth(5), 222);
     EXPECT_EQ(win->grdDataGrid1->columnWidth(9), modVORComune::toPixels(300));
+}
+
+// A cell's tip waits for the pointer to rest a second; the quarter column names itself,
+// "Durata" keeps the grid's own tip, the cell's text.
+TEST_F(QuarterlyWindow, TheGridsTipsComeAfterASecond) {
+    frmVORAnalisiTEGTrimestrale& f = open();
+    f.cmdTEGTCalcola_Click();
+    grid::DataGrid& g = *f.grdDataGrid1;
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    int asked = 0;
+    QObject::connect(&g, &grid::DataGrid::cellTip, &g, [&](int, int, QString&) { ++asked; });
+    const auto askAt = [&](int col) {
+        const QPoint at = g.visualRect(g.model()->index(0, col)).center();
+        const QPoint global = g.viewport()->mapToGlobal(at);
+        QCursor::setPos(global);
+        QHelpEvent tip(QEvent::ToolTip, at, global);
+        QApplication::sendEvent(g.viewport(), &tip);
+    };
+    askAt(0);
+    EXPECT_EQ(asked, 0) << "not at once";
+    QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), QStringLiteral("Numero del Trimestre"), 3000);
+    askAt(40);  // a tip already up moves on at once
+    QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), g.model()->index(0, 40).data().toString(), 3000);
+    QToolTip::hideText();
 }
 
 // Opened from the analysis window it stands beside it: closing the analysis window leaves it.
