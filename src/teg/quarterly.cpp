@@ -613,6 +613,7 @@ RisultatoTEGT TEGT_Elabora(const ContestoTEGT& ctx, const MovimentiTEG& moviment
         }
         TrimestreTEGT& q = r.trimestri[static_cast<size_t>(i)];
         TEGT_CalcolaTrimestre(q, r.giorni, movimenti, media, ctx.opzioni, p);
+        if (ctx.trimestreCalcolato) ctx.trimestreCalcolato(static_cast<std::size_t>(i), q);
         if (media && !q.pTEGMedioGU) senzaMedia.push_back(&q);
         progress.progress(i + 1, n, QString());
         progress.yield();

@@ -712,7 +712,6 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
         txtDurata->setText(QString::number(durata));
     };
 
-    // The earlier run's rows stay for the charts until this run's are ready.
     teg::RisultatoTEGT risultato;
     ProgressBar1->setValue(0);
     ProgressBar1->show();
@@ -735,6 +734,15 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
                                           prompt::current(), &accordatiLetti);
         // The quarters' count stands from their preparation, for the whole run.
         txtRecords[1]->setText(QString::number(trimestri.size()));
+        // From here on the charts show this run's quarters: as prepared, each one replaced
+        // by its figures as soon as it is computed.
+        m_risultato = {};
+        m_risultato.trimestri = trimestri;
+        for (std::size_t i = 0; i < trimestri.size() && i < c.accordati.size(); ++i)
+            m_risultato.trimestri[i].accordato = c.accordati[i];
+        c.trimestreCalcolato = [this](std::size_t i, const teg::TrimestreTEGT& q) {
+            if (i < m_risultato.trimestri.size()) m_risultato.trimestri[i] = q;
+        };
         inizio = vb::Now().seconds;
         c.media = mediaUfficiale();
         // After a credit lookup's box no quarter is computed: they stay as prepared.

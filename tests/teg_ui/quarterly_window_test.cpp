@@ -45,6 +45,7 @@
 #include <QCursor>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -438,26 +439,30 @@ TEST_F(QuarterlyWindow, ARefusedLawRunLeavesTheEarlierResults) {
     EXPECT_EQ(f.dPrimoMovimento, QStringLiteral("01/01/1996"));
 }
 
-// "&Grafici" pressed while a second run works charts the rows as they stand: the first
-// run's, until the second one's are ready.
+// "&Grafici" pressed while a second run works charts that run's quarters as they stand:
+// all as prepared until the quarters' loop, then one more computed at each of its steps.
 TEST_F(QuarterlyWindow, ChartsDuringARunShowTheRowsAsTheyStand) {
-    std::vector<std::size_t> charted;
-    auto restore = tegui::frmVORAnalisiTEGTrimestraleGrafico.replace(
-        [&charted](QWidget*, const tegui::TegQuarterChartRequest& q) { charted.push_back(q.trimestri.size()); });
+    std::vector<int> computed;  // per press, the quarters charted with their figures
+    auto restore = tegui::frmVORAnalisiTEGTrimestraleGrafico.replace([&computed](QWidget*, const tegui::TegQuarterChartRequest& q) {
+        ASSERT_EQ(q.trimestri.size(), 4u);
+        computed.push_back(int(std::count_if(q.trimestri.begin(), q.trimestri.end(),
+                                             [](const teg::TrimestreTEGT& t) { return t.calcolato; })));
+    });
     frmVORAnalisiTEGTrimestrale& f = open();
     f.cmdTEGTCalcola_Click();
     prompts.clear();
-    bool pressed = false;
     QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged, &f, [&](int value) {
-        if (pressed || value < 1) return;
-        pressed = true;
+        if (value < 1) return;
         ASSERT_TRUE(f.running());
         ASSERT_TRUE(f.cmdTEGTGrafici->isEnabled());
         f.cmdTEGTGrafici->click();
     });
     f.cmdTEGTCalcola_Click();
-    ASSERT_TRUE(pressed);
-    EXPECT_EQ(charted, std::vector<std::size_t>{4});
+    ASSERT_FALSE(computed.empty());
+    EXPECT_EQ(computed.front(), 0);
+    EXPECT_EQ(computed.back(), 4);
+    EXPECT_TRUE(std::is_sorted(computed.begin(), computed.end()));
+    EXPECT_TRUE(std::find(computed.begin(), computed.end(), 2) != computed.end());
 }
 
 // A period in which the extraction reads no movement leaves the counts as they were.
