@@ -500,10 +500,11 @@ void frmVORAnalisiTEGTrimestrale::buildGrid() {
         if (c.vista == Vista::Euro) col.currency = grid::Currency::Euro;
         if (c.vista == Vista::Verdetto) {
             col.align = Qt::AlignCenter;
-            col.pictures = {{teg::kEntroSoglia, grid::dotPicture(QColor(0, 160, 0), 12)},
-                            {teg::kSopraSoglia, grid::dotPicture(Qt::red, 12)},
-                            {2, grid::dotPicture(Qt::yellow, 12)},
-                            {teg::kSogliaNonDeterminata, grid::dotPicture(Qt::yellow, 12)}};
+            // Balls 16 pixels across.
+            col.pictures = {{teg::kEntroSoglia, grid::dotPicture(QColor(0, 160, 0), 16, 16)},
+                            {teg::kSopraSoglia, grid::dotPicture(Qt::red, 16, 16)},
+                            {2, grid::dotPicture(Qt::yellow, 16, 16)},
+                            {teg::kSogliaNonDeterminata, grid::dotPicture(Qt::yellow, 16, 16)}};
         }
         // A quarter without an official average has no threshold: said so, where a 0 would
         // read as a threshold every TEG is over.

@@ -866,6 +866,9 @@ TEST_F(QuarterlyWindow, TheWindowsFacesAndColoursAsDesigned) {
         EXPECT_DOUBLE_EQ(o->font().pointSizeF(), 9.75);
     }
     EXPECT_EQ(f.lblTempo->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    // The verdict's balls, 16 pixels square.
+    for (const auto& [value, ball] : f.grdDataGrid1->column(9).pictures)
+        EXPECT_EQ(ball.availableSizes(), QList<QSize>{QSize(16, 16)}) << value.toString().toStdString();
 }
 
 // Every control of the band at its designed twips in its own frame; the resize gives the
