@@ -590,6 +590,8 @@ RisultatoTEGT TEGT_Elabora(const ContestoTEGT& ctx, const MovimentiTEG& moviment
     }
     progress.log(QStringLiteral("Elaborazione Movimenti"));
     progress.progress(0, static_cast<int>(e.rows.size()), QString());
+    // The table's totals of numbers stay this run's own: put in the interest elaboration's
+    // totals, its summaries would show them as the elaboration's figures.
     TabellaGiorniTEGT giorni = TEGT_CalcolaPeriodo(e.rows, r.dal, ctx.al, progress, prompt, ctx.titoloElaborazione);
     r.giorni = std::move(giorni.rows);
     if (giorni.stato != TabellaGiorniTEGT::Stato::Completa) {
