@@ -55,14 +55,14 @@ std::vector<std::pair<vb::Variant, QIcon>> rowStatePictures() {
     return pictures;
 }
 
-QIcon dotPicture(const QColor& color, double diameter) {
-    QPixmap pixmap(14, 14);
+QIcon dotPicture(const QColor& color, double diameter, int side) {
+    QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(color);
-    p.drawEllipse(QPointF(7, 7), diameter / 2, diameter / 2);
+    p.drawEllipse(QPointF(side / 2.0, side / 2.0), diameter / 2, diameter / 2);
     return QIcon(pixmap);
 }
 

@@ -70,8 +70,8 @@ struct DropDownList {
 // 3), for a rowState column.
 std::vector<std::pair<vb::Variant, QIcon>> rowStatePictures();
 
-// A round dot of one colour, `diameter` pixels across, centred on a 14-pixel picture: the
-// marks of a pictures column.
-QIcon dotPicture(const QColor& color, double diameter = 8);
+// A round dot of one colour, `diameter` pixels across, centred on a picture `side` pixels
+// square: the marks of a pictures column.
+QIcon dotPicture(const QColor& color, double diameter = 8, int side = 14);
 
 }  // namespace grid

@@ -591,6 +591,8 @@ RisultatoTEGT TEGT_Elabora(const ContestoTEGT& ctx, const MovimentiTEG& moviment
     }
     progress.log(QStringLiteral("Elaborazione Movimenti"));
     progress.progress(0, static_cast<int>(e.rows.size()), QString());
+    // The table's totals of numbers stay this run's own: put in the interest elaboration's
+    // totals, its summaries would show them as the elaboration's figures.
     TabellaGiorniTEGT giorni = TEGT_CalcolaPeriodo(e.rows, r.dal, ctx.al, progress, prompt, ctx.titoloElaborazione);
     r.giorni = std::move(giorni.rows);
     if (giorni.stato != TabellaGiorniTEGT::Stato::Completa) {
@@ -614,6 +616,7 @@ RisultatoTEGT TEGT_Elabora(const ContestoTEGT& ctx, const MovimentiTEG& moviment
         }
         TrimestreTEGT& q = r.trimestri[static_cast<size_t>(i)];
         TEGT_CalcolaTrimestre(q, r.giorni, movimenti, media, ctx.opzioni, p);
+        if (ctx.trimestreCalcolato) ctx.trimestreCalcolato(static_cast<std::size_t>(i), q);
         if (media && !q.pTEGMedioGU) senzaMedia.push_back(&q);
         progress.progress(i + 1, n, QString());
         progress.yield();

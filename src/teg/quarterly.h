@@ -171,6 +171,8 @@ struct ContestoTEGT {
     std::vector<Coppia> accordati;        // the credit per quarter, in row order (missing: 0)
     QString titoloElaborazione;           // of the last interest elaboration, quoted by a box
     std::function<void(int)> righeLette;  // the movements a phase of the extraction reads, as it starts
+    // Each quarter as soon as it is computed, with its place among the run's quarters.
+    std::function<void(std::size_t, const TrimestreTEGT&)> trimestreCalcolato;
 };
 
 struct RisultatoTEGT {

@@ -500,11 +500,14 @@ void frmVORAnalisiTEGTrimestrale::buildGrid() {
         if (c.vista == Vista::Euro) col.currency = grid::Currency::Euro;
         if (c.vista == Vista::Verdetto) {
             col.align = Qt::AlignCenter;
-            col.pictures = {{teg::kEntroSoglia, grid::dotPicture(QColor(0, 160, 0), 12)},
-                            {teg::kSopraSoglia, grid::dotPicture(Qt::red, 12)},
-                            {2, grid::dotPicture(Qt::yellow, 12)},
-                            {teg::kSogliaNonDeterminata, grid::dotPicture(Qt::yellow, 12)}};
+            // Balls 16 pixels across.
+            col.pictures = {{teg::kEntroSoglia, grid::dotPicture(QColor(0, 160, 0), 16, 16)},
+                            {teg::kSopraSoglia, grid::dotPicture(Qt::red, 16, 16)},
+                            {2, grid::dotPicture(Qt::yellow, 16, 16)},
+                            {teg::kSogliaNonDeterminata, grid::dotPicture(Qt::yellow, 16, 16)}};
         }
+        // A quarter without an official average has no threshold: said so, where a 0 would
+        // read as a threshold every TEG is over.
         if (c.field == QT::XXX_PTEGMedioGUSU) col.nullText = QStringLiteral("mancante");
         cols.push_back(col);
         m_larghezze.push_back(c.width);
@@ -516,6 +519,7 @@ void frmVORAnalisiTEGTrimestrale::buildGrid() {
     // The lamp column is narrower than the header's usual minimum.
     grdDataGrid1->horizontalHeader()->setMinimumSectionSize(toPixels(300));
     grdDataGrid1->hide();
+    grdDataGrid1->setCellTipDelay(1000);  // the tip after the pointer rests a second
     connect(grdDataGrid1, &grid::DataGrid::cellTip, this, [](int, int col, QString& text) {
         if (col >= 0 && col < int(std::size(kColonne)) && kColonne[col].tip) text = QString::fromUtf8(kColonne[col].tip);
     });
@@ -710,7 +714,6 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
         txtDurata->setText(QString::number(durata));
     };
 
-    // The earlier run's rows stay for the charts until this run's are ready.
     teg::RisultatoTEGT risultato;
     ProgressBar1->setValue(0);
     ProgressBar1->show();
@@ -728,8 +731,20 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun conto aperto"));
         bool accordatiLetti = true;
-        c.accordati = teg::TEGT_Accordati(*conto, c.opzioni.base, ID_InteressiEC.value_or(0),
-                                          teg::TEGT_Trimestri(dal, c.al), prompt::current(), &accordatiLetti);
+        const std::vector<teg::TrimestreTEGT> trimestri = teg::TEGT_Trimestri(dal, c.al);
+        c.accordati = teg::TEGT_Accordati(*conto, c.opzioni.base, ID_InteressiEC.value_or(0), trimestri,
+                                          prompt::current(), &accordatiLetti);
+        // The quarters' count stands from their preparation, for the whole run.
+        txtRecords[1]->setText(QString::number(trimestri.size()));
+        // From here on the charts show this run's quarters: as prepared, each one replaced
+        // by its figures as soon as it is computed.
+        m_risultato = {};
+        m_risultato.trimestri = trimestri;
+        for (std::size_t i = 0; i < trimestri.size() && i < c.accordati.size(); ++i)
+            m_risultato.trimestri[i].accordato = c.accordati[i];
+        c.trimestreCalcolato = [this](std::size_t i, const teg::TrimestreTEGT& q) {
+            if (i < m_risultato.trimestri.size()) m_risultato.trimestri[i] = q;
+        };
         inizio = vb::Now().seconds;
         c.media = mediaUfficiale();
         // After a credit lookup's box no quarter is computed: they stay as prepared.

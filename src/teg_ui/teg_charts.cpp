@@ -89,6 +89,7 @@ struct Disegno {
     // The legend of a ticked curve from its legend in the settings table.
     std::function<QString(int curve, const QString& legenda)> legenda;
     bool coloreSempre = true;  // the pen takes the colour under every type, not only lines
+    bool spessore = true;      // line types take the curve's width from the settings table
     bool trimestrale = false;  // X title "Trimestri"; write-back only into boxes at 0
     double divisore = 1;
 };
@@ -127,7 +128,7 @@ void disegna(int g, Disegno d, const ChartOptions& o, ScaleBoxes& scala, const Q
         chart::Series& s = c.series(k);
         s.penStyle = dalla.penStyle;
         if (linee) {
-            s.penWidth = dalla.penWidth;
+            if (d.spessore) s.penWidth = dalla.penWidth;
             s.penColour = dalla.penColour;
         } else {
             s.fillColour = dalla.penColour;
@@ -252,6 +253,7 @@ void numeriTrimestrali(const TegChartInputs& in, const ChartOptions& o, ScaleBox
     scalaPredefinita(scala, 0, massimo, mask);
     d.titolo = QStringLiteral(" **** Numeri Trimestrali ***");
     d.coloreSempre = false;
+    d.spessore = false;  // its lines keep the width an earlier drawing gave them
     d.legenda = [](int, const QString& legenda) { return legenda; };
     // Its own title, none: the overdraft chart's currency sign would label numbers in thousands.
     c.axisY.title.clear();

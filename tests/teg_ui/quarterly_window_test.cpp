@@ -41,7 +41,12 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QCursor>
+#include <QtTest/QTest>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -320,6 +325,31 @@ TEST_F(QuarterlyWindow, ColumnWidthsKeptAcrossOpenings) {
     EXPECT_EQ(win->grdDataGrid1->columnWidth(9), modVORComune::toPixels(300));
 }
 
+// A cell's tip waits for the pointer to rest a second; the quarter column names itself,
+// "Durata" keeps the grid's own tip, the cell's text.
+TEST_F(QuarterlyWindow, TheGridsTipsComeAfterASecond) {
+    frmVORAnalisiTEGTrimestrale& f = open();
+    f.cmdTEGTCalcola_Click();
+    grid::DataGrid& g = *f.grdDataGrid1;
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    int asked = 0;
+    QObject::connect(&g, &grid::DataGrid::cellTip, &g, [&](int, int, QString&) { ++asked; });
+    const auto askAt = [&](int col) {
+        const QPoint at = g.visualRect(g.model()->index(0, col)).center();
+        const QPoint global = g.viewport()->mapToGlobal(at);
+        QCursor::setPos(global);
+        QHelpEvent tip(QEvent::ToolTip, at, global);
+        QApplication::sendEvent(g.viewport(), &tip);
+    };
+    askAt(0);
+    EXPECT_EQ(asked, 0) << "not at once";
+    QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), QStringLiteral("Numero del Trimestre"), 3000);
+    askAt(40);  // a tip already up moves on at once
+    QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), g.model()->index(0, 40).data().toString(), 3000);
+    QToolTip::hideText();
+}
+
 // Opened from the analysis window it stands beside it: closing the analysis window leaves it.
 TEST_F(QuarterlyWindow, OutlivesTheWindowThatOpenedIt) {
     QWidget main;
@@ -410,26 +440,30 @@ TEST_F(QuarterlyWindow, ARefusedLawRunLeavesTheEarlierResults) {
     EXPECT_EQ(f.dPrimoMovimento, QStringLiteral("01/01/1996"));
 }
 
-// "&Grafici" pressed while a second run works charts the rows as they stand: the first
-// run's, until the second one's are ready.
+// "&Grafici" pressed while a second run works charts that run's quarters as they stand:
+// all as prepared until the quarters' loop, then one more computed at each of its steps.
 TEST_F(QuarterlyWindow, ChartsDuringARunShowTheRowsAsTheyStand) {
-    std::vector<std::size_t> charted;
-    auto restore = tegui::frmVORAnalisiTEGTrimestraleGrafico.replace(
-        [&charted](QWidget*, const tegui::TegQuarterChartRequest& q) { charted.push_back(q.trimestri.size()); });
+    std::vector<int> computed;  // per press, the quarters charted with their figures
+    auto restore = tegui::frmVORAnalisiTEGTrimestraleGrafico.replace([&computed](QWidget*, const tegui::TegQuarterChartRequest& q) {
+        ASSERT_EQ(q.trimestri.size(), 4u);
+        computed.push_back(int(std::count_if(q.trimestri.begin(), q.trimestri.end(),
+                                             [](const teg::TrimestreTEGT& t) { return t.calcolato; })));
+    });
     frmVORAnalisiTEGTrimestrale& f = open();
     f.cmdTEGTCalcola_Click();
     prompts.clear();
-    bool pressed = false;
     QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged, &f, [&](int value) {
-        if (pressed || value < 1) return;
-        pressed = true;
+        if (value < 1) return;
         ASSERT_TRUE(f.running());
         ASSERT_TRUE(f.cmdTEGTGrafici->isEnabled());
         f.cmdTEGTGrafici->click();
     });
     f.cmdTEGTCalcola_Click();
-    ASSERT_TRUE(pressed);
-    EXPECT_EQ(charted, std::vector<std::size_t>{4});
+    ASSERT_FALSE(computed.empty());
+    EXPECT_EQ(computed.front(), 0);
+    EXPECT_EQ(computed.back(), 4);
+    EXPECT_TRUE(std::is_sorted(computed.begin(), computed.end()));
+    EXPECT_TRUE(std::find(computed.begin(), computed.end(), 2) != computed.end());
 }
 
 // A period in which the extraction reads no movement leaves the counts as they were.
@@ -451,13 +485,18 @@ TEST_F(QuarterlyWindow, TheExtractionShowsItsCountsWhileTheRunWorks) {
     frmVORAnalisiTEGTrimestrale& f = open();
     f.txtRecords[2]->setText(QStringLiteral("(earlier)"));
     f.txtDurata->setText(QStringLiteral("(earlier)"));
-    QSet<QString> seen;
+    f.txtRecords[1]->setText(QStringLiteral("(earlier)"));
+    QSet<QString> seen, quarters;
     QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged, &f, [&](int) {
-        if (f.running()) seen.insert(f.txtRecords[2]->text() + u'|' + f.txtDurata->text());
+        if (!f.running()) return;
+        seen.insert(f.txtRecords[2]->text() + u'|' + f.txtDurata->text());
+        if (f.ProgressBar1->value() > 0) quarters.insert(f.txtRecords[1]->text());
     });
     f.cmdTEGTCalcola_Click();
     EXPECT_TRUE(seen.contains(QStringLiteral("(earlier)|(earlier)")));  // the typed read, before the extraction
     EXPECT_TRUE(seen.contains(QStringLiteral("4|269")));
+    // The quarters are counted as they are prepared, before any movement is read.
+    EXPECT_EQ(quarters, QSet<QString>{QStringLiteral("4")});
     EXPECT_EQ(f.txtRecords[2]->text(), QStringLiteral("4"));
 }
 
@@ -828,6 +867,9 @@ TEST_F(QuarterlyWindow, TheWindowsFacesAndColoursAsDesigned) {
         EXPECT_DOUBLE_EQ(o->font().pointSizeF(), 9.75);
     }
     EXPECT_EQ(f.lblTempo->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    // The verdict's balls, 16 pixels square.
+    for (const auto& [value, ball] : f.grdDataGrid1->column(9).pictures)
+        EXPECT_EQ(ball.availableSizes(), QList<QSize>{QSize(16, 16)}) << value.toString().toStdString();
 }
 
 // Every control of the band at its designed twips in its own frame; the resize gives the

@@ -270,6 +270,21 @@ TEST_F(TegCharts, QuarterlyNumbersAreRunningTotalsInThousands) {
     EXPECT_EQ(c.series(0).legendText, "");
 }
 
+// As lines the quarterly numbers take the table's colours but not its widths: each curve
+// keeps the width the chart already gave it.
+TEST_F(TegCharts, QuarterlyNumbersAsLinesKeepTheirWidths) {
+    tegchart::TegChartInputs in;
+    in.rstNumeriTrimestrali = quarterNumbers({{2000, 1000, 0, 0}});
+    modVORMain::shared().aCurveSpessore[tegchart::kNumeriTrimestrali][0] = 3;
+    c.setData(chart::DataTable(1, 4));
+    c.series(0).penWidth = 7;
+    ChartOptions lines;
+    lines.tipo = chart::Type::Line;
+    draw(tegchart::kNumeriTrimestrali, in, lines);
+    EXPECT_EQ(c.series(0).penWidth, 7);
+    EXPECT_EQ(c.series(0).penColour, chart::seriesColour(0));
+}
+
 TEST_F(TegCharts, QuarterlyNumbersOneQuarterLireAndNone) {
     tegchart::TegChartInputs in;
     in.rstNumeriTrimestrali = quarterNumbers({{4000, 3000, 2000, 1000}});
