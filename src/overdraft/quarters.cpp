@@ -123,7 +123,15 @@ std::vector<Trimestre> Scoperto_Calcola(db::Connection& conto, const Opzioni& o,
     }
     const vb::Date primo(0), ultimo = vb::Date::fromYmd(9999, 12, 31);
     const std::vector<Letto> tutti = leggiMovimenti(conto, o.maschera);
-    const auto scomposizioni = schema::Scomposizioni_Periodo(conto, primo, ultimo);
+    // Read once for the whole run. A failed read stops the run where each movement's own
+    // read would go on: it would go on with no breakdown at all, every closing movement's
+    // interest and charges left out of a maximum overdraft shown as computed.
+    std::unordered_map<long long, schema::Scomposizione> scomposizioni;
+    try {
+        scomposizioni = schema::Scomposizioni_Periodo(conto, primo, ultimo);
+    } catch (const vb::Error& e) {
+        throw ComplessiIlleggibili(e);
+    }
     auto incluso = [&o](const Letto& m) {
         const int tipo = m.tipo == 0 ? 1 : m.tipo;
         return tipo >= 1 && tipo <= 8 && engine::tipoIncluso(o.maschera, tipo);
