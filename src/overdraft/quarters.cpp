@@ -79,9 +79,11 @@ struct Letto {
 namespace M = schema::VOR_Movimenti;
 
 // The movements of the types the mask includes, and every closing movement (whose CMS
-// counts whatever the mask), by booking date and id, and every movement of a type none of
-// the program's, to be refused. Only what is read is checked: a booking date the order
-// cannot place, the type, the sign, an amount that counts and cannot be read.
+// counts whatever the mask: left out with its type, the bank's CMS would read 0 and the
+// recalculated CMS be set against none charged), by booking date and id, and every
+// movement of a type none of the program's, to be refused. Only what is read is
+// checked: a booking date the order cannot place, the type, the sign, an amount that
+// counts and cannot be read.
 std::vector<Letto> leggiMovimenti(db::Connection& conto, const QString& maschera) {
     QString tipi;
     const auto aggiungi = [&tipi](int tipo) {
