@@ -79,9 +79,11 @@ struct Letto {
 namespace M = schema::VOR_Movimenti;
 
 // The movements of the types the mask includes, and every closing movement (whose CMS
-// counts whatever the mask), by booking date and id, and every movement of a type none of
-// the program's, to be refused. Only what is read is checked: a booking date the order
-// cannot place, the type, the sign, an amount that counts and cannot be read.
+// counts whatever the mask: left out with its type, the bank's CMS would read 0 and the
+// recalculated CMS be set against none charged), by booking date and id, and every
+// movement of a type none of the program's, to be refused. Only what is read is
+// checked: a booking date the order cannot place, the type, the sign, an amount that
+// counts and cannot be read.
 std::vector<Letto> leggiMovimenti(db::Connection& conto, const QString& maschera) {
     QString tipi;
     const auto aggiungi = [&tipi](int tipo) {
@@ -123,7 +125,15 @@ std::vector<Trimestre> Scoperto_Calcola(db::Connection& conto, const Opzioni& o,
     }
     const vb::Date primo(0), ultimo = vb::Date::fromYmd(9999, 12, 31);
     const std::vector<Letto> tutti = leggiMovimenti(conto, o.maschera);
-    const auto scomposizioni = schema::Scomposizioni_Periodo(conto, primo, ultimo);
+    // Read once for the whole run. A failed read stops the run where each movement's own
+    // read would go on: it would go on with no breakdown at all, every closing movement's
+    // interest and charges left out of a maximum overdraft shown as computed.
+    std::unordered_map<long long, schema::Scomposizione> scomposizioni;
+    try {
+        scomposizioni = schema::Scomposizioni_Periodo(conto, primo, ultimo);
+    } catch (const vb::Error& e) {
+        throw ComplessiIlleggibili(e);
+    }
     auto incluso = [&o](const Letto& m) {
         const int tipo = m.tipo == 0 ? 1 : m.tipo;
         return tipo >= 1 && tipo <= 8 && engine::tipoIncluso(o.maschera, tipo);

@@ -31,6 +31,12 @@ struct ParteComplessa {
 };
 ParteComplessa MovimentiComplessi_Estrai(const schema::Scomposizione* s, bool speseTrimestrali, bool cms);
 
+// The closing movements' breakdowns could not be read: the run stops, under the
+// breakdowns' own error box.
+struct ComplessiIlleggibili : vb::Error {
+    explicit ComplessiIlleggibili(const vb::Error& e) : vb::Error(e) {}
+};
+
 // The net debit (debits less credits) of one booking day with movements.
 struct GiornoNetto {
     vb::Date data;

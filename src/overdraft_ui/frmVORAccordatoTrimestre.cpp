@@ -5,6 +5,7 @@
 #include "shell/window_registry.h"
 #include "shell/working_window_helpers.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -32,6 +33,9 @@ frmVORAccordatoTrimestre::frmVORAccordatoTrimestre(QWidget* parent)
     cmdCalcola->setAccessibleName(QStringLiteral("Calcola Scoperto"));
     connect(cmdCalcola, &QToolButton::clicked, this, [this] { Scoperto_Calcola(); });
     connect(grdDataGrid1, &grid::DataGrid::rowDoubleClicked, this, [this](int row) { copiaPrecedente(row); });
+    // The grid first, so it has the focus at opening; then the header in its design order.
+    QWidget* const ordine[] = {grdDataGrid1, Text1, cmdCalcola, Text2, Text3, Check1[1], Check1[0], Check1[2], Check1[3]};
+    for (std::size_t i = 1; i < std::size(ordine); ++i) QWidget::setTabOrder(ordine[i - 1], ordine[i]);
 }
 
 QWidget* frmVORAccordatoTrimestre::apriInValuta(bool lire) {

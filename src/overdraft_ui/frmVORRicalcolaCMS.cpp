@@ -120,8 +120,9 @@ void frmVORRicalcolaCMS::ricalcoloFallito() {
 }
 
 bool frmVORRicalcolaCMS::askToSave() {
-    // The quarters' own save keeps no CMS: the question is about the typed CMS only,
-    // and its Yes writes them where they can be kept.
+    // Closing asks where the window would close unasked: the CMS typed and not copied
+    // would be lost. The quarters' own save keeps no CMS, so the question is about the
+    // typed CMS only, and its Yes writes them where they can be kept.
     return askCopyTyped();
 }
 

@@ -362,6 +362,10 @@ bool QuarterWindow::Calcola(engine::ProgressSink& progress) {
         m_trimestri = std::move(t);
         m_calcolato = true;
         return true;
+    } catch (const ComplessiIlleggibili& e) {
+        m_trimestri.clear();
+        prompt::showError(e, QStringLiteral("Estrazione Movimenti Complessi"));
+        return false;
     } catch (const vb::Error& e) {
         m_trimestri.clear();  // the run's quarter table, replaced at its start
         prompt::showError(e, QStringLiteral("Calcolo Scoperto Massimo nel Trimestre"));

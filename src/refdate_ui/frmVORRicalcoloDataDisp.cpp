@@ -19,6 +19,7 @@
 #include "refdate_ui/frmVORRicalcoloMovi.h"
 #include "shell/grid_format.h"
 #include "schema/keystore.h"
+#include "shell/hourglass.h"
 #include "shell/modVORComune.h"
 #include "shell/progress_bar.h"
 #include "shell/shared_state.h"
@@ -471,10 +472,7 @@ void frmVORRicalcoloDataDisp::dettaglioMovimenti(int row) {
     if (m_risultati.rstGiorni->rowAt(row).getText(R::XXX_DataRiferimento).trimmed() == QLatin1String("TOTALI")) return;
     std::shared_ptr<wa::WorkArea> giorno;
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Puntatore {
-            ~Puntatore() { QApplication::restoreOverrideCursor(); }
-        } puntatore;
+        const shell::Hourglass clessidra;  // back to the arrow before the box
         const wa::WorkArea& movimenti = *m_risultati.rstMovimenti;
         giorno = recalc::RIC_DettaglioMovimenti(*m_risultati.rstGiorni, row, movimenti, m_tipiMovimento.get(),
                                                 campi(movimenti));

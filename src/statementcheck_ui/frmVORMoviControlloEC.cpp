@@ -28,9 +28,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -39,9 +37,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
+#include <QResizeEvent>
+#include <QStyle>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -129,15 +129,13 @@ std::vector<grid::Column> colonne(const Colonna (&list)[N]) {
 // Moves the window's bar and lets it repaint.
 struct Barra : engine::ProgressSink {
     QProgressBar* bar;
-    QWidget* sopra;  // the control the bar lies over while it shows
     shell::HourglassSwitch puntatore;
-    Barra(QProgressBar* b, QWidget* s) : bar(b), sopra(s) {}
+    explicit Barra(QProgressBar* b) : bar(b) {}
     void hourglass(bool on) override { puntatore.set(on); }
     int senzaPausa = 0;  // steps that move the bar without a yield
     void setYielding(bool on) override { senzaPausa += on ? -1 : 1; }
     void progress(int value, int max, const QString&) override {
         if (!bar->isVisible()) {
-            bar->setGeometry(sopra->geometry());
             bar->show();
             bar->raise();
         }
@@ -176,6 +174,9 @@ int larghezzaVisibile(const grid::DataGrid* g) {
 
 }  // namespace
 
+// The heading's width: the design's 11895 twips and the print button beside them.
+constexpr int kTestata = 11895 + 1215;
+
 // Its frame as designed.
 constexpr shell::WindowFrame kFrame{.border = shell::WindowFrame::Border::FixedSingle, .minimizeButton = false, .maximizeButton = false, .place = shell::WindowFrame::Place::CentredOnScreen};
 
@@ -187,94 +188,107 @@ frmVORMoviControlloEC::frmVORMoviControlloEC(QWidget* parent) : QDialog(parent) 
     colori.setColor(QPalette::Window, QColor(192, 192, 192));
     colori.setColor(QPalette::WindowText, Qt::blue);
     setPalette(colori);
-    auto* layout = new QVBoxLayout(this);
+    using modVORComune::placeAt;
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    setFont(tahoma);
+    // The design's small faces, in Tahoma of their sizes.
+    QFont piccolo = tahoma, cornici = tahoma;
+    piccolo.setPointSizeF(6);
+    cornici.setPointSizeF(6.75);
+
+    // Every control of the heading at its design place. The design's heading starts 60
+    // twips above the window's inside, hiding its top border, which this one does not
+    // draw: it starts at the top, its controls 60 twips higher in it, where the design
+    // has them on the window.
     frmTestata = new QFrame(this);
-    auto* h = new QHBoxLayout(frmTestata);
-    cmdOK = new QPushButton(QStringLiteral("&Esegui Controllo"), frmTestata);
+    const auto inTestata = [](QWidget* c, int left, int top, int width, int height) {
+        modVORComune::placeAt(c, left, top - 60, width, height);
+    };
+    cmdOK = new QPushButton(QStringLiteral("&Esegui\nControllo"), frmTestata);
+    cmdOK->setAccessibleName(QStringLiteral("Esegui Controllo"));
+    cmdOK->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    cmdOK->setFont(piccolo);
     cmdOK->setEnabled(false);
-    // The two commands one over the other: the heading fits a 1024-pixel screen.
-    auto* comandi = new QVBoxLayout;
-    comandi->addWidget(cmdOK);
-    h->addLayout(comandi);
+    inTestata(cmdOK, 30, 120, 1185, 795);
 
     auto* divisore = new QGroupBox(QStringLiteral(" Divisore "), frmTestata);
-    auto* dl = new QGridLayout(divisore);  // "1" "10" over "100" "1000"
+    divisore->setFont(cornici);
+    inTestata(divisore, 1230, 120, 1365, 795);
     const char* divisori[] = {"1", "10", "100", "1000"};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i) {  // "1" "10" over "100" "1000", in their frame's face
         Option2[i] = new QRadioButton(QString::fromLatin1(divisori[i]), divisore);
-        dl->addWidget(Option2[i], i / 2, i % 2);
+        placeAt(Option2[i], i % 2 == 0 ? 30 : 660, i < 2 ? 180 : 480, i % 2 == 0 ? 615 : 675, 255);
         connect(Option2[i], &QRadioButton::clicked, this, [this, i] {
             iDivisore = Option2[i]->text().toInt();
             cmdOK_Click();
         });
     }
     Option2[2]->setChecked(true);
-    h->addWidget(divisore);
 
     auto* valuta = new QGroupBox(QStringLiteral(" Valuta"), frmTestata);
-    auto* vl = new QVBoxLayout(valuta);
+    valuta->setFont(cornici);
+    inTestata(valuta, 2610, 120, 855, 795);
+    // In their frame, at their design places in the heading.
     Option1[0] = new QRadioButton(QStringLiteral("Lira"), valuta);
     Option1[1] = new QRadioButton(QStringLiteral("Euro"), valuta);
     Option1[1]->setChecked(true);
-    vl->addWidget(Option1[1]);
-    vl->addWidget(Option1[0]);
+    placeAt(Option1[1], 2700 - 2610, 300 - 120, 735, 255);
+    placeAt(Option1[0], 2700 - 2610, 600 - 120, 735, 255);
     for (QRadioButton* b : Option1)
         connect(b, &QRadioButton::clicked, this, [this] {
             bLire = Option1[0]->isChecked();
             cmdOK_Click();
         });
-    h->addWidget(valuta);
 
-    auto* scelte = new QVBoxLayout;
-    Check1 = new QCheckBox(QStringLiteral("Visualizza TUTTI i giorni"), frmTestata);
-    scelte->addWidget(Check1);
-    auto* tr = new QHBoxLayout;
+    // Two lines in its design box, as its caption wraps there.
+    Check1 = new QCheckBox(QStringLiteral("Visualizza TUTTI\ni giorni"), frmTestata);
+    Check1->setAccessibleName(QStringLiteral("Visualizza TUTTI i giorni"));
+    inTestata(Check1, 3510, 150, 1485, 375);
+    // Its mark is wider than the design's: the box widens to its caption, short of the
+    // table lists' labels.
+    Check1->resize(std::max(Check1->width(), Check1->sizeHint().width()), Check1->height());
     auto* lblTrimestre = new QLabel(QStringLiteral("Trimestre"), frmTestata);
     cmbTrimestre = new QComboBox(frmTestata);
     cmbTrimestre->setEditable(true);
     cmbTrimestre->setInsertPolicy(QComboBox::NoInsert);  // a typed label is read, never listed
     lblTrimestre->setBuddy(cmbTrimestre);
-    tr->addWidget(lblTrimestre);
-    tr->addWidget(cmbTrimestre);
-    scelte->addLayout(tr);
-    h->addLayout(scelte);
+    inTestata(lblTrimestre, 3570, 630, 4350 - 3570, 255);
+    inTestata(cmbTrimestre, 4350, 585, 945, 315);
 
-    auto* tabelle = new QVBoxLayout;
-    for (auto [label, combo] : {std::pair{"Tassi a Debito", &cmbComboD}, std::pair{"Tassi a Credito", &cmbComboC}}) {
-        auto* row = new QHBoxLayout;
+    for (auto [label, combo, top] : {std::tuple{"Tassi a Debito", &cmbComboD, 225}, std::tuple{"Tassi a Credito", &cmbComboC, 585}}) {
         auto* l = new QLabel(QString::fromLatin1(label), frmTestata);
         *combo = new QComboBox(frmTestata);
-        (*combo)->setMinimumWidth(modVORComune::toPixels(3000));
         l->setBuddy(*combo);
-        row->addWidget(l);
-        row->addWidget(*combo, 1);
-        tabelle->addLayout(row);
+        inTestata(l, 5490, top + 45, 6600 - 5490, 255);
+        inTestata(*combo, 6600, top, 4575, 315);
     }
-    // Over the credit list during a run, outside the layout: the heading keeps its size.
+    // Over the credit list during a run.
     ProgressBar1 = new QProgressBar(frmTestata);
+    ProgressBar1->setTextVisible(false);
+    inTestata(ProgressBar1, 6630, 585, 4275, 315);
     ProgressBar1->hide();
-    h->addLayout(tabelle, 1);
 
-    auto* conteggio = new QVBoxLayout;
-    conteggio->addWidget(new QLabel(QStringLiteral("N.Mov."), frmTestata));
+    auto* Label1 = new QLabel(QStringLiteral("N.Mov."), frmTestata);
+    inTestata(Label1, 11160, 330, 675, 255);
     lblElaborati = new QLabel(QStringLiteral("0"), frmTestata);
     lblElaborati->setFrameShape(QFrame::Box);
     lblElaborati->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    conteggio->addWidget(lblElaborati);
-    h->addLayout(conteggio);
+    inTestata(lblElaborati, 11160, 585, 675, 315);
 
+    // The printouts, which no verb of the main window reaches in this modal window: beside
+    // the design's heading, which grows by it.
     cmdStampa = new QPushButton(QStringLiteral("&Stampa"), frmTestata);
+    cmdStampa->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     cmdStampa->setEnabled(false);
-    comandi->addWidget(cmdStampa);
-    frmTestata->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    layout->addWidget(frmTestata);
+    inTestata(cmdStampa, 11895, 120, 1185, 795);
+    placeAt(frmTestata, 0, 0, kTestata, 975);
 
     grdDataGrid1 = new grid::DataGrid(this);
     grdDataGrid1->setColumns(colonne(kScalare));
     grdDataGrid1->setAllowEdits(false);
     grdDataGrid1->hide();
-    layout->addWidget(grdDataGrid1, 1);
-    layout->addStretch(0);  // the heading stays at the top while the staircase is hidden
+    placeAt(grdDataGrid1, 30, 900, 11865, 1545);
 
     TDBGrid1 = new grid::DataGrid(this);
     TDBGrid1->setColumns(colonne(kMovimenti));
@@ -292,7 +306,8 @@ frmVORMoviControlloEC::frmVORMoviControlloEC(QWidget* parent) : QDialog(parent) 
                 grdDataGrid1->setCurrentRow(row);
                 grdDataGrid1_ButtonClick(col);
             });
-    resize(modVORComune::toPixels(11940), modVORComune::toPixels(7245));
+    // As wide as its heading and 100 twips, as high as designed.
+    resize(modVORComune::toPixels(kTestata + 100), modVORComune::toPixels(7245));
 
     // The window sees every key before its controls: Esc, F10 and Enter are its own.
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
@@ -331,9 +346,6 @@ void frmVORMoviControlloEC::Form_Load() {
     }
     cmdOK->setEnabled(true);
     Option1[bLire ? 0 : 1]->setChecked(true);
-    // The lists just loaded may widen the layout: it takes its size now, so the window is
-    // centred at the width it is shown with.
-    if (layout()) layout()->activate();
     modVORComune::Form_Centra(this, false);
     WindowGeometry::keepInside(this);
     if (bLire) cmdOK_Click();
@@ -399,7 +411,7 @@ void frmVORMoviControlloEC::cmdOK_Click() {
     cmdStampa->setEnabled(false);
     grdDataGrid1->hide();
     grdDataGrid1->setWorkArea(nullptr);
-    Barra barra(ProgressBar1, cmbComboC);
+    Barra barra(ProgressBar1);
     m_controllo = controlloec::Esegui(s, *conto, barra, prompt::current());
     ProgressBar1->hide();
     frmTestata->setEnabled(true);
@@ -423,7 +435,10 @@ void frmVORMoviControlloEC::Scalare_Visualizza() {
         grdDataGrid1->setColumnVisible(c, visible);
     }
     adattaColonne(grdDataGrid1);
-    const int width = std::max(larghezzaVisibile(grdDataGrid1) + 20, frmTestata->sizeHint().width() + 20);
+    // The shown columns and 100 twips, never narrower than the heading and 100 twips.
+    using modVORComune::toPixels;
+    int width = larghezzaVisibile(grdDataGrid1) + toPixels(100);
+    if (width < frmTestata->width()) width = frmTestata->width() + toPixels(100);
     shell::resizeWindow(this, width, height());
     modVORComune::Form_Centra(this, false);  // centred on the screen at its new width
     WindowGeometry::keepInside(this);  // on a narrow screen the staircase scrolls sideways
@@ -510,6 +525,16 @@ void frmVORMoviControlloEC::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+// The staircase 30 twips under the heading, 100 twips narrower than the window and 400
+// twips above its foot (its height kept in a window too low for that).
+void frmVORMoviControlloEC::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    using modVORComune::toPixels;
+    const int top = frmTestata->height() + toPixels(30);
+    const int h = height() - frmTestata->height() - toPixels(400);
+    grdDataGrid1->setGeometry(0, top, width() - toPixels(100), h > 0 ? h : grdDataGrid1->height());
 }
 
 bool frmVORMoviControlloEC::eventFilter(QObject* watched, QEvent* event) {

@@ -452,6 +452,10 @@ TEST_F(QuarterWindows, AFailedCmsRunAfterACompletedOneLeavesNothingToCopy) {
         {"a database error", "ALTER TABLE VOR_Movimenti RENAME TO Altrove", "ALTER TABLE Altrove RENAME TO VOR_Movimenti",
          "Errore: 80040E14\r\nno such table: VOR_Movimenti\nIstruzione: ISTRUZIONE\r\n"
          "Operazione: Calcolo Scoperto Massimo nel Trimestre\r\n"},
+        // The closing movements' breakdowns unreadable: their own box alone, and the run stops.
+        {"the breakdowns unreadable", "ALTER TABLE VOR_CBX RENAME TO Altrove", "ALTER TABLE Altrove RENAME TO VOR_CBX",
+         "Errore: 80040E14\r\nno such table: VOR_CBX\nIstruzione: ISTRUZIONE\r\n"
+         "Operazione: Estrazione Movimenti Complessi\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -462,7 +466,7 @@ TEST_F(QuarterWindows, AFailedCmsRunAfterACompletedOneLeavesNothingToCopy) {
         f.conto().exec(QString::fromLatin1(c.breaks));
         prompt.clear();
         w->cmdCalcola->click();
-        ASSERT_FALSE(prompt.messages().empty());
+        ASSERT_EQ(prompt.messages().size(), 1u);
         // the whole text; the statement a database error names stands for any
         const QRegularExpression whole(QRegularExpression::anchoredPattern(
             QRegularExpression::escape(QString::fromLatin1(c.box)).replace(QStringLiteral("ISTRUZIONE"), QStringLiteral("[^\r\n]+"))));
@@ -574,6 +578,21 @@ TEST_F(QuarterWindows, ClosingShowsTheAccountsMovementsAgain) {
         EXPECT_EQ(main->panelText(4), cms ? QStringLiteral("Movimenti: 7   Periodo: 10/01/2005 - 20/07/2005")
                                           : QStringLiteral("Movimenti: 6   Periodo: 10/01/2005 - 20/06/2005"));
     }
+}
+
+// The granted-credit window opens with the focus in its grid; Tab then walks the
+// header in its design order.
+TEST_F(QuarterWindows, TheGrantedCreditGridHasTheFocusFirst) {
+    frmVORAccordatoTrimestre* w = openAccordato();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), w->grdDataGrid1);
+    std::vector<QWidget*> order;
+    for (QWidget* c = w->nextInFocusChain(); c != w && order.size() < 50; c = c->nextInFocusChain())
+        if ((c->focusPolicy() & Qt::TabFocus) && c->isVisibleTo(w) && w->isAncestorOf(c)) order.push_back(c);
+    EXPECT_EQ(order, (std::vector<QWidget*>{w->grdDataGrid1, w->Text1, w->cmdCalcola, w->Text2, w->Text3, w->Check1[1],
+                                            w->Check1[0], w->Check1[2], w->Check1[3]}));
+    ASSERT_TRUE(close(w));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The keys of both windows: F10 saves (a figure still being typed included); Esc and the

@@ -22,6 +22,7 @@
 #include "statementcheck_ui/frmVORMoviControlloEC.h"
 #include "support/ambiente.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QApplication>
@@ -142,6 +143,66 @@ TEST_F(CheckWindow, LooksAndTheTablesBox) {
     EXPECT_EQ(w->cmbTrimestre->count(), 2);
 }
 
+// The heading's controls at their design places, in the window's Tahoma, each caption
+// whole; the print button beside them. The staircase 30 twips under the heading, as wide
+// as its columns and never narrower than the heading.
+TEST_F(CheckWindow, HeadingControlsStandAtTheirDesignPlaces) {
+    using modVORComune::toPixels;
+    // The design's places on the window: the heading starts at the window's top, its
+    // controls 60 twips higher in it, as the design's heading stands 60 twips above.
+    const auto px = [](int left, int top, int width, int height) {
+        return QRect(toPixels(left), toPixels(top - 60), toPixels(width), toPixels(height));
+    };
+    open();
+    EXPECT_EQ(w->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(w->font().pointSizeF(), 8.25);
+    EXPECT_EQ(w->frmTestata->geometry(), QRect(0, 0, toPixels(11895 + 1215), toPixels(975)));
+    EXPECT_EQ(w->width(), w->frmTestata->width() + toPixels(100));
+    const struct {
+        const char* name;
+        QWidget* control;
+        QRect place;
+    } fixed[] = {
+        {"cmdOK", w->cmdOK, px(30, 120, 1185, 795)},
+        {"cmbTrimestre", w->cmbTrimestre, px(4350, 585, 945, 315)},
+        {"cmbComboD", w->cmbComboD, px(6600, 225, 4575, 315)},
+        {"cmbComboC", w->cmbComboC, px(6600, 585, 4575, 315)},
+        {"ProgressBar1", w->ProgressBar1, px(6630, 585, 4275, 315)},
+        {"lblElaborati", w->lblElaborati, px(11160, 585, 675, 315)},
+        {"divisor frame", w->Option2[0]->parentWidget(), px(1230, 120, 1365, 795)},
+        {"currency frame", w->Option1[0]->parentWidget(), px(2610, 120, 855, 795)},
+        {"cmdStampa", w->cmdStampa, px(11895, 120, 1185, 795)},
+    };
+    for (const auto& c : fixed) EXPECT_EQ(c.control->geometry(), c.place) << c.name;
+    EXPECT_EQ(w->Option2[3]->geometry().topLeft(), QPoint(toPixels(660), toPixels(480)));
+    // The currency options at their places in the heading, inside their frame.
+    EXPECT_EQ(w->Option1[1]->geometry().topLeft(), QPoint(toPixels(2700 - 2610), toPixels(300 - 120)));
+    EXPECT_EQ(w->Option1[0]->geometry().topLeft(), QPoint(toPixels(2700 - 2610), toPixels(600 - 120)));
+    // Two lines in its design box, widened to its caption short of the lists' labels.
+    EXPECT_EQ(w->Check1->geometry().topLeft(), px(3510, 150, 0, 0).topLeft());
+    EXPECT_EQ(w->Check1->height(), toPixels(375));
+    EXPECT_LT(w->Check1->geometry().right(), toPixels(5490));
+    for (QWidget* c : w->frmTestata->findChildren<QWidget*>()) {
+        const QString text = c->property("text").toString();
+        if (qobject_cast<QPushButton*>(c)) {  // each line of the caption beside the margins
+            for (const QString& line : text.split(QLatin1Char('\n')))
+                EXPECT_LE(c->fontMetrics().horizontalAdvance(QString(line).remove(QLatin1Char('&'))) + 8, c->width())
+                    << line.toStdString();
+            continue;
+        }
+        if (!qobject_cast<QLabel*>(c) && !qobject_cast<QAbstractButton*>(c)) continue;
+        EXPECT_LE(c->sizeHint().width(), c->width()) << text.toStdString();
+    }
+    // Only one currency at a time, whatever the divisor.
+    QTest::mouseClick(w->Option1[0], Qt::LeftButton);
+    EXPECT_FALSE(w->Option1[1]->isChecked());
+    EXPECT_TRUE(w->Option2[2]->isChecked());
+    ASSERT_TRUE(w->grdDataGrid1->isVisible());
+    EXPECT_EQ(w->grdDataGrid1->geometry().topLeft(), QPoint(0, toPixels(975) + toPixels(30)));
+    EXPECT_EQ(w->grdDataGrid1->width(), w->width() - toPixels(100));
+    EXPECT_GE(w->width(), w->frmTestata->width() + toPixels(100));
+}
+
 // The hourglass stands over the window while the quarter's movements are copied and is
 // gone when the run ends, also after the box of an empty quarter. The bar lies over the
 // credit list, the heading keeping its height.
@@ -151,7 +212,7 @@ TEST_F(CheckWindow, TheHourglassAndTheBarWhileTheCheckRuns) {
     const int testata = w->frmTestata->height();
     QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w.get(), [&] {
         if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor) ++attesa;
-        if (w->ProgressBar1->geometry() != w->cmbComboC->geometry() || w->frmTestata->height() != testata) ++fuori;
+        if (!w->cmbComboC->geometry().contains(w->ProgressBar1->geometry()) || w->frmTestata->height() != testata) ++fuori;
     });
     QTest::mouseClick(w->cmdOK, Qt::LeftButton);
     ASSERT_TRUE(w->risultato().completo);
