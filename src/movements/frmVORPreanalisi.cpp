@@ -180,7 +180,8 @@ frmVORPreanalisi::frmVORPreanalisi(QWidget* parent) : WorkingForm(kDesign, paren
     setTabOrder(m_grid, m_gridCBX);
 
     m_frame = new dated::GridFrame(m_grid, {NStato, stateTips()});
-    m_frameCBX = new dated::GridFrame(m_gridCBX, {CStato, stateTips()});
+    // The charges supply no tips of their own: each cell shows the grid's.
+    m_frameCBX = new dated::GridFrame(m_gridCBX, {CStato, {}, false, false});
     connectGrid(m_grid, false);
     connectGrid(m_gridCBX, true);
 
@@ -340,8 +341,8 @@ void frmVORPreanalisi::connectGrid(grid::DataGrid* g, bool charges) {
                prompt::Yes;
     };
     frame->toggled = [g](int) { g->viewport()->update(); };
+    g->setCellTipDelay(1000);  // both grids: the tip after the pointer rests a second
     if (!charges) {
-        g->setCellTipDelay(1000);  // the tip after the pointer rests a second
         connect(g, &grid::DataGrid::cellTip, this, [](int, int col, QString& text) {
             switch (col) {
             case NData: text = QStringLiteral("Data dell'Operazione"); break;
