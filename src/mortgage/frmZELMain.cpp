@@ -101,6 +101,9 @@ frmZELMain::frmZELMain(QWidget* parent) : SideWindow(parent) {
     heading->addWidget(m_lblBanca, 1, 0, 1, 2);
     heading->addWidget(m_lblAZ, 2, 0);
     heading->addWidget(m_lblCC, 2, 1);
+    // The branch and the account share the third row as 2055 to 1785 twips.
+    heading->setColumnStretch(0, 2055);
+    heading->setColumnStretch(1, 1785);
     m_frame1->setAutoFillBackground(true);
     m_frame1->setStyleSheet(m_frame1->styleSheet() + QStringLiteral(" QFrame#Frame1 { background: #D3D3D3; }"));
     // The heading at the right end of the first toolbar row, in the room left after the
@@ -239,8 +242,7 @@ void frmZELMain::buildMenus() {
     });
     file->addSeparator();
     item(file, "mnuFile4", "Dati del &Mutuo", run("PARAMETRI"));
-    file->addSeparator();
-    item(file, "mnuFile9", "&Uscita", run("EXIT"));
+    item(file, "mnuFile9", "&Uscita", run("EXIT"));  // the items between are hidden, no line among them
 
     QMenu* funzioni = menuBar()->addMenu(QStringLiteral("&Funzioni"));
     funzioni->setObjectName(QStringLiteral("mnuValutazioni"));
@@ -339,7 +341,12 @@ void frmZELMain::Form_Load() {
         m_panels[6]->setVisible(!env.ValutaLire());
         refresh();
     } catch (const vb::Error& e) {
-        prompt::showError(e, QStringLiteral("Caricamento Form frmZELMain") + CrLf + QStringLiteral("Tabella:  ()"), Zel);
+        // Its last line is the table's, with no line break after it.
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, Zel,
+                        prompt::standardErrorText(e.number(), e.description(),
+                                                  QStringLiteral("Caricamento Form frmZELMain") + CrLf +
+                                                      QStringLiteral("Tabella:  ()"))
+                            .chopped(2));
     }
 }
 
