@@ -325,7 +325,7 @@ void frmVORPreanalisi::connectGrid(grid::DataGrid* g, bool charges) {
         if (col == 0) dateButton(charges);
     });
     // Double click: the question first, whatever the answer the window counts as changed.
-    frame->mayToggle = [this, g](int row) {
+    frame->mayToggle = [this, g, charges](int row) {
         const wa::WorkArea& area = *g->workArea();
         QApplication::beep();
         const bool deleted = area.rowAt(row).status() == wa::StatusDeleted;
@@ -337,10 +337,17 @@ void frmVORPreanalisi::connectGrid(grid::DataGrid* g, bool charges) {
                      : QStringLiteral("Questa Operazione Elimina la Registrazione del ") + date +
                            QStringLiteral("\r\nConferma Eliminazione ?"));
         setModified(true);
-        return prompt::message(prompt::Icon::Exclamation, prompt::Buttons::YesNo, QStringLiteral("VOR"), text, 1) ==
-               prompt::Yes;
+        if (prompt::message(prompt::Icon::Exclamation, prompt::Buttons::YesNo, QStringLiteral("VOR"), text, 1) !=
+            prompt::Yes)
+            return false;
+        // Yes runs the row's verb, which marks it and moves on to the next row.
+        g->setCurrentRow(row);
+        if (charges)
+            deleted ? CBXRipristina() : CBXDelete();
+        else
+            deleted ? Ripristina() : Delete();
+        return false;
     };
-    frame->toggled = [g](int) { g->viewport()->update(); };
     g->setCellTipDelay(1000);  // both grids: the tip after the pointer rests a second
     if (!charges) {
         connect(g, &grid::DataGrid::cellTip, this, [](int, int col, QString& text) {

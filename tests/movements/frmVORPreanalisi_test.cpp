@@ -466,12 +466,20 @@ TEST_F(Preanalysis, RowStatesFollowTypingDeletingAndRestoring) {
     EXPECT_EQ(dclick(1, prompt::No),
               "Attenzione !!\r\nQuesta Operazione Elimina la Registrazione del 11/03/2010\r\nConferma Eliminazione ?");
     EXPECT_EQ(status(a, 1), 1);
+    EXPECT_EQ(g->currentRow(), 1);
     EXPECT_EQ(dclick(1, prompt::Yes),
               "Attenzione !!\r\nQuesta Operazione Elimina la Registrazione del 11/03/2010\r\nConferma Eliminazione ?");
     EXPECT_EQ(status(a, 1), 3);
+    EXPECT_EQ(g->currentRow(), 2) << "the verb moves on to the next row";
     EXPECT_EQ(dclick(1, prompt::Yes),
               "Attenzione !!\r\nQuesta Operazione Ripristina la Registrazione del 11/03/2010\r\nConferma Ripristino ?");
     EXPECT_EQ(status(a, 1), 2);
+    EXPECT_EQ(g->currentRow(), 2);
+    // On the last row the first becomes current.
+    EXPECT_EQ(dclick(3, prompt::Yes),
+              "Attenzione !!\r\nQuesta Operazione Elimina la Registrazione del \r\nConferma Eliminazione ?");
+    EXPECT_EQ(status(a, 3), 3);
+    EXPECT_EQ(g->currentRow(), 0);
     EXPECT_FALSE(w->bElaborato());
 }
 
