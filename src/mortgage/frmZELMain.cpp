@@ -29,10 +29,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
+#include <QResizeEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -42,6 +46,21 @@ const QString kMdb = QStringLiteral("MDB");
 const QString kDbMName = QStringLiteral("DB_MNAME");
 
 QPointer<frmZELMain> s_instance;
+
+// The toolbar's room for the heading: tells when the toolbar has moved or sized it.
+class HeadingRoom : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::function<void()> placed;
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        if (placed) placed();
+    }
+    void moveEvent(QMoveEvent*) override {
+        if (placed) placed();
+    }
+};
 
 const shell::FileKind kMortgageKind{mortgage::isMortgageDatabase,
                                     QStringLiteral("il file non è un database dei mutui di VOR")};
@@ -82,13 +101,20 @@ frmZELMain::frmZELMain(QWidget* parent) : SideWindow(parent) {
     heading->addWidget(m_lblBanca, 1, 0, 1, 2);
     heading->addWidget(m_lblAZ, 2, 0);
     heading->addWidget(m_lblCC, 2, 1);
+    // The branch and the account share the third row as 2055 to 1785 twips.
+    heading->setColumnStretch(0, 2055);
+    heading->setColumnStretch(1, 1785);
     m_frame1->setAutoFillBackground(true);
     m_frame1->setStyleSheet(m_frame1->styleSheet() + QStringLiteral(" QFrame#Frame1 { background: #D3D3D3; }"));
-    // The heading at the right end of the first toolbar row.
-    auto* spacer = new QWidget(m_toolbar);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_toolbar->addWidget(spacer);
-    m_toolbar->addWidget(m_frame1);
+    // The heading at the right end of the first toolbar row, in the room left after the
+    // buttons, where each resize places it (placeHeading).
+    auto* room = new HeadingRoom(m_toolbar);
+    room->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    room->setMinimumSize(m_frame1->width() + modVORComune::toPixels(150), m_frame1->height());
+    room->placed = [this] { placeHeading(); };
+    m_frame1->setParent(room);
+    m_frame1Place = room;
+    m_toolbar->addWidget(room);
     // The dark blue behind the toolbars, in the palette: a style sheet on this window would
     // reach every window of the mortgage side opened over it and drop the fonts their
     // controls take from their frames (Tahoma), leaving the captions cut at their twips.
@@ -216,8 +242,7 @@ void frmZELMain::buildMenus() {
     });
     file->addSeparator();
     item(file, "mnuFile4", "Dati del &Mutuo", run("PARAMETRI"));
-    file->addSeparator();
-    item(file, "mnuFile9", "&Uscita", run("EXIT"));
+    item(file, "mnuFile9", "&Uscita", run("EXIT"));  // the items between are hidden, no line among them
 
     QMenu* funzioni = menuBar()->addMenu(QStringLiteral("&Funzioni"));
     funzioni->setObjectName(QStringLiteral("mnuValutazioni"));
@@ -316,7 +341,12 @@ void frmZELMain::Form_Load() {
         m_panels[6]->setVisible(!env.ValutaLire());
         refresh();
     } catch (const vb::Error& e) {
-        prompt::showError(e, QStringLiteral("Caricamento Form frmZELMain") + CrLf + QStringLiteral("Tabella:  ()"), Zel);
+        // Its last line is the table's, with no line break after it.
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, Zel,
+                        prompt::standardErrorText(e.number(), e.description(),
+                                                  QStringLiteral("Caricamento Form frmZELMain") + CrLf +
+                                                      QStringLiteral("Tabella:  ()"))
+                            .chopped(2));
     }
 }
 
@@ -338,6 +368,22 @@ void frmZELMain::closeEvent(QCloseEvent* event) {
         shell::mortgageRefresh.provide({});
     }
     SideWindow::closeEvent(event);
+}
+
+void frmZELMain::resizeEvent(QResizeEvent* event) {
+    SideWindow::resizeEvent(event);
+    placeHeading();
+}
+
+void frmZELMain::placeHeading() {
+    // Its left at the window's outer width less its own width and 150 twips.
+    using modVORComune::toPixels;
+    using modVORComune::toTwips;
+    const int left = toPixels(toTwips(frameGeometry().width()) - toTwips(m_frame1->width()) - 150);
+    const QPoint room = m_frame1Place->mapTo(this, QPoint(0, 0));
+    // Never past the room's end: a wide window border would cut its right side.
+    const int x = std::clamp(left - room.x(), 0, std::max(0, m_frame1Place->width() - m_frame1->width()));
+    m_frame1->move(x, std::max(0, (m_frame1Place->height() - m_frame1->height()) / 2));
 }
 
 // ---- button states ----

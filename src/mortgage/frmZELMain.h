@@ -65,8 +65,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeHeading();
     void buildToolbar();
     void buildMenus();
     void buildStatusBar();
@@ -84,6 +86,7 @@ private:
 
     QToolBar* m_toolbar = nullptr;
     QWidget* m_frame1 = nullptr;
+    QWidget* m_frame1Place = nullptr;  // the toolbar's room that holds it
     QLabel* m_lblDescrizione = nullptr;
     QLabel* m_lblBanca = nullptr;
     QLabel* m_lblCC = nullptr;

@@ -181,7 +181,8 @@ frmVORPreanalisi::frmVORPreanalisi(QWidget* parent) : WorkingForm(kDesign, paren
     setTabOrder(m_grid, m_gridCBX);
 
     m_frame = new dated::GridFrame(m_grid, {NStato, stateTips()});
-    m_frameCBX = new dated::GridFrame(m_gridCBX, {CStato, stateTips()});
+    // The charges supply no tips of their own: each cell shows the grid's.
+    m_frameCBX = new dated::GridFrame(m_gridCBX, {CStato, {}, false, false});
     connectGrid(m_grid, false);
     connectGrid(m_gridCBX, true);
 
@@ -325,7 +326,7 @@ void frmVORPreanalisi::connectGrid(grid::DataGrid* g, bool charges) {
         if (col == 0) dateButton(charges);
     });
     // Double click: the question first, whatever the answer the window counts as changed.
-    frame->mayToggle = [this, g](int row) {
+    frame->mayToggle = [this, g, charges](int row) {
         const wa::WorkArea& area = *g->workArea();
         QApplication::beep();
         const bool deleted = area.rowAt(row).status() == wa::StatusDeleted;
@@ -337,12 +338,19 @@ void frmVORPreanalisi::connectGrid(grid::DataGrid* g, bool charges) {
                      : QStringLiteral("Questa Operazione Elimina la Registrazione del ") + date +
                            QStringLiteral("\r\nConferma Eliminazione ?"));
         setModified(true);
-        return prompt::message(prompt::Icon::Exclamation, prompt::Buttons::YesNo, QStringLiteral("VOR"), text, 1) ==
-               prompt::Yes;
+        if (prompt::message(prompt::Icon::Exclamation, prompt::Buttons::YesNo, QStringLiteral("VOR"), text, 1) !=
+            prompt::Yes)
+            return false;
+        // Yes runs the row's verb, which marks it and moves on to the next row.
+        g->setCurrentRow(row);
+        if (charges)
+            deleted ? CBXRipristina() : CBXDelete();
+        else
+            deleted ? Ripristina() : Delete();
+        return false;
     };
-    frame->toggled = [g](int) { g->viewport()->update(); };
+    g->setCellTipDelay(1000);  // both grids: the tip after the pointer rests a second
     if (!charges) {
-        g->setCellTipDelay(1000);  // the tip after the pointer rests a second
         connect(g, &grid::DataGrid::cellTip, this, [](int, int col, QString& text) {
             switch (col) {
             case NData: text = QStringLiteral("Data dell'Operazione"); break;

@@ -213,7 +213,8 @@ Aree Movimenti_Leggi(db::Connection& conto, engine::ProgressSink& progress) {
     }
     progress.finished();
     a.numeri.moveFirst();
-    a.cbx.moveFirst();
+    // The charge rows stay on the last one read, where their grid's cursor then stands.
+    if (a.cbx.recordCount() > 0) a.cbx.moveLast();
     a.numeri.setLoadStamp(a.stamp);
     return a;
 }

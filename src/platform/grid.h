@@ -229,6 +229,7 @@ public:
     // How long the pointer rests on a cell before its tip shows, in ms; 0 (the default)
     // leaves it to the platform's own delay, which a longer one adds to.
     void setCellTipDelay(int ms) { m_tipDelay = ms; }
+    int cellTipDelay() const { return m_tipDelay; }
 
     // ---- bound drop-down list ----
     // Opens the current column's list (Column::list) under the cell, also on F4 or

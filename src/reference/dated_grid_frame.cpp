@@ -56,7 +56,7 @@ GridFrame::GridFrame(grid::DataGrid* g, Settings settings) : QObject(g), m_grid(
     });
     connect(g, &grid::DataGrid::focusGained, this, [this] { selectCellText(); });
     connect(g, &grid::DataGrid::cellTip, this, [this](int, int col, QString& text) {
-        if (col != m_settings.stateColumn) return;
+        if (col != m_settings.stateColumn || !m_settings.tipsOnStateColumn) return;
         // The tip follows the grid's current row, whatever row the pointer is on.
         const auto& area = m_grid->workArea();
         text = area && !area->bof() && !area->eof() ? m_settings.stateTips[std::size_t(area->status())] : QString();

@@ -48,6 +48,7 @@ public:
         // Committing a cell leaves the row's status as it was (the save rewrites every
         // row anyway); otherwise a read row becomes changed.
         bool keepStatusWhileEdited = false;
+        bool tipsOnStateColumn = true;  // false: the state column keeps the grid's own tip
     };
 
     GridFrame(grid::DataGrid* grid, Settings settings);

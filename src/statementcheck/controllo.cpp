@@ -165,6 +165,7 @@ bool SaldoIniziale_Calcola(const Impostazioni& s, db::Connection& conto, engine:
         double dare = 0, avere = 0;  // in the check's currency
         const int totale = static_cast<int>(righe.size());
         const engine::NoYield quiet(progress);  // the opening balance never yields
+        if (totale > 0) progress.progress(0, totale, QString());
         for (int n = 0; n < totale; ++n) {
             const Importo& m = righe[static_cast<std::size_t>(n)];
             (m.dare ? dare : avere) += s.lire ? m.vl : m.ve;
@@ -231,6 +232,8 @@ int Movimenti_Estrai(const Impostazioni& s, db::Connection& conto, engine::Progr
         }
         int result = 0;
         const int totale = static_cast<int>(righe.size());
+        // The bar at 0 under the hourglass, and one yield, before the first row is copied.
+        if (totale > 0) progress.progress(0, totale, QString());
         for (Movimento& m : righe) {
             c.movimenti.push_back(std::move(m));
             --result;

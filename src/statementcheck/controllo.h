@@ -104,9 +104,9 @@ bool Tassi_Assegna(const Impostazioni& s, db::Connection& conto, engine::Progres
                    prompt::Prompt& prompt, Controllo& c);
 
 // Numbers and interest of every row by band, progressive numbers, balance of numbers,
-// and the totals row. The Lire balance of numbers and progressive numbers come from the
-// rows' Lire numbers rounded to the lira, so that a row read in Lire adds up as it does
-// in Euro; every other Lire figure is the conversion of its Euro twin.
+// and the totals row. The totals row's Lire sums of numbers and interest add up the rows'
+// Lire figures rounded to the lira; every other Lire figure, the balances of numbers and
+// progressive numbers included, is the conversion of its Euro twin.
 // The bar counts the staircase rows.
 void NumeriInteressi_Calcolo(const Impostazioni& s, Controllo& c,
                              engine::ProgressSink& progress = engine::noProgress());

@@ -1,8 +1,9 @@
 #pragma once
 
 // The check's two printouts into the report table VOR_Elaborazione, amounts in the
-// currency given (`lire`: the window prints in the currency of its run). Each replaces the table's rows in one transaction: a
-// failure raises vb::Error and leaves the previous printout's rows.
+// currency given (`lire`: the window prints in the currency of its run). Each empties the
+// table and writes its rows in one fill; a failure raises vb::Error and leaves the table
+// emptied with the rows written before it.
 
 #include "statementcheck/controllo.h"
 

@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/db.h"
+#include "shell/modVORComune.h"
 #include "shell/modVORRegistry.h"
 #include "shell/mortgage_windows.h"
 #include "shell/services.h"
@@ -30,7 +31,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QMenu>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -636,4 +640,51 @@ TEST_F(MortgageMain, TheRecalculationPlanLeavesTheMainWindowAsItFoundIt) {
     EXPECT_TRUE(shown);
     EXPECT_TRUE(enabled(main, "AMMORTAMENTO"));
     EXPECT_EQ(main->panel(4)->text(), QStringLiteral("come prima"));
+}
+
+// The heading stands over the right end of the toolbar, at each size of the window 150
+// twips in from its outer right edge, and no toolbar button runs under it.
+TEST_F(MortgageMain, TheHeadingKeepsToTheRightEdge) {
+    frmZELMain* main = show();
+    const auto* heading = main->findChild<QWidget*>(QStringLiteral("Frame1"));
+    ASSERT_NE(heading, nullptr);
+    for (const QSize size : {QSize(1024, 700), QSize(1200, 800)}) {
+        SCOPED_TRACE(size.width());
+        main->showNormal();
+        main->resize(size);
+        QApplication::processEvents();
+        const QRect at(heading->mapTo(main, QPoint(0, 0)), heading->size());
+        // Its left is the window's outer width less its own and 150 twips.
+        EXPECT_EQ(main->frameGeometry().width() - at.right() - 1, modVORComune::toPixels(150));
+        EXPECT_EQ(at.size(), QSize(modVORComune::toPixels(3885), modVORComune::toPixels(885)));
+        // The branch and the account share its third row as 2055 to 1785 twips.
+        const double az = main->lblAZ()->width(), cc = main->lblCC()->width();
+        EXPECT_NEAR(az / (az + cc), 2055.0 / (2055 + 1785), 0.01);
+        const QWidget* toolbar = main->findChild<QWidget*>(QStringLiteral("Toolbar1"));
+        EXPECT_LE(at.bottom(), toolbar->mapTo(main, QPoint(0, toolbar->height())).y()) << "below its toolbar row";
+        const auto buttons = toolbar->findChildren<QToolButton*>();
+        EXPECT_GE(buttons.size(), 9);
+        for (const QToolButton* b : buttons) {
+            if (!b->isVisible() || !b->defaultAction()) continue;  // the overflow arrow has none
+            SCOPED_TRACE(b->defaultAction()->objectName().toStdString());
+            EXPECT_LT(b->mapTo(main, QPoint(b->width(), 0)).x(), at.left());
+        }
+    }
+    main->close();
+}
+
+// The two menus as they open: the items and the one separator line of each.
+TEST_F(MortgageMain, MenusShowTheirItemsAndOneSeparatorEach) {
+    frmZELMain* main = show();
+    const auto items = [main](const char* menu) {
+        QStringList out;
+        for (const QAction* a : main->findChild<QMenu*>(QLatin1String(menu))->actions())
+            if (a->isVisible()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return out.join(QLatin1Char('|')).toStdString();
+    };
+    EXPECT_EQ(items("mnuFile"), "Apri &DataBase|-|Dati del &Mutuo|&Uscita");
+    EXPECT_EQ(items("mnuValutazioni"), "Piano di &Ammortamento|Tassi di &Mora|&Pagamenti|&Elaborazione|&Ricalcolo |-|"
+                                       "&Calcolo Tasso Applicato al Mutuo");
+    EXPECT_EQ(items("mnuRicalcolo"), "Piano &Ammortamanto|&Modifica Piano|&Elaborazioni");
+    main->close();
 }

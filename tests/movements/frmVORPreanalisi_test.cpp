@@ -466,12 +466,20 @@ TEST_F(Preanalysis, RowStatesFollowTypingDeletingAndRestoring) {
     EXPECT_EQ(dclick(1, prompt::No),
               "Attenzione !!\r\nQuesta Operazione Elimina la Registrazione del 11/03/2010\r\nConferma Eliminazione ?");
     EXPECT_EQ(status(a, 1), 1);
+    EXPECT_EQ(g->currentRow(), 1);
     EXPECT_EQ(dclick(1, prompt::Yes),
               "Attenzione !!\r\nQuesta Operazione Elimina la Registrazione del 11/03/2010\r\nConferma Eliminazione ?");
     EXPECT_EQ(status(a, 1), 3);
+    EXPECT_EQ(g->currentRow(), 2) << "the verb moves on to the next row";
     EXPECT_EQ(dclick(1, prompt::Yes),
               "Attenzione !!\r\nQuesta Operazione Ripristina la Registrazione del 11/03/2010\r\nConferma Ripristino ?");
     EXPECT_EQ(status(a, 1), 2);
+    EXPECT_EQ(g->currentRow(), 2);
+    // On the last row the first becomes current.
+    EXPECT_EQ(dclick(3, prompt::Yes),
+              "Attenzione !!\r\nQuesta Operazione Elimina la Registrazione del \r\nConferma Eliminazione ?");
+    EXPECT_EQ(status(a, 3), 3);
+    EXPECT_EQ(g->currentRow(), 0);
     EXPECT_FALSE(w->bElaborato());
 }
 
@@ -891,6 +899,7 @@ TEST_F(Preanalysis, TheDatePanelFillsTheChargeGridsRowWhichItKeeps) {
     storeRow(8, d(2010, 6, 30), 5, 2);
     ASSERT_TRUE(open());
     grid::DataGrid* c = w->grdDataGridCBX();
+    EXPECT_EQ(c->currentRow(), 1) << "the reading leaves the charge rows on the last one read";
     press(Qt::Key_F6);
     EXPECT_EQ(c->currentRow(), 0);
     press(Qt::Key_Down);
@@ -921,6 +930,29 @@ TEST_F(Preanalysis, TheDatePanelFillsTheChargeGridsRowWhichItKeeps) {
     press(Qt::Key_F6);
     press(Qt::Key_F6);
     EXPECT_EQ(c->currentRow(), 0);
+}
+
+// Both grids wait a second before a tip; the numbers grid supplies its own texts (the
+// state of its current row on the state column), the charge grid leaves each cell the
+// grid's own.
+TEST_F(Preanalysis, TipsOfBothGrids) {
+    storeRow(0, d(2010, 3, 1), 100, 1);
+    storeRow(8, d(2010, 3, 31), 5, 1);
+    ASSERT_TRUE(open());
+    const auto tip = [](grid::DataGrid* g, int col) {
+        QString text = QStringLiteral("own");
+        emit g->cellTip(0, col, text);
+        return text.toStdString();
+    };
+    grid::DataGrid* numeri = w->grdDataGrid1();
+    grid::DataGrid* spese = w->grdDataGridCBX();
+    for (grid::DataGrid* g : {numeri, spese}) EXPECT_EQ(g->cellTipDelay(), 1000);
+    EXPECT_EQ(tip(numeri, 0), "Data dell'Operazione");
+    EXPECT_EQ(tip(numeri, 11), modVORMain::Stato_Descrizione(1).toStdString());
+    for (int col : {0, 1, 7, 9}) {
+        SCOPED_TRACE(col);
+        EXPECT_EQ(tip(spese, col), "own");
+    }
 }
 
 TEST_F(Preanalysis, RowsAreWrittenOnlyIntoTheAccountTheyCameFrom) {

@@ -217,9 +217,9 @@ TEST_F(Check, ProgressRunsToTheRowsRead) {
     for (int i = 1; i <= 3; ++i) debit(d(2005, 2, i), i);
     Bar apertura, estrazione;
     ASSERT_TRUE(controlloec::SaldoIniziale_Calcola(s, f.conto(), apertura, prompt, c));
-    EXPECT_EQ(apertura.steps, (Steps{{1, 2}, {2, 2}}));
+    EXPECT_EQ(apertura.steps, (Steps{{0, 2}, {1, 2}, {2, 2}}));
     EXPECT_EQ(controlloec::Movimenti_Estrai(s, f.conto(), estrazione, prompt, c), -3);
-    EXPECT_EQ(estrazione.steps, (Steps{{1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_EQ(estrazione.steps, (Steps{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
 
     // A whole run: every pass has its maximum, and the last pass ends on the staircase's
     // rows (31/12, three days of February, 31/03).
@@ -271,7 +271,7 @@ TEST_F(Check, TheStaircasesOwnPassesMoveTheBarWithoutAYield) {
     // the opening row and three movements; one step per rate row, credit then debit; the
     // change pass over 30/12 to 31/03; the rows left: three days, 15/02, 01/03 and 31/03
     // (an opening of 0 makes no row)
-    EXPECT_EQ(log.runs, (QStringList{"1..3/3", "taken 3", "1..4/4 q", "0..1/1", "0..3/3", "0..92/92", "1..6/6 q",
+    EXPECT_EQ(log.runs, (QStringList{"0..3/3", "taken 3", "1..4/4 q", "0..1/1", "0..3/3", "0..92/92", "1..6/6 q",
                                      "0..6/6"}))
         << log.runs.join(QLatin1String(" | ")).toStdString();
 }
@@ -300,7 +300,7 @@ TEST_F(Check, TheHourglassCoversTheExtractionOnly) {
         const char* amount;  // stored into the February movement's Euro amount
         QStringList events;
     } cases[] = {
-        {"two movements", "1/2005", "50", {"wait boxes 0", "1/2", "2/2", "pointer boxes 0", "end"}},
+        {"two movements", "1/2005", "50", {"wait boxes 0", "0/2", "1/2", "2/2", "pointer boxes 0", "end"}},
         {"a movement that cannot be read", "1/2005", "NULL", {"wait boxes 0", "pointer boxes 0", "end"}},
         {"an empty quarter", "2/2005", "50", {"end"}},
     };
