@@ -16,6 +16,7 @@
 #include "shell/services.h"
 #include "shell/shared_state.h"
 #include "shell/startup_checks.h"
+#include "shell/window_frame.h"
 #include "shell/window_registry.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
@@ -379,7 +380,7 @@ void frmZELMain::placeHeading() {
     // Its left at the window's outer width less its own width and 150 twips.
     using modVORComune::toPixels;
     using modVORComune::toTwips;
-    const int left = toPixels(toTwips(frameGeometry().width()) - toTwips(m_frame1->width()) - 150);
+    const int left = toPixels(toTwips(shell::outerSize(this).width()) - toTwips(m_frame1->width()) - 150);
     const QPoint room = m_frame1Place->mapTo(this, QPoint(0, 0));
     // Never past the room's end: a wide window border would cut its right side.
     const int x = std::clamp(left - room.x(), 0, std::max(0, m_frame1Place->width() - m_frame1->width()));

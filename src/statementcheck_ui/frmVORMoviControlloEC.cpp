@@ -306,8 +306,8 @@ frmVORMoviControlloEC::frmVORMoviControlloEC(QWidget* parent) : QDialog(parent) 
                 grdDataGrid1->setCurrentRow(row);
                 grdDataGrid1_ButtonClick(col);
             });
-    // As wide as its heading and 100 twips, as high as designed.
-    resize(modVORComune::toPixels(kTestata + 100), modVORComune::toPixels(7245));
+    // As wide as its heading and 100 twips, borders included; as high as designed.
+    resize(shell::insideSize(this, QSize(modVORComune::toPixels(kTestata + 100), 0)).width(), modVORComune::toPixels(7245));
 
     // The window sees every key before its controls: Esc, F10 and Enter are its own.
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
@@ -435,11 +435,12 @@ void frmVORMoviControlloEC::Scalare_Visualizza() {
         grdDataGrid1->setColumnVisible(c, visible);
     }
     adattaColonne(grdDataGrid1);
-    // The shown columns and 100 twips, never narrower than the heading and 100 twips.
+    // The shown columns and 100 twips, never narrower than the heading and 100 twips (the
+    // outer width, its borders included).
     using modVORComune::toPixels;
     int width = larghezzaVisibile(grdDataGrid1) + toPixels(100);
     if (width < frmTestata->width()) width = frmTestata->width() + toPixels(100);
-    shell::resizeWindow(this, width, height());
+    shell::resizeWindow(this, shell::insideSize(this, QSize(width, 0)).width(), height());
     modVORComune::Form_Centra(this, false);  // centred on the screen at its new width
     WindowGeometry::keepInside(this);  // on a narrow screen the staircase scrolls sideways
     grdDataGrid1->show();
@@ -533,8 +534,11 @@ void frmVORMoviControlloEC::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     using modVORComune::toPixels;
     const int top = frmTestata->height() + toPixels(30);
-    const int h = height() - frmTestata->height() - toPixels(400);
-    grdDataGrid1->setGeometry(0, top, width() - toPixels(100), h > 0 ? h : grdDataGrid1->height());
+    // by the window's outer size, title bar and borders included
+    const QSize outer = shell::outerSize(this);
+    const int h = outer.height() - frmTestata->height() - toPixels(400);
+    grdDataGrid1->setGeometry(
+        shell::keptInside(this, QRect(0, top, outer.width() - toPixels(100), h > 0 ? h : grdDataGrid1->height())));
 }
 
 bool frmVORMoviControlloEC::eventFilter(QObject* watched, QEvent* event) {

@@ -245,7 +245,7 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {"frmVORRicalcoloPeriodiCap", false, false, false, P::Any, 6000, 5200},
         {"frmVORRicalcoloStampa", false, false, true, P::CentredOnScreen},
         {"frmVORRicalcoloTrimestre", true, true, false, P::CentredOnMain},
-        {"frmVORRicalcoloDataDispSet", false, false, false, P::CentredOnMain, 12465 + 100, 5400},
+        {"frmVORRicalcoloDataDispSet", false, false, false, P::CentredOnMain, 12465 + 100, 5400, true},
         {"frmVORCreaDB", false, false, true, P::CentredOnScreen},
         {"frmVORGraficiSet", false, false, true, P::CentredOnScreen, 6195, 2670},
         {"frmVORPrint", false, false, true, P::CentredOnScreen, 9195, 705},

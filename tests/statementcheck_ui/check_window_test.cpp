@@ -18,6 +18,7 @@
 #include "platform/prompt_double.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
+#include "shell/window_frame.h"
 #include "statementcheck/tabelle.h"
 #include "statementcheck_ui/frmVORMoviControlloEC.h"
 #include "support/ambiente.h"
@@ -199,8 +200,8 @@ TEST_F(CheckWindow, HeadingControlsStandAtTheirDesignPlaces) {
     EXPECT_TRUE(w->Option2[2]->isChecked());
     ASSERT_TRUE(w->grdDataGrid1->isVisible());
     EXPECT_EQ(w->grdDataGrid1->geometry().topLeft(), QPoint(0, toPixels(975) + toPixels(30)));
-    EXPECT_EQ(w->grdDataGrid1->width(), w->width() - toPixels(100));
-    EXPECT_GE(w->width(), w->frmTestata->width() + toPixels(100));
+    EXPECT_EQ(w->grdDataGrid1->width(), shell::outerSize(w.get()).width() - toPixels(100));
+    EXPECT_GE(shell::outerSize(w.get()).width(), w->frmTestata->width() + toPixels(100));
 }
 
 // The hourglass stands over the window while the quarter's movements are copied and is
