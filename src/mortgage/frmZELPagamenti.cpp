@@ -413,6 +413,10 @@ void frmZELPagamenti::Pagamento_Aggiungi() {
     if (!m_area) return;
     const int before = m_area->recordCount();
     try {
+        // The row added from is confirmed first: a default that cannot be read leaves it
+        // confirmed, and the save writes it.
+        if (!m_area->bof() && !m_area->eof() && m_area->status() == wa::StatusNew)
+            m_area->setStatus(wa::StatusChanged);
         support::Utilita utilita;
         const P::Defaults defaults{static_cast<float>(utilita.TestoInSingle(m_mora->text())),
                                    utilita.TestoInSingle(m_spese->text())};
