@@ -25,6 +25,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHeaderView>
 #include <QScopedValueRollback>
 #include <QKeyEvent>
 #include <QLabel>
@@ -182,6 +183,8 @@ void frmZELPagamenti::buildGrid() {
     for (int c : {colRata, colStato, colDataPagamento, colTipo}) cols[std::size_t(c)].locked = true;
     for (int c : {colPMora, colVESpese, colVLSpese}) cols[std::size_t(c)].visible = false;
     m_grid->setColumns(std::move(cols));
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    m_grid->horizontalHeader()->setMinimumHeight(2 * m_grid->horizontalHeader()->fontMetrics().height() + 6);  // headings of two lines
     shell::fitHeadings(*m_grid);  // every heading whole
     m_grid->setAllowEdits(true);
 

@@ -17,6 +17,7 @@
 #include "support/ambiente.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
@@ -77,6 +78,8 @@ TEST_F(PaymentsWindow, ThreePaymentsTypedOneDeletedSavedAndReadBack) {
         EXPECT_EQ(w->summaryField(0)->text(), QStringLiteral("3"));
         EXPECT_EQ(w->summaryField(3)->text(), QStringLiteral("500,00"));
         EXPECT_TRUE(w->grid()->column(W::colVEImporto).visible);
+        const QHeaderView* headings = w->grid()->horizontalHeader();
+        EXPECT_GE(headings->height(), 2 * headings->fontMetrics().height());  // two lines
         for (int c : {W::colVLImporto, W::colPMora, W::colVESpese, W::colVLSpese})
             EXPECT_FALSE(w->grid()->column(c).visible) << c;
         // An empty table: the focus proposed instalment 1, with the cursor on its day.
