@@ -58,8 +58,8 @@ bool Piano_Leggi(db::Connection& conn, const schema::Table& table, wa::WorkArea&
     while (q.next()) {
         rows.addLoaded();
         rows.setInt(field::Rata, ++n);
-        // Only the due date may be empty: a Null figure read as 0 showed a row nobody
-        // stored, and a save then wrote the 0 over it.
+        // Only the due date may be empty: a Null figure read as 0 (a text as day 0) showed
+        // a row nobody stored, and a save then wrote it over the stored one.
         const QString riga = rataN(n);
         const double vlRata = mortgageAmount(q, 2, riga, schema::campoImportoLire());
         const double veRata = mortgageAmount(q, 3, riga, schema::campoImportoEuro());
@@ -67,7 +67,8 @@ bool Piano_Leggi(db::Connection& conn, const schema::Table& table, wa::WorkArea&
         const double veRataC = mortgageAmount(q, 5, riga, QStringLiteral("Quota Capitale Euro"));
         const float tasso = mortgageRate(q, 1, riga, QStringLiteral("Tasso"));
         const bool pagata = mortgageAmount(q, 6, riga, QStringLiteral("Stato")) != 0;
-        rows.setValue(field::XXX_DataScadenza, q.value(0).isNull() ? vb::Variant() : vb::Variant(q.getDate(0)));
+        rows.setValue(field::XXX_DataScadenza, q.isNull(0) ? vb::Variant()
+                                                           : vb::Variant(mortgageDate(q, 0, riga, QStringLiteral("Data Scadenza"))));
         rows.setDouble(field::XXX_PInteresse, tasso);
         rows.setDouble(field::XXX_VLRata, vlRata);
         rows.setDouble(field::XXX_VERata, veRata);
