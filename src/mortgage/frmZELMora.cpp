@@ -21,6 +21,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHeaderView>
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QTimer>
@@ -104,6 +105,8 @@ void frmZELMora::buildGrid() {
     cols[colVLMora].mask = support::Ambiente().FormatoLire();
     m_grid->setColumns(std::move(cols));
     m_grid->setAllowEdits(false);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    m_grid->horizontalHeader()->setMinimumHeight(2 * m_grid->horizontalHeader()->fontMetrics().height() + 6);  // headings of two lines
     // A width the user drags stays for the window's life: the next load lays it out again.
     connect(m_grid, &grid::DataGrid::columnWidthChanged, this, [this](int col, int width) {
         if (col >= 0 && col < ColumnCount) m_widths[std::size_t(col)] = modVORComune::toTwips(width);

@@ -26,6 +26,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHeaderView>
 #include <QScopedValueRollback>
 #include <QKeyEvent>
 #include <QLabel>
@@ -183,6 +184,8 @@ void frmZELPagamenti::buildGrid() {
     for (int c : {colRata, colStato, colDataPagamento, colTipo}) cols[std::size_t(c)].locked = true;
     for (int c : {colPMora, colVESpese, colVLSpese}) cols[std::size_t(c)].visible = false;
     m_grid->setColumns(std::move(cols));
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    m_grid->horizontalHeader()->setMinimumHeight(2 * m_grid->horizontalHeader()->fontMetrics().height() + 6);  // headings of two lines
     shell::fitHeadings(*m_grid);  // every heading whole
     m_grid->setAllowEdits(true);
 
@@ -415,6 +418,10 @@ void frmZELPagamenti::Pagamento_Aggiungi() {
     if (!m_area) return;
     const int before = m_area->recordCount();
     try {
+        // The row added from is confirmed first: a default that cannot be read leaves it
+        // confirmed, and the save writes it.
+        if (!m_area->bof() && !m_area->eof() && m_area->status() == wa::StatusNew)
+            m_area->setStatus(wa::StatusChanged);
         support::Utilita utilita;
         const P::Defaults defaults{static_cast<float>(utilita.TestoInSingle(m_mora->text())),
                                    utilita.TestoInSingle(m_spese->text())};

@@ -531,7 +531,8 @@ bool frmZELPianoAmmManuale::cmdSalva_Click() {
             m_store->Piano_Scrivi(editedInstalments(*m_area), prompt::current(), {}, bar, m_area->recordCount());
         m_progress->setVisible(false);
         // A declined or failed store keeps the edits on screen, still to be saved: read back
-        // from the table, they would be thrown away.
+        // from the table, they would be thrown away. The print stays as it was: it prints
+        // the stored plan, not these edits.
         if (r != PlanStore::Result::Saved) return false;
     } catch (const vb::Error& e) {
         m_progress->setVisible(false);

@@ -75,8 +75,10 @@ Payment readPayment(const db::Query& q, const PaymentColumns& c) {
     Payment p;
     p.id = q.getInt(c.id);
     p.rata = static_cast<int>(q.getInt(c.rata));
-    p.pagamento = mortgageDate(q, c.pagamento, pagamentoN(p.id), QStringLiteral("Data Pagamento"));
-    p.riferimento = mortgageDate(q, c.riferimento, pagamentoN(p.id), QStringLiteral("Data Riferimento"));
+    // An empty date is refused as well: read as day 0, the next save stored 30/12/1899,
+    // which no later load or run accepts.
+    p.pagamento = mortgageDate(q, c.pagamento, pagamentoN(p.id), QStringLiteral("Data Pagamento"), true);
+    p.riferimento = mortgageDate(q, c.riferimento, pagamentoN(p.id), QStringLiteral("Data Riferimento"), true);
     // The figures through the one reader, naming the payment: a Null amount read as 0
     // made the window's totals as if nothing had been paid. Charges and rate may be absent.
     const QString riga = pagamentoN(p.id);

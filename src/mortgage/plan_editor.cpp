@@ -1,10 +1,12 @@
 #include "mortgage/plan_editor.h"
 
+#include "mortgage/mortgage_file.h"
 #include "mortgage/plan_builder.h"
 #include "platform/currency.h"
 #include "platform/db.h"
 #include "platform/error.h"
 #include "platform/vb.h"
+#include "schema/date_bounds.h"
 #include "schema/sql.h"
 #include "support/ambiente.h"
 
@@ -55,11 +57,19 @@ bool Piano_Leggi(db::Connection& conn, const schema::Table& table, wa::WorkArea&
     int n = 0;
     while (q.next()) {
         rows.addLoaded();
-        const double vlRata = q.getDouble(2), veRata = q.getDouble(3);
-        const double vlRataC = q.getDouble(4), veRataC = q.getDouble(5);
         rows.setInt(field::Rata, ++n);
-        rows.setValue(field::XXX_DataScadenza, q.value(0).isNull() ? vb::Variant() : vb::Variant(q.getDate(0)));
-        rows.setDouble(field::XXX_PInteresse, q.getDouble(1));
+        // Only the due date may be empty: a Null figure read as 0 (a text as day 0) showed
+        // a row nobody stored, and a save then wrote it over the stored one.
+        const QString riga = rataN(n);
+        const double vlRata = mortgageAmount(q, 2, riga, schema::campoImportoLire());
+        const double veRata = mortgageAmount(q, 3, riga, schema::campoImportoEuro());
+        const double vlRataC = mortgageAmount(q, 4, riga, QStringLiteral("Quota Capitale Lire"));
+        const double veRataC = mortgageAmount(q, 5, riga, QStringLiteral("Quota Capitale Euro"));
+        const float tasso = mortgageRate(q, 1, riga, QStringLiteral("Tasso"));
+        const bool pagata = mortgageAmount(q, 6, riga, QStringLiteral("Stato")) != 0;
+        rows.setValue(field::XXX_DataScadenza, q.isNull(0) ? vb::Variant()
+                                                           : vb::Variant(mortgageDate(q, 0, riga, QStringLiteral("Data Scadenza"))));
+        rows.setDouble(field::XXX_PInteresse, tasso);
         rows.setDouble(field::XXX_VLRata, vlRata);
         rows.setDouble(field::XXX_VERata, veRata);
         rows.setDouble(field::XXX_VLRataI, vlRata - vlRataC);
@@ -68,7 +78,7 @@ bool Piano_Leggi(db::Connection& conn, const schema::Table& table, wa::WorkArea&
         rows.setDouble(field::XXX_VERataC, veRataC);
         rows.setDouble(field::XXX_VLDebitoR, 0);
         rows.setDouble(field::XXX_VEDebitoR, 0);
-        rows.setBool(field::XXX_Stato, q.getDouble(6) != 0);
+        rows.setBool(field::XXX_Stato, pagata);
     }
     if (n == 0) return false;
     rows.addLoaded();

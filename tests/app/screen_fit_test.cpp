@@ -455,7 +455,7 @@ TEST_F(ScreenFit, EveryWindowOfTheMortgageSideFitsA1024By768Screen) {
         for (const auto& [rata, due] : {std::pair{1, "2005-01-31"}, {2, "2005-02-28"}, {3, "2005-03-31"}})
             support::Ambiente().ConnConto()->exec(
                 QStringLiteral("INSERT INTO ZEL_Rate (RAT_Rata, RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, "
-                               "RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale) VALUES (?, ?, 5, 1936270, 1000, 1897544.6, 980)"),
+                               "RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale, RAT_Stato) VALUES (?, ?, 5, 1936270, 1000, 1897544.6, 980, 0)"),
                 {rata, QString::fromLatin1(due)});
     }
     std::vector<Case> cases;

@@ -137,10 +137,27 @@ TEST(PaymentsLoad, EmptyTablesAndNullValues) {
     EXPECT_EQ(l.summary.rimborsate, 0);
     EXPECT_EQ(l.summary.rimborsato, 0);
 
-    // Charges and rate absent read 0; the amounts are there (absent, they are refused).
+    // Charges and rate absent read 0; the amounts and dates are there (absent, they are refused).
     m.conn->exec(QStringLiteral("INSERT INTO ZEL_Pagamenti (PAG_ID, PAG_NumeroRata, PAG_DataPagamento, PAG_VEImporto, "
-                                "PAG_VLImporto) VALUES (1, 1, ?, 0, 0)"),
-                 {d(2005, 2, 1)});
+                                "PAG_VLImporto, DataRuriridomento) VALUES (1, 1, ?, 0, 0, ?)"),
+                 {d(2005, 2, 1), d(2005, 1, 31)});
+    const struct {
+        const char* column;
+        const char* campo;
+        vb::Date stored;
+    } dates[] = {{"PAG_DataPagamento", "Data Pagamento", d(2005, 2, 1)}, {"DataRuriridomento", "Data Riferimento", d(2005, 1, 31)}};
+    for (const auto& [column, campo, stored] : dates) {
+        SCOPED_TRACE(column);
+        m.conn->exec(QStringLiteral("UPDATE ZEL_Pagamenti SET %1 = NULL").arg(QLatin1String(column)));
+        QString outcome = QStringLiteral("loaded");
+        try {
+            load(*m.conn, false);
+        } catch (const vb::Error& e) {
+            outcome = e.description();
+        }
+        EXPECT_EQ(outcome, QStringLiteral("Pagamento n. 1: %1 mancante").arg(QLatin1String(campo)));
+        m.conn->exec(QStringLiteral("UPDATE ZEL_Pagamenti SET %1 = ?").arg(QLatin1String(column)), {stored});
+    }
     l = load(*m.conn, false);
     ASSERT_EQ(l.area->recordCount(), 1);
     const wa::RowRef r = l.area->rowAt(0);

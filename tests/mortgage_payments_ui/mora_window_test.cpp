@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QHeaderView>
 #include <QTest>
 #include <QToolButton>
 
@@ -353,6 +354,7 @@ TEST_F(MoraWindow, OpensAtItsPanelsWidthAndKeepsAWidenedColumnThroughASave) {
     EXPECT_EQ(w->width(), toPixels(5430));
     EXPECT_EQ(w->height(), toPixels(7230));
     grid::DataGrid* g = w->grid();
+    EXPECT_GE(g->horizontalHeader()->height(), 2 * g->horizontalHeader()->fontMetrics().height());  // two lines
     const auto* panel = w->findChild<QFrame*>(QStringLiteral("Frame1"));
     ASSERT_NE(panel, nullptr);
     // Loaded: the panel's width less 30 twips, the window's height less the panel's and 450.

@@ -3,6 +3,7 @@
 
 #include "common/fresh_registry.h"
 #include "common/launcher_setup.h"
+#include "common/message_box.h"
 #include "common/warning_sounds.h"
 #include "mortgage_payments/mortgage_db.h"
 
@@ -16,6 +17,7 @@
 #include "support/ambiente.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
@@ -76,6 +78,8 @@ TEST_F(PaymentsWindow, ThreePaymentsTypedOneDeletedSavedAndReadBack) {
         EXPECT_EQ(w->summaryField(0)->text(), QStringLiteral("3"));
         EXPECT_EQ(w->summaryField(3)->text(), QStringLiteral("500,00"));
         EXPECT_TRUE(w->grid()->column(W::colVEImporto).visible);
+        const QHeaderView* headings = w->grid()->horizontalHeader();
+        EXPECT_GE(headings->height(), 2 * headings->fontMetrics().height());  // two lines
         for (int c : {W::colVLImporto, W::colPMora, W::colVESpese, W::colVLSpese})
             EXPECT_FALSE(w->grid()->column(c).visible) << c;
         // An empty table: the focus proposed instalment 1, with the cursor on its day.
@@ -427,6 +431,31 @@ TEST_F(PaymentsWindow, AnUntouchedProposedRowIsNotSavedAndGoesAtTheReload) {
         w->setModified(false);
         w->close();
     }
+}
+
+// Enter on an untouched proposal confirms it before the next row is filled: a default
+// that cannot be read stops the new row with its box and leaves the proposal to be saved.
+TEST_F(PaymentsWindow, ADefaultThatCannotBeReadStopsTheNewRowAndTheProposalIsSaved) {
+    auto w = open();
+    grid::DataGrid* g = w->grid();
+    g->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(w->workArea()->recordCount(), 1);
+    w->summaryField(21)->setText(QStringLiteral("tre"));
+    g->setCurrentRow(0);
+    g->setCurrentColumn(W::colDescrizione);
+    QTest::keyClick(g, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(env.scripted.messages().size(), 1u);
+    EXPECT_TRUE(fixture::isErrorBox(env.scripted.messages()[0], QStringLiteral("Errore: D\r\n"),
+                                    QStringLiteral("\r\nOperazione: Aggiunta Riga Pagamento\r\n"), QStringLiteral("ZEL")));
+    env.scripted.clear();
+    ASSERT_EQ(w->workArea()->recordCount(), 1);
+    EXPECT_EQ(w->workArea()->rowAt(0).status(), wa::StatusChanged);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_EQ(m.rows(QStringLiteral("SELECT PAG_NumeroRata FROM ZEL_Pagamenti")), QStringList{QStringLiteral("1")});
+    w->close();
 }
 
 }  // namespace

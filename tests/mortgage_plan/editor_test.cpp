@@ -97,6 +97,35 @@ TEST(EditorRead, NumberedInDueDateOrderWithDerivedInterest) {
     EXPECT_EQ(rows.recordCount(), 0);
 }
 
+// Only the due date may be empty: any other empty figure stops the read, naming the row
+// by its place in the plan.
+TEST(EditorRead, AnEmptyFigureStopsTheReadAndAnEmptyDateLoads) {
+    const char* columns[] = {"RAT_VEImporto", "RAT_VLQCapitale", "RAT_PInteresse", "RAT_Stato", "RAT_DataScadenza"};
+    for (const char* column : columns) {
+        SCOPED_TRACE(column);
+        EditorDb m;
+        m.add("ZEL_Rate", 5, d(2005, 1, 31), 100, 90);
+        m.add("ZEL_Rate", 9, d(2005, 2, 28), 100, 90);
+        // An empty date loads (below); a date that is no date does not.
+        const bool date = QLatin1String(column) == QLatin1String("RAT_DataScadenza");
+        m.conn->exec(QStringLiteral("UPDATE ZEL_Rate SET %1 = %2 WHERE RAT_Rata = 9")
+                         .arg(QLatin1String(column), date ? QStringLiteral("'31/02/2005'") : QStringLiteral("NULL")));
+        wa::WorkArea rows;
+        try {
+            Piano_Leggi(*m.conn, editedTable(0), rows, 180, false);
+            ADD_FAILURE() << "read without a word";
+        } catch (const vb::Error& e) {
+            EXPECT_TRUE(e.description().startsWith(QStringLiteral("Rata n. 2: "))) << e.description().toStdString();
+        }
+    }
+    EditorDb m;
+    m.add("ZEL_Rate", 1, d(2005, 1, 31), 100, 90);
+    m.conn->exec(QStringLiteral("UPDATE ZEL_Rate SET RAT_DataScadenza = NULL"));
+    wa::WorkArea rows;
+    ASSERT_TRUE(Piano_Leggi(*m.conn, editedTable(0), rows, 90, false));
+    EXPECT_TRUE(rows.rowAt(0).isNull(field::XXX_DataScadenza));
+}
+
 TEST(EditorRecompute, DeletedRowsOutsideResidualsTotalsAndTheCapital) {
     EditorDb m;
     sixRows(m);
