@@ -219,7 +219,6 @@ void frmVORDBJoin::showEvent(QShowEvent* event) {
 
 void frmVORDBJoin::DB_Ricerca() {
     m_busy = true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString folder = support::Ambiente().PathDati();
     auto list = newList();
     std::map<QString, database::ScannedDatabase> read;  // by code, for a stopped scan's list
@@ -231,9 +230,30 @@ void frmVORDBJoin::DB_Ricerca() {
         list->setValue(DBCheck, false);
         list->setValue(DBMovimenti, r.movimenti);
         list->setValue(DBSize, r.size / 1024);
-        if (r.ultimoMovimento)
+        if (r.ultimoMovimento) {
             list->setValue(DBDataUMovimento, *r.ultimoMovimento);
+        } else {
+            // Until its movements are counted, a database shows the day its file was made.
+            const QFileInfo info(QDir(folder).filePath(r.fileName));
+            const QDate made = (info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime()).date();
+            if (made.isValid())
+                list->setValue(DBDataUMovimento, vb::Date::fromYmd(made.year(), made.month(), made.day()));
+        }
     };
+    // Every database of the folder is listed and counted first, then the window lets the
+    // events in once, so the list shows while its movements are read.
+    for (const database::ScannedDatabase& r : database::unfilteredList(folder, {})) addRow(r);
+    m_list = list;
+    m_grid->setWorkArea(m_list);
+    m_text2->setText(QString::number(m_list->recordCount()));
+    QCoreApplication::processEvents();
+    list = newList();
+    const bool rows = m_list->recordCount() > 0;
+    if (rows) {
+        shell::setBarMaximum(m_progress1, m_list->recordCount());
+        m_progress1->setValue(0);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
     database::ScanCallbacks callbacks;
     callbacks.listed = [&](const database::ScannedDatabase& r) {
         read[r.codice] = r;
@@ -253,6 +273,8 @@ void frmVORDBJoin::DB_Ricerca() {
         m_progress1->repaint();  // the scan lets no event in until the list is shown
     };
     m_text2->setText(QString::number(database::scanFolder(folder, callbacks)));
+    if (rows)
+        QApplication::restoreOverrideCursor();
     if (stopped) {
         // The unfiltered list: every database of the folder, those not read without movements.
         list = newList();
@@ -263,7 +285,6 @@ void frmVORDBJoin::DB_Ricerca() {
     m_ticked = 0;
     m_text1->setText(QStringLiteral("0"));
     m_cmdApriDB->setEnabled(!stopped && m_list->recordCount() > 0);
-    QApplication::restoreOverrideCursor();
     m_busy = false;
 }
 

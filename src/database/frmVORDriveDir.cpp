@@ -254,6 +254,7 @@ void frmVORDriveDir::buildControls() {
     auto* left = new QVBoxLayout;
     left->addWidget(m_dir1, 1);
     left->addWidget(m_file1, 2);
+    left->addStretch(0);  // under the folder list when the file list is hidden
     auto* right = new QVBoxLayout;
     right->addLayout(buttons);
     right->addWidget(m_preview, 1);
@@ -342,6 +343,15 @@ void frmVORDriveDir::Form_Load() {
 }
 
 void frmVORDriveDir::applyLayout() {
+    // The folder list's height as designed: in file mode a third of what the drive list
+    // and a preview line leave of the inner area, less 40 twips; in folder mode all of it
+    // less 400 twips. The file list takes the rest.
+    const int frameHeight = px(kInnerHeight);
+    const int drive = m_drive1->sizeHint().height();
+    if (bFile)
+        m_dir1->setFixedHeight((frameHeight - drive - m_lblDescrizione->sizeHint().height()) / 3 - px(40));
+    else
+        m_dir1->setFixedHeight(frameHeight - drive - px(400));
     if (bFile) {
         m_cmdCrea->hide();
         m_cmdOK->setText(QStringLiteral("&Apri DataBase"));

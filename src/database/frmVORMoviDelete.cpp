@@ -7,17 +7,16 @@
 #include "platform/prompt.h"
 #include "shell/account_database.h"
 #include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <optional>
@@ -32,45 +31,64 @@ void critical(const QString& text) {
 
 }  // namespace
 
-frmVORMoviDelete::frmVORMoviDelete(const QString& dbName, QWidget* parent) : QDialog(parent), m_dbName(dbName) {
-    setObjectName(QStringLiteral("frmVORMoviDelete"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-    setFont(QFont(QStringLiteral("Tahoma"), 9));
+// The design's frame holds every control: the window is as large as that frame, fixed,
+// without minimise and maximise buttons, centred on the screen.
+constexpr shell::WindowFrame kFrame{.widthTwips = 4635,
+                                    .heightTwips = 3015,
+                                    .border = shell::WindowFrame::Border::FixedDialog,
+                                    .minimizeButton = false,
+                                    .maximizeButton = false,
+                                    .place = shell::WindowFrame::Place::CentredOnScreen};
 
+frmVORMoviDelete::frmVORMoviDelete(const QString& dbName, QWidget* parent) : QDialog(parent), m_dbName(dbName) {
+    using modVORComune::toPixels;
+    setObjectName(QStringLiteral("frmVORMoviDelete"));
+    setModal(true);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    setFont(tahoma);
+    auto place = [](QWidget* w, int left, int top, int width, int height) {
+        w->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+    };
+
+    // Two columns, booking dates at 1410 and value dates at 3030 twips; the row names on
+    // the left, the options on top.
+    constexpr int kBooking = 1410, kValue = 3030, kColumn = 1500, kRow = 285;
+    constexpr int kRows[] = {555, 915, 1275, 1695, 2100, 2535};
     auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
     frame->setFrameShape(QFrame::Box);
-    auto* grid = new QGridLayout(frame);
+    place(frame, 0, 0, 4635, 3015);
     m_booking = new QRadioButton(QStringLiteral("Data Contabile"), frame);
     m_value = new QRadioButton(QStringLiteral("Data Valuta"), frame);
-    grid->addWidget(m_booking, 0, 1);
-    grid->addWidget(m_value, 0, 2);
-    const char* rows[] = {"Data di Inizio", "Data di Fine", "Numero Movimenti"};
-    for (int r = 0; r < 3; ++r)
-        grid->addWidget(new QLabel(QLatin1String(rows[r]), frame), r + 1, 0);
-    for (int k = 0; k < 2; ++k) {
-        m_first[k] = new QLabel(frame);
-        m_last[k] = new QLabel(frame);
-        m_count[k] = new QLabel(frame);
-        for (QLabel* l : {m_first[k], m_last[k], m_count[k]}) {
-            l->setFrameShape(QFrame::Panel);
-            l->setFrameShadow(QFrame::Sunken);
-        }
-        grid->addWidget(m_first[k], 1, k + 1);
-        grid->addWidget(m_last[k], 2, k + 1);
-        grid->addWidget(m_count[k], 3, k + 1);
+    place(m_booking, kBooking, 180, kColumn, kRow);
+    place(m_value, kValue, 180, kColumn, kRow);
+    const char* names[] = {"Data di Inizio", "Data di Fine", "Numero Movimenti", "Dalla Data", "Alla Data",
+                           "Movimenti compresi "};
+    for (int r = 0; r < 6; ++r) {
+        auto* l = new QLabel(QLatin1String(names[r]), frame);
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        place(l, 90, kRows[r] - 30, kBooking - 120, kRow + 60);
     }
-    grid->addWidget(new QLabel(QStringLiteral("Dalla Data"), frame), 4, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Alla Data"), frame), 5, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Movimenti compresi "), frame), 6, 0);
+    auto panel = [&](int left, int top) {
+        auto* l = new QLabel(frame);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        place(l, left, top, kColumn, kRow);
+        return l;
+    };
+    for (int k = 0; k < 2; ++k) {
+        const int left = k == 0 ? kBooking : kValue;
+        m_first[k] = panel(left, kRows[0]);
+        m_last[k] = panel(left, kRows[1]);
+        m_count[k] = panel(left, kRows[2]);
+    }
     m_from = new datepicker::DTPicker(frame);
     m_to = new datepicker::DTPicker(frame);
-    m_inRange = new QLabel(frame);
-    m_inRange->setFrameShape(QFrame::Panel);
-    m_inRange->setFrameShadow(QFrame::Sunken);
-    grid->addWidget(m_from, 4, 1);
-    grid->addWidget(m_to, 5, 1);
-    grid->addWidget(m_inRange, 6, 1);
+    place(m_from, kBooking, kRows[3] - 30, kColumn, 345);
+    place(m_to, kBooking, kRows[4] - 30, kColumn, 345);
+    m_inRange = panel(kBooking, kRows[5]);
     m_ok = new QToolButton(frame);
     m_ok->setObjectName(QStringLiteral("cmdOK"));
     m_ok->setText(QStringLiteral("&OK"));
@@ -78,11 +96,12 @@ frmVORMoviDelete::frmVORMoviDelete(const QString& dbName, QWidget* parent) : QDi
     m_ok->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_ok->setToolTip(QStringLiteral("Esegue l'eliminazione dei movimenti tra le date impostate"));
     m_ok->setAccessibleName(QStringLiteral("OK"));
-    grid->addWidget(m_ok, 4, 2, 2, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(frame);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    place(m_ok, kValue, kRows[3] - 30, 1005, kRows[4] - kRows[3] + 345);
     setTabOrder(m_booking, m_value);
+    setTabOrder(m_value, m_from);
+    setTabOrder(m_from, m_to);
+    setTabOrder(m_to, m_ok);
+    shell::applyFrame(this, kFrame);
 
     connect(m_booking, &QRadioButton::clicked, this, [this] { optData_Click(0); });
     connect(m_value, &QRadioButton::clicked, this, [this] { optData_Click(1); });
@@ -91,7 +110,6 @@ frmVORMoviDelete::frmVORMoviDelete(const QString& dbName, QWidget* parent) : QDi
     connect(m_ok, &QToolButton::clicked, this, &frmVORMoviDelete::cmdOK_Click);
 
     Form_Load();
-    modVORComune::Form_Centra(this, false);
     m_booking->setFocus();
     m_booking->setChecked(true);
     optData_Click(0);

@@ -478,6 +478,9 @@ void frmVORRuriridomenti::Ruriridomenti_Applica() {
     } else {
         heading(updater::TestoParziale(esito.presenti, esito.applicati), false);
     }
+    // No component is registered, and no " Registrazione Componente" line is written:
+    // there is no system registrar here, and a line ending in " ..OK" would report a
+    // registration that never took place.
     if (!esito.completo())
         updater::ScartaAggiornatore(m_cartelle);
     end();

@@ -229,6 +229,7 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {K::INTESTAZIONE, false, false, true, P::CentredOnScreen, 6955, 3110, true, true},
         {"frmVORDBFind", false, true, false, P::Maximised},  // once its search is done
         {"frmVORDriveDir", false, false, true, P::CentredOnScreen, 9860, 5405},
+        {"frmVORMoviDelete", false, false, true, P::CentredOnScreen, 4635, 3015},
         {"frmVORServizi", false, false, true, P::CentredOnScreen, 4 * 1695 + 150, 4 * 1125 + 450, true, true},
         {"frmVORUpdtMsg", false, false, true, P::CentredOnScreen, 7455, 720},
         {"frmVORElaborazioneStampa", false, false, true, P::CentredOnMain, 5665, 2355, true, true},

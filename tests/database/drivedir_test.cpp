@@ -528,5 +528,16 @@ TEST_F(DriveDirTest, ListsAndButtonsShareTheWindowsWidthAsDesigned) {
             EXPECT_GT(w->cmdCerca()->x(), w->cmdOK()->geometry().right());
         }
         EXPECT_NEAR(modVORComune::toTwips(w->width()), 9860, 30);
+        // The folder list's height: a third of the inner area less the drive list and a
+        // preview line, less 40 twips, with the files under it; all of it less 400 twips
+        // in folder mode.
+        const int drive = w->findChild<QComboBox*>()->height();
+        const int wanted = fileMode ? (toPixels(5405) - drive - w->lblDescrizione()->height()) / 3 - toPixels(40)
+                                    : toPixels(5405) - drive - toPixels(400);
+        EXPECT_NEAR(w->Dir1()->height(), wanted, 2);
+        if (fileMode) {
+            EXPECT_GE(w->File1()->y(), w->Dir1()->geometry().bottom());
+            EXPECT_LE(w->File1()->geometry().bottom(), w->height());
+        }
     }
 }

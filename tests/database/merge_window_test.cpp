@@ -248,6 +248,47 @@ TEST(MergeWindow, AFolderScanErrorAsksWhetherToGoOn) {
     }
 }
 
+// The folder's databases show, counted, before their movements are read: the window lets
+// the events in once with the whole list bound, under the normal pointer; only those with
+// movements stay after the scan.
+TEST(MergeWindow, TheWholeListShowsBeforeTheMovementsAreCounted) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    const QDir data(f.folder());
+    f.conto().backupTo(data.filePath(QStringLiteral("VOR_E.MDB")));  // no movements
+    f.addMovement({.booked = d(2010, 1, 5), .euro = 1, .descrizione = QStringLiteral("A1")});
+    f.conto().backupTo(data.filePath(QStringLiteral("VOR_A.MDB")));
+
+    frmVORDBJoin w;
+    QString count;
+    QStringList codes, dates;
+    bool hourglass = true;
+    QMetaObject::invokeMethod(
+        &w,
+        [&] {
+            count = w.Text2()->text();
+            const auto& list = *w.rstDataBase();
+            for (int i = 0; i < list.recordCount(); ++i) {
+                codes << list.valueAt(i, 0).toString();
+                dates << list.valueAt(i, 5).toString();
+            }
+            hourglass = QApplication::overrideCursor() != nullptr;
+        },
+        Qt::QueuedConnection);
+    w.DB_Ricerca();
+    codes.sort();
+    EXPECT_EQ(count, QStringLiteral("2"));
+    EXPECT_EQ(codes, QStringList({"VOR_A.MDB", "VOR_E.MDB"}));
+    EXPECT_FALSE(dates.contains(QString())) << dates.join(u',').toStdString();  // the files' creation days
+    EXPECT_FALSE(hourglass);
+    EXPECT_EQ(w.rstDataBase()->recordCount(), 1);
+    EXPECT_EQ(w.Text2()->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.ProgressBar1()->value(), w.ProgressBar1()->maximum());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 // The tools' picture buttons keep their whole caption: a narrow window elided "Apri
 // DataBase Destinatario" to "Apri DataB…stinatario".
 TEST(MergeWindow, PictureButtonsAreNeverNarrowerThanTheirCaption) {

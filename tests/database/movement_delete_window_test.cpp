@@ -5,7 +5,9 @@
 #include "database/frmVORMoviDelete.h"
 #include "platform/date_picker.h"
 #include "platform/prompt_double.h"
+#include "shell/modVORComune.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -148,4 +150,35 @@ TEST_F(MoviDelete, ADateThatCannotBeReadLeavesItsKindEmptyAndTheDeletionIsRefuse
     ASSERT_EQ(scripted.messages().size(), 3u);
     EXPECT_EQ(scripted.messages()[2].text, refusal + QStringLiteral("\r\nin Eliminazione Movimenti dal DataBase VOR_DEL.MDB"));
     EXPECT_EQ(fixture::checksum(path()), before);
+}
+
+// Every control inside the design's frame, in two columns at 1410 and 3030 twips with the
+// options on top; the window no larger than that frame.
+TEST_F(MoviDelete, ControlsStandInTheirColumnsInsideTheFrame) {
+    frmVORMoviDelete w(QStringLiteral("VOR_DEL.MDB"));
+    w.show();
+    QApplication::processEvents();
+    using modVORComune::toTwips;
+    EXPECT_NEAR(toTwips(w.width()), 4635, 20);
+    EXPECT_NEAR(toTwips(w.height()), 3015, 20);
+    struct Case {
+        QWidget* control;
+        int left, top;
+    };
+    for (const Case& c : {Case{w.optData(0), 1410, 180}, Case{w.optData(1), 3030, 180}, Case{w.lblDataCI(), 1410, -1},
+                          Case{w.lblDataVI(), 3030, -1}, Case{w.lblCN(), 1410, -1}, Case{w.lblVN(), 3030, -1},
+                          Case{w.DTPicker1(), 1410, -1}, Case{w.DTPicker2(), 1410, -1}, Case{w.lblMovimenti(), 1410, -1}}) {
+        SCOPED_TRACE(c.control->objectName().toStdString() + " " + std::to_string(c.left));
+        const QRect g(c.control->mapTo(&w, QPoint(0, 0)), c.control->size());
+        EXPECT_NEAR(toTwips(g.x()), c.left, 20);
+        if (c.top >= 0) {
+            EXPECT_NEAR(toTwips(g.y()), c.top, 20);
+        }
+        EXPECT_LE(g.right(), w.width());
+        EXPECT_LE(g.bottom(), w.height());
+    }
+    // the OK button at the right of the two pickers
+    const QRect ok(w.cmdOK()->mapTo(&w, QPoint(0, 0)), w.cmdOK()->size());
+    EXPECT_GT(ok.x(), w.DTPicker1()->mapTo(&w, QPoint(0, 0)).x() + w.DTPicker1()->width() - 1);
+    EXPECT_LE(ok.bottom(), w.height());
 }
