@@ -485,7 +485,8 @@ void frmVORRicalcoloDataDisp::dettaglioMovimenti(int row) {
     TDBGrid1->setCaption(QStringLiteral("Dettaglio Movimenti del ") +
                          m_risultati.rstGiorni->rowAt(row).getText(R::XXX_DataRiferimento));
     shell::GrigliaFormatta(*TDBGrid1, bValutaLire);
-    const int rows = std::min(giorno->recordCount() + 2, 17) - 2;
+    // Two row heights more than the rows it shows, 17 at most: beyond them the list scrolls.
+    const int rows = std::min(giorno->recordCount() + 2, 17);
     // Sized twice: a hidden grid lays out its caption and headings only once shown.
     TDBGrid1->resize(recalc::fitted(*TDBGrid1, rows));
     TDBGrid1->show();
@@ -505,7 +506,7 @@ void frmVORRicalcoloDataDisp::dettaglioScaglioni(int row, bool debito) {
     if (!bande) return;
     // Only the pane of the side asked for, under its caption.
     TDBGrid3->mostra(bande, bValutaLire, QStringLiteral("Interessi Debitore"), QStringLiteral("Interessi Creditore"),
-                     debito, !debito);
+                     debito, !debito, 2);
     place(TDBGrid3, row, TDBGrid3->height());
 }
 

@@ -555,6 +555,8 @@ TEST_F(RefdateWindow, PopupsUnderARowWalkInDateOrderWhateverTheView) {
         emit g.cellButtonClicked(row, 1);
         if (!w->TDBGrid1->isVisible()) return nullptr;
         const wa::WorkArea* list = w->TDBGrid1->workArea().get();
+        // two row heights more than its rows, 17 at most
+        EXPECT_EQ(w->TDBGrid1->viewport()->height() / w->TDBGrid1->rowHeight(0), std::min(list->recordCount() + 2, 17));
         emit g.cellButtonClicked(row, 1);  // the same button closes it
         EXPECT_FALSE(w->TDBGrid1->isVisible());
         return list;
@@ -610,6 +612,8 @@ TEST_F(RefdateWindow, PopupsUnderARowWalkInDateOrderWhateverTheView) {
     ASSERT_TRUE(w->TDBGrid3->isVisible());
     ASSERT_TRUE(w->TDBGrid3->TDBGrid3D->isVisible());
     EXPECT_FALSE(w->TDBGrid3->TDBGrid3C->isVisible());  // the side asked for only
+    grid::DataGrid* bands = w->TDBGrid3->TDBGrid3D;
+    EXPECT_EQ(bands->viewport()->height() / bands->rowHeight(0), bands->workArea()->recordCount() + 2);
     EXPECT_EQ(w->TDBGrid3->TDBGrid3D->caption(), QStringLiteral("Interessi Debitore"));
     EXPECT_TRUE(w->TDBGrid3->TDBGrid3D->column(3).visible);
     EXPECT_FALSE(w->TDBGrid3->TDBGrid3D->column(10).visible);
