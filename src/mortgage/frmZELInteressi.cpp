@@ -152,8 +152,10 @@ void frmZELInteressi::Form_Activate() {
 void frmZELInteressi::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     m_frame->move(0, 0);
+    // The 450 twips are taken from the whole window, its caption and border included.
+    const int outer = height() + frameGeometry().height() - geometry().height();
     m_grid->setGeometry(0, m_frame->height(), m_frame->width(),
-                        std::max(0, height() - m_frame->height() - modVORComune::toPixels(450) / 2));
+                        std::max(0, outer - m_frame->height() - modVORComune::toPixels(450)));
 }
 
 void frmZELInteressi::done(int result) {
