@@ -63,7 +63,7 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent) : QDialog(parent) {
     m_frame = new QFrame(this);
     m_frame->setObjectName(QStringLiteral("Frame1"));
     m_frame->setFixedHeight(modVORComune::toPixels(1695));
-    m_frame->setMinimumWidth(modVORComune::toPixels(10545));
+    m_frame->setFixedWidth(modVORComune::toPixels(10545));
     QPalette blue = m_frame->palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
     blue.setColor(QPalette::Text, Qt::blue);
@@ -174,6 +174,7 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent) : QDialog(parent) {
 
     m_grid = new grid::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("TDBGrid2"));
+    m_grid->setFixedWidth(modVORComune::toPixels(10545));
     const int w = modVORComune::toPixels(1400);
     using grid::Currency;
     const QString lire = support::Ambiente().FormatoLire(), euro = support::Ambiente().FormatoEuro();
@@ -205,8 +206,8 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);  // the grid right under the heading
-    layout->addWidget(m_frame);
-    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_frame, 0, Qt::AlignLeft);
+    layout->addWidget(m_grid, 1, Qt::AlignLeft);  // as wide as the heading
 
     // The grid first, the table's rate last.
     QWidget* order[] = {m_grid,         m_txtCapitale,      m_txtRate,         m_txtTassoApplicato,
@@ -359,7 +360,14 @@ void frmZELRicalcoloPiano::Piano_Visualizza() {
         m_grid->setWorkArea(m_area);
         shell::GrigliaFormatta(*m_grid, bValuta);
         m_gridFrame->fitCaptions();
-        resize(std::max(width(), m_gridFrame->neededWidth()), height());
+        // The heading as wide as the grid's selectors, shown columns and 200 twips when they
+        // are wider; the whole window the heading and 100 twips, a width no resize changes.
+        using modVORComune::toPixels;
+        const int headingWidth = std::max(toPixels(10545), m_gridFrame->neededWidth() + toPixels(200));
+        m_frame->setFixedWidth(headingWidth);
+        m_grid->setFixedWidth(headingWidth);
+        const int decoration = frameGeometry().width() - geometry().width();
+        setFixedWidth(std::max(headingWidth, headingWidth + toPixels(100) - decoration));
         mortgage::fitPlanHeight(this, m_frame, m_grid, m_area->recordCount(), m_loadHeight);
         m_area->moveFirst();
         m_grid->syncFromWorkArea();

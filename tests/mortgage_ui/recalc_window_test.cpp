@@ -572,4 +572,18 @@ TEST_F(RecalcWindow, TheHeadingStandsAtItsTwipsInItsFacesAndColours) {
     EXPECT_DOUBLE_EQ(w->font().pointSizeF(), 8.25);
     EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("Frame1"))->height(), toPixels(1695));
     EXPECT_EQ(w->TDBGrid2()->geometry().top(), toPixels(1695));
+
+    // The window as wide as the heading and 100 twips, the heading at least as wide as
+    // the grid's selectors, shown columns and 200 twips; a resize keeps that width.
+    const QWidget* heading = w->findChild<QWidget*>(QStringLiteral("Frame1"));
+    int columns = w->TDBGrid2()->verticalHeader()->width() + 2 * w->TDBGrid2()->frameWidth();
+    for (int c = 0; c < w->TDBGrid2()->columnCount(); ++c)
+        if (!w->TDBGrid2()->isColumnHidden(c)) columns += w->TDBGrid2()->columnWidth(c);
+    EXPECT_EQ(heading->width(), std::max(toPixels(10545), columns + toPixels(200)));
+    EXPECT_EQ(w->frameGeometry().width(), heading->width() + toPixels(100));
+    EXPECT_EQ(w->TDBGrid2()->width(), heading->width());
+    const int width = w->width();
+    w->resize(width + 150, w->height());
+    QApplication::processEvents();
+    EXPECT_EQ(w->width(), width);
 }
