@@ -587,3 +587,27 @@ TEST_F(RecalcWindow, TheHeadingStandsAtItsTwipsInItsFacesAndColours) {
     QApplication::processEvents();
     EXPECT_EQ(w->width(), width);
 }
+
+// A plan of no instalments holds only its totals row: its save, once confirmed, empties
+// the stored plan and records the table all the same.
+TEST_F(RecalcWindow, APlanOfOnlyTheTotalsRowEmptiesTheStoredPlan) {
+    auto w = open();
+    choose(*w, 1);
+    ASSERT_TRUE(w->cmdSalva_Click());
+    ASSERT_EQ(stored().size(), 120);
+    mortgage::Parameters p = mortgage::readParameters(*conn).values;
+    p.durata = QStringLiteral("0");
+    p.rateIniziali = QStringLiteral("0");
+    mortgage::saveParameters(*conn, p);
+    env.scripted.clear();
+    choose(*w, 0);
+    ASSERT_EQ(w->plan()->recordCount(), 1) << messages().join(QStringLiteral("|")).toStdString();
+    env.scripted.clear();
+    env.scripted.queueAnswer(prompt::Yes);
+    EXPECT_TRUE(w->cmdSalva_Click());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0], QStringLiteral("Attenzione !!\r\nIl Piano di Ammortamento sarà sovrascritto\r\nConferma ? "));
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(readRecalcTableIndex(*conn), 0);
+    EXPECT_FALSE(w->modified());
+}
