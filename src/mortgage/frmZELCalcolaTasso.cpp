@@ -1,4 +1,5 @@
 #include "mortgage/frmZELCalcolaTasso.h"
+#include "mortgage/typing_limit_ui.h"
 
 #include "mortgage/frmZELMain.h"
 #include "mortgage/solver_rate.h"
@@ -118,12 +119,12 @@ void frmZELCalcolaTasso::buildControls() {
         return l;
     };
     // The boxes rewritten in a mask take the masked text whole (Qt would cut a longer
-    // one): only the count keeps a typing limit.
-    field(Importo, 15, 0, false);
+    // one): their limit holds what the user types only.
+    new mortgage::TypingLimit(field(Importo, 15, 0, false), 14);
     field(NumeroRate, 5, 3, false);
-    field(Rata, 15, 0, false);
-    field(Tasso, 8, 0, false);
-    field(Tolleranza, 8, 0, false);
+    new mortgage::TypingLimit(field(Rata, 15, 0, false), 14);
+    new mortgage::TypingLimit(field(Tasso, 8, 0, false), 5);
+    new mortgage::TypingLimit(field(Tolleranza, 8, 0, false), 5);
     field(ValoreTolleranza, 12, 0, true);
     field(RataCalcolata, 15, 0, true);
     field(Delta, 15, 0, true);

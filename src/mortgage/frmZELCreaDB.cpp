@@ -1,4 +1,5 @@
 #include "mortgage/frmZELCreaDB.h"
+#include "mortgage/typing_limit_ui.h"
 
 #include "mortgage/frmZELInteressi.h"
 #include "mortgage/frmZELMain.h"
@@ -76,29 +77,7 @@ bool numeric(const QString& text) { return vb::IsNumeric(text); }
 
 QString rateText(double v) { return vb::Format(v, support::Ambiente().FormatoTassi()); }
 
-// A box's maximum length for what the user types only. The window writes its own texts
-// whole, a rate in its mask ("5,2500" in a box of 5): QLineEdit's own limit would cut
-// them, and the value stored would be another.
-class TypingLimit : public QObject {
-public:
-    TypingLimit(QLineEdit* box, int limit) : QObject(box), m_limit(limit) { box->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto* key = static_cast<const QKeyEvent*>(event);
-        const QString typed = key->text();
-        if (typed.isEmpty() || !typed.front().isPrint() ||
-            key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            return false;
-        const auto* box = static_cast<const QLineEdit*>(watched);
-        return box->text().size() - box->selectedText().size() + typed.size() > m_limit;
-    }
-
-private:
-    qsizetype m_limit;
-};
+using mortgage::TypingLimit;
 
 }  // namespace
 
@@ -535,7 +514,8 @@ bool frmZELCreaDB::txtFields_Validate(int index) {
         const double v = numeric(text) ? u.TestoInSingle(text) : -1;
         // The initial rate stays as typed and may be 0 (instalments free of interest); the
         // plan reads it as a number, so only a text that is none, or a negative rate, is
-        // refused.
+        // refused: left unchecked, the record would store a rate no plan can read, and a
+        // negative one would give the initial instalments negative interest.
         const bool zeroRefused = fisso && index == FieldTasso;
         if (!numeric(text) || v < 0 || (v == 0 && zeroRefused)) {
             warn(fisso ? QStringLiteral("Tasso di Interesse NON è valido") : QStringLiteral("Maggiorazione % NON valida"));

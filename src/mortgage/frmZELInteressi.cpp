@@ -99,7 +99,9 @@ frmZELInteressi::frmZELInteressi(QWidget* parent) : QDialog(parent) {
     // Load
     try {
         m_cmdStampa->setEnabled(false);
-        // The design size, widened to the columns and the heading the font needs.
+        // The design size, widened to the columns and the heading the font needs: at the
+        // design's 3615 twips this platform's title bar cuts the caption and the grid its
+        // first column's heading.
         const int columns = digit * 36 + m_grid->verticalScrollBar()->sizeHint().width() + 24;
         m_frame->setFixedSize(std::max(modVORComune::toPixels(3585), columns),
                               std::max(modVORComune::toPixels(855), m_frame->sizeHint().height()));
@@ -152,6 +154,7 @@ void frmZELInteressi::Form_Activate() {
 void frmZELInteressi::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     m_frame->move(0, 0);
+    // The 450 twips are taken from the whole window, its caption and border included.
     m_grid->setGeometry(shell::keptInside(this, QRect(0, m_frame->height(), m_frame->width(),
                                                       shell::outerSize(this).height() - m_frame->height() -
                                                           modVORComune::toPixels(450))));

@@ -500,7 +500,9 @@ void frmZELPianoAmmManuale::quotaCostante(bool capitale) {
         setConstantQuota(*m_area, capitale, value, bValuta);
         m_capitaleRimborsato = Piano_Ricalcola(*m_area, Capitale, bValuta);
         m_grid->syncFromWorkArea();
-        changed();  // the plan changed: closing asks about it
+        // The plan changed: closing asks about it. Left unmarked, a close would throw the
+        // quotas just set on every instalment away without a word.
+        changed();
         m_cmdStampa->setEnabled(false);
     } catch (const vb::Error& e) {
         prompt::showError(e,

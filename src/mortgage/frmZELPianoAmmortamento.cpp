@@ -600,7 +600,7 @@ void frmZELPianoAmmortamento::cmdSalva_Click() {
             showRefusal(refusal);
             return;
         }
-        // The bar follows the rows written; the save does not yield.
+        // The bar runs over every plan row, the totals row included; the save does not yield.
         struct Barra : engine::ProgressSink {
             QProgressBar* bar;
             explicit Barra(QProgressBar* b) : bar(b) {}
@@ -611,7 +611,8 @@ void frmZELPianoAmmortamento::cmdSalva_Click() {
             }
             void finished() override { bar->setVisible(false); }
         } barra(m_progress);
-        m_store->Piano_Scrivi(mortgage::plan::instalmentsOf(*m_rows), prompt::current(), {}, barra);
+        m_store->Piano_Scrivi(mortgage::plan::instalmentsOf(*m_rows), prompt::current(), {}, barra,
+                              m_rows->recordCount());
     } catch (const vb::Error& e) {
         m_progress->setVisible(false);
         prompt::showError(e, QStringLiteral("Scrittura Piano Ammortamento"), Zel);

@@ -1,5 +1,6 @@
 #include "mortgage/frmZELRicalcoloPiano.h"
 
+#include "mortgage/frame_button_ui.h"
 #include "mortgage/locked_fields_ui.h"
 #include "mortgage/parameters.h"
 #include "mortgage/plan_builder.h"
@@ -25,12 +26,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -54,15 +54,37 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Piano di Ammortamento per Ricalcolo"));
     setModal(true);
 
+    // Grey face, fields, lists and labels in blue; the fields and lists in Tahoma 9.75.
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    setFont(tahoma);
+    mortgage::setGreyFace(this);
+    using modVORComune::placeAt;
     m_frame = new QFrame(this);
     m_frame->setObjectName(QStringLiteral("Frame1"));
-    auto* g = new QGridLayout(m_frame);
-    g->setContentsMargins(6, 6, 6, 6);
-    const auto label = [&](const QString& text, QWidget* buddy, int row, int col) {
+    m_frame->setFixedHeight(modVORComune::toPixels(1695));
+    m_frame->setFixedWidth(modVORComune::toPixels(10545));
+    QPalette blue = m_frame->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    blue.setColor(QPalette::Text, Qt::blue);
+    blue.setColor(QPalette::ButtonText, Qt::blue);
+    blue.setColor(QPalette::Base, QColor(192, 192, 192));
+    blue.setColor(QPalette::Button, QColor(192, 192, 192));
+    QFont fieldFont(QStringLiteral("Tahoma"));
+    fieldFont.setPointSizeF(9.75);
+    const auto place = [&](QWidget* w, int left, int top, int width) {
+        w->setPalette(blue);
+        w->setFont(fieldFont);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setMinimumWidth(0);  // at the design's width
+        placeAt(w, left, top, width, 360);
+    };
+    const auto label = [&](const QString& text, QWidget* buddy, int left, int top) {
         auto* l = new QLabel(text, m_frame);
         l->setBuddy(buddy);
-        g->addWidget(l, row, col);
-        g->addWidget(buddy, row, col + 1);
+        l->setPalette(blue);
+        l->move(modVORComune::toPixels(left), modVORComune::toPixels(top));
+        l->adjustSize();
+        return l;
     };
     const QString tipoTip = QStringLiteral("Selezionare la Tipologia di Mutuo (Tasso Fisso/Tasso Variabile)");
     const QString rateTip = QStringLiteral("Numero Rate");
@@ -91,37 +113,56 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent) : QDialog(parent) {
     m_cmbTasso->setToolTip(tipoTip);
     m_txtTassoLegale = lockedField(m_frame, QStringLiteral("txtTassoLegale"), QStringLiteral("0.000"), tassoTip, 6);
 
-    label(QStringLiteral("Capitale Finan."), m_txtCapitale, 0, 0);
-    label(QStringLiteral("Num. Rate"), m_txtRate, 0, 2);
-    label(QStringLiteral("Tasso Applicato"), m_txtTassoApplicato, 0, 4);
-    label(QStringLiteral("Tipo"), m_cmbTipoMutuo, 0, 6);
-    label(QStringLiteral("Tipo Rate Iniziali"), m_cmbRateIniziali, 1, 0);
-    label(QStringLiteral("Rate Iniziali"), m_txtRateIniziali, 1, 2);
-    label(QStringLiteral("Tasso Iniziale"), m_txtTassoIniziale, 1, 4);
-    label(QStringLiteral("Tipo"), m_cmbTipoTassoIniziale, 1, 6);
-    label(QStringLiteral("Data Accensione"), m_txtData, 2, 0);
-    label(QStringLiteral("Frequenza Rimborsi  (Mesi)"), m_txtFrequenza, 2, 2);
-    label(QStringLiteral("Tabella di Ricalcolo"), m_cmbTasso, 2, 4);
-    // The list runs under the rate and type columns above, its rate beside it.
-    g->addWidget(m_cmbTasso, 2, 5, 1, 3);
-    g->addWidget(m_txtTassoLegale, 2, 8);
+    place(m_txtCapitale, 1290, 165, 1365);
+    place(m_txtRate, 4080, 165, 405);
+    place(m_txtTassoApplicato, 5730, 165, 705);
+    place(m_cmbTipoMutuo, 7050, 150, 2055);
+    place(m_cmbRateIniziali, 1290, 600, 1725);
+    place(m_txtRateIniziali, 4080, 615, 405);
+    place(m_txtTassoIniziale, 5730, 615, 705);
+    place(m_cmbTipoTassoIniziale, 7050, 585, 2055);
+    place(m_txtData, 1290, 1080, 1275);
+    place(m_txtFrequenza, 4080, 1080, 405);
+    place(m_cmbTasso, 5970, 1080, 2385);
+    place(m_txtTassoLegale, 8400, 1080, 705);
+    place(m_txtPagamenti, 120, 870, 555);
+    label(QStringLiteral("Capitale Finan."), m_txtCapitale, 60, 225);
+    label(QStringLiteral("Num. Rate"), m_txtRate, 3120, 225);
+    label(QStringLiteral("Tasso Applicato"), m_txtTassoApplicato, 4560, 225);
+    label(QStringLiteral("Tipo"), m_cmbTipoMutuo, 6600, 225);
+    label(QStringLiteral("Tipo Rate Iniziali"), m_cmbRateIniziali, 60, 675);
+    label(QStringLiteral("Rate Iniziali"), m_txtRateIniziali, 3120, 675);
+    label(QStringLiteral("Tasso Iniziale"), m_txtTassoIniziale, 4560, 675);
+    label(QStringLiteral("Tipo"), m_cmbTipoTassoIniziale, 6600, 645);
+    label(QStringLiteral("Data Accensione"), m_txtData, 60, 1140);
+    QLabel* frequenza = label(QStringLiteral("Frequenza Rimborsi  (Mesi)"), m_txtFrequenza, 2820, 1065);
+    frequenza->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    frequenza->setWordWrap(true);
+    placeAt(frequenza, 2820, 1065, 1245, 390);
+    label(QStringLiteral("Tabella di Ricalcolo"), m_cmbTasso, 4560, 1140);
 
-    m_cmdSalva = new QPushButton(QStringLiteral("&Salva"), m_frame);
-    m_cmdSalva->setObjectName(QStringLiteral("cmdSalva"));
-    m_cmdSalva->setAutoDefault(false);
-    m_cmdStampa = new QPushButton(QStringLiteral("S&tampa"), m_frame);
-    m_cmdStampa->setObjectName(QStringLiteral("cmdStampa"));
-    m_cmdStampa->setAutoDefault(false);
-    g->addWidget(m_cmdSalva, 0, 8);
-    g->addWidget(m_cmdStampa, 1, 8);
+    // Picture buttons; the design's "Small Fonts" is a bitmap face the system does not
+    // offer: Tahoma at its size.
+    QFont buttonFont(QStringLiteral("Tahoma"));
+    buttonFont.setPointSizeF(6.75);
+    const auto button = [&](const char* name, const QString& caption, QStyle::StandardPixmap picture, int top) {
+        auto* b = new QPushButton(caption, m_frame);
+        b->setObjectName(QLatin1String(name));
+        b->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+        b->setAutoDefault(false);
+        b->setFont(buttonFont);
+        b->setPalette(blue);
+        b->setIcon(style()->standardIcon(picture));
+        placeAt(b, 9180, top, 1335, 765);
+        return b;
+    };
+    m_cmdSalva = button("cmdSalva", QStringLiteral("&Salva"), QStyle::SP_DialogSaveButton, 120);
+    m_cmdStampa = button("cmdStampa", QStringLiteral("S&tampa"), QStyle::SP_FileDialogContentsView, 885);
     m_progress = new QProgressBar(m_frame);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setTextVisible(false);
     m_progress->setVisible(false);
-    // Its place is kept while hidden: shown, it is laid out already and paints at once.
-    QSizePolicy barPolicy = m_progress->sizePolicy();
-    barPolicy.setRetainSizeWhenHidden(true);
-    m_progress->setSizePolicy(barPolicy);
-    g->addWidget(m_progress, 3, 0, 1, 8);
+    placeAt(m_progress, 60, 1500, 9045, 150);
 
     // The heading's fields are locked: they take the highlight, Enter moves on, and three
     // of them keep the focus while they hold 0 or less, with no message.
@@ -133,6 +174,7 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent) : QDialog(parent) {
 
     m_grid = new grid::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("TDBGrid2"));
+    m_grid->setFixedWidth(modVORComune::toPixels(10545));
     const int w = modVORComune::toPixels(1400);
     using grid::Currency;
     const QString lire = support::Ambiente().FormatoLire(), euro = support::Ambiente().FormatoEuro();
@@ -163,8 +205,9 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent) : QDialog(parent) {
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
-    layout->addWidget(m_grid, 1);
+    layout->setSpacing(0);  // the grid right under the heading
+    layout->addWidget(m_frame, 0, Qt::AlignLeft);
+    layout->addWidget(m_grid, 1, Qt::AlignLeft);  // as wide as the heading
 
     // The grid first, the table's rate last.
     QWidget* order[] = {m_grid,         m_txtCapitale,      m_txtRate,         m_txtTassoApplicato,
@@ -294,7 +337,10 @@ void frmZELRicalcoloPiano::Piano_Visualizza() {
             try {
                 bar.progress(0, Mesi, {});
                 plan = Piano_Ricalcolo(in, table, paid, bar);
-                if (!m_progress->isHidden()) bar.progress(m_progress->value() + 1, m_progress->maximum(), {});
+                if (!m_progress->isHidden()) {
+                    bar.progress(m_progress->value() + 1, m_progress->maximum(), {});
+                    m_progress->repaint();  // a step too small for the bar to repaint itself
+                }
             } catch (...) {
                 bar.finished();
                 throw;
@@ -314,7 +360,14 @@ void frmZELRicalcoloPiano::Piano_Visualizza() {
         m_grid->setWorkArea(m_area);
         shell::GrigliaFormatta(*m_grid, bValuta);
         m_gridFrame->fitCaptions();
-        resize(std::max(width(), m_gridFrame->neededWidth()), height());
+        // The heading as wide as the grid's selectors, shown columns and 200 twips when they
+        // are wider; the whole window the heading and 100 twips, a width no resize changes.
+        using modVORComune::toPixels;
+        const int headingWidth = std::max(toPixels(10545), m_gridFrame->neededWidth() + toPixels(200));
+        m_frame->setFixedWidth(headingWidth);
+        m_grid->setFixedWidth(headingWidth);
+        const int decoration = frameGeometry().width() - geometry().width();
+        setFixedWidth(std::max(headingWidth, headingWidth + toPixels(100) - decoration));
         mortgage::fitPlanHeight(this, m_frame, m_grid, m_area->recordCount(), m_loadHeight);
         m_area->moveFirst();
         m_grid->syncFromWorkArea();

@@ -311,18 +311,19 @@ TEST_F(PlanWindow, WhatIfRefusesBadValuesThenRecalculatesAndSavesIntoTheMortgage
     EXPECT_EQ(marks(*w->rows()), QStringLiteral("111") + QString(117, u'0'));  // the hidden count still marks
 
     ASSERT_TRUE(w->cmdSalva()->isVisible());
-    // The bar is shown while the rows are written, moved by each, hidden after.
+    // The bar is shown while the rows are written, over every plan row (the totals row
+    // too), moved by each, hidden after.
     auto* bar = w->findChild<QProgressBar*>();
     ASSERT_TRUE(bar);
     int shown = 0, last = -1;
     const auto c = QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
-        if (bar->isVisible() && bar->maximum() == 120) ++shown;
+        if (bar->isVisible() && bar->maximum() == 121) ++shown;
         last = v;
     });
     w->cmdSalva_Click();
     QObject::disconnect(c);
-    EXPECT_GE(shown, 120);
-    EXPECT_EQ(last, 120);
+    EXPECT_GE(shown, 121);
+    EXPECT_EQ(last, 121);
     EXPECT_FALSE(bar->isVisible());
     ASSERT_EQ(env.scripted.calls().size(), 1u);
     EXPECT_EQ(env.scripted.calls()[0].text,

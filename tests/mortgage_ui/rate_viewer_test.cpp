@@ -4,6 +4,7 @@
 #include "mortgage/frmZELInteressi.h"
 
 #include "platform/db.h"
+#include "shell/modVORComune.h"
 #include "platform/grid.h"
 #include "platform/workarea.h"
 #include "support/ambiente.h"
@@ -207,4 +208,22 @@ TEST_F(RateViewer, PrintsTheSeriesShown) {
     EXPECT_FALSE(text.contains(QStringLiteral("TASSO_12"))) << text.toStdString();
     EXPECT_EQ(interno().scalar(QStringLiteral("SELECT CodiceInizio || '-' || CodiceFine FROM VOR_HReports")).toString(),
               QStringLiteral("%1-%1").arg(m3));
+}
+
+// The grid lies under the top frame, as wide as it, down to 450 twips above the bottom
+// of the whole window (its caption and border included), at every size.
+TEST_F(RateViewer, TheGridFillsTheWindowUnderTheFrame) {
+    auto w = open(1);
+    const QWidget* frame = w->cmbTipoMutuo()->parentWidget();
+    for (const int extra : {0, 120}) {
+        SCOPED_TRACE(extra);
+        w->resize(w->width(), w->height() + extra);
+        QApplication::processEvents();
+        const QRect grid = w->TDBGrid1()->geometry();
+        const int outer = w->frameGeometry().height();
+        EXPECT_EQ(frame->pos(), QPoint(0, 0));
+        EXPECT_EQ(grid.topLeft(), QPoint(0, frame->height()));
+        EXPECT_EQ(grid.width(), frame->width());
+        EXPECT_EQ(grid.height(), outer - frame->height() - modVORComune::toPixels(450));
+    }
 }

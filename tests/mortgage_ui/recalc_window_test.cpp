@@ -304,7 +304,7 @@ TEST_F(RecalcWindow, TheHeightFollowsThePlansRowsAtEachShowingWithinTheScreen) {
     ASSERT_NE(heading, nullptr);
     const int rowHeight = w->TDBGrid2()->verticalHeader()->defaultSectionSize();
     const auto fitted = [&](int rows) {
-        return rowHeight * (2 + rows + 2) + heading->sizeHint().height() + modVORComune::toPixels(450);
+        return rowHeight * (2 + rows + 2) + heading->height() + modVORComune::toPixels(450);
     };
     ASSERT_GT(rowHeight * (2 + 121 + 2), loadHeight);
     EXPECT_EQ(w->height(), loadHeight);  // 120 instalments: the grid scrolls
@@ -527,4 +527,87 @@ TEST_F(RecalcWindow, OpensWithTheFocusInTheGridFirstOfTheTabOrder) {
     QTest::keyClick(w->txtCapitale(), Qt::Key_Backtab, Qt::ShiftModifier);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), w->TDBGrid2());
+}
+
+// The heading's controls at their design's twips, in its faces and colours, on the grey
+// face, with the grid right under it.
+TEST_F(RecalcWindow, TheHeadingStandsAtItsTwipsInItsFacesAndColours) {
+    auto w = open();
+    QApplication::processEvents();
+    using modVORComune::toPixels;
+    const struct {
+        const char* name;
+        int left, top, width, height;
+    } places[] = {
+        {"txtCapitale", 1290, 165, 1365, 360},       {"txtRate", 4080, 165, 405, 360},
+        {"txtTassoApplicato", 5730, 165, 705, 360},  {"cmbTipoMutuo", 7050, 150, 2055, 360},
+        {"cmbRateIniziali", 1290, 600, 1725, 360},   {"txtRateIniziali", 4080, 615, 405, 360},
+        {"txtTassoIniziale", 5730, 615, 705, 360},   {"cmbTipoTassoIniziale", 7050, 585, 2055, 360},
+        {"txtData", 1290, 1080, 1275, 360},          {"txtFrequenza", 4080, 1080, 405, 360},
+        {"cmbTasso", 5970, 1080, 2385, 360},         {"txtTassoLegale", 8400, 1080, 705, 360},
+        {"cmdSalva", 9180, 120, 1335, 765},          {"cmdStampa", 9180, 885, 1335, 765},
+        {"ProgressBar1", 60, 1500, 9045, 150},
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.name);
+        auto* c = w->findChild<QWidget*>(QLatin1String(p.name));
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->geometry(), QRect(toPixels(p.left), toPixels(p.top), toPixels(p.width), toPixels(p.height)));
+        if (!qobject_cast<QPushButton*>(c) && p.name[0] != 'P') {
+            EXPECT_EQ(c->font().family(), QStringLiteral("Tahoma"));
+            EXPECT_DOUBLE_EQ(c->font().pointSizeF(), 9.75);
+            EXPECT_EQ(c->palette().color(QPalette::Text), QColor(Qt::blue));
+        }
+    }
+    EXPECT_FALSE(w->cmdSalva()->icon().isNull());
+    EXPECT_DOUBLE_EQ(w->cmdSalva()->font().pointSizeF(), 6.75);
+    for (QLabel* l : w->findChildren<QLabel*>()) {
+        SCOPED_TRACE(l->text().toStdString());
+        EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(Qt::blue));
+        if (l->buddy() && l->buddy()->objectName() == QLatin1String("txtFrequenza")) {
+            EXPECT_EQ(l->geometry(), QRect(toPixels(2820), toPixels(1065), toPixels(1245), toPixels(390)));
+        }
+    }
+    EXPECT_EQ(w->palette().color(QPalette::Window), QColor(192, 192, 192));
+    EXPECT_DOUBLE_EQ(w->font().pointSizeF(), 8.25);
+    EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("Frame1"))->height(), toPixels(1695));
+    EXPECT_EQ(w->TDBGrid2()->geometry().top(), toPixels(1695));
+
+    // The window as wide as the heading and 100 twips, the heading at least as wide as
+    // the grid's selectors, shown columns and 200 twips; a resize keeps that width.
+    const QWidget* heading = w->findChild<QWidget*>(QStringLiteral("Frame1"));
+    int columns = w->TDBGrid2()->verticalHeader()->width() + 2 * w->TDBGrid2()->frameWidth();
+    for (int c = 0; c < w->TDBGrid2()->columnCount(); ++c)
+        if (!w->TDBGrid2()->isColumnHidden(c)) columns += w->TDBGrid2()->columnWidth(c);
+    EXPECT_EQ(heading->width(), std::max(toPixels(10545), columns + toPixels(200)));
+    EXPECT_EQ(w->frameGeometry().width(), heading->width() + toPixels(100));
+    EXPECT_EQ(w->TDBGrid2()->width(), heading->width());
+    const int width = w->width();
+    w->resize(width + 150, w->height());
+    QApplication::processEvents();
+    EXPECT_EQ(w->width(), width);
+}
+
+// A plan of no instalments holds only its totals row: its save, once confirmed, empties
+// the stored plan and records the table all the same.
+TEST_F(RecalcWindow, APlanOfOnlyTheTotalsRowEmptiesTheStoredPlan) {
+    auto w = open();
+    choose(*w, 1);
+    ASSERT_TRUE(w->cmdSalva_Click());
+    ASSERT_EQ(stored().size(), 120);
+    mortgage::Parameters p = mortgage::readParameters(*conn).values;
+    p.durata = QStringLiteral("0");
+    p.rateIniziali = QStringLiteral("0");
+    mortgage::saveParameters(*conn, p);
+    env.scripted.clear();
+    choose(*w, 0);
+    ASSERT_EQ(w->plan()->recordCount(), 1) << messages().join(QStringLiteral("|")).toStdString();
+    env.scripted.clear();
+    env.scripted.queueAnswer(prompt::Yes);
+    EXPECT_TRUE(w->cmdSalva_Click());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0], QStringLiteral("Attenzione !!\r\nIl Piano di Ammortamento sarà sovrascritto\r\nConferma ? "));
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(readRecalcTableIndex(*conn), 0);
+    EXPECT_FALSE(w->modified());
 }

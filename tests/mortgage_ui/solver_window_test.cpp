@@ -242,3 +242,28 @@ TEST_F(SolverWindow, FrameAndButtonsStandAtTheirDesignedPlaces) {
             << c->metaObject()->className() << " " << c->objectName().toStdString();
     }
 }
+
+// Each input box takes no more typed characters than its limit, while the texts the
+// window writes in its masks stay whole, longer ones too.
+TEST_F(SolverWindow, TypingLimitsHoldWhatIsTypedOnly) {
+    auto w = open();
+    const struct {
+        int field;
+        const char* typed;
+        const char* kept;
+    } cases[] = {{Importo, "123456789012345678", "12345678901234"},
+                 {NumeroRate, "12345", "123"},
+                 {Rata, "123456789012345678", "12345678901234"},
+                 {Tasso, "1234567", "12345"},
+                 {Tolleranza, "0,00123", "0,001"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        QLineEdit* box = w->txtFields(c.field);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.kept));
+    }
+    EXPECT_TRUE(type(*w, Importo, QStringLiteral("12345678901234")));
+    EXPECT_EQ(w->txtFields(Importo)->text(), QStringLiteral("12.345.678.901.234,00"));
+}
