@@ -499,7 +499,9 @@ bool frmZELElaborazione::Form_Activate() {
         const db::ConnectionPtr conn = support::Ambiente().ConnConto();
         if (!conn)
             throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase del Mutuo non aperto"));
-        const Settings s = readSettings(*conn);
+        // The currency and the late-interest keys only: the financed amount is the run's to
+        // read, and one that is no number stops the run, not every activation of the window.
+        const Settings s = readCurrencyAndLateInterest(*conn);
         m_lire = s.mortgageLire;
         m_option2[m_lire ? 0 : 1]->setChecked(true);
         m_tassoMora = s.tassoMora;

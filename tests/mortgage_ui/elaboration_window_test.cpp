@@ -169,6 +169,23 @@ TEST_F(ElaborationWindow, FirstActivationReadsTheMortgageAndTheDefaultDates) {
     EXPECT_TRUE(env.scripted.messages().empty());
 }
 
+// The first activation takes the currency and the late-interest keys only: a financed
+// amount that is no number stops the run, with the run's box, and not the opening.
+TEST_F(ElaborationWindow, AnAmountThatIsNoNumberStopsTheRunNotTheFirstActivation) {
+    conn->exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Testo = 'abc' WHERE Codice = 'MUTUO01'"));
+    auto w = open();
+    EXPECT_TRUE(env.scripted.messages().empty()) << lastText().toStdString();
+    EXPECT_TRUE(w->bAttivato());
+    EXPECT_TRUE(w->Option2(1)->isChecked());
+    EXPECT_EQ(w->DTPicker2()->Value(), d(2005, 3, 31));
+
+    EXPECT_FALSE(run(*w, d(2005, 4, 30)));
+    ASSERT_EQ(env.scripted.messages().size(), 1u);
+    EXPECT_TRUE(fixture::isErrorBox(env.scripted.calls().back(), "Errore: ",
+                                    "\r\nOperazione: Elaborazione Scadenze e Pagamenti\r\n", "ZEL"));
+    EXPECT_FALSE(w->cmdStampa()->isEnabled());
+}
+
 TEST_F(ElaborationWindow, ARunShowsTheRowsUpToTheEndDateInTheWindowsCurrency) {
     auto w = open();
     ASSERT_TRUE(run(*w, d(2005, 4, 30))) << lastText().toStdString();
