@@ -45,6 +45,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -498,7 +499,9 @@ bool frmZELElaborazione::Form_Activate() {
         const db::ConnectionPtr conn = support::Ambiente().ConnConto();
         if (!conn)
             throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase del Mutuo non aperto"));
-        const Settings s = readSettings(*conn);
+        // The currency and the late-interest keys only: the financed amount is the run's to
+        // read, and one that is no number stops the run, not every activation of the window.
+        const Settings s = readCurrencyAndLateInterest(*conn);
         m_lire = s.mortgageLire;
         m_option2[m_lire ? 0 : 1]->setChecked(true);
         m_tassoMora = s.tassoMora;
@@ -700,10 +703,15 @@ bool frmZELElaborazione::Situazione_Visualizza() {
         prompt::showError(e, QStringLiteral("Visualizza Dettagli More"), Zel);
         return false;
     }
-    const QRect at = m_grid->popupRect(m_grid->currentRow(), panelLeft(kColData) - m_grid->frameWidth(),
-                                       m_frame2->size(), 2, m_grid->geometry().bottom());
-    if (!at.isEmpty())
+    // Two rows under the row; a panel that would pass the grid's bottom goes up by its
+    // own height from there.
+    QRect at = m_grid->popupRect(m_grid->currentRow(), panelLeft(kColData) - m_grid->frameWidth(), m_frame2->size(),
+                                 2, std::numeric_limits<int>::max());
+    if (!at.isEmpty()) {
+        if (at.bottom() > m_grid->geometry().bottom())
+            at.translate(0, -at.height());
         m_frame2->move(at.topLeft());
+    }
     return true;
 }
 
@@ -762,16 +770,16 @@ bool frmZELElaborazione::DettagliMore_Visualizza() {
         prompt::showError(e, QStringLiteral("Visualizza Dettagli More"), Zel);
         return false;
     }
-    // Size to the rows listed, then beside the row: below it, above it near the grid's
-    // bottom, left of the column near its right edge.
+    // Three rows more than the periods listed (the total row among them) under the caption
+    // and heading; then beside the row: below it, above it near the grid's bottom, left of
+    // the column near its right edge.
     const int rowHeight = m_more->verticalHeader()->defaultSectionSize();
-    const int rowsShown = (listed > 1 ? listed + 1 : listed);
     int gridWidth = m_more->verticalHeader()->width() + 2 * m_more->frameWidth() + 4;
     for (int c = 0; c < m_more->columnCount(); ++c)
         if (!m_more->isColumnHidden(c))
             gridWidth += m_more->columnWidth(c);
-    const int gridHeight = rowHeight * (rowsShown + 1) + m_more->horizontalHeader()->height() +
-                           m_more->rowRect(0).top() + 2 * m_more->frameWidth();
+    const int gridHeight =
+        rowHeight * (listed + 3) + m_more->viewport()->mapTo(m_more, QPoint(0, 0)).y() + m_more->frameWidth();
     m_more->resize(gridWidth, gridHeight);
     m_frame1->resize(gridWidth + toPixels(80), gridHeight + toPixels(80));
     const QRect grid = m_grid->geometry();
@@ -914,7 +922,8 @@ void frmZELElaborazione::cmdStampa_Click() {
         d.dataInizio = d.dataFine = vb::Today();
         d.values.n = {0.0, 0.0, m_lire, 0.0, 0.0};
         d.values.x = {QStringLiteral("Elaborazione del Mutuo"), QStringLiteral("4"), QString()};
-        // The amounts are printed in the window's currency.
+        // The heading's currency is the window's, not the program's: the statement's figures,
+        // written in the window's currency, would stand under the other currency's name.
         d.values.valutaLire = m_lire;
         d.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};
         d.other = conn;

@@ -88,26 +88,39 @@ std::vector<LateRate> readLateRates(db::Connection& conn, double tassoMora) {
     return rates;
 }
 
+// A key of the parameter record; one that cannot be read (its box shown) raises.
+static vb::Variant readKey(db::Connection& conn, const char* code, int kind) {
+    bool ok = true;
+    vb::Variant v = modVORComune::Chiave_Leggi(conn, QLatin1String(code), kind, &ok);
+    if (!ok)
+        throw vb::Error(vb::ErrorCode::DatabaseQuery,
+                        QStringLiteral("Lettura Chiave ") + QLatin1String(code) + QStringLiteral(" non riuscita"));
+    return v;
+}
+
 Settings readSettings(db::Connection& conn) {
-    auto read = [&](const char* code, int kind) {
-        bool ok = true;
-        vb::Variant v = modVORComune::Chiave_Leggi(conn, QLatin1String(code), kind, &ok);
-        if (!ok)
-            throw vb::Error(vb::ErrorCode::DatabaseQuery,
-                            QStringLiteral("Lettura Chiave ") + QLatin1String(code) + QStringLiteral(" non riuscita"));
-        return v;
-    };
     const support::Utilita util;
     Settings s;
-    s.financed = util.TestoInDouble(read(schema::key::MUTUO01, modVORComune::KeyText).toString());
-    s.mortgageLire = read(schema::key::MUTUO01, modVORComune::KeyBoolean).toBool();
+    s.financed = util.TestoInDouble(readKey(conn, schema::key::MUTUO01, modVORComune::KeyText).toString());
+    const Settings rest = readCurrencyAndLateInterest(conn);
+    s.mortgageLire = rest.mortgageLire;
+    s.lire = rest.lire;
+    s.tassoMora = rest.tassoMora;
+    s.moraPiuTasso = rest.moraPiuTasso;
+    return s;
+}
+
+Settings readCurrencyAndLateInterest(db::Connection& conn) {
+    const support::Utilita util;
+    Settings s;
+    s.mortgageLire = readKey(conn, schema::key::MUTUO01, modVORComune::KeyBoolean).toBool();
     s.lire = s.mortgageLire;
     // The key store reads a missing key as the empty text, whatever the kind.
-    const vb::Variant mora = read(schema::key::MUTUO10, modVORComune::KeyText);
+    const vb::Variant mora = readKey(conn, schema::key::MUTUO10, modVORComune::KeyText);
     if (mora.type() == vb::Variant::Type::String && mora.toString().isEmpty())
         return s;
     s.tassoMora = util.TestoInDouble(mora.toString());
-    s.moraPiuTasso = read(schema::key::MUTUO10, modVORComune::KeyBoolean).toBool();
+    s.moraPiuTasso = readKey(conn, schema::key::MUTUO10, modVORComune::KeyBoolean).toBool();
     return s;
 }
 

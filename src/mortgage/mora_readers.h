@@ -53,6 +53,8 @@ struct Settings {
 // mortgage without MUTUO10 runs at rate 0, not added. Raises vb::Error when a key cannot
 // be read (the key store has shown its box) or a stored text is not a number.
 Settings readSettings(db::Connection& conn);
+// The same without the financed amount: the mortgage's currency and the late-interest keys.
+Settings readCurrencyAndLateInterest(db::Connection& conn);
 
 // Reads the rates, the plan and the payments and runs the elaboration. A read that
 // fails ends the run as failed, naming the operation: nothing of it is shown or printed.

@@ -170,6 +170,23 @@ TEST_F(ElaborationWindow, FirstActivationReadsTheMortgageAndTheDefaultDates) {
     EXPECT_TRUE(env.scripted.messages().empty());
 }
 
+// The first activation takes the currency and the late-interest keys only: a financed
+// amount that is no number stops the run, with the run's box, and not the opening.
+TEST_F(ElaborationWindow, AnAmountThatIsNoNumberStopsTheRunNotTheFirstActivation) {
+    conn->exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Testo = 'abc' WHERE Codice = 'MUTUO01'"));
+    auto w = open();
+    EXPECT_TRUE(env.scripted.messages().empty()) << lastText().toStdString();
+    EXPECT_TRUE(w->bAttivato());
+    EXPECT_TRUE(w->Option2(1)->isChecked());
+    EXPECT_EQ(w->DTPicker2()->Value(), d(2005, 3, 31));
+
+    EXPECT_FALSE(run(*w, d(2005, 4, 30)));
+    ASSERT_EQ(env.scripted.messages().size(), 1u);
+    EXPECT_TRUE(fixture::isErrorBox(env.scripted.calls().back(), "Errore: ",
+                                    "\r\nOperazione: Elaborazione Scadenze e Pagamenti\r\n", "ZEL"));
+    EXPECT_FALSE(w->cmdStampa()->isEnabled());
+}
+
 TEST_F(ElaborationWindow, ARunShowsTheRowsUpToTheEndDateInTheWindowsCurrency) {
     auto w = open();
     ASSERT_TRUE(run(*w, d(2005, 4, 30))) << lastText().toStdString();
@@ -469,13 +486,16 @@ TEST_F(ElaborationWindow, LateInterestPanelListsTheRowsPeriodsWithATotal) {
     EXPECT_NEAR(more.getDouble(7), 4.0274 + 4.8329, 1e-9);
     EXPECT_FALSE(w->TDBGrid1()->isColumnHidden(6));  // Euro
     EXPECT_TRUE(w->TDBGrid1()->isColumnHidden(7));
+    const int twoPeriods = w->TDBGrid1()->height();
+    EXPECT_EQ(w->Frame1()->size(), w->TDBGrid1()->size() + QSize(modVORComune::toPixels(80), modVORComune::toPixels(80)));
 
-    // One period: no total row.
+    // One period: no total row; the panel is sized by the periods, one row less.
     w->cellButton(frmZELElaborazione::kColGiorni);  // closes it
     select(*w, d(2005, 3, 31), 1);
     w->cellButton(frmZELElaborazione::kColGiorni);
     ASSERT_TRUE(w->Frame1()->isVisible());
     EXPECT_EQ(w->TDBGrid1()->workArea()->recordCount(), 1);
+    EXPECT_EQ(twoPeriods - w->TDBGrid1()->height(), w->TDBGrid1()->verticalHeader()->defaultSectionSize());
     w->cellButton(frmZELElaborazione::kColGiorni);
 
     // Esc: the late-interest panel closes the situation panel with it; then the window.
@@ -494,7 +514,7 @@ TEST_F(ElaborationWindow, LateInterestPanelListsTheRowsPeriodsWithATotal) {
     EXPECT_EQ(env.scripted.messages().size(), boxes);
 }
 
-TEST_F(ElaborationWindow, PanelsOpenBesideTheRowAboveItNearTheGridsBottom) {
+TEST_F(ElaborationWindow, PanelsOpenBesideTheRowAndGoUpByTheirHeightNearTheGridsBottom) {
     auto w = open();
     ASSERT_TRUE(run(*w, d(2005, 4, 30)));
     w->setWindowState(Qt::WindowNoState);
@@ -510,11 +530,13 @@ TEST_F(ElaborationWindow, PanelsOpenBesideTheRowAboveItNearTheGridsBottom) {
     EXPECT_GE(w->Frame2()->x(), g->x() + g->columnViewportPosition(1) + g->columnWidth(1));
     w->cellButton(frmZELElaborazione::kColData);
 
-    select(*w, d(2005, 4, 30), 0);  // the last row, near the bottom: above it
+    // The last row, near the bottom: up by the panel's height from two rows under the row.
+    select(*w, d(2005, 4, 30), 0);
     w->cellButton(frmZELElaborazione::kColData);
     ASSERT_TRUE(w->Frame2()->isVisible());
-    EXPECT_LE(w->Frame2()->geometry().bottom(), rowTop());
-    EXPECT_LE(w->Frame2()->geometry().bottom(), g->geometry().bottom());
+    const QRect row = g->rowRect(g->currentRow()).translated(g->pos());
+    EXPECT_EQ(w->Frame2()->geometry().bottom(), row.bottom() + 2 * row.height());
+    EXPECT_LT(w->Frame2()->y(), row.top());
 }
 
 TEST_F(ElaborationWindow, AnEmptyFirstPeriodIsLeftOutOfTheLateInterestPanel) {
