@@ -366,8 +366,7 @@ void frmZELRicalcoloPiano::Piano_Visualizza() {
         const int headingWidth = std::max(toPixels(10545), m_gridFrame->neededWidth() + toPixels(200));
         m_frame->setFixedWidth(headingWidth);
         m_grid->setFixedWidth(headingWidth);
-        const int decoration = frameGeometry().width() - geometry().width();
-        setFixedWidth(std::max(headingWidth, headingWidth + toPixels(100) - decoration));
+        setFixedWidth(std::max(headingWidth, shell::insideSize(this, QSize(headingWidth + toPixels(100), 0)).width()));
         mortgage::fitPlanHeight(this, m_frame, m_grid, m_area->recordCount(), m_loadHeight);
         m_area->moveFirst();
         m_grid->syncFromWorkArea();

@@ -5,6 +5,7 @@
 
 #include "platform/grid.h"
 #include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 #include "shell/window_geometry.h"
 
 #include <QHeaderView>
@@ -27,8 +28,10 @@ inline void fitPlanHeight(QWidget* window, const QWidget* heading, const grid::D
     window->resize(window->width(), loadHeight);
     const int gridHeight = grid->verticalHeader()->defaultSectionSize() * (2 + rows + 2);
     if (gridHeight <= loadHeight)
+        // the 450 twips counting its title bar and borders
         window->resize(window->width(),
-                       gridHeight + headingHeight(heading) + modVORComune::toPixels(450));
+                       shell::insideSize(window, QSize(0, gridHeight + headingHeight(heading) + modVORComune::toPixels(450)))
+                           .height());
     // Grown that way a window placed low would run under the screen's edge and hide the
     // plan's last rows and its totals.
     WindowGeometry::keepInside(window);

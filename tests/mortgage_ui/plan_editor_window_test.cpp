@@ -20,6 +20,7 @@
 #include "shell/mortgage_windows.h"
 #include "shell/report_launch.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "shell/window_registry.h"
 #include "support/ambiente.h"
 
@@ -176,7 +177,11 @@ TEST_F(PlanEditorWindow, ASaveLeavesTheWindowWhereTheUserHasIt) {
     ASSERT_NE(heading, nullptr);
     const int load = modVORComune::toPixels(6330);
     const int grid = w->TDBGrid2()->verticalHeader()->defaultSectionSize() * (2 + 12 + 2);
-    EXPECT_EQ(w->height(), grid <= load ? grid + heading->sizeHint().height() + modVORComune::toPixels(450) : load);
+    // fitted, the height counts the title bar and borders
+    if (grid <= load)
+        EXPECT_EQ(shell::outerSize(w.get()).height(), grid + heading->sizeHint().height() + modVORComune::toPixels(450));
+    else
+        EXPECT_EQ(w->height(), load);
 }
 
 TEST_F(PlanEditorWindow, AShortPlanFitsTheWindowToItsRows) {
@@ -188,7 +193,7 @@ TEST_F(PlanEditorWindow, AShortPlanFitsTheWindowToItsRows) {
     ASSERT_NE(heading, nullptr);
     const int grid = w->TDBGrid2()->verticalHeader()->defaultSectionSize() * (2 + 3 + 2);
     ASSERT_LE(grid, modVORComune::toPixels(6330));
-    EXPECT_EQ(w->height(), grid + heading->height() + modVORComune::toPixels(450));
+    EXPECT_EQ(shell::outerSize(w.get()).height(), grid + heading->height() + modVORComune::toPixels(450));
     // The stored plan's count beside the twelve instalments of the parameters.
     EXPECT_EQ(w->txtRecords()->text(), QStringLiteral("2"));
     EXPECT_TRUE(w->txtRecords()->isVisibleTo(w.get()));

@@ -18,6 +18,7 @@
 #include "schema/databases.h"
 #include "shell/modVORComune.h"
 #include "shell/report_launch.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 
 #include <QComboBox>
@@ -320,7 +321,7 @@ TEST_F(RecalcWindow, TheHeightFollowsThePlansRowsAtEachShowingWithinTheScreen) {
     choose(*w, 0);
     EXPECT_EQ(w->plan()->recordCount(), 5);
     ASSERT_LE(rowHeight * (2 + 5 + 2), loadHeight);
-    EXPECT_EQ(w->height(), fitted(5));
+    EXPECT_EQ(shell::outerSize(w.get()).height(), fitted(5));  // title bar and borders included
     EXPECT_EQ(w->geometry().topLeft(), at);
 
     // Placed low on the screen, the window grown to its rows keeps its foot on it.
@@ -328,7 +329,7 @@ TEST_F(RecalcWindow, TheHeightFollowsThePlansRowsAtEachShowingWithinTheScreen) {
     w->move(w->x(), screen.bottom() - w->height() / 2);
     choose(*w, 0);
     EXPECT_LE(w->geometry().bottom(), screen.bottom());
-    EXPECT_EQ(w->height(), fitted(5));
+    EXPECT_EQ(shell::outerSize(w.get()).height(), fitted(5));  // title bar and borders included
 }
 
 TEST_F(RecalcWindow, HeadingFieldsMoveOnWithEnterAndHoldAZeroRate) {
