@@ -129,7 +129,7 @@ QToolButton* frmVORServizi::button(const QString& name) const {
 
 void frmVORServizi::Form_Load() {
     // 150 twips wider and 450 higher than the frame, title bar and borders included.
-    resize(shell::insideSize(this, m_frame->size() + QSize(modVORComune::toPixels(150), modVORComune::toPixels(450))));
+    shell::resizeOuter(this, m_frame->size() + QSize(modVORComune::toPixels(150), modVORComune::toPixels(450)));
     m_dbName = modVORRegistry::Reg_Leggi(modVORMain::shared().sRegKey, QStringLiteral("DB_NAME"),
                                          modVORRegistry::HKEY_CURRENT_USER)
                    .toString();

@@ -7,12 +7,31 @@
 #include "shell/modVORComune.h"
 
 #include <QColor>
+#include <QFont>
+#include <QPalette>
 #include <QStyle>
 #include <QToolButton>
 
 namespace mortgage {
 
 inline void setGreyFace(QWidget* window) { modVORComune::setBackground(window, QColor(192, 192, 192)); }
+
+// A plan heading's fields: blue text on the grey face, in Tahoma 9.75.
+inline QPalette headingFieldPalette(const QWidget* heading) {
+    QPalette blue = heading->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    blue.setColor(QPalette::Text, Qt::blue);
+    blue.setColor(QPalette::ButtonText, Qt::blue);
+    blue.setColor(QPalette::Base, QColor(192, 192, 192));
+    blue.setColor(QPalette::Button, QColor(192, 192, 192));
+    return blue;
+}
+
+inline QFont headingFieldFont() {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(9.75);
+    return font;
+}
 
 inline QToolButton* frameButton(QWidget* frame, const char* name, const char* caption, QStyle::StandardPixmap pixmap,
                                 int left) {

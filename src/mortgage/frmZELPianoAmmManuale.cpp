@@ -77,14 +77,8 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
     frame->setFixedHeight(toPixels(1695));
     frame->setMinimumWidth(toPixels(12165));
     m_heading = frame;
-    QPalette blue = frame->palette();
-    blue.setColor(QPalette::WindowText, Qt::blue);
-    blue.setColor(QPalette::Text, Qt::blue);
-    blue.setColor(QPalette::ButtonText, Qt::blue);
-    blue.setColor(QPalette::Base, QColor(192, 192, 192));
-    blue.setColor(QPalette::Button, QColor(192, 192, 192));
-    QFont fieldFont(QStringLiteral("Tahoma"));
-    fieldFont.setPointSizeF(9.75);
+    const QPalette blue = mortgage::headingFieldPalette(frame);
+    const QFont fieldFont = mortgage::headingFieldFont();
     const auto field = [&](QWidget* w, int left, int top, int width) {
         w->setPalette(blue);
         w->setFont(fieldFont);

@@ -64,14 +64,8 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent) : QDialog(parent) {
     m_frame->setObjectName(QStringLiteral("Frame1"));
     m_frame->setFixedHeight(modVORComune::toPixels(1695));
     m_frame->setFixedWidth(modVORComune::toPixels(10545));
-    QPalette blue = m_frame->palette();
-    blue.setColor(QPalette::WindowText, Qt::blue);
-    blue.setColor(QPalette::Text, Qt::blue);
-    blue.setColor(QPalette::ButtonText, Qt::blue);
-    blue.setColor(QPalette::Base, QColor(192, 192, 192));
-    blue.setColor(QPalette::Button, QColor(192, 192, 192));
-    QFont fieldFont(QStringLiteral("Tahoma"));
-    fieldFont.setPointSizeF(9.75);
+    const QPalette blue = mortgage::headingFieldPalette(m_frame);
+    const QFont fieldFont = mortgage::headingFieldFont();
     const auto place = [&](QWidget* w, int left, int top, int width) {
         w->setPalette(blue);
         w->setFont(fieldFont);

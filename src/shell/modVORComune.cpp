@@ -4,7 +4,7 @@
 #include "platform/prompt.h"
 #include "platform/workarea.h"
 #include "shell/shared_state.h"
-#include "shell/window_frame.h"
+#include "shell/window_outer.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 

@@ -1,10 +1,9 @@
 #include "shell/window_frame.h"
 
 #include "shell/modVORComune.h"
-#include "shell/shared_state.h"
 
-#include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QPointer>
 #include <QMdiSubWindow>
@@ -13,6 +12,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace shell {
@@ -63,65 +63,7 @@ private:
     WindowFrame m_design;
 };
 
-QMargins s_assumedFrame;
-
-bool framedByWindowManager(const QWidget* window) {
-    if (!window || !window->isWindow() || window->windowFlags().testFlag(Qt::FramelessWindowHint))
-        return false;
-    switch (window->windowType()) {
-    case Qt::Popup:
-    case Qt::ToolTip:
-    case Qt::SplashScreen:
-    case Qt::Desktop:
-        return false;
-    default:
-        return true;
-    }
-}
-
-QMargins ownFrame(const QWidget* window) {
-    // Known once the window manager framed it: none before.
-    const QWindow* handle = window->windowHandle();
-    return handle ? handle->frameMargins() : QMargins();
-}
-
 }  // namespace
-
-QMargins frameMarginsOf(const QWidget* window) {
-    if (!window)
-        return {};
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        return sub->contentsMargins();
-    if (!framedByWindowManager(window))
-        return {};
-    if (const QMargins own = ownFrame(window); !own.isNull())
-        return own;
-    // Not framed yet: the frame of a window already framed, the main window's first.
-    QWidgetList framed = QApplication::topLevelWidgets();
-    if (QWidget* main = modVORMain::shared().mainWindow.data())
-        framed.prepend(main);
-    for (const QWidget* other : std::as_const(framed))
-        if (other != window && framedByWindowManager(other))
-            if (const QMargins its = ownFrame(other); !its.isNull())
-                return its;
-    return s_assumedFrame;
-}
-
-QMargins assumeFrameMargins(QMargins margins) {
-    return std::exchange(s_assumedFrame, margins);
-}
-
-QSize outerSize(const QWidget* window) {
-    if (!window)
-        return {};
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        return sub->size();
-    return window->size().grownBy(frameMarginsOf(window));
-}
-
-QSize insideSize(const QWidget* window, QSize outer) {
-    return outer.shrunkBy(frameMarginsOf(window)).expandedTo(QSize(0, 0));
-}
 
 QSize declaredInside(const QWidget* window, const WindowFrame& design) {
     const QSize declared(modVORComune::toPixels(design.widthTwips), modVORComune::toPixels(design.heightTwips));
@@ -130,13 +72,6 @@ QSize declaredInside(const QWidget* window, const WindowFrame& design) {
                  design.heightWithFrame && declared.height() > 0 ? less.height() : declared.height());
 }
 
-QRect keptInside(const QWidget* window, QRect place) {
-    if (!window)
-        return place;
-    const int width = std::clamp(place.width(), 0, std::max(0, window->width() - place.x()));
-    const int height = std::clamp(place.height(), 0, std::max(0, window->height() - place.y()));
-    return QRect(place.topLeft(), QSize(width, height));
-}
 
 namespace {
 
@@ -234,14 +169,81 @@ void resizeWindow(QWidget* window, int width, int height) {
         window->resize(width, height);
 }
 
+namespace {
+
+// Sizes a window again once the window manager has framed it, while the size first set
+// stands (the user or its code may have changed it since).
+class OnceFramed : public QObject {
+public:
+    OnceFramed(QWidget* window, std::function<QSize()> inside)
+        : QObject(window), m_window(window), m_inside(std::move(inside)), m_set(window->size()) {
+        m_timer.setInterval(25);
+        connect(&m_timer, &QTimer::timeout, this, &OnceFramed::check);
+        if (window->isVisible())
+            m_timer.start();
+        else
+            window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::Show) {
+            m_window->removeEventFilter(this);
+            m_timer.start();
+        }
+        return false;
+    }
+
+private:
+    void check() {
+        // The window manager frames it a moment after it is shown.
+        if (m_window->isVisible() && !framedNow(m_window) && ++m_tries < 80)
+            return;
+        m_timer.stop();
+        if (m_window->isVisible() && m_window->size() == m_set && !m_window->isMaximized()) {
+            const QSize inside = m_inside();
+            const QPoint centre = m_window->frameGeometry().center();
+            resizeWindow(m_window, inside.width(), inside.height());
+            // Where it was centred, it stays so.
+            m_window->move(m_window->pos() + centre - m_window->frameGeometry().center());
+        }
+        deleteLater();
+    }
+
+    QWidget* m_window;
+    std::function<QSize()> m_inside;
+    QSize m_set;
+    QTimer m_timer;
+    int m_tries = 0;
+};
+
+// Sizes a window by `inside`, and again once framed when its frame is not known yet.
+void sizeByFrame(QWidget* window, std::function<QSize()> inside) {
+    const QSize now = inside();
+    resizeWindow(window, now.width(), now.height());
+    if (framedByWindowManager(window) && frameMarginsOf(window).isNull() &&
+        QGuiApplication::platformName() != QLatin1String("offscreen"))
+        new OnceFramed(window, std::move(inside));
+}
+
+}  // namespace
+
+void resizeOuter(QWidget* window, QSize outer) {
+    if (window)
+        sizeByFrame(window, [window, outer] { return insideSize(window, outer); });
+}
+
 void applyFrame(QWidget* window, const WindowFrame& design) {
     if (!window)
         return;
     setFrameButtons(window, design);
     // A size counting the frame: the main window, framed by now, tells how much of it the
     // window manager's frame takes.
-    if (design.widthTwips > 0 && design.heightTwips > 0)
-        window->resize(declaredInside(window, design));
+    if (design.widthTwips > 0 && design.heightTwips > 0) {
+        if (design.widthWithFrame || design.heightWithFrame)
+            sizeByFrame(window, [window, design] { return declaredInside(window, design); });
+        else
+            window->resize(declaredInside(window, design));
+    }
     window->installEventFilter(new FirstShow(window, design));
 }
 

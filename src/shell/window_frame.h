@@ -10,8 +10,8 @@
 //   ...build the controls...
 //   shell::applyFrame(this, kFrame);   // at the end of the constructor
 
-#include <QMargins>
-#include <QRect>
+#include "shell/window_outer.h"
+
 #include <QSize>
 
 class QLayout;
@@ -57,23 +57,6 @@ void setFrameButtons(QWidget* frame, const WindowFrame& design);
 // A fixed border: the frame keeps the size it has now (never below what its layout needs).
 void fixFrameSize(QWidget* frame, const WindowFrame& design);
 
-// The frame (title bar and borders) around a window: a working window's MDI frame; for a
-// window of its own the window manager's, its own once it is framed, else that of a window
-// already framed, the main window's first (every window of ours is framed alike), else the
-// one assumed (none unless set). A frameless window has none.
-QMargins frameMarginsOf(const QWidget* window);
-
-// Sets the frame assumed while no window is framed (a screen with no window manager);
-// returns the one it replaces.
-QMargins assumeFrameMargins(QMargins margins);
-
-// A window's size as a design gives it: its outer frame, title bar and borders included
-// (a working window's MDI frame; a window of its own with the window manager's frame).
-QSize outerSize(const QWidget* window);
-
-// The inside a window takes for an outer size.
-QSize insideSize(const QWidget* window, QSize outer);
-
 // The client area a frame's declared size gives a window: a design's as it stands, a size
 // flagged as counting the frame less the frame's part (a size of 0 stays 0).
 QSize declaredInside(const QWidget* window, const WindowFrame& design);
@@ -87,6 +70,11 @@ QRect keptInside(const QWidget* window, QRect place);
 // window's outer edges: each less what its frame takes of the outer size there, never
 // below nothing. Followed at every resize.
 void keepOuterMargins(QWidget* window, QLayout* layout, QMargins design);
+
+// Sizes a window to an outer size, its title bar and borders included; one the window
+// manager has not framed yet, with no other window framed to tell its frame, takes the
+// size again once it is framed. A fixed window keeps the new size fixed.
+void resizeOuter(QWidget* window, QSize outer);
 
 // Resizes a window from its own code: a fixed one keeps the new size fixed.
 void resizeWindow(QWidget* window, int width, int height);

@@ -3,7 +3,7 @@
 #include "platform/error.h"
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
-#include "shell/window_frame.h"
+#include "shell/window_outer.h"
 #include "shell/modVORRegistry.h"
 
 #include <QGuiApplication>
