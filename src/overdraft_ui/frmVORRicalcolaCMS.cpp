@@ -182,7 +182,8 @@ void frmVORRicalcolaCMS::mostraTotali() {
 
 void frmVORRicalcolaCMS::CMS_Ricalcola() {
     if (m_running || !m_accordato) return;
-    // A run computes every CMS again: the ones typed are asked about first.
+    // A run computes every CMS again: the ones typed since the last copy are asked about
+    // first, or they would be lost without a word.
     if (!grdDataGrid1->finishEdit() || !askCopyTyped()) return;
     running(true);
     Text1->clear();

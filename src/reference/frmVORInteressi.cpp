@@ -442,14 +442,22 @@ void frmVORInteressi::Colonne_Dimensiona() {
     m_rowsFrame->fitCaptions();
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
     if (frame->isMaximized()) return;
-    // Wide enough for both panels and, beyond that, for every column of the rows; a
-    // window wider than both keeps its width.
-    // The MDI frame's borders, and for the rows the 130 twips the grid leaves on its right.
-    const int borders = frame->width() - width();
-    const int needed = m_rowsFrame->neededWidth() + borders + modVORComune::toPixels(130);
-    const int panels = m_frame2->width() + m_frame3->width() + borders;
-    if (panels > needed) frame->resize(panels + modVORComune::toPixels(100), frame->height());
-    else if (needed > frame->width()) frame->resize(needed, frame->height());
+    // Widths by the window's outer size (its MDI frame's): both panels and 100 twips when
+    // they are wider than the columns need, else the columns' width when the window is
+    // narrower; a window wider than both keeps its width. The columns need the rows
+    // grid's whole width with the frame's borders and the 130 twips the grid leaves on
+    // its right: the design's two record selectors' room, which this grid's row header
+    // does not take.
+    const int outer = shell::outerSize(this).width();
+    const int needed = m_rowsFrame->neededWidth() + (outer - width()) + modVORComune::toPixels(130);
+    const int panels = m_frame2->width() + m_frame3->width();
+    int wanted = outer;
+    if (panels > needed) wanted = panels + modVORComune::toPixels(100);
+    else if (needed > outer) wanted = needed;
+    if (wanted != outer) {
+        if (frame != this) frame->resize(wanted, frame->height());
+        else resize(shell::insideSize(this, QSize(wanted, shell::outerSize(this).height())).width(), height());
+    }
     // Back to the place kept when the window was loaded, else centred in the main window.
     if (m_savedPlace.top != 0 && m_savedPlace.left != 0)
         frame->move(modVORComune::toPixels(m_savedPlace.left), modVORComune::toPixels(m_savedPlace.top));

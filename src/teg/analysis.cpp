@@ -401,6 +401,9 @@ bool TEG_NumeriDataOperazione(AnalysisContext& ctx, AnalysisResults& r, engine::
 
 namespace teg {
 
+// Over the value dates as well as the booking dates: a value day before the first booked
+// quarter or after the last would add to no quarter, its numbers missing from the quarters
+// while the pass's totals count them.
 std::pair<vb::Date, vb::Date> quarterSpan(const wa::WorkArea& rstMovimenti) {
     vb::Date first, last;
     bool any = false;

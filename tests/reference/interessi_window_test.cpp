@@ -25,6 +25,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -769,6 +771,42 @@ TEST_F(InteressiWindow, AResizeMovesOnlyTheRowsGrid) {
     }
 }
 
+// In the main window's area the widths count the window's frame: both panels and 100
+// twips for a general table's few columns, the columns and twice the record selectors for
+// an account table's many.
+TEST_F(InteressiWindow, WidthsCountTheWindowsFrame) {
+    using modVORComune::toPixels;
+    QMdiArea area;
+    area.resize(1000, 700);
+    w = std::make_unique<frmVORInteressi>();
+    QMdiSubWindow* sub = area.addSubWindow(w.get());
+    sub->resize(400, 500);
+    area.show();
+    sub->show();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    w->activated();
+    QCoreApplication::processEvents();
+    ASSERT_GT(sub->width(), w->width());  // the frame has borders
+    QWidget* kinds = w->Option1(0)->parentWidget();
+    QWidget* header = w->TDBGrid2()->parentWidget();
+    EXPECT_EQ(sub->width(), header->width() + kinds->width() + toPixels(100));
+    prompts.queueAnswer(prompt::No);  // the new table started in the empty list
+    sub->resize(400, 500);
+    w->Option1(2)->click();
+    QCoreApplication::processEvents();
+    grid::DataGrid* rowsGrid = w->TDBGrid1();
+    int columns = 0;
+    for (int c = 0; c < rowsGrid->columnCount(); ++c)
+        if (rowsGrid->column(c).visible) columns += rowsGrid->columnWidth(c);
+    ASSERT_GT(columns, header->width() + kinds->width());
+    EXPECT_GT(sub->width(), columns + (sub->width() - w->width()));
+    EXPECT_GT(rowsGrid->width(), columns);  // every column shown whole
+    prompts.clear();
+    prompts.queueAnswer(prompt::No);
+    w.reset();
+}
+
 // The panels side by side from the top left, the rows grid under the header grid by the
 // window's size; the kinds are bold blue buttons, the one chosen pressed, the new-table
 // command beside them; the average right-aligned in bold blue.
@@ -803,8 +841,8 @@ TEST_F(InteressiWindow, ControlsStandAtTheirDesignedPlacesAndLooks) {
         }
         if (k == 0 && narrow == 0) {
             narrow = kinds->width();
-            // A general table's few columns: as wide as both panels and 100 twips.
-            EXPECT_EQ(w->width(), header->width() + kinds->width() + toPixels(100));
+            // A general table's few columns: as wide as both panels and 100 twips, frame included.
+            EXPECT_EQ(shell::outerSize(w.get()).width(), header->width() + kinds->width() + toPixels(100));
         } else if (k == 0) {
             EXPECT_EQ(kinds->width(), narrow);
         } else {
