@@ -56,7 +56,10 @@ frmVORRicalcoloDataDispSet::frmVORRicalcoloDataDispSet(QWidget* parent) : QDialo
     setWindowTitle(QStringLiteral("VOR - Parametri di Ricalcolo Competenze secondo la sentenza S.U. 24418/10"));
     shell::applyFrame(this, kFrame);
     auto* main = new QVBoxLayout(this);
-    // The buttons' frame at the top left, the periods' frame under it.
+    // The buttons' frame at the top left, the periods' frame under it as wide as the dialog
+    // and 460 twips short of its outer foot; the grid 10 twips in, 30 narrower and 20 lower.
+    shell::keepOuterMargins(this, main, QMargins(0, 0, 0, toPixels(460)));
+    main->setSpacing(toPixels(960 - 945));
     auto* Frame2 = new QFrame(this);
     Frame2->setFrameShape(QFrame::StyledPanel);
     Frame2->setFixedSize(toPixels(4365), toPixels(945));
@@ -72,7 +75,7 @@ frmVORRicalcoloDataDispSet::frmVORRicalcoloDataDispSet(QWidget* parent) : QDialo
     main->addWidget(Frame2, 0, Qt::AlignLeft);
     auto* Frame5 = new QGroupBox(QStringLiteral(" "), this);
     auto* periodi = new QVBoxLayout(Frame5);
-    periodi->setContentsMargins(0, 0, 0, 0);
+    periodi->setContentsMargins(toPixels(10), 0, toPixels(30 - 10), toPixels(20));
     grdDataGrid1 = new grid::DataGrid(Frame5);
     periodi->addWidget(grdDataGrid1);
     main->addWidget(Frame5, 1);

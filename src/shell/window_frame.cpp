@@ -2,10 +2,12 @@
 
 #include "shell/modVORComune.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <QWidget>
@@ -61,6 +63,51 @@ public:
 
 private:
     WindowFrame m_design;
+};
+
+// The window manager's frame is known only once it has framed the window, after its first
+// showing; until then the frame is borrowed from a window already framed, and the main
+// window's, maximised, has no borders. At the first painting, framed by then, a size that
+// counts the frame and the layouts that follow the outer size are worked out again with
+// its own frame when that is not the one borrowed.
+class OwnFrameCheck : public QObject {
+public:
+    OwnFrameCheck(QWidget* window, const WindowFrame& design) : QObject(window), m_design(design) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != parent())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && !m_shown) {
+            m_shown = true;
+            m_borrowed = frameMarginsOf(window);
+            return false;
+        }
+        if (event->type() != QEvent::Paint || !m_shown)
+            return false;
+        window->removeEventFilter(this);
+        deleteLater();
+        const QMargins own = ownFrameMargins(window);
+        if (own.isNull() || own == m_borrowed)
+            return false;
+        QTimer::singleShot(0, window, [window, design = m_design] { refit(window, design); });
+        return false;
+    }
+
+private:
+    static void refit(QWidget* window, const WindowFrame& design) {
+        if (design.widthTwips > 0 && (design.widthWithFrame || design.heightWithFrame)) {
+            const QSize inside = declaredInside(window, design);
+            resizeWindow(window, inside.width(), design.heightTwips > 0 ? inside.height() : window->height());
+        }
+        // The same size, yet the outer one has changed: the resize handlers place again.
+        QResizeEvent again(window->size(), window->size());
+        QCoreApplication::sendEvent(window, &again);
+    }
+
+    WindowFrame m_design;
+    QMargins m_borrowed;
+    bool m_shown = false;
 };
 
 }  // namespace
@@ -245,6 +292,8 @@ void applyFrame(QWidget* window, const WindowFrame& design) {
             window->resize(declaredInside(window, design));
     }
     window->installEventFilter(new FirstShow(window, design));
+    if (framedByWindowManager(window))
+        window->installEventFilter(new OwnFrameCheck(window, design));
 }
 
 }  // namespace shell

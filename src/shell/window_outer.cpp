@@ -82,6 +82,10 @@ bool framedByWindowManager(const QWidget* window) {
     }
 }
 
+QMargins ownFrameMargins(const QWidget* window) {
+    return window ? ownFrame(window) : QMargins();
+}
+
 bool framedNow(const QWidget* window) {
     return window && !ownFrame(window).isNull();
 }

@@ -33,4 +33,7 @@ QSize insideSize(const QWidget* window, QSize outer);
 bool framedByWindowManager(const QWidget* window);
 bool framedNow(const QWidget* window);
 
+// The window manager's own frame around a window of its own: none before it is framed.
+QMargins ownFrameMargins(const QWidget* window);
+
 }  // namespace shell

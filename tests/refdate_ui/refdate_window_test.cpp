@@ -1463,7 +1463,12 @@ TEST_F(RefdateDialog, TheButtonsAndThePeriodsInTheirFrames) {
     auto* periodi = qobject_cast<QGroupBox*>(dlg.grdDataGrid1->parentWidget());
     ASSERT_TRUE(periodi);
     EXPECT_GT(periodi->y(), pulsanti->y() + pulsanti->height() - 1);
-    EXPECT_GT(periodi->width(), dlg.width() * 9 / 10);
+    // The buttons' frame at the corner; the periods' frame from the left edge across the
+    // whole dialog, 460 twips short of its outer foot (title bar and borders counted).
+    EXPECT_EQ(pulsanti->pos(), QPoint(0, 0));
+    EXPECT_EQ(periodi->x(), 0);
+    EXPECT_EQ(periodi->width(), dlg.width());
+    EXPECT_EQ(periodi->geometry().bottom() + 1, shell::outerSize(&dlg).height() - modVORComune::toPixels(460));
 }
 
 // Its list of rate tables holds the general ones only: a period stored with one of the

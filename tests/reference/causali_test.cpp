@@ -15,6 +15,8 @@
 #include "shell/modVORMain.h"
 #include "shell/modVORRegistry.h"
 #include "shell/report_launch.h"
+#include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -127,6 +129,22 @@ protected:
     long long bonifico = 0, addebito = 0;
     std::unique_ptr<frmVORCausali> w;
 };
+
+// The grid leaves 130 twips at the right of the window's outer edge and 500 at its foot,
+// title bar and borders counted, at any size.
+TEST_F(CausaliEditor, TheGridStandsClearOfTheOuterRightAndFoot) {
+    using modVORComune::toPixels;
+    for (const QSize size : {QSize(700, 400), QSize(520, 300)}) {
+        w->resize(size);
+        QApplication::processEvents();
+        SCOPED_TRACE(size.width());
+        const QSize outer = shell::outerSize(w.get());
+        const QRect g(grid()->mapTo(w.get(), QPoint(0, 0)), grid()->size());
+        EXPECT_EQ(g.topLeft(), QPoint(0, 0));
+        EXPECT_EQ(g.width(), outer.width() - toPixels(100) - toPixels(30));
+        EXPECT_EQ(g.height(), outer.height() - toPixels(500));
+    }
+}
 
 TEST_F(CausaliEditor, LoadsActiveRowsAndSavesNewChangedAndDeletedRows) {
     EXPECT_EQ(column(causali::Descrizione), "Addebito,Bonifico");
