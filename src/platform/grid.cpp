@@ -299,6 +299,15 @@ void DataGrid::paintEvent(QPaintEvent* event) {
     }
 }
 
+// The bands stand at the viewport's left edge whatever the scroll; the sideways scroll
+// moves the pixels drawn and repaints only the strip it uncovers, which carried their
+// captions off with the cells (cut or blank bands). They are painted again whole.
+void DataGrid::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx != 0 && !m_bands.empty())
+        viewport()->update();
+}
+
 int DataGrid::firstVisibleColumn() const {
     for (int c = 0; c < columnCount(); ++c)
         if (!isColumnHidden(c))
