@@ -263,20 +263,17 @@ private:
     int m_tries = 0;
 };
 
-// Sizes a window by `inside`, and again once framed when its frame is not known yet.
-void sizeByFrame(QWidget* window, std::function<QSize()> inside) {
-    const QSize now = inside();
-    resizeWindow(window, now.width(), now.height());
-    if (framedByWindowManager(window) && frameMarginsOf(window).isNull() &&
-        QGuiApplication::platformName() != QLatin1String("offscreen"))
-        new OnceFramed(window, std::move(inside));
-}
-
 }  // namespace
 
 void resizeOuter(QWidget* window, QSize outer) {
-    if (window)
-        sizeByFrame(window, [window, outer] { return insideSize(window, outer); });
+    if (!window)
+        return;
+    const QSize inside = insideSize(window, outer);
+    resizeWindow(window, inside.width(), inside.height());
+    // Not framed yet, with no window framed to tell its frame: sized again once framed.
+    if (framedByWindowManager(window) && frameMarginsOf(window).isNull() &&
+        QGuiApplication::platformName() != QLatin1String("offscreen"))
+        new OnceFramed(window, [window, outer] { return insideSize(window, outer); });
 }
 
 void applyFrame(QWidget* window, const WindowFrame& design) {
@@ -284,13 +281,9 @@ void applyFrame(QWidget* window, const WindowFrame& design) {
         return;
     setFrameButtons(window, design);
     // A size counting the frame: the main window, framed by now, tells how much of it the
-    // window manager's frame takes.
-    if (design.widthTwips > 0 && design.heightTwips > 0) {
-        if (design.widthWithFrame || design.heightWithFrame)
-            sizeByFrame(window, [window, design] { return declaredInside(window, design); });
-        else
-            window->resize(declaredInside(window, design));
-    }
+    // window manager's frame takes; the window's own frame, once known, corrects it.
+    if (design.widthTwips > 0 && design.heightTwips > 0)
+        window->resize(declaredInside(window, design));
     window->installEventFilter(new FirstShow(window, design));
     if (framedByWindowManager(window))
         window->installEventFilter(new OwnFrameCheck(window, design));
