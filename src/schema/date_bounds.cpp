@@ -24,7 +24,7 @@ void DataLetta_Controlla(vb::Date d, const QString& riga, const QString& campo, 
                              last.toString()));
 }
 
-QString RigaLetta::text() const { return m_mvbId >= 0 ? movimentoN(m_mvbId) : m_text; }
+QString RigaLetta::text() const { return m_formato ? QString::fromLatin1(m_formato).arg(m_id) : m_text; }
 
 std::optional<vb::Date> DataLettaFacoltativa(const db::Query& q, int i, const RigaLetta& riga, const QString& campo,
                                              vb::Date first, vb::Date last) {

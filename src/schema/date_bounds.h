@@ -20,16 +20,20 @@ namespace schema {
 class RigaLetta {
 public:
     RigaLetta(const QString& text) : m_text(text) {}  // NOLINT: a text names the row
-    static RigaLetta movimento(long long mvbId) {
+    static RigaLetta movimento(long long mvbId) { return numerata("Movimento n. %1", mvbId); }
+    // "<formato>" with the row's key for %1, made only when a refusal needs it.
+    static RigaLetta numerata(const char* formato, long long id) {
         RigaLetta r{QString()};
-        r.m_mvbId = mvbId;
+        r.m_formato = formato;
+        r.m_id = id;
         return r;
     }
     QString text() const;
 
 private:
     QString m_text;
-    long long m_mvbId = -1;
+    const char* m_formato = nullptr;
+    long long m_id = 0;
 };
 
 inline constexpr vb::Date kFirstAcceptedDate{25569};  // 01/01/1970

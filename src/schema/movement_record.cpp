@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "schema/columns.h"
 #include "schema/date_bounds.h"
+#include "schema/record_fields.h"
 #include "schema/sql.h"
 
 #include <algorithm>
@@ -80,16 +81,11 @@ Movimento readMovimento(const db::Query& q, int c) {
 }
 
 void Movimento_Controlla(const db::Query& q, int c, bool valutaFacoltativa) {
-    const RigaLetta riga = RigaLetta::movimento(q.getInt(c));
-    DataSelezioneLetta(q, c + 1, riga, QStringLiteral("Data Contabile"));
-    if (valutaFacoltativa)
-        DataSelezioneLettaFacoltativa(q, c + 2, riga, QStringLiteral("Data Valuta"));
-    else
-        DataSelezioneLetta(q, c + 2, riga, QStringLiteral("Data Valuta"));
-    ImportoLetto(q, c + 3, riga, campoImportoLire());
-    ImportoLetto(q, c + 4, riga, campoImportoEuro());
-    SegnoLetto(q, c + 5, riga);
-    TipoLetto(q, c + 7, riga);
+    const Tracciato& t = tracciatoMovimenti();
+    Tracciato_Controlla(q, c, t);
+    if (!valutaFacoltativa && q.isNull(c + t.posizione(M::MvB_DataValuta)))
+        Campo_Controlla(q, c + t.posizione(M::MvB_DataValuta), giorno(M::MvB_DataValuta, "Data Valuta"),
+                        RigaLetta::movimento(q.getInt(c)));
 }
 
 void Movimenti_ControllaDateContabili(db::Connection& conto) {

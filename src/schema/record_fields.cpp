@@ -1,0 +1,286 @@
+#include "schema/record_fields.h"
+
+#include "platform/error.h"
+#include "schema/columns.h"
+#include "schema/sql.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace schema {
+
+namespace {
+
+QString mancante() { return QStringLiteral("mancante"); }
+QString nonValido(const Campo& c) { return c.femminile ? QStringLiteral("non valida") : QStringLiteral("non valido"); }
+
+QString fuoriLimiti(const Campo& c, const QString& valore) {
+    const QString primo = vb::Date(static_cast<std::int32_t>(c.minimo)).toString();
+    const QString ultimo = vb::Date(static_cast<std::int32_t>(c.massimo)).toString();
+    return QStringLiteral("%1fuori limiti (%2-%3)")
+        .arg(valore.isEmpty() ? QString() : valore + QLatin1Char(' '), primo, ultimo);
+}
+
+// A day far outside the calendar is not shown: its text would mean nothing.
+QString giornoMostrabile(vb::Date d) {
+    return d >= vb::Date::fromYmd(100, 1, 1) && d <= vb::Date::fromYmd(9999, 12, 31) ? d.toString() : QString();
+}
+
+// The refusal's words without the row, or nothing: one rule for what is read and what is written.
+QString perGiorno(const Campo& c, vb::Date d) {
+    if (d.serial() >= c.minimo && d.serial() <= c.massimo) return {};
+    return fuoriLimiti(c, giornoMostrabile(d));
+}
+
+QString perNumero(const Campo& c, double v) {
+    if (!std::isfinite(v)) return nonValido(c);  // infinity turns every sum after it into "inf"
+    if (c.dominio == Dominio::Tasso && !(std::fabs(v) <= std::numeric_limits<float>::max())) return nonValido(c);
+    return {};
+}
+
+// A whole number outside its range is none of the field's values (a type, a state).
+QString perIntero(const Campo& c, long long v) { return v >= c.minimo && v <= c.massimo ? QString() : nonValido(c); }
+
+QString perSegno(const Campo& c, const QString& s) {
+    return s == QLatin1String("D") || s == QLatin1String("A") ? QString() : nonValido(c);
+}
+
+[[noreturn]] void rifiuta(const RigaLetta& riga, const Campo& c, const QString& perche) {
+    throw vb::Error(vb::ErrorCode::InvalidArgument,
+                    QStringLiteral("%1: %2 %3").arg(riga.text(), QLatin1String(c.nome), perche));
+}
+
+// The stored value read by the field's rule, or the refusal's words.
+struct Lettura {
+    vb::Variant valore;
+    QString rifiuto;
+};
+
+Lettura leggi(const db::Query& q, int i, const Campo& c) {
+    if (q.isNull(i)) {
+        if (c.facoltativo) return {vb::Variant::null(), {}};
+        // A sign is a letter or none: no sign reads as no valid one.
+        return {{}, c.dominio == Dominio::Segno ? nonValido(c) : mancante()};
+    }
+    switch (c.dominio) {
+    case Dominio::Giorno: {
+        // Only the text the program writes: any other form SQL compares as no day, so a
+        // selection by period would leave its row out, or take it, in silence.
+        if (const std::optional<vb::Date> d = q.storedIsoDay(i)) return {*d, perGiorno(c, *d)};
+        vb::Date g;
+        try {
+            g = q.getDate(i);
+        } catch (const vb::Error&) {
+            return {{}, nonValido(c)};  // a text or blob that reads as no day
+        }
+        if (const QString fuori = perGiorno(c, g); !fuori.isEmpty()) return {{}, fuori};
+        if (!q.isStoredIsoDate(i)) return {{}, nonValido(c)};
+        return {g, {}};  // a column not declared DATE
+    }
+    case Dominio::Importo:
+    case Dominio::Tasso: {
+        double v = 0;
+        try {
+            v = q.getDouble(i);
+        } catch (const vb::Error&) {
+            return {{}, nonValido(c)};  // a text or blob that is no number
+        }
+        if (c.dominio == Dominio::Tasso && std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max())
+            v = static_cast<double>(static_cast<float>(v));
+        return {v, perNumero(c, v)};
+    }
+    case Dominio::Intero: {
+        // A fraction or a text equals no whole number a selection binds.
+        if (!q.isStoredInteger(i)) return {{}, nonValido(c)};
+        const long long v = q.getInt(i);
+        return {v, perIntero(c, v)};
+    }
+    case Dominio::Segno: {
+        const QString s = q.getText(i);
+        return {s, perSegno(c, s)};
+    }
+    case Dominio::Libero:
+        return {q.value(i), {}};
+    }
+    return {q.value(i), {}};
+}
+
+}  // namespace
+
+const Campo& Tracciato::campo(std::string_view colonna) const {
+    const int p = posizione(colonna);
+    if (p <= 0)
+        throw vb::Error(vb::ErrorCode::InvalidArgument,
+                        QStringLiteral("%1: campo %2 non dichiarato")
+                            .arg(QLatin1String(tabella), QString::fromUtf8(colonna.data(), static_cast<int>(colonna.size()))));
+    return campi[static_cast<std::size_t>(p - 1)];
+}
+
+int Tracciato::posizione(std::string_view colonna) const {
+    const auto uguale = [&](const char* nome) {
+        return QString::fromLatin1(nome).compare(
+                   QString::fromUtf8(colonna.data(), static_cast<int>(colonna.size())), Qt::CaseInsensitive) == 0;
+    };
+    if (uguale(chiave)) return 0;
+    for (std::size_t k = 0; k < campi.size(); ++k)
+        if (uguale(campi[k].colonna)) return static_cast<int>(k) + 1;
+    return -1;
+}
+
+QString Tracciato::rigaN(long long id) const { return QString::fromLatin1(riga).arg(id); }
+
+QString Tracciato_Colonne(const Tracciato& t) {
+    QString out = sql::name(t.chiave);
+    for (const Campo& c : t.campi) out += QStringLiteral(", ") + sql::name(c.colonna);
+    return out;
+}
+
+vb::Variant Campo_Leggi(const db::Query& q, int i, const Campo& c, const RigaLetta& riga) {
+    Lettura l = leggi(q, i, c);
+    if (!l.rifiuto.isEmpty()) rifiuta(riga, c, l.rifiuto);
+    return l.valore;
+}
+
+void Campo_Controlla(const db::Query& q, int i, const Campo& c, const RigaLetta& riga) {
+    const Lettura l = leggi(q, i, c);
+    if (!l.rifiuto.isEmpty()) rifiuta(riga, c, l.rifiuto);
+}
+
+void Tracciato_Controlla(const db::Query& q, int first, const Tracciato& t) {
+    const RigaLetta riga = RigaLetta::numerata(t.riga, q.getInt(first));
+    for (std::size_t k = 0; k < t.campi.size(); ++k) {
+        const Campo& c = t.campi[k];
+        if (c.dominio == Dominio::Libero) continue;
+        Campo_Controlla(q, first + 1 + static_cast<int>(k), c, riga);
+    }
+}
+
+namespace {
+
+QString percheScritto(const Campo& c, const vb::Variant& v) {
+    if (v.isNull() || v.isEmpty()) return c.facoltativo ? QString() : mancante();
+    using T = vb::Variant::Type;
+    switch (c.dominio) {
+    case Dominio::Giorno:
+        if (v.type() != T::Date) return nonValido(c);
+        return perGiorno(c, v.toDate());
+    case Dominio::Importo:
+    case Dominio::Tasso:
+        if (!v.isNumber()) return nonValido(c);
+        return perNumero(c, v.toDouble());
+    case Dominio::Intero: {
+        if (v.type() == T::Int) return perIntero(c, v.toLongLong());
+        if (v.type() == T::Double) {
+            const double d = v.toDouble();
+            if (!std::isfinite(d) || d != std::floor(d)) return nonValido(c);
+            if (d < static_cast<double>(c.minimo) || d > static_cast<double>(c.massimo)) return nonValido(c);
+            return {};
+        }
+        return nonValido(c);
+    }
+    case Dominio::Segno:
+        if (v.type() != T::String) return nonValido(c);
+        return perSegno(c, v.toString());
+    case Dominio::Libero:
+        return {};
+    }
+    return {};
+}
+
+}  // namespace
+
+QString Campo_Rifiuto(const Campo& c, const vb::Variant& v) {
+    const QString perche = percheScritto(c, v);
+    return perche.isEmpty() ? perche : QLatin1String(c.nome) + QLatin1Char(' ') + perche;
+}
+
+void Campo_ControllaScrittura(const Campo& c, const vb::Variant& v, const RigaLetta& riga) {
+    const QString perche = percheScritto(c, v);
+    if (!perche.isEmpty()) rifiuta(riga, c, perche);
+}
+
+void Tracciato_ControllaColonna(db::Connection& conn, const Tracciato& t, std::string_view colonna, bool richiesto) {
+    Campo c = t.campo(colonna);
+    if (richiesto) c.facoltativo = false;
+    // Each stored value once, with the lowest key that holds it, walked along the column's
+    // index: only the rows of a refused value are named, the first of them by key.
+    auto q = conn.query(QStringLiteral("SELECT MIN(%1), %2 FROM %3 GROUP BY %2")
+                            .arg(sql::name(t.chiave), sql::name(c.colonna), sql::name(t.tabella)));
+    std::optional<long long> primo;
+    QString perche;
+    while (q.next()) {
+        if (primo && q.getInt(0) > *primo) continue;
+        // The stored form the program writes passes at a glance: the usual case, every row.
+        if (c.dominio == Dominio::Giorno) {
+            if (const std::optional<vb::Date> d = q.storedIsoDay(1); d && perGiorno(c, *d).isEmpty()) continue;
+        }
+        const Lettura l = leggi(q, 1, c);
+        if (l.rifiuto.isEmpty()) continue;
+        primo = q.getInt(0);
+        perche = l.rifiuto;
+    }
+    if (primo) rifiuta(RigaLetta::numerata(t.riga, *primo), c, perche);
+}
+
+// ---- the account's tables ---------------------------------------------------------------
+
+namespace M = VOR_Movimenti;
+namespace X = VOR_CBX;
+namespace S = VOR_Saldi;
+
+// The program's movement types are TIM_ID 1 to 8; 0, which older files hold, reads as 1.
+constexpr Campo kMovimento[] = {
+    giorno(M::DataRuriridomento, "Data Contabile"),
+    // Empty where a movement has no value date of its own: the runs by booking date take it.
+    giorno(M::MvB_DataValuta, "Data Valuta", true),
+    importo(M::MvB_VLImporto, "Importo Lire"),
+    importo(M::MvB_VEImporto, "Importo Euro"),
+    segno(M::MvB_Segno),
+    libero(M::MvB_Operazione, "Disponibilità"),
+    intero(M::MvB_TipoOperazione, "Tipo", 0, kUltimoTipoMovimento),
+    libero(M::MvB_IDCausale, "Causale"),
+    libero(M::MvB_Causale, "Causale"),
+    libero(M::MvB_Documento, "Documento"),
+    libero(M::Descrizione, "Descrizione"),
+    libero(M::Attivo, "Attivo"),
+};
+
+constexpr Campo kScomposizione[] = {
+    intero(X::CBX_IDRiga, "Movimento", 1, std::numeric_limits<long long>::max()),
+    importo(X::CBX_VEInteressiD, "Interessi a Debito Euro"),
+    importo(X::CBX_VLInteressiD, "Interessi a Debito Lire"),
+    importo(X::CBX_VEInteressiA, "Interessi a Credito Euro"),
+    importo(X::CBX_VLInteressiA, "Interessi a Credito Lire"),
+    importo(X::CBX_VESpese, "Spese Euro"),
+    importo(X::CBX_VLSpese, "Spese Lire"),
+    importo(X::CBX_VECMS, "CMS Euro"),
+    importo(X::CBX_VLCMS, "CMS Lire"),
+};
+
+constexpr Campo kSaldo[] = {
+    giorno(S::DataRuriridomento, "Data"),
+    importo(S::SAL_VEDare, "Dare Euro"),
+    importo(S::SAL_VEAvere, "Avere Euro"),
+    importo(S::SAL_VLDare, "Dare Lire"),
+    importo(S::SAL_VLAvere, "Avere Lire"),
+    // A month's count of movements: never more than an account can hold.
+    intero(S::SAL_Movimenti, "Movimenti", 0, std::numeric_limits<std::int32_t>::max()),
+};
+
+const Tracciato& tracciatoMovimenti() {
+    static const Tracciato t{M::name, M::MvB_ID, "Movimento n. %1", kMovimento};
+    return t;
+}
+
+const Tracciato& tracciatoScomposizioni() {
+    static const Tracciato t{X::name, X::CBX_ID, "Dettaglio n. %1", kScomposizione};
+    return t;
+}
+
+const Tracciato& tracciatoSaldi() {
+    static const Tracciato t{S::name, S::SAL_ID, "Saldo n. %1", kSaldo};
+    return t;
+}
+
+}  // namespace schema

@@ -1,0 +1,124 @@
+#pragma once
+
+// What each field of the stored record tables may hold, declared once: the movements
+// (VOR_Movimenti), their breakdowns (VOR_CBX), the monthly totals (VOR_Saldi), the
+// pre-analysis rows (VOR_Preanalisi), the instalments (ZEL_Rate, ZEL_RateRic) and the
+// payments (ZEL_Pagamenti). The one reader of a record checks every field it hands out
+// against its declaration, and the editors and engines refuse at typing or development
+// what that reader would refuse, with the same rule (Campo_Rifiuto): what the program
+// writes, every run takes.
+//
+// Refusals raise vb::Error(ErrorCode::InvalidArgument) "<row>: <field> <why>", the row
+// named by its table's key ("Movimento n. 3", "Dettaglio n. 5", "Saldo n. 2",
+// "Rata n. 61", "Pagamento n. 4", "Preanalisi n. 1"), the why one of "mancante" (Null;
+// a Null sign is "non valido"), "non valido" / "non valida" (no value of the field's
+// kind, a whole number outside its range) and "<day> fuori limiti (<first>-<last>)".
+
+#include "platform/db.h"
+#include "platform/vb.h"
+#include "schema/date_bounds.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace schema {
+
+enum class Dominio : std::uint8_t {
+    Giorno,    // a day stored "yyyy-mm-dd", a real day within [minimo, massimo] (serials):
+               // the one form SQL compares rightly with a bound date
+    Importo,   // a finite number
+    Tasso,     // a finite number a single-precision column holds
+    Intero,    // a whole number stored as one, within [minimo, massimo]
+    Segno,     // "D" (debit) or "A" (credit), exactly
+    Libero,    // a text, flag or number no run decides by: read as stored
+};
+
+struct Campo {
+    const char* colonna;  // the column's name (schema/columns.h)
+    const char* nome;     // the field as a refusal names it: "Data Valuta"
+    Dominio dominio;
+    bool facoltativo = false;  // Null has a meaning of its own (else "mancante")
+    long long minimo = 0;
+    long long massimo = 0;
+    bool femminile = false;  // "non valida" (a date, a Data...), else "non valido"
+
+    bool operator==(const Campo&) const = default;
+};
+
+// Field makers, so that a declaration reads as a list.
+constexpr Campo giorno(const char* colonna, const char* nome, bool facoltativo = false,
+                       vb::Date primo = kFirstAcceptedDate, vb::Date ultimo = kLastAcceptedDate) {
+    return Campo{colonna, nome, Dominio::Giorno, facoltativo, primo.serial(), ultimo.serial(), true};
+}
+constexpr Campo importo(const char* colonna, const char* nome, bool facoltativo = false) {
+    return Campo{colonna, nome, Dominio::Importo, facoltativo};
+}
+constexpr Campo tasso(const char* colonna, const char* nome, bool facoltativo = false) {
+    return Campo{colonna, nome, Dominio::Tasso, facoltativo};
+}
+constexpr Campo intero(const char* colonna, const char* nome, long long minimo, long long massimo,
+                       bool facoltativo = false) {
+    return Campo{colonna, nome, Dominio::Intero, facoltativo, minimo, massimo};
+}
+constexpr Campo segno(const char* colonna, const char* nome = "Segno") {
+    return Campo{colonna, nome, Dominio::Segno};
+}
+constexpr Campo libero(const char* colonna, const char* nome) {
+    return Campo{colonna, nome, Dominio::Libero, true};
+}
+
+// A table's record: its key, which names a row in a refusal, and every field a reader
+// may hand out, in the order of its select list.
+struct Tracciato {
+    const char* tabella;
+    const char* chiave;
+    const char* riga;  // "Movimento n. %1"
+    std::span<const Campo> campi;
+
+    // The field of that column (case-insensitive); raises vb::Error when undeclared, a
+    // programming error a test finds.
+    const Campo& campo(std::string_view colonna) const;
+    // Its position in the select list, the key being 0.
+    int posizione(std::string_view colonna) const;
+    QString rigaN(long long id) const;
+};
+
+// The declarations of the account's tables (record_fields.cpp).
+const Tracciato& tracciatoMovimenti();      // VOR_Movimenti
+const Tracciato& tracciatoScomposizioni();  // VOR_CBX
+const Tracciato& tracciatoSaldi();          // VOR_Saldi
+
+// "<key>, <field>, ...": the select list of a whole record, the key first.
+QString Tracciato_Colonne(const Tracciato& t);
+
+// The value in column i of the query's row, after its field's check: Null for an absent
+// optional field; a Giorno as vb::Date, an Importo or Tasso as double (a Tasso through
+// float), an Intero as long long, a Segno as its text, a Libero as stored.
+vb::Variant Campo_Leggi(const db::Query& q, int i, const Campo& c, const RigaLetta& riga);
+// The check alone.
+void Campo_Controlla(const db::Query& q, int i, const Campo& c, const RigaLetta& riga);
+// Every declared field of the row, its columns from `first` on in the record's order
+// (the key at `first`, as Tracciato_Colonne selects them).
+void Tracciato_Controlla(const db::Query& q, int first, const Tracciato& t);
+
+// The rule a writer applies before it stores, or an editor at typing: nothing when the
+// value is one the reader takes, else the refusal's words without the row
+// ("Data Valuta fuori limiti (01/01/1970-31/12/2099)"). A vb::Date is a day; a text must
+// be what the reader takes of a stored value (a Giorno given as text is refused).
+QString Campo_Rifiuto(const Campo& c, const vb::Variant& v);
+// The same raised as the reader raises it, naming the row.
+void Campo_ControllaScrittura(const Campo& c, const vb::Variant& v, const RigaLetta& riga);
+
+// Refuses (as the reader does, naming the first row by key that holds it) any stored
+// value of one field that the field refuses, wherever it sorts: a run that selects by
+// that column in SQL calls it first, since a value no comparison can place would leave
+// its row out, or take it, without a word. One pass over the column's distinct values,
+// along its index where it has one. With `richiesto` a Null is refused too, even where
+// the field may be empty: a selection by that column has no place for it either.
+void Tracciato_ControllaColonna(db::Connection& conn, const Tracciato& t, std::string_view colonna,
+                                bool richiesto = false);
+
+}  // namespace schema

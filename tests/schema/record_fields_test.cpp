@@ -1,0 +1,127 @@
+// The declared fields of the stored records: what the one reader refuses, the writers'
+// and editors' rule refuses too, and the column check finds a value wherever it sorts.
+
+#include "common/account_fixture.h"
+#include "platform/error.h"
+#include "schema/columns.h"
+#include "schema/record_fields.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using fixture::d;
+
+namespace {
+
+namespace M = schema::VOR_Movimenti;
+
+// One stored value of a field, how the reader takes it, and the value a writer would
+// store for it (none where no typed value could give it).
+struct Caso {
+    const char* colonna;
+    const char* sql;  // the stored value as a SQL literal
+    const char* rifiuto;  // "" when read
+};
+
+class RecordFieldsTest : public ::testing::Test {
+protected:
+    fixture::AccountFixture f;
+
+    QString readRefusal(const char* colonna, const char* sql) {
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_Movimenti"));
+        f.conto().exec(QStringLiteral("INSERT INTO VOR_Movimenti (MvB_ID, DataRuriridomento, MvB_DataValuta, "
+                                      "MvB_VLImporto, MvB_VEImporto, MvB_Segno, MvB_TipoOperazione) VALUES "
+                                      "(7, '2024-03-01', '2024-03-01', 1936.27, 1, 'D', 1)"));
+        f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET %1=%2").arg(QLatin1String(colonna), QLatin1String(sql)));
+        const schema::Tracciato& t = schema::tracciatoMovimenti();
+        auto q = f.conto().query(QStringLiteral("SELECT %1 FROM VOR_Movimenti").arg(schema::Tracciato_Colonne(t)));
+        EXPECT_TRUE(q.next());
+        try {
+            schema::Tracciato_Controlla(q, 0, t);
+        } catch (const vb::Error& e) {
+            return e.description();
+        }
+        return {};
+    }
+};
+
+TEST_F(RecordFieldsTest, TheReaderNamesTheRowAndTheFieldOfEveryValueItRefuses) {
+    const Caso casi[] = {
+        {M::DataRuriridomento, "'2024-02-29'", ""},
+        {M::DataRuriridomento, "'1970-01-01'", ""},
+        {M::DataRuriridomento, "'2099-12-31'", ""},
+        {M::DataRuriridomento, "NULL", "Movimento n. 7: Data Contabile mancante"},
+        {M::DataRuriridomento, "'2023-02-30'", "Movimento n. 7: Data Contabile non valida"},
+        {M::DataRuriridomento, "'05/03/2005'", "Movimento n. 7: Data Contabile non valida"},
+        {M::DataRuriridomento, "38000", "Movimento n. 7: Data Contabile non valida"},
+        {M::DataRuriridomento, "'2024-03-01 00:00:00'", "Movimento n. 7: Data Contabile non valida"},
+        {M::DataRuriridomento, "'2100-01-01'", "Movimento n. 7: Data Contabile 01/01/2100 fuori limiti (01/01/1970-31/12/2099)"},
+        {M::MvB_DataValuta, "NULL", ""},
+        {M::MvB_DataValuta, "'abc'", "Movimento n. 7: Data Valuta non valida"},
+        {M::MvB_VEImporto, "0", ""},
+        {M::MvB_VEImporto, "NULL", "Movimento n. 7: Importo Euro mancante"},
+        {M::MvB_VEImporto, "'dieci'", "Movimento n. 7: Importo Euro non valido"},
+        {M::MvB_VLImporto, "9e999", "Movimento n. 7: Importo Lire non valido"},
+        {M::MvB_Segno, "'A'", ""},
+        {M::MvB_Segno, "'d'", "Movimento n. 7: Segno non valido"},
+        {M::MvB_Segno, "NULL", "Movimento n. 7: Segno non valido"},
+        {M::MvB_TipoOperazione, "0", ""},
+        {M::MvB_TipoOperazione, "8", ""},
+        {M::MvB_TipoOperazione, "9", "Movimento n. 7: Tipo non valido"},
+        {M::MvB_TipoOperazione, "1.5", "Movimento n. 7: Tipo non valido"},
+        {M::MvB_TipoOperazione, "NULL", "Movimento n. 7: Tipo mancante"},
+    };
+    for (const Caso& c : casi)
+        EXPECT_EQ(readRefusal(c.colonna, c.sql), QString::fromUtf8(c.rifiuto)) << c.colonna << " = " << c.sql;
+}
+
+TEST_F(RecordFieldsTest, AWriterRefusesWhatTheReaderWouldRefuse) {
+    const schema::Tracciato& t = schema::tracciatoMovimenti();
+    struct Scritto {
+        const char* colonna;
+        vb::Variant valore;
+        const char* rifiuto;
+    };
+    const Scritto casi[] = {
+        {M::DataRuriridomento, vb::Variant(d(1970, 1, 1)), ""},
+        {M::DataRuriridomento, vb::Variant(d(2099, 12, 31)), ""},
+        {M::DataRuriridomento, vb::Variant(d(1965, 6, 15)), "Data Contabile 15/06/1965 fuori limiti (01/01/1970-31/12/2099)"},
+        {M::DataRuriridomento, vb::Variant(d(2100, 1, 1)), "Data Contabile 01/01/2100 fuori limiti (01/01/1970-31/12/2099)"},
+        {M::DataRuriridomento, vb::Variant::null(), "Data Contabile mancante"},
+        {M::DataRuriridomento, vb::Variant("2024-03-01"), "Data Contabile non valida"},
+        {M::MvB_DataValuta, vb::Variant::null(), ""},
+        {M::MvB_VEImporto, vb::Variant(0.0), ""},
+        {M::MvB_VEImporto, vb::Variant(std::numeric_limits<double>::infinity()), "Importo Euro non valido"},
+        {M::MvB_Segno, vb::Variant("D"), ""},
+        {M::MvB_Segno, vb::Variant("X"), "Segno non valido"},
+        {M::MvB_TipoOperazione, vb::Variant(0), ""},
+        {M::MvB_TipoOperazione, vb::Variant(-1), "Tipo non valido"},
+        {M::MvB_TipoOperazione, vb::Variant(2.5), "Tipo non valido"},
+    };
+    for (const Scritto& c : casi)
+        EXPECT_EQ(schema::Campo_Rifiuto(t.campo(c.colonna), c.valore), QString::fromUtf8(c.rifiuto))
+            << c.colonna << " = " << c.valore;
+}
+
+TEST_F(RecordFieldsTest, TheColumnCheckNamesTheFirstRowOfAValueWhereverItSorts) {
+    f.conto().exec(QStringLiteral("INSERT INTO VOR_Movimenti (MvB_ID, DataRuriridomento, MvB_DataValuta, MvB_VLImporto, "
+                                  "MvB_VEImporto, MvB_Segno, MvB_TipoOperazione) VALUES "
+                                  "(3, '2024-01-05', '05/03/2005', 0, 0, 'D', 1), (4, '2024-01-06', NULL, 0, 0, 'D', 1), "
+                                  "(9, '2024-01-07', '0000-00-00', 0, 0, 'D', 1), (2, '2024-01-08', '2024-01-08', 0, 0, 'D', 1)"));
+    const schema::Tracciato& t = schema::tracciatoMovimenti();
+    const auto refusal = [&](bool richiesto) -> QString {
+        try {
+            schema::Tracciato_ControllaColonna(f.conto(), t, M::MvB_DataValuta, richiesto);
+        } catch (const vb::Error& e) {
+            return e.description();
+        }
+        return {};
+    };
+    EXPECT_EQ(refusal(false), QStringLiteral("Movimento n. 3: Data Valuta non valida"));
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_DataValuta='2005-03-05' WHERE MvB_ID IN (3, 9)"));
+    EXPECT_EQ(refusal(false), QString());
+    EXPECT_EQ(refusal(true), QStringLiteral("Movimento n. 4: Data Valuta mancante"));
+}
+
+}  // namespace
