@@ -426,9 +426,9 @@ void frmZELRicalcoloPiano::done(int result) {
     if (m_bModifica) {
         const int answer = prompt::message(prompt::Icon::Question, prompt::Buttons::YesNoCancel, Zel,
                                            QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?"));
+        // A Cancel button, and Cancel or a save declined or failed keeps the window open:
+        // closed anyway, the plan and the cells changed in it would be lost unsaved.
         if (answer == prompt::Cancel) return;
-        // Cancel, or a save declined or failed, keeps the window open: the plan and the
-        // cells changed in it would be lost.
         if (answer == prompt::Yes && !cmdSalva_Click()) return;
     }
     // The main window is left as it was: the window writes nothing it shows.

@@ -770,10 +770,9 @@ bool frmVORMovi::salva() {
     if (options.nMaxGiorni)
         s.nMaxGiorni = static_cast<std::int32_t>(*options.nMaxGiorni);
     setModified(false);
-    // A new account has no key of its own until a settings window makes it: the month is
-    // kept all the same.
-    modVORRegistry::Reg_CreaChiave(registryKeyOfDatabase(), modVORRegistry::HKEY_CURRENT_USER);
     // The picker's month: a save on the way to another month opens the window there next time.
+    // A new account has no key of its own until a settings window makes it; till then the
+    // month is not kept and the window opens on today's.
     modVORRegistry::Reg_Scrivi(registryKeyOfDatabase(), QStringLiteral("MOV_DATAULTIMA"),
                                vb::Format(m_picker->Value(), QStringLiteral("dd/mm/yyyy")),
                                modVORRegistry::REG_SZ, modVORRegistry::HKEY_CURRENT_USER);

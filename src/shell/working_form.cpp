@@ -313,6 +313,7 @@ bool WorkingForm::askToSave() {
     case prompt::No:
         return true;
     default:
+        // Cancel keeps the window too: closed anyway, the rows typed would be lost with it.
         return false;
     }
 }
