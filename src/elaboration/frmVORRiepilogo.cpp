@@ -409,10 +409,7 @@ void frmVORRiepilogo::Costruisci(const std::vector<riepilogo::Condizione>& condi
     TDBGridA->setWorkArea(m_c);
 
     const auto d = riepilogo::InteressiD_Calcola(giorni);
-    if (!d.errore.isEmpty())
-        errore(d.errore, m_lire ? QString() : QStringLiteral(" - Debitori"));
-    else
-        adatta(TDBGridD, static_cast<int>(d.righe.size()), m_cornici.debitore);
+    adatta(TDBGridD, static_cast<int>(d.righe.size()), m_cornici.debitore);
     dInteressiD = d.dInteressiD;
     m_d = tassiPeriodo(d.righe);
     TDBGridD->setWorkArea(m_d);

@@ -11,6 +11,7 @@
 #include "support/ambiente.h"
 #include "teg/analysis.h"
 
+#include <QRadioButton>
 #include <QWidget>
 
 #include <cstdlib>
@@ -201,8 +202,10 @@ namespace {
 AnnexPrint printOf(const AnnexLaunch& a) {
     // The analysis window that opened the annex window shows the bar.
     const auto* analisi = qobject_cast<const frmVORAnalisiTEG*>(a.window ? a.window->parentWidget() : nullptr);
-    return {*a.request.results, a.annex.title, a.annex.number, a.window ? a.window->windowTitle() : QString(),
-            a.window, analisi ? analisi->ProgressBar1 : nullptr};
+    AnnexPrint p{*a.request.results, a.annex.title, a.annex.number, a.window ? a.window->windowTitle() : QString(),
+                 a.window, analisi ? analisi->ProgressBar1 : nullptr};
+    if (analisi) p.lire = analisi->Option1[0]->isChecked();
+    return p;
 }
 }  // namespace
 
