@@ -94,9 +94,16 @@ void closingPass(std::vector<PlanRow>& rows, const PlanInput& in, bool residualO
 }
 
 void checkFrequency(const PlanInput& in) {
-    if (in.frequenza < 1)
+    if (in.frequenza < 0)
         throw vb::Error(vb::ErrorCode::InvalidArgument,
                         QStringLiteral("Frequenza dei rimborsi non valida: %1 mesi").arg(in.frequenza));
+}
+
+// A computation that stopped in its box (months of 0) gave fewer rows than asked: the
+// development stops there, its instalments blank. Gone on, a plan of zeros could be
+// saved over the mortgage's own.
+[[noreturn]] void computationStopped() {
+    throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Piano di Ammortamento non calcolato"));
 }
 
 }  // namespace
@@ -124,6 +131,7 @@ Plan Piano_SviluppoFisso(const PlanInput& in) {
         const bool interestOnly = in.tipoRateIniziali == 1;
         const std::vector<FrenchRow> atInitial =
             Piano_Calcola(terms(in, in.capitale, in.interesseIniziale, n), interestOnly ? 1 : initial);
+        if (atInitial.size() < static_cast<std::size_t>(interestOnly ? 1 : initial)) computationStopped();
         double repaid = 0;
         for (int k = 0; k < initial; ++k) {
             FrenchRow row = atInitial[static_cast<std::size_t>(interestOnly ? 0 : k)];
@@ -138,6 +146,7 @@ Plan Piano_SviluppoFisso(const PlanInput& in) {
         if (!interestOnly) capital = in.capitale - repaid;
     }
     const std::vector<FrenchRow> rest = Piano_Calcola(terms(in, capital, in.interesse, n - initial));
+    if (rest.size() < static_cast<std::size_t>(n - initial)) computationStopped();
     for (std::size_t k = 0; k < rest.size(); ++k)
         copyRow(plan.rows[static_cast<std::size_t>(initial) + k], rest[k], in.interesse);
     closingPass(plan.rows, in, true);
@@ -165,9 +174,13 @@ Plan Piano_SviluppoVariabile(const PlanInput& in, const ReferenceSeries& series,
         if (found) {
             const float rate = series.rows[*found].rate + in.interesse;
             // Each instalment is the first of a fresh plan of what is still owed.
-            const FrenchRow row = firstFrenchRow(terms(in, in.capitale - repaid, rate, n - i + 1));
-            copyRow(plan.rows[static_cast<std::size_t>(i - 1)], row, rate);
-            repaid += in.lire ? row.vlRataC : row.veRataC;
+            const std::optional<FrenchRow> row = firstFrenchRow(terms(in, in.capitale - repaid, rate, n - i + 1));
+            if (!row) {
+                progress.finished();
+                computationStopped();
+            }
+            copyRow(plan.rows[static_cast<std::size_t>(i - 1)], *row, rate);
+            repaid += in.lire ? row->vlRataC : row->veRataC;
         } else if (!firstUnrated) {
             firstUnrated = i;
         }
