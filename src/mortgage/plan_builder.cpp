@@ -55,9 +55,9 @@ void closingPass(std::vector<PlanRow>& rows, const PlanInput& in, bool residualO
         totRata += rata;
         totInteresse += interesse;
         totCapitale += capitale;
-        // Quotas are whole cents; in binary their differences drift by 1e-11 or so, and the
-        // last instalment's capital still owed would read "-0,00".
-        residual = vb::Round(residual - capitale, 2) + 0.0;
+        // Not rounded: the capital less the rounded quotas, whatever remainder the last
+        // instalment leaves.
+        residual -= capitale;
         if (in.lire) {
             r.vlDebitoR = residual;
             r.veDebitoR = currency::LireInEuro(residual);

@@ -61,19 +61,23 @@ TEST(SviluppoFisso, PreAmortisationThenFrenchPlanOfTheRest) {
     EXPECT_TRUE(plan.saveRefusal().isEmpty());
 }
 
-TEST(SviluppoFisso, TheCapitalStillOwedIsWholeCentsAndNeverMinusZero) {
-    // Quotas of whole cents subtracted in binary leave a residue of 1e-11 or so: shown, the
-    // last instalment's capital still owed read "-0,00".
+// The capital still owed is the capital less the rounded quotas, unrounded: what the
+// quotas leave on the last instalment stays there.
+TEST(SviluppoFisso, TheCapitalStillOwedIsTheCapitalLessTheQuotasUnrounded) {
+    bool remainder = false;
     for (const int n : {12, 60, 120, 240}) {
         const Plan plan = Piano_SviluppoFisso(fixed(100000, 5, n));
+        double owed = 100000;
         for (int k = 0; k < n; ++k) {
-            const double owed = *plan.rows[static_cast<std::size_t>(k)].veDebitoR;
-            EXPECT_EQ(owed, std::round(owed * 100) / 100) << n << " row " << k;
+            const PlanRow& r = plan.rows[static_cast<std::size_t>(k)];
+            owed -= r.veRataC;
+            EXPECT_EQ(*r.veDebitoR, owed) << n << " row " << k;
+            EXPECT_EQ(*r.vlDebitoR, currency::EuroInLire(owed)) << n << " row " << k;
+            remainder = remainder || owed != std::round(owed * 100) / 100;
         }
-        const double last = *plan.rows[static_cast<std::size_t>(n - 1)].veDebitoR;
-        EXPECT_EQ(last, 0.0) << n;
-        EXPECT_FALSE(std::signbit(last)) << n;
+        EXPECT_NEAR(owed, 0.0, 0.005) << n;
     }
+    EXPECT_TRUE(remainder);  // some residual is not whole cents
 }
 
 TEST(SviluppoFisso, OrdinaryInitialInstalmentsContinueThePlan) {
@@ -186,7 +190,7 @@ TEST(ClosingPass, OtherCurrencyResidualAndTotals) {
         double owed = in.capitale, sumRata = 0;
         for (int k = 0; k < 37; ++k) {
             const PlanRow& r = plan.rows[static_cast<std::size_t>(k)];
-            owed = vb::Round(owed - capitale(r, lire), 2);  // the capital still owed, whole cents
+            owed -= capitale(r, lire);  // the capital still owed, unrounded
             sumRata += rata(r, lire);
             EXPECT_EQ(lire ? *r.vlDebitoR : *r.veDebitoR, owed);
             EXPECT_EQ(lire ? *r.veDebitoR : *r.vlDebitoR, lire ? currency::LireInEuro(owed) : currency::EuroInLire(owed));

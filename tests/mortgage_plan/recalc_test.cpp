@@ -150,6 +150,12 @@ TEST(RecalcPlanFixed, FrequencyAndPaidCount) {
         EXPECT_EQ(plan.plan.rows[2].stato, true);
         EXPECT_EQ(plan.plan.rows[3].stato, false);
         EXPECT_EQ(plan.plan.rows.back().rata, 0);
+        // The capital still owed: the capital less the rounded quotas, never rounded itself.
+        double owed = 100000;
+        for (int k = 0; k < c.mesi; ++k) {
+            owed -= plan.plan.rows[static_cast<std::size_t>(k)].veRataC;
+            EXPECT_EQ(plan.plan.rows[static_cast<std::size_t>(k)].veDebitoR, owed) << k;
+        }
     }
 }
 
