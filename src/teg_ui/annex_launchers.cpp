@@ -68,7 +68,7 @@ void movementListing(const AnnexLaunch& a, std::array<int, 10> sources, const QS
 
 // An annex of the analysis as its launcher gives it.
 struct AnalysisAnnex {
-    QString code;        // in the header row, and the template's name
+    QString code;          // in the header row, and the template's name
     bool period = true;    // the analysed period; false: the zero date
     QString a01 = QStringLiteral(" ");
     std::array<double, 5> n{};  // DisponibileN01..N05
