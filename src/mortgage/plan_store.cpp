@@ -1,6 +1,7 @@
 #include "mortgage/plan_store.h"
 
 #include "mortgage/plan_builder.h"
+#include "schema/record_fields.h"
 #include "schema/row_writer.h"
 #include "schema/sql.h"
 
@@ -66,6 +67,9 @@ void PlanStore::takeStamps() {
 }
 
 int PlanStore::paidCount() {
+    // A state none of the plan's writers stores would be counted as paid, or left out, by
+    // the selection: refused by name first.
+    schema::Tracciato_ControllaColonna(*m_conn, schema::tracciatoPiano(!writesPayments()), R::RAT_Stato, true);
     return static_cast<int>(
         m_conn->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2<>0").arg(sql::name(m_table.name), sql::name(R::RAT_Stato)))
             .toLongLong());

@@ -77,12 +77,12 @@ TEST(LateRates, TheCurrencyInForceDecidesTheAmountKept) {
 TEST(LateRates, SaveReplacesRowsOfEveryHeaderAndKeepsTheExistingOne) {
     MortgageDb m;
     m.conn->exec(QStringLiteral("INSERT INTO ZEL_InteressiT (TIN_ID, Codice, Descrizione, Attivo, TIN_Tipo) VALUES (4, 'TASSO_MORA', 'vecchia', 1, 3)"));
-    m.conn->exec(QStringLiteral("INSERT INTO ZEL_InteressiR (TIR_IDTestata, TIR_DataRuriridomento) VALUES (4, '2020-05-01')"));
+    m.conn->exec(QStringLiteral("INSERT INTO ZEL_InteressiR (TIR_IDTestata, TIR_DataRuriridomento, TIR_PInteresse) VALUES (4, '2020-05-01', 0)"));
     m.conn->exec(QStringLiteral("INSERT INTO ZEL_InteressiR (TIR_IDTestata, TIR_DataRuriridomento, TIR_PInteresse) VALUES (99, '2020-01-01', 3)"));
     Loaded l = load(*m.conn);
     EXPECT_EQ(l.header.id, 4);
     EXPECT_EQ(l.header.descrizione, QStringLiteral("vecchia"));
-    ASSERT_EQ(l.area->recordCount(), 1);  // the header's rows only; Nulls read 0
+    ASSERT_EQ(l.area->recordCount(), 1);  // the header's rows only; Null amounts read 0
     EXPECT_EQ(l.area->rowAt(0).getDouble(XXX_PMora), 0);
     EXPECT_FALSE(l.area->rowAt(0).isNull(XXX_VLMora));
     save(*m.conn, *l.area, true, d(2026, 1, 1));

@@ -62,7 +62,7 @@ TEST(EditorRead, NumberedInDueDateOrderWithDerivedInterest) {
     EditorDb m;
     // Stored numbers with gaps, repeats and zeros; two rows due on the same day.
     m.add("ZEL_RateRic", 7, d(2005, 3, 31), 100, 90);
-    m.add("ZEL_RateRic", 0, d(2005, 1, 31), 100, 80, 5);  // any nonzero state is paid
+    m.add("ZEL_RateRic", 0, d(2005, 1, 31), 100, 80, -1);  // paid
     m.add("ZEL_RateRic", 7, d(2005, 2, 28), 100, 120);    // capital above the instalment
     m.add("ZEL_RateRic", 3, d(2005, 2, 28), 100, 90);
     wa::WorkArea rows;
