@@ -144,6 +144,19 @@ CellCheck checkLeavingCell(int column, const QString& text, const QString& inter
         return out;
     };
     switch (column) {
+    case 1: {
+        // The due date by the readers' rule: a day they would refuse is refused here, in
+        // their words. An empty cell waits for its date; the save requires it.
+        if (text.trimmed().isEmpty()) return out;
+        const auto day = vb::ParseDate(text.trimmed());
+        if (!day) return out;  // the grid's own date check judges it
+        const QString perche = schema::Campo_Rifiuto(schema::tracciatoRate().campo(R::RAT_DataScadenza), *day);
+        if (!perche.isEmpty()) {
+            out.accepted = false;
+            out.message = QStringLiteral("Attenzione !!\r\n") + perche;
+        }
+        return out;
+    }
     case 2: {
         const auto v = number(text);
         if (!v) return out.accepted = false, out;
