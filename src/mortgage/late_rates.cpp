@@ -178,6 +178,9 @@ void save(db::Connection& conn, wa::WorkArea& area, bool lire, vb::Date today) {
                                 R::TIR_PInteresse3, R::TIR_PCMS1, R::TIR_PCMS2, R::TIR_PCMS3, R::TIR_VLInteresse1,
                                 R::TIR_VLInteresse2, R::TIR_VLInteresse3, R::TIR_VEInteresse1, R::TIR_VEInteresse2,
                                 R::TIR_VEInteresse3});
+        const RateFields f;
+        const schema::Campo* scritti[] = {&f.data, &f.mora, &f.vl, &f.ve};  // the writer's order
+        const schema::RigaLetta riga = schema::RigaLetta::numerata(f.t.riga, 0);
         for (int pos = 0; pos < area.recordCount(); ++pos) {
             const wa::RowRef row = area.rowAt(pos);
             if (row.status() != wa::StatusRead && row.status() != wa::StatusChanged) continue;
@@ -185,6 +188,8 @@ void save(db::Connection& conn, wa::WorkArea& area, bool lire, vb::Date today) {
             const double vl = lire ? row.getDouble(XXX_VLMora) : currency::EuroInLire(row.getDouble(XXX_VEMora));
             const double ve = lire ? currency::LireInEuro(row.getDouble(XXX_VLMora)) : row.getDouble(XXX_VEMora);
             db::Params v{row.getDate(XXX_DataRuriridomento), row.getDouble(XXX_PMora), vl, ve, id};
+            // What the readers would refuse is never stored: the next load and run would refuse it.
+            for (std::size_t i = 0; i < std::size(scritti); ++i) schema::Campo_ControllaScrittura(*scritti[i], v[i], riga);
             for (int i = 0; i < 13; ++i) v.emplace_back(0.0);
             rows.insert(v);
         }

@@ -238,6 +238,20 @@ void save(db::Connection& conn, wa::WorkArea& area) {
                                  {P::PAG_ID, P::PAG_NumeroRata, P::Attivo, P::Descrizione, P::DataRuriridomento,
                                   P::PAG_DataPagamento, P::PAG_PMORA, P::PAG_VLImporto, P::PAG_VEImporto,
                                   P::PAG_VESpese, P::PAG_VLSpese});
+        // The declared field of each value written, in the writer's order (none for the id).
+        const PaymentFields fields;
+        const schema::Tracciato& t = fields.t;
+        const schema::Campo* scritti[] = {nullptr,
+                                          &fields.rata,
+                                          &t.campo(P::Attivo),
+                                          &t.campo(P::Descrizione),
+                                          &fields.riferimento,
+                                          &fields.pagamento,
+                                          &fields.mora,
+                                          &fields.vlImporto,
+                                          &fields.veImporto,
+                                          &fields.veSpese,
+                                          &fields.vlSpese};
         for (int pos = 0; pos < area.recordCount(); ++pos) {
             const wa::RowRef row = area.rowAt(pos);
             if (row.status() != wa::StatusRead && row.status() != wa::StatusChanged) continue;
@@ -254,10 +268,16 @@ void save(db::Connection& conn, wa::WorkArea& area) {
             const vb::Variant riferimento =
                 row.isNull(XXX_DataRuriridomento) ? vb::Variant() : vb::Variant(row.getDate(XXX_DataRuriridomento));
             // A payment typed here has no type: it is one made by hand, never one the plan rebuilds.
-            writer.insert({ids.next(), row.getInt(XXX_Rata), row.getBool(XXX_Tipo), note.isEmpty() ? QStringLiteral(" ") : note,
-                           riferimento, vb::Date::fromYmd(year, month, day), row.getDouble(XXX_PMora),
-                           row.getDouble(XXX_VLImporto), row.getDouble(XXX_VEImporto), row.getDouble(XXX_VESpese),
-                           row.getDouble(XXX_VLSpese)});
+            const db::Params values{ids.next(), row.getInt(XXX_Rata), row.getBool(XXX_Tipo),
+                                    note.isEmpty() ? QStringLiteral(" ") : note, riferimento,
+                                    vb::Date::fromYmd(year, month, day), row.getDouble(XXX_PMora),
+                                    row.getDouble(XXX_VLImporto), row.getDouble(XXX_VEImporto),
+                                    row.getDouble(XXX_VESpese), row.getDouble(XXX_VLSpese)};
+            // What the readers would refuse is never stored: the next load would refuse the table.
+            const schema::RigaLetta riga = schema::RigaLetta::numerata(fields.t.riga, values[0].toLongLong());
+            for (std::size_t i = 1; i < values.size(); ++i)
+                if (const schema::Campo* c = scritti[i]) schema::Campo_ControllaScrittura(*c, values[i], riga);
+            writer.insert(values);
         }
         stamp = stampOf(conn);
         tx.commit();
