@@ -291,8 +291,10 @@ bool frmZELMora::checkCell(int col) {
             mortgage::GridDateCells cells(m_grid, colData);
             // Every refusal of the date beeps, then shows its box.
             shell::BeepBeforeBox beepFirst(prompt::current());
-            const bandrows::BandRowChecker checker(mortgage::dateCellsLayout(
-                colData, colGiorno, schema::tracciatoTassiMora().campo(schema::ZEL_InteressiR::TIR_DataRuriridomento)), beepFirst, [] {});
+            const schema::Campo& campo =
+                schema::tracciatoTassiMora().campo(schema::ZEL_InteressiR::TIR_DataRuriridomento);
+            const bandrows::BandRowChecker checker(mortgage::dateCellsLayout(colData, colGiorno, campo), beepFirst,
+                                                   [] {});
             const bandrows::CellCheck check = checker.leaveCell(col, cells, true);
             refused = check.verdict == bandrows::CellVerdict::Refuse;
             goTo = check.column;

@@ -172,6 +172,13 @@ TEST(EditorCells, ChecksOnTheCellLeft) {
         {5, "0", true, {}},            {5, "-0,01", false, interest}, {6, "x1", false, {}},
         {7, "0", true, {}},            {8, "-0,01", false, capital}, {8, "", false, {}},
         {1, "zz", true, {}},           {11, "", true, {}},
+        // A due date the plan's readers refuse is refused as they word it; their range's ends pass.
+        {1, "31/01/2100", false,
+         QStringLiteral("Attenzione !!\r\nData Scadenza 31/01/2100 fuori limiti (01/01/1900-31/12/2099)")},
+        {1, "31/12/1899", false,
+         QStringLiteral("Attenzione !!\r\nData Scadenza 31/12/1899 fuori limiti (01/01/1900-31/12/2099)")},
+        {1, "31/12/2099", true, {}},   {1, "01/01/1900", true, {}},  {1, "29/02/2096", true, {}},
+        {1, "", true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.column) + " '" + c.text + "'");
