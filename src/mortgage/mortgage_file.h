@@ -10,7 +10,6 @@
 
 namespace db {
 class Connection;
-class Query;
 }
 
 namespace mortgage {
