@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using namespace mortgage::late;
@@ -71,6 +73,36 @@ TEST(LateRates, TheCurrencyInForceDecidesTheAmountKept) {
         ASSERT_EQ(rates.size(), 1u);
         EXPECT_DOUBLE_EQ(rates[0].veMora, lire ? currency::LireInEuro(5000) : 100);
         EXPECT_DOUBLE_EQ(rates[0].vlMora, lire ? 5000 : currency::EuroInLire(100));
+    }
+}
+
+// A rate the run would refuse is never stored: the save names it in the run's words and
+// writes nothing.
+TEST(LateRates, ARateTheRunWouldRefuseIsNeverStored) {
+    MortgageDb m;
+    Loaded l = load(*m.conn);
+    addRow(*l.area, d(2024, 1, 1), 5, 1, 1, wa::StatusChanged);
+    save(*m.conn, *l.area, false, d(2026, 1, 1));
+    const QStringList headers = m.rows(kHeaders), rows = m.rows(kRows);
+    const struct {
+        vb::Date when;
+        double rate;
+        const char* refusal;
+    } cases[] = {
+        {d(2150, 1, 1), 5, "Tasso di Mora: Data 01/01/2150 fuori limiti (01/01/1900-31/12/2099)"},
+        {d(2024, 6, 1), HUGE_VAL, "Tasso di Mora: Tasso non valido"},
+    };
+    for (const auto& c : cases) {
+        l = load(*m.conn);
+        addRow(*l.area, c.when, c.rate, 1, 1, wa::StatusChanged);
+        try {
+            save(*m.conn, *l.area, false, d(2026, 1, 2));
+            ADD_FAILURE() << "stored";
+        } catch (const vb::Error& e) {
+            EXPECT_EQ(e.description(), QString::fromUtf8(c.refusal));
+        }
+        EXPECT_EQ(m.rows(kHeaders), headers);
+        EXPECT_EQ(m.rows(kRows), rows);
     }
 }
 
