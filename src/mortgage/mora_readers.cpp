@@ -4,9 +4,9 @@
 #include "platform/db.h"
 #include "platform/error.h"
 #include "schema/columns.h"
-#include "schema/record_fields.h"
 #include "schema/keys.h"
 #include "schema/keystore.h"
+#include "schema/record_fields.h"
 #include "support/utilita.h"
 
 #include <optional>
@@ -77,7 +77,8 @@ std::optional<vb::Date> lastDueDate(db::Connection& conn) {
     db::Query q = conn.query(QStringLiteral("SELECT RAT_Rata, RAT_DataScadenza FROM ZEL_Rate "
                                             "WHERE RAT_DataScadenza IS NOT NULL ORDER BY RAT_DataScadenza DESC LIMIT 1"));
     if (!q.next()) return std::nullopt;
-    return schema::Campo_Leggi(q, 1, t.campo(R::RAT_DataScadenza), schema::RigaLetta::numerata(t.riga, q.getInt(0))).toDate();
+    const schema::RigaLetta riga = schema::RigaLetta::numerata(t.riga, q.getInt(0));
+    return schema::Campo_Leggi(q, 1, t.campo(R::RAT_DataScadenza), riga).toDate();
 }
 
 std::vector<Payment> readPayments(db::Connection& conn) {

@@ -6,7 +6,6 @@
 #include "schema/databases.h"
 #include "schema/record_fields.h"
 
-
 namespace mortgage {
 
 QString databaseFileName(const QString& code) { return QStringLiteral("ZEL_") + code + QStringLiteral(".MDB"); }
