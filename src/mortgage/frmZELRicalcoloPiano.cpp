@@ -341,6 +341,8 @@ void frmZELRicalcoloPiano::Piano_Visualizza() {
                 throw;
             }
             bar.finished();
+            // A plan the readers would refuse is shown with the reason, and never saved.
+            if (!plan.plan.rows.empty() && !plan.plan.refusal.isEmpty()) seriesProblemBox(plan.plan.refusal);
         }
         m_developed = plan.plan.developed() && !plan.plan.rows.empty();
         m_refusal = plan.plan.saveRefusal();

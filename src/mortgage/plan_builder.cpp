@@ -2,6 +2,7 @@
 
 #include "engine/rate_in_force.h"
 #include "mortgage/plan_french.h"
+#include "mortgage/plan_store.h"
 #include "platform/currency.h"
 
 #include <algorithm>
@@ -93,6 +94,12 @@ void closingPass(std::vector<PlanRow>& rows, const PlanInput& in, bool residualO
     rows.push_back(total);
 }
 
+// The readers' rule at development: a plan they would refuse (instalments due past
+// 2099) is refused now, in their words, before it is shown as developed or saved.
+void refuseWhatNoReaderTakes(Plan& plan) {
+    if (plan.refusal.isEmpty()) plan.refusal = Piano_Rifiuto(instalmentsOf(plan.rows));
+}
+
 void checkFrequency(const PlanInput& in) {
     if (in.frequenza < 0)
         throw vb::Error(vb::ErrorCode::InvalidArgument,
@@ -150,6 +157,7 @@ Plan Piano_SviluppoFisso(const PlanInput& in) {
     for (std::size_t k = 0; k < rest.size(); ++k)
         copyRow(plan.rows[static_cast<std::size_t>(initial) + k], rest[k], in.interesse);
     closingPass(plan.rows, in, true);
+    refuseWhatNoReaderTakes(plan);
     return plan;
 }
 
@@ -194,6 +202,7 @@ Plan Piano_SviluppoVariabile(const PlanInput& in, const ReferenceSeries& series,
         }
     }
     closingPass(plan.rows, in, false);
+    refuseWhatNoReaderTakes(plan);
     if (firstUnrated) plan.firstUnrated = plan.rows[static_cast<std::size_t>(*firstUnrated - 1)].scadenza;
     plan.avviso = crossed.avviso();
     progress.finished();

@@ -420,3 +420,41 @@ TEST(TassiRiferimento, DatesWithoutAValueThatThePlanCrossesAreNamedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- what the readers of a stored plan take ----
+
+// A plan whose instalments run past 2099 is refused at its development, with the words
+// the readers of the stored plan would use, and may not be saved; one ending on
+// 31/12/2099, or beginning on 01/01/1900, develops. The plan was developed and saved,
+// then refused by the plan editor, the payments and the late interest.
+TEST(SviluppoPiano, APlanTheReadersWouldRefuseIsRefusedAtDevelopment) {
+    const QString past2099 = QStringLiteral("Rata n. 61: Data Scadenza 31/01/2100 fuori limiti (01/01/1900-31/12/2099)");
+    const struct {
+        const char* name;
+        vb::Date first;
+        int mesi;
+        bool variable;
+        QString refusal;
+    } cases[] = {
+        {"fixed, past 2099", d(2095, 1, 31), 120, false, past2099},
+        {"variable, past 2099", d(2095, 1, 31), 120, true, past2099},
+        {"fixed, ending 31/12/2099", d(2090, 1, 31), 120, false, {}},
+        {"variable, ending 31/12/2099", d(2090, 1, 31), 120, true, {}},
+        {"fixed, from 01/01/1900", d(1900, 1, 1), 12, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanInput in = c.variable ? variable() : fixed(12000, 5, c.mesi);
+        in.mesi = c.mesi;
+        in.primaScadenza = c.first;
+        const Plan plan = Piano_Sviluppa(in, series({{d(1900, 1, 1), 2.0f}}), engine::noProgress());
+        EXPECT_EQ(plan.refusal, c.refusal);
+        EXPECT_EQ(plan.saveRefusal(), c.refusal);
+        EXPECT_EQ(plan.developed(), c.refusal.isEmpty());
+        ASSERT_EQ(plan.rows.size(), static_cast<std::size_t>(c.mesi) + 1);  // shown, with the row refused
+    }
+}
+
+}  // namespace

@@ -469,6 +469,26 @@ TEST_F(PlanWindow, InstalmentsBeforeTheSeriesAreNamedAndTheSaveIsRefused) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZEL_Rate")), 0);
 }
 
+// A plan whose instalments run past 2099 is refused at its development with the words
+// the plan's readers use, and its save stores nothing: saved, it was then refused by the
+// plan editor, the payments and the late interest. The stored plan stays as it was.
+TEST_F(PlanWindow, APlanPast2099IsRefusedAtDevelopmentAndNeverSaved) {
+    store(1, 100, 80, false);
+    frmZELCreaDB::PlanInputs in = inputs(1);
+    in.Mesi = 120;
+    in.Durata = 10;
+    in.DataAccensione = d(2094, 12, 31);
+    in.DataIScadenza = d(2095, 1, 31);
+    auto w = open(in);
+    const QString why = QStringLiteral("Attenzione !!\r\nRata n. 61: Data Scadenza 31/01/2100 fuori limiti "
+                                       "(01/01/1900-31/12/2099)");
+    EXPECT_EQ(lastText(), why);
+    env.scripted.clear();
+    w->cmdSalva_Click();
+    EXPECT_EQ(lastText(), why);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZEL_Rate")), 1);
+}
+
 // "Euribor 3 Mesi +" over 2005-2008 on a series whose file has values for three months
 // only: the plan keeps the last rate and names, once, the months that have none.
 TEST_F(PlanWindow, MonthsWithoutAValueAreNamedOnce) {
