@@ -1,5 +1,6 @@
 #include "platform/grid.h"
 
+#include "platform/commit_step.h"
 #include "platform/grid_delegate.h"
 #include "platform/grid_model.h"
 #include "platform/prompt.h"
@@ -93,6 +94,7 @@ private:
 DataGrid::DataGrid(QWidget* parent)
     : QTableView(parent), m_model(new WorkAreaModel(this)), m_delegate(new GridDelegate(this)),
       m_clickEdit(new QTimer(this)) {
+    commitstep::install();  // what is typed here is committed before any verb of its window
     m_clickEdit->setSingleShot(true);
     connect(m_clickEdit, &QTimer::timeout, this, [this] { editCurrentCell(); });
     connect(qApp, &QApplication::focusChanged, this, &DataGrid::focusMoved);

@@ -287,8 +287,7 @@ void WorkingForm::functionKey(int key) {
         }
     }
     if (key == Qt::Key_F10) {
-        if (has(offeredVerbs(), Verb::Update))
-            Update();
+        call(Verb::Update);
         return;
     }
     if (has(offeredVerbs(), Verb::Fine)) {
@@ -306,7 +305,7 @@ bool WorkingForm::askToSave() {
         return true;
     switch (support::Messaggi(m_boxTitle).Messaggio(QStringLiteral("MG"), 2100)) {
     case prompt::Yes:
-        Update();
+        call(Verb::Update);
         // A save that failed has shown why; the window stays, else the changes typed would
         // go with it.
         return !m_modified;
@@ -339,7 +338,7 @@ bool WorkingForm::readyToClose() {
             return askToSave();
         },
         [this] {
-            Update();
+            call(Verb::Update);
             return !m_modified;
         });
 }

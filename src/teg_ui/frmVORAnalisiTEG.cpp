@@ -3,6 +3,7 @@
 #include "engine/date_limits.h"
 #include "engine/rate_lookup.h"
 #include "platform/clock.h"
+#include "platform/commit_step.h"
 #include "platform/date_picker.h"
 #include "platform/error.h"
 #include "platform/prompt.h"
@@ -443,6 +444,7 @@ void frmVORAnalisiTEG::buildUi() {
 
     // Outside Frame1: the cancel button over "&Elabora" and the TEB frame
     cmdAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
+    commitstep::leavesTyped(cmdAnnulla);
     cmdAnnulla->setToolTip(QStringLiteral("Sospende l'Elaborazione in Corso"));
     cmdAnnulla->setEnabled(false);
     cmdAnnulla->hide();
