@@ -351,7 +351,18 @@ void WorkingForm::watchGrids() {
                 return;
             m_kept.erase(std::remove_if(m_kept.begin(), m_kept.end(), [g](const auto& k) { return k.first == g; }),
                          m_kept.end());
-            m_kept.emplace_back(g, Kept{m_modified, m_saveState, m_saveOff});
+            m_kept.emplace_back(g, Kept{m_modified, m_saveState, m_saveOff, 0});
+        });
+        // Once the write is over: what the window derived from it is part of it, whichever
+        // of its handlers runs first.
+        connect(g, &grid::DataGrid::afterColUpdate, this, [this, g](int) {
+            if (g->pendingCellCount() != 1)
+                return;
+            QTimer::singleShot(0, this, [this, g] {
+                for (auto& [grid, kept] : m_kept)
+                    if (grid == g)
+                        kept.changes = m_changes;
+            });
         });
         connect(g, &grid::DataGrid::cellRestored, this, [this, g](int) {
             if (g->pendingCellCount() > 0)
@@ -359,6 +370,12 @@ void WorkingForm::watchGrids() {
             for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
                 if (it->first != g)
                     continue;
+                // Changed since by something else (a value typed into another grid or box):
+                // that change stands, with its flag and its save button.
+                if (it->second.changes != m_changes) {
+                    m_kept.erase(it);
+                    return;
+                }
                 m_modified = it->second.modified;
                 if (it->second.saveOff && !m_saveOff)
                     resetSaveState();
