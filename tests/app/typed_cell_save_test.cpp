@@ -303,6 +303,27 @@ TEST_P(TypedCellRefused, EscOnARefusedValuePutsBackTheStoredValueAndWhatFollowed
     EXPECT_EQ(fixture::queryRows(conn(), c.query), c.afterEsc.isEmpty() ? rows : c.afterEsc);
 }
 
+// A verb asked after a refusal ("Nuovo" from the toolbar or the menu) meets the refused
+// value first: refused again with its box, it adds no row and the cell stays in edit.
+TEST_P(TypedCellRefused, AVerbAfterARefusalStopsAtTheRefusedValue) {
+    const Case& c = GetParam();
+    opened = c.open(*this);
+    ASSERT_TRUE(opened.grid);
+    auto* window = dynamic_cast<shell::WorkingWindow*>(opened.window.get());
+    if (!window || !shell::has(window->offeredVerbs(), shell::Verb::AddNew)) GTEST_SKIP() << "no such verb";
+    grid::DataGrid* g = opened.grid;
+    typeAndSave(c.invalid);
+    ASSERT_TRUE(g->isEditing());
+    const int rows = g->workArea()->recordCount();
+    prompts.clear();
+    EXPECT_TRUE(window->call(shell::Verb::AddNew));
+    QApplication::processEvents();
+    EXPECT_EQ(boxes(), refusalBoxes());
+    EXPECT_EQ(g->workArea()->recordCount(), rows);
+    EXPECT_EQ(g->currentRow(), c.row);
+    EXPECT_TRUE(g->isEditing());
+}
+
 // A change made elsewhere in the window after the refused value was written stands when
 // Esc puts that value back: the window is still modified, so the change is asked about.
 TEST_P(TypedCellRefused, EscOnARefusedValueKeepsWhatWasChangedSince) {
