@@ -55,7 +55,8 @@ public:
     bool monthOnly() const { return m_monthOnly; }
 
     // Enter in the box: the typed date checked as on leaving it, then the focus on to the
-    // next control as with Tab (the key goes no further). Off, Enter reaches the window.
+    // next control as with Tab (the key goes no further). Off, Enter reaches the window
+    // (its default button) once the date is taken; a date refused stops it in the box.
     void setEnterMovesOn(bool on) { m_enterMovesOn = on; }
     bool enterMovesOn() const { return m_enterMovesOn; }
 
