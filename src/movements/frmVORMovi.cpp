@@ -1246,6 +1246,16 @@ void frmVORMovi::connectGrid() {
     });
     connect(m_grid, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) { onKey(key); });
     connect(m_grid, &grid::DataGrid::rowDoubleClicked, this, [this](int) { deletionToggle(); });
+    // A cell of a removed movement is typed into only once the movement is back: neither
+    // brought back by the value in silence nor saved as removed without it.
+    connect(m_grid, &grid::DataGrid::deletedRowEdit, this, [this](int, bool& restore) {
+        const QString text = kAttenzione + QStringLiteral("La Registrazione Numero ") + m_grid->text(ColID) +
+                             QStringLiteral(" è Eliminata\r\nRipristinare la Registrazione per Modificarla ?");
+        if (prompt::message(prompt::Icon::Question, prompt::Buttons::YesNo, QStringLiteral("VOR"), text, 1) != prompt::Yes)
+            return;
+        deletionToggle();
+        restore = m_rows && m_rows->status() != wa::StatusDeleted;
+    });
     connect(m_grid, &grid::DataGrid::mouseDown, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) {
         if (button == Qt::RightButton && m_grid->allowEdits())
             emit popUpRequested(m_grid->viewport()->mapToGlobal(pos));

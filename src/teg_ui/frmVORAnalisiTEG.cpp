@@ -2,6 +2,7 @@
 
 #include "engine/date_limits.h"
 #include "platform/clock.h"
+#include "platform/commit_step.h"
 #include "platform/date_picker.h"
 #include "platform/error.h"
 #include "platform/prompt.h"
@@ -442,6 +443,7 @@ void frmVORAnalisiTEG::buildUi() {
 
     // Outside Frame1: the cancel button over "&Elabora" and the TEB frame
     cmdAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
+    commitstep::leavesTyped(cmdAnnulla);
     cmdAnnulla->setToolTip(QStringLiteral("Sospende l'Elaborazione in Corso"));
     cmdAnnulla->setEnabled(false);
     cmdAnnulla->hide();
