@@ -229,14 +229,7 @@ frmZELElaborazione::frmZELElaborazione(QWidget* parent) : QWidget(parent, Qt::Wi
             applyWidth(i);
         shell::applyFrame(this, kFrame);
         // Restored, it takes the size and place it was closed with.
-        const WindowGeometry::Stored kept = m_geometry->stored();
-        if (kept.height != 0 && kept.width != 0)
-            resize(toPixels(kept.width), toPixels(kept.height));
-        if (kept.top != 0 && kept.left != 0)
-            move(toPixels(kept.left), toPixels(kept.top));
-        else
-            modVORComune::Form_Centra(this, false);
-        WindowGeometry::keepInside(this);
+        m_geometry->restore(this, 0, true);
         m_progress->hide();
         shell::GrigliaFormatta(*m_grid, m_lire);
         m_grid->setAllowEdits(false);

@@ -60,7 +60,8 @@ WorkingForm::WorkingForm(const Design& design, QWidget* parent)
     // A window of its own (the mortgage side's) keeps these hints; an MDI child's frame
     // takes them when it is shown.
     setFrameButtons(this, m_frame);
-    resize(declaredInside(this, m_frame));
+    resizeAsDesigned(this, QSize(m_frame.widthTwips, m_frame.heightTwips), m_frame.widthWithFrame,
+                     m_frame.heightWithFrame);
     if (frmVORMain* main = frmVORMain::instance())
         main->enableOpeners(m_key, false);
     new FunctionKeys(this, [this](int key) { functionKey(key); });
@@ -164,7 +165,7 @@ void WorkingForm::showEvent(QShowEvent* event) {
         if (sub && sub->isMaximized())
             sub->showNormal();
         // The client area declared, in its frame.
-        const QSize declared = declaredInside(this, m_frame).grownBy(frameMarginsOf(this));
+        const QSize declared = designedOuter(this, m_frame);
         if (sub)
             sub->resize(declared);
         m_geometry->restore(this, modVORComune::toTwips(declared.width()));
