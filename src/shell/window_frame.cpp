@@ -2,12 +2,16 @@
 
 #include "shell/modVORComune.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 
 namespace shell {
@@ -17,6 +21,17 @@ namespace {
 constexpr Qt::WindowFlags kTitleHints = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                         Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint |
                                         Qt::FramelessWindowHint | Qt::MSWindowsFixedSizeDialogHint;
+
+// What the window manager's bar needs to show a window's whole title: the title in a bold
+// face beside the window's icon and up to three buttons, each about as wide as the bar is
+// high (a line of that face and its padding, where the frame is not known yet).
+int titleBarWidth(const QWidget* window) {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    const int bar = std::max(frameMarginsOf(window).top(), fm.height() + 6);
+    return fm.horizontalAdvance(window->windowTitle()) + 4 * bar;
+}
 
 // Size and place once the window is first shown, before its own show handling (which may
 // still fit it to its contents).
@@ -32,6 +47,10 @@ public:
         // A width without a height: the height its layout gives it.
         if (m_design.widthTwips > 0 && m_design.heightTwips <= 0)
             resizeAsDesigned(window, QSize(m_design.widthTwips, 0), m_design.widthWithFrame, false);
+        // Never narrower than the window manager's bar needs for its whole title (its
+        // inside alone as wide: the borders leave the bar a little more).
+        if (m_design.border != WindowFrame::Border::None && window->width() < titleBarWidth(window))
+            resizeWindow(window, titleBarWidth(window), window->height());
         if (m_design.fixed()) {
             // Once its own show handling has fitted it to its contents.
             QTimer::singleShot(0, window, [window, design = m_design] { fixFrameSize(window, design); });

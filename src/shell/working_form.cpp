@@ -158,10 +158,16 @@ void WorkingForm::showEvent(QShowEvent* event) {
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (sub)
         setFrameButtons(sub, m_frame);
+    // Over a maximised window the new one comes maximised, when it can be.
+    bool overMaximised = false;
+    if (sub && sub->mdiArea())
+        for (const QMdiSubWindow* other : sub->mdiArea()->subWindowList())
+            overMaximised = overMaximised || (other != sub && other->isVisible() && other->isMaximized());
     if (m_geometry && m_frame.place != WindowFrame::Place::AsOpened) {
-        // Over a maximised window the new one comes maximised: its size and place are those it
-        // takes once restored, so they are set on the normal frame and the maximised state kept.
-        const bool maximised = (sub && sub->isMaximized()) || m_frame.place == WindowFrame::Place::Maximised;
+        // Its size and place are those it takes once restored, so they are set on the
+        // normal frame and the maximised state kept.
+        const bool maximised = overMaximised || (sub && sub->isMaximized()) ||
+                               m_frame.place == WindowFrame::Place::Maximised;
         if (sub && sub->isMaximized())
             sub->showNormal();
         // The client area declared, in its frame.
@@ -190,6 +196,8 @@ void WorkingForm::showEvent(QShowEvent* event) {
                 setWindowState(windowState() | Qt::WindowMaximized);
             }
         }
+    } else if (overMaximised && !m_frame.fixed() && m_frame.maximizeButton && !sub->isMaximized()) {
+        sub->showMaximized();
     }
     fixFrameSize(sub ? static_cast<QWidget*>(sub) : this, m_frame);
 }

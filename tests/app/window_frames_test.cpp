@@ -248,7 +248,8 @@ void WindowFrames::bankSide() {
         {K::MNU_RICALCOLODATA, true, true, false, P::Maximised},
         {K::COMPUTE, true, true, false, P::Maximised},
         {K::COMPUTEDC, true, true, false, P::CentredOnMain},
-        {K::DBRIEPILOGO, false, false, true, P::CentredOnScreen, 2595 + 100, 2235 + 450, true, true},
+        // wider than designed: its whole title in the window manager's bar (checked on the screen's fit)
+        {K::DBRIEPILOGO, false, false, true, P::CentredOnScreen},
         {K::MOVI_SALDI, false, false, false, P::CentredOnMain, 7560, 4695},
         {K::MOVI_CONTROLLOEC, false, false, true, P::CentredOnScreen},
         {K::CHECKDB, false, true, false, P::CentredOnScreen, 11965, 5430, true},
