@@ -23,14 +23,15 @@ constexpr Qt::WindowFlags kTitleHints = Qt::CustomizeWindowHint | Qt::WindowTitl
                                         Qt::FramelessWindowHint | Qt::MSWindowsFixedSizeDialogHint;
 
 // What the window manager's bar needs to show a window's whole title: the title in a bold
-// face beside the window's icon and up to three buttons, each about as wide as the bar is
-// high (a line of that face and its padding, where the frame is not known yet).
+// face beside the window's icon and up to three buttons, with room at either end: five
+// times the bar's height (a line of that face and its padding, where the frame is not
+// known yet).
 int titleBarWidth(const QWidget* window) {
     QFont bold = QApplication::font();
     bold.setBold(true);
     const QFontMetrics fm(bold);
     const int bar = std::max(frameMarginsOf(window).top(), fm.height() + 6);
-    return fm.horizontalAdvance(window->windowTitle()) + 4 * bar;
+    return fm.horizontalAdvance(window->windowTitle()) + 5 * bar;
 }
 
 // Size and place once the window is first shown, before its own show handling (which may

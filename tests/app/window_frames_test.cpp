@@ -273,7 +273,8 @@ void WindowFrames::bankSide() {
         {"frmVORElaborazioneStampa", false, false, true, P::CentredOnMain, 5665, 2355, true, true},
         {"frmVORElaborazioniSet", false, false, false, P::CentredOnScreen},
         {"frmVORRiepilogo", false, false, false, P::CentredOnMain},
-        {"frmVORRiepilogoSel", false, false, true, P::CentredOnMain, 4135, 1620, true, true},
+        // at least as wide as its title needs in the window manager's bar
+        {"frmVORRiepilogoSel", false, false, true, P::CentredOnMain},
         {"frmVORTotali", false, false, true, P::CentredOnMain},
         {"frmVORTipoMovimento", false, false, false, P::CentredOnScreen, 9765, 4785},
         {"frmVORCBX", false, false, true, P::CentredOnScreen, 6135, 2250},
