@@ -180,18 +180,6 @@ void WorkingForm::showEvent(QShowEvent* event) {
         if (maximised && !m_frame.fixed()) {
             if (sub) {
                 sub->showMaximized();
-                // Maximised again during its own first showing, the frame can keep the
-                // window at its design size inside it (seen over the maximised ledger):
-                // once shown, the window fills its frame.
-                QTimer::singleShot(0, sub, [sub] {
-                    const QWidget* inside = sub->widget();
-                    const QMdiArea* area = sub->mdiArea();
-                    if (inside && area && sub->isMaximized() &&
-                        (sub->size() != area->viewport()->size() || inside->geometry() != sub->contentsRect())) {
-                        sub->showNormal();
-                        sub->showMaximized();
-                    }
-                });
             } else {
                 setWindowState(windowState() | Qt::WindowMaximized);
             }
