@@ -129,7 +129,8 @@ QToolButton* frmVORServizi::button(const QString& name) const {
 
 void frmVORServizi::Form_Load() {
     // 150 twips wider and 450 higher than the frame, title bar and borders included.
-    shell::resizeOuter(this, m_frame->size() + QSize(modVORComune::toPixels(150), modVORComune::toPixels(450)));
+    shell::resizeAsDesigned(this, QSize(modVORComune::toTwips(m_frame->width()) + 150,
+                                        modVORComune::toTwips(m_frame->height()) + 450));
     m_dbName = modVORRegistry::Reg_Leggi(modVORMain::shared().sRegKey, QStringLiteral("DB_NAME"),
                                          modVORRegistry::HKEY_CURRENT_USER)
                    .toString();

@@ -112,6 +112,7 @@ QLabel* valore(QWidget* frame, int left, int top, int width, const QString& colo
     l->setGeometry(twips(left, top, width, kRiga));
     l->setAlignment((destra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     l->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid #808080; padding: 0 2px; }").arg(colore));
+    l->setIndent(0);  // the padding is its room: a bordered label would indent by half an x more
     return l;
 }
 

@@ -229,14 +229,7 @@ frmZELElaborazione::frmZELElaborazione(QWidget* parent) : QWidget(parent, Qt::Wi
             applyWidth(i);
         shell::applyFrame(this, kFrame);
         // Restored, it takes the size and place it was closed with.
-        const WindowGeometry::Stored kept = m_geometry->stored();
-        if (kept.height != 0 && kept.width != 0)
-            resize(toPixels(kept.width), toPixels(kept.height));
-        if (kept.top != 0 && kept.left != 0)
-            move(toPixels(kept.left), toPixels(kept.top));
-        else
-            modVORComune::Form_Centra(this, false);
-        WindowGeometry::keepInside(this);
+        m_geometry->restore(this, 0, true);
         m_progress->hide();
         shell::GrigliaFormatta(*m_grid, m_lire);
         m_grid->setAllowEdits(false);
@@ -836,10 +829,9 @@ bool frmZELElaborazione::eventFilter(QObject* watched, QEvent* e) {
 
 void frmZELElaborazione::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    // The heading and the grid 100 twips short of the right edge, the grid 460 twips
-    // (less the 30 above it) short of the bottom.
-    const QSize outer = shell::outerSize(this);
-    const int inner = shell::keptInside(this, QRect(0, 0, outer.width() - toPixels(100), 0)).width();
+    // The heading and the grid across the window, the grid 30 twips under the heading and
+    // down to the foot.
+    const int inner = width();
     m_testata->setGeometry(0, 0, inner, m_testata->height());
     // The bar at the second check box, from the totals' left edge to the heading's width
     // less a row button's and 40 twips; the row buttons 20 twips from the right edge.
@@ -848,7 +840,7 @@ void frmZELElaborazione::resizeEvent(QResizeEvent* e) {
     for (QPushButton* b : {m_cmdFirst, m_cmdLast, m_cmdGrid}) b->move(inner - b->width() - toPixels(20), b->y());
     const int gridTop = m_testata->height() + toPixels(30);
     m_grouping->setGeometry(0, gridTop, inner, 0);
-    m_grid->setGeometry(shell::keptInside(this, QRect(0, gridTop, inner, outer.height() - m_testata->height() - toPixels(460))));
+    m_grid->setGeometry(0, gridTop, inner, std::max(0, height() - gridTop));
 }
 
 void frmZELElaborazione::closeEvent(QCloseEvent* e) {

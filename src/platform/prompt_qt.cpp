@@ -25,8 +25,11 @@ void keepLinesWhole(QMessageBox& box, const QString& text, int widest) {
     if (!label) return;
     const QFontMetrics fm = label->fontMetrics();
     int width = 0;
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        width = std::max(width, fm.horizontalAdvance(line.trimmed()));
+    // Each line as the label draws it: a leading space takes its room.
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line.remove(QLatin1Char('\r'));
+        width = std::max(width, fm.horizontalAdvance(line) + 1);
+    }
     label->setMinimumWidth(std::min(width, widest));
 }
 

@@ -137,10 +137,9 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     setWindowTitle(QStringLiteral("VOR - Ricalcolo Interessi"));
     setFocusPolicy(Qt::ClickFocus);  // the keys' receiver while no command takes the focus
     using modVORComune::placeAt;
-    // The header at 0,0, as wide as the window less 100 twips; the grid 30 twips under it,
-    // as high as the window less the header and 400 twips.
+    // The header at 0,0 across the window; the grid 30 twips under it, down to the foot.
     auto* layout = new QVBoxLayout(this);
-    shell::keepOuterMargins(this, layout, QMargins(0, 0, toPixels(100), toPixels(400 - 30)));
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(toPixels(30));
     frmTestata = new QFrame(this);
     frmTestata->setObjectName(QStringLiteral("frmTestata"));

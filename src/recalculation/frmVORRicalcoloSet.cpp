@@ -72,7 +72,7 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
     // (wider where the screen's font needs it); the row of switches under them at its
     // own places, and the grid below both.
     auto* main = new QVBoxLayout(this);
-    shell::keepOuterMargins(this, main, QMargins(0, 0, toPixels(100), toPixels(460)));
+    main->setContentsMargins(0, 0, 0, toPixels(60));
     main->setSpacing(0);
     auto* top = new QHBoxLayout;
     top->setSpacing(0);

@@ -59,7 +59,7 @@ struct Barra : engine::ProgressSink {
 };
 
 // The frame's sizes of the resize rule, in twips.
-constexpr int kMargineDestro = 100, kSottoTestata = 30, kMargineBasso = 400;
+constexpr int kSottoTestata = 30;
 
 // Sizable with both buttons; the geometry kept for it, else centred over the main window.
 constexpr shell::WindowFrame kFrame{.place = shell::WindowFrame::Place::Kept};
@@ -112,20 +112,11 @@ frmVORRicalcoloTrimestre::frmVORRicalcoloTrimestre(QWidget* parent) : QDialog(pa
 
 void frmVORRicalcoloTrimestre::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    using modVORComune::placeAt;
-    using modVORComune::toTwips;
-    // The header across the top, the grid under it as wide; the grid's height only while
-    // there is room for it.
-    // The window's sizes are its outer ones, title bar and borders included.
-    const QSize outer = shell::outerSize(this);
-    const int larghezza = std::max(toTwips(outer.width()) - kMargineDestro, 0);
-    const int testata = toTwips(frmTestata->height());
-    placeAt(frmTestata, 0, 0, larghezza, testata);
-    frmTestata->setGeometry(shell::keptInside(this, frmTestata->geometry()));
-    const int altezza = toTwips(outer.height()) - testata - kMargineBasso;
-    placeAt(grdDataGrid1, 0, testata + kSottoTestata, toTwips(frmTestata->width()),
-            altezza > 0 ? altezza : toTwips(grdDataGrid1->height()));
-    grdDataGrid1->setGeometry(shell::keptInside(this, grdDataGrid1->geometry()));
+    // The header across the top, the grid under it as wide and down to the foot; the
+    // grid's height only while there is room for it.
+    frmTestata->setGeometry(0, 0, width(), frmTestata->height());
+    const int top = frmTestata->height() + modVORComune::toPixels(kSottoTestata);
+    grdDataGrid1->setGeometry(0, top, width(), height() > top ? height() - top : grdDataGrid1->height());
 }
 
 frmVORRicalcoloTrimestre::~frmVORRicalcoloTrimestre() = default;

@@ -67,15 +67,15 @@ frmVORCausali::frmVORCausali(QWidget* parent) : WorkingForm(kDesign, parent) {
     m_grid = new grid::DataGrid(m_frame);
     m_grid->setColumns(columns());
     m_grid->setAllowEdits(false);
-    // The frame 100 twips short of the window's outer width and 500 of its outer height;
-    // the grid 30 twips narrower than the frame.
+    // The frame to the window's right edge and 100 twips above its foot; the grid 30
+    // twips narrower than the frame.
     using modVORComune::toPixels;
     auto* inner = new QVBoxLayout(m_frame);
     inner->setContentsMargins(0, 0, toPixels(30), 0);
     inner->addWidget(m_grid);
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(m_frame);
-    shell::keepOuterMargins(this, outer, QMargins(0, 0, toPixels(100), toPixels(500)));
+    outer->setContentsMargins(0, 0, 0, toPixels(100));
 
     connectGrid();
     Form_Load();

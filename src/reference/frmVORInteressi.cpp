@@ -458,11 +458,15 @@ void frmVORInteressi::Colonne_Dimensiona() {
         if (frame != this) frame->resize(wanted, frame->height());
         else resize(shell::insideSize(this, QSize(wanted, shell::outerSize(this).height())).width(), height());
     }
-    // Back to the place kept when the window was loaded, else centred in the main window.
-    if (m_savedPlace.top != 0 && m_savedPlace.left != 0)
-        frame->move(modVORComune::toPixels(m_savedPlace.left), modVORComune::toPixels(m_savedPlace.top));
-    else
-        modVORComune::Form_Centra(this, true);
+    // At its first rows, at the place kept when the window was loaded, else centred in the
+    // main window; later it stays where the user put it.
+    if (!m_placed) {
+        m_placed = true;
+        if (m_savedPlace.top != 0 && m_savedPlace.left != 0)
+            frame->move(modVORComune::toPixels(m_savedPlace.left), modVORComune::toPixels(m_savedPlace.top));
+        else
+            modVORComune::Form_Centra(this, true);
+    }
     WindowGeometry::keepInside(this);  // within the area: the grid scrolls beyond it
 }
 

@@ -134,6 +134,7 @@ private:
     struct {
         int top = 0, left = 0;  // twips, as kept when the window was loaded
     } m_savedPlace;
+    bool m_placed = false;  // put at its kept place, once
     bandrows::BandValues m_RigaCopiata;
     int m_editedColumn = -1;  // the rows grid's cell written since it became current
     struct BeforePending {

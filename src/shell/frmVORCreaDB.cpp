@@ -269,12 +269,11 @@ void frmVORCreaDB::buildControls() {
     buttons->addWidget(m_movementPanel, 0, Qt::AlignTop);
     buttons->addStretch();
 
-    // The panel at the window's top left corner, the buttons 20 twips under it; the
-    // window 100 twips wider than the panel and 600 twips higher than panel and buttons,
-    // title bar and borders included.
+    // The panel at the window's top left corner, the buttons 20 twips under it, 180 twips
+    // above the foot.
     using modVORComune::toPixels;
     auto* outer = new QVBoxLayout(this);
-    shell::keepOuterMargins(this, outer, QMargins(0, 0, toPixels(100), toPixels(600) - toPixels(20)));
+    outer->setContentsMargins(0, 0, 0, toPixels(180));
     outer->setSpacing(toPixels(20));
     outer->addWidget(m_panel);
     outer->addLayout(buttons);

@@ -189,6 +189,9 @@ frmVORMain::frmVORMain(QWidget* parent) : QMainWindow(parent) {
     m_mdi->setBackground(background);
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A window coming over a maximised one takes its own state (the working-window kit
+    // maximises it there when it can be); the one behind stays as it was.
+    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(m_mdi);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmVORMain::onSubWindowActivated);
 

@@ -2,20 +2,17 @@
 
 #include "shell/modVORComune.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
-#include <QLayout>
+#include <QFontMetrics>
 #include <QPointer>
-#include <QResizeEvent>
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
-#include <functional>
-#include <utility>
+
 
 namespace shell {
 
@@ -24,6 +21,18 @@ namespace {
 constexpr Qt::WindowFlags kTitleHints = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                         Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint |
                                         Qt::FramelessWindowHint | Qt::MSWindowsFixedSizeDialogHint;
+
+// What the window manager's bar needs to show a window's whole title: the title in a bold
+// face beside the window's icon and up to three buttons, with room at either end: five
+// times the bar's height (a line of that face and its padding, where the frame is not
+// known yet).
+int titleBarWidth(const QWidget* window) {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    const int bar = std::max(frameMarginsOf(window).top(), fm.height() + 6);
+    return fm.horizontalAdvance(window->windowTitle()) + 5 * bar;
+}
 
 // Size and place once the window is first shown, before its own show handling (which may
 // still fit it to its contents).
@@ -38,7 +47,11 @@ public:
         window->removeEventFilter(this);
         // A width without a height: the height its layout gives it.
         if (m_design.widthTwips > 0 && m_design.heightTwips <= 0)
-            window->resize(declaredInside(window, m_design).width(), window->height());
+            resizeAsDesigned(window, QSize(m_design.widthTwips, 0), m_design.widthWithFrame, false);
+        // Never narrower than the window manager's bar needs for its whole title (its
+        // inside alone as wide: the borders leave the bar a little more).
+        if (m_design.border != WindowFrame::Border::None && window->width() < titleBarWidth(window))
+            resizeWindow(window, titleBarWidth(window), window->height());
         if (m_design.fixed()) {
             // Once its own show handling has fitted it to its contents.
             QTimer::singleShot(0, window, [window, design = m_design] { fixFrameSize(window, design); });
@@ -65,98 +78,124 @@ private:
     WindowFrame m_design;
 };
 
-// The window manager's frame is known only once it has framed the window, after its first
-// showing; until then the frame is borrowed from a window already framed, and the main
-// window's, maximised, has no borders. At the first painting, framed by then, a size that
-// counts the frame and the layouts that follow the outer size are worked out again with
-// its own frame when that is not the one borrowed.
-class OwnFrameCheck : public QObject {
+// The frame record of a window: the design's size it was last given, the inside size that
+// gave, and whether the platform's own frame has been seen. A window of its own is framed
+// by the window manager a moment after it is shown: at its first exposure the size is
+// worked out once more with that frame, unless the user or its code changed it since.
+class FrameRecord : public QObject {
 public:
-    OwnFrameCheck(QWidget* window, const WindowFrame& design) : QObject(window), m_design(design) {}
+    static FrameRecord* of(QWidget* window) {
+        for (QObject* child : window->children())
+            if (auto* record = dynamic_cast<FrameRecord*>(child))
+                return record;
+        return new FrameRecord(window);
+    }
+
+    void size(QSize twips, bool widthWithFrame, bool heightWithFrame) {
+        m_twips = twips;
+        m_widthWithFrame = widthWithFrame;
+        m_heightWithFrame = heightWithFrame;
+        const QSize inside = insideNow();
+        resizeWindow(m_window, inside.width(), inside.height());
+        m_given = m_window->size();
+        if (!m_final && framedByWindowManager(m_window) && !framedNow(m_window))
+            watch();
+    }
+
+    void keepCentre(bool keep) { m_keepCentre = keep; }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != parent())
-            return false;
-        auto* window = static_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Show && !m_shown) {
-            m_shown = true;
-            m_borrowed = frameMarginsOf(window);
-            return false;
+        if (watched == m_window && event->type() == QEvent::Show) {
+            m_window->removeEventFilter(this);
+            watchHandle();
+        } else if (watched == m_handle && event->type() == QEvent::Expose && m_handle->isExposed()) {
+            m_handle->removeEventFilter(this);
+            m_handle = nullptr;
+            exposed();
         }
-        if (event->type() != QEvent::Paint || !m_shown)
-            return false;
-        window->removeEventFilter(this);
-        deleteLater();
-        const QMargins own = ownFrameMargins(window);
-        if (own.isNull() || own == m_borrowed)
-            return false;
-        QTimer::singleShot(0, window, [window, design = m_design] { refit(window, design); });
         return false;
     }
 
 private:
-    static void refit(QWidget* window, const WindowFrame& design) {
-        if (design.widthTwips > 0 && (design.widthWithFrame || design.heightWithFrame)) {
-            const QSize inside = declaredInside(window, design);
-            resizeWindow(window, inside.width(), design.heightTwips > 0 ? inside.height() : window->height());
-        }
-        // The same size, yet the outer one has changed: the resize handlers place again.
-        QResizeEvent again(window->size(), window->size());
-        QCoreApplication::sendEvent(window, &again);
+    explicit FrameRecord(QWidget* window) : QObject(window), m_window(window) {}
+
+    QSize insideNow() const {
+        const QSize declared(modVORComune::toPixels(m_twips.width()), modVORComune::toPixels(m_twips.height()));
+        const QSize less = insideSize(m_window, declared);
+        return QSize(m_twips.width() <= 0 ? m_window->width() : m_widthWithFrame ? less.width() : declared.width(),
+                     m_twips.height() <= 0 ? m_window->height() : m_heightWithFrame ? less.height() : declared.height());
     }
 
-    WindowFrame m_design;
-    QMargins m_borrowed;
-    bool m_shown = false;
-};
-
-}  // namespace
-
-QSize declaredInside(const QWidget* window, const WindowFrame& design) {
-    const QSize declared(modVORComune::toPixels(design.widthTwips), modVORComune::toPixels(design.heightTwips));
-    const QSize less = insideSize(window, declared);
-    return QSize(design.widthWithFrame && declared.width() > 0 ? less.width() : declared.width(),
-                 design.heightWithFrame && declared.height() > 0 ? less.height() : declared.height());
-}
-
-
-namespace {
-
-class OuterMargins : public QObject {
-public:
-    OuterMargins(QWidget* window, QLayout* layout, QMargins design)
-        : QObject(window), m_window(window), m_layout(layout), m_design(design) {
-        window->installEventFilter(this);
-        follow();
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-            follow();
-        return false;
-    }
-
-private:
-    void follow() {
-        if (!m_layout)
+    void watch() {
+        if (m_watching)
             return;
-        const QSize frame = outerSize(m_window) - m_window->size();
-        const QMargins margins(m_design.left(), m_design.top(), std::max(0, m_design.right() - frame.width()),
-                               std::max(0, m_design.bottom() - frame.height()));
-        if (margins != m_layout->contentsMargins())
-            m_layout->setContentsMargins(margins);
+        m_watching = true;
+        if (m_window->isVisible())
+            watchHandle();
+        else
+            m_window->installEventFilter(this);
+    }
+
+    void watchHandle() {
+        m_handle = m_window->windowHandle();
+        if (!m_handle)
+            return;
+        if (m_handle->isExposed()) {
+            m_handle = nullptr;
+            exposed();
+        } else {
+            m_handle->installEventFilter(this);
+        }
+    }
+
+    // The platform's frame is known now: the size once more with it, where it stood.
+    void exposed() {
+        m_final = true;
+        m_watching = false;
+        if (m_window->size() != m_given || (m_window->windowState() & ~Qt::WindowActive) != Qt::WindowNoState)
+            return;
+        const QSize inside = insideNow();
+        if (inside == m_given)
+            return;
+        const QPoint centre = m_window->frameGeometry().center();
+        resizeWindow(m_window, inside.width(), inside.height());
+        m_given = m_window->size();
+        if (m_keepCentre)
+            m_window->move(m_window->pos() + centre - m_window->frameGeometry().center());
     }
 
     QWidget* m_window;
-    QPointer<QLayout> m_layout;
-    QMargins m_design;
+    QPointer<QWindow> m_handle;
+    QSize m_twips;
+    QSize m_given;
+    bool m_widthWithFrame = false, m_heightWithFrame = false;
+    bool m_keepCentre = true;
+    bool m_watching = false;
+    bool m_final = false;
 };
 
 }  // namespace
 
-void keepOuterMargins(QWidget* window, QLayout* layout, QMargins design) {
-    if (window && layout)
-        new OuterMargins(window, layout, design);
+void resizeAsDesigned(QWidget* window, QSize twips, bool widthWithFrame, bool heightWithFrame) {
+    if (window)
+        FrameRecord::of(window)->size(twips, widthWithFrame, heightWithFrame);
+}
+
+void keepPlaceWhenFramed(QWidget* window) {
+    if (window)
+        FrameRecord::of(window)->keepCentre(false);
+}
+
+QSize designedOuter(const QWidget* window, const WindowFrame& design) {
+    const QMargins frame = frameMarginsOf(window);
+    const auto side = [](int twips, bool withFrame, int part, int now) {
+        if (twips <= 0)
+            return now + part;
+        const int pixels = modVORComune::toPixels(twips);
+        return withFrame ? pixels : pixels + part;
+    };
+    return QSize(side(design.widthTwips, design.widthWithFrame, frame.left() + frame.right(), window->width()),
+                 side(design.heightTwips, design.heightWithFrame, frame.top() + frame.bottom(), window->height()));
 }
 
 void setFrameButtons(QWidget* frame, const WindowFrame& design) {
@@ -216,77 +255,13 @@ void resizeWindow(QWidget* window, int width, int height) {
         window->resize(width, height);
 }
 
-namespace {
-
-// Sizes a window again once the window manager has framed it, while the size first set
-// stands (the user or its code may have changed it since).
-class OnceFramed : public QObject {
-public:
-    OnceFramed(QWidget* window, std::function<QSize()> inside)
-        : QObject(window), m_window(window), m_inside(std::move(inside)), m_set(window->size()) {
-        m_timer.setInterval(25);
-        connect(&m_timer, &QTimer::timeout, this, &OnceFramed::check);
-        if (window->isVisible())
-            m_timer.start();
-        else
-            window->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_window && event->type() == QEvent::Show) {
-            m_window->removeEventFilter(this);
-            m_timer.start();
-        }
-        return false;
-    }
-
-private:
-    void check() {
-        // The window manager frames it a moment after it is shown.
-        if (m_window->isVisible() && !framedNow(m_window) && ++m_tries < 80)
-            return;
-        m_timer.stop();
-        if (m_window->isVisible() && m_window->size() == m_set && !m_window->isMaximized()) {
-            const QSize inside = m_inside();
-            const QPoint centre = m_window->frameGeometry().center();
-            resizeWindow(m_window, inside.width(), inside.height());
-            // Where it was centred, it stays so.
-            m_window->move(m_window->pos() + centre - m_window->frameGeometry().center());
-        }
-        deleteLater();
-    }
-
-    QWidget* m_window;
-    std::function<QSize()> m_inside;
-    QSize m_set;
-    QTimer m_timer;
-    int m_tries = 0;
-};
-
-}  // namespace
-
-void resizeOuter(QWidget* window, QSize outer) {
-    if (!window)
-        return;
-    const QSize inside = insideSize(window, outer);
-    resizeWindow(window, inside.width(), inside.height());
-    // Not framed yet, with no window framed to tell its frame: sized again once framed.
-    if (framedByWindowManager(window) && frameMarginsOf(window).isNull() &&
-        QGuiApplication::platformName() != QLatin1String("offscreen"))
-        new OnceFramed(window, [window, outer] { return insideSize(window, outer); });
-}
-
 void applyFrame(QWidget* window, const WindowFrame& design) {
     if (!window)
         return;
     setFrameButtons(window, design);
-    // A size counting the frame: the main window, framed by now, tells how much of it the
-    // window manager's frame takes; the window's own frame, once known, corrects it.
     if (design.widthTwips > 0 && design.heightTwips > 0)
-        window->resize(declaredInside(window, design));
+        FrameRecord::of(window)->size(QSize(design.widthTwips, design.heightTwips), design.widthWithFrame, design.heightWithFrame);
     window->installEventFilter(new FirstShow(window, design));
-    if (framedByWindowManager(window))
-        window->installEventFilter(new OwnFrameCheck(window, design));
 }
 
 }  // namespace shell

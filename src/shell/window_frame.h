@@ -57,24 +57,23 @@ void setFrameButtons(QWidget* frame, const WindowFrame& design);
 // A fixed border: the frame keeps the size it has now (never below what its layout needs).
 void fixFrameSize(QWidget* frame, const WindowFrame& design);
 
-// The client area a frame's declared size gives a window: a design's as it stands, a size
-// flagged as counting the frame less the frame's part (a size of 0 stays 0).
-QSize declaredInside(const QWidget* window, const WindowFrame& design);
+// The frame record: a design's size in twips turned into the window's inside size, once.
+// Each side counts the title bar and borders (withFrame: the outer size the design's code
+// sets) or not (the inside a design declares); 0 keeps that side as it stands. A window of
+// its own not framed yet takes the size with the frame assumed, and once more, when it is
+// first exposed, with the frame the platform reports then, while that size stands.
+void resizeAsDesigned(QWidget* window, QSize twips, bool widthWithFrame = true, bool heightWithFrame = true);
+// Where that second sizing keeps the window: its centre, unless its place was kept (then its
+// top left corner).
+void keepPlaceWhenFramed(QWidget* window);
 
-// A control's place as a design gives it from the window's outer size, its right and
-// bottom cut to the window's inside (a frame wider than the design allows for would push
-// it past the edge), its size never below nothing.
+// The outer size a design's frame gives a window in its frame now (a working window's MDI
+// frame): its declared inside with the frame's part, a side counting the frame as it is.
+QSize designedOuter(const QWidget* window, const WindowFrame& design);
+
+// A control's place cut to the window's inside: its right and bottom never past the
+// window's edges, its size never below nothing.
 QRect keptInside(const QWidget* window, QRect place);
-
-// Keeps a layout's margins as a design gives them, the right and bottom ones from the
-// window's outer edges: each less what its frame takes of the outer size there, never
-// below nothing. Followed at every resize.
-void keepOuterMargins(QWidget* window, QLayout* layout, QMargins design);
-
-// Sizes a window to an outer size, its title bar and borders included; one the window
-// manager has not framed yet, with no other window framed to tell its frame, takes the
-// size again once it is framed. A fixed window keeps the new size fixed.
-void resizeOuter(QWidget* window, QSize outer);
 
 // Resizes a window from its own code: a fixed one keeps the new size fixed.
 void resizeWindow(QWidget* window, int width, int height);

@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "shell/window_outer.h"
 #include "shell/modVORRegistry.h"
 
@@ -123,21 +124,48 @@ WindowGeometry::Stored WindowGeometry::stored() const {
                   readDword(QStringLiteral("HEIGHT")), readDword(QStringLiteral("WIDTH"))};
 }
 
+namespace {
+
+// The least size a window's controls can be shown at, when its layout tells.
+QSize leastSize(const QWidget* window) {
+    return window->minimumSizeHint().expandedTo(window->minimumSize());
+}
+
+// Whether a window's inside holds what its controls need.
+bool usable(const QWidget* window, QSize inside) {
+    const QSize least = leastSize(window);
+    return inside.width() >= least.width() && inside.height() >= least.height();
+}
+
+}  // namespace
+
+// The kept geometry is the outer frame's, in twips: an MDI child's sub-window, a window of
+// its own with its title bar and borders. Only these two read and write it.
 void WindowGeometry::restore(QWidget* window, int defaultWidthTwips, bool nonzeroTest) const {
     if (!window)
         return;
     QWidget* frame = frameOf(window);
     const Stored s = stored();
     const bool sized = nonzeroTest ? (s.height != 0 && s.width != 0) : (s.height > 0 && s.width > 0);
-    // The kept and the default sizes are the outer frame's.
-    if (sized)
-        frame->resize(shell::insideSize(frame, QSize(toPixels(s.width), toPixels(s.height))));
-    else
-        frame->resize(shell::insideSize(frame, QSize(toPixels(defaultWidthTwips), 0)).width(), frame->height());
-    if (s.top > 0 && s.left > 0)
+    const QSize kept(toPixels(s.width), toPixels(s.height));
+    // A size its controls cannot be shown at (kept by an earlier version) is not taken.
+    if (sized && usable(window, shell::insideSize(window, kept))) {
+        if (frame != window)
+            frame->resize(kept);
+        else
+            shell::resizeAsDesigned(window, QSize(s.width, s.height));
+    } else if (frame != window) {
+        frame->resize(toPixels(defaultWidthTwips), frame->height());
+    } else {
+        shell::resizeAsDesigned(window, QSize(defaultWidthTwips, 0));
+    }
+    if (s.top > 0 && s.left > 0) {
         frame->move(toPixels(s.left), toPixels(s.top));
-    else
+        if (frame == window)
+            shell::keepPlaceWhenFramed(window);
+    } else {
         modVORComune::Form_Centra(window, true);
+    }
     keepVisible(frame);
 }
 
@@ -145,9 +173,29 @@ void WindowGeometry::save(const QWidget* window) const {
     if (!window)
         return;
     const QWidget* frame = frameOf(window);
-    writeDword(QStringLiteral("TOP"), toTwips(frame->y()));
-    writeDword(QStringLiteral("LEFT"), toTwips(frame->x()));
-    const QSize outer = shell::outerSize(window);
+    QPoint at;
+    QSize outer;
+    if (frame != window) {
+        // A maximised or minimised MDI frame does not tell its normal geometry: what is
+        // stored stays.
+        if (frame->isMaximized() || frame->isMinimized())
+            return;
+        at = frame->pos();
+        outer = frame->size();
+    } else if (window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
+        const QMargins margins = shell::frameMarginsOf(window);
+        const QRect normal = window->normalGeometry();
+        at = normal.topLeft() - QPoint(margins.left(), margins.top());
+        outer = normal.size().grownBy(margins);
+    } else {
+        at = window->pos();
+        outer = shell::outerSize(window);
+    }
+    writeDword(QStringLiteral("TOP"), toTwips(at.y()));
+    writeDword(QStringLiteral("LEFT"), toTwips(at.x()));
+    // A size no window can be used at is never kept.
+    if (!usable(window, shell::insideSize(window, outer)))
+        return;
     writeDword(QStringLiteral("HEIGHT"), toTwips(outer.height()));
     writeDword(QStringLiteral("WIDTH"), toTwips(outer.width()));
 }

@@ -60,7 +60,8 @@ WorkingForm::WorkingForm(const Design& design, QWidget* parent)
     // A window of its own (the mortgage side's) keeps these hints; an MDI child's frame
     // takes them when it is shown.
     setFrameButtons(this, m_frame);
-    resize(declaredInside(this, m_frame));
+    resizeAsDesigned(this, QSize(m_frame.widthTwips, m_frame.heightTwips), m_frame.widthWithFrame,
+                     m_frame.heightWithFrame);
     if (frmVORMain* main = frmVORMain::instance())
         main->enableOpeners(m_key, false);
     new FunctionKeys(this, [this](int key) { functionKey(key); });
@@ -157,14 +158,20 @@ void WorkingForm::showEvent(QShowEvent* event) {
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (sub)
         setFrameButtons(sub, m_frame);
+    // Over a maximised window the new one comes maximised, when it can be.
+    bool overMaximised = false;
+    if (sub && sub->mdiArea())
+        for (const QMdiSubWindow* other : sub->mdiArea()->subWindowList())
+            overMaximised = overMaximised || (other != sub && other->isVisible() && other->isMaximized());
     if (m_geometry && m_frame.place != WindowFrame::Place::AsOpened) {
-        // Over a maximised window the new one comes maximised: its size and place are those it
-        // takes once restored, so they are set on the normal frame and the maximised state kept.
-        const bool maximised = (sub && sub->isMaximized()) || m_frame.place == WindowFrame::Place::Maximised;
+        // Its size and place are those it takes once restored, so they are set on the
+        // normal frame and the maximised state kept.
+        const bool maximised = overMaximised || (sub && sub->isMaximized()) ||
+                               m_frame.place == WindowFrame::Place::Maximised;
         if (sub && sub->isMaximized())
             sub->showNormal();
         // The client area declared, in its frame.
-        const QSize declared = declaredInside(this, m_frame).grownBy(frameMarginsOf(this));
+        const QSize declared = designedOuter(this, m_frame);
         if (sub)
             sub->resize(declared);
         m_geometry->restore(this, modVORComune::toTwips(declared.width()));
@@ -173,22 +180,12 @@ void WorkingForm::showEvent(QShowEvent* event) {
         if (maximised && !m_frame.fixed()) {
             if (sub) {
                 sub->showMaximized();
-                // Maximised again during its own first showing, the frame can keep the
-                // window at its design size inside it (seen over the maximised ledger):
-                // once shown, the window fills its frame.
-                QTimer::singleShot(0, sub, [sub] {
-                    const QWidget* inside = sub->widget();
-                    const QMdiArea* area = sub->mdiArea();
-                    if (inside && area && sub->isMaximized() &&
-                        (sub->size() != area->viewport()->size() || inside->geometry() != sub->contentsRect())) {
-                        sub->showNormal();
-                        sub->showMaximized();
-                    }
-                });
             } else {
                 setWindowState(windowState() | Qt::WindowMaximized);
             }
         }
+    } else if (overMaximised && !m_frame.fixed() && m_frame.maximizeButton && !sub->isMaximized()) {
+        sub->showMaximized();
     }
     fixFrameSize(sub ? static_cast<QWidget*>(sub) : this, m_frame);
 }

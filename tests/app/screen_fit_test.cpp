@@ -124,8 +124,14 @@ QString cutCaption(const QWidget* w) {
     if (auto* l = qobject_cast<const QLabel*>(w)) {
         if (l->text().trimmed().isEmpty()) return {};
         if (l->wordWrap()) return cut(l->text(), l->heightForWidth(l->width()), l->height());
-        // The text's lines within the label's contents, its margin and indent aside.
-        const int inner = l->contentsRect().width() - 2 * l->margin() - std::max(0, l->indent());
+        // The text's lines within the label's contents, its margin and indent aside: with no
+        // indent set, a label with a frame (a style sheet's border makes one) indents its
+        // text by half an x on the side it is aligned to.
+        const bool toSide = l->alignment() & (Qt::AlignLeft | Qt::AlignRight);
+        const int indent = !toSide ? 0
+                           : l->indent() >= 0 ? l->indent()
+                           : l->frameWidth() > 0 ? fm.horizontalAdvance(u'x') / 2 : 0;
+        const int inner = l->contentsRect().width() - 2 * l->margin() - indent;
         int need = l->sizeHint().width() - (l->width() - inner);
         if (l->textFormat() != Qt::RichText && !Qt::mightBeRichText(l->text())) {
             need = 0;
@@ -217,11 +223,6 @@ void panelFaults(const QWidget* panel, QStringList& out) {
     }
 }
 
-// A window drawn narrower than its title: the bar shows what it can hold, as designed.
-bool titleCutByDesign(const QWidget* window) {
-    return window->objectName() == QLatin1String("frmVORDBRiepilogo");
-}
-
 // The smallest size a window's layout lets it take.
 QSize leastSize(const QWidget* window) {
     return window->minimumSize().expandedTo(window->minimumSizeHint());
@@ -249,7 +250,7 @@ QStringList faults(QWidget* window) {
         QFont bold = QApplication::font();
         bold.setBold(true);
         const int title = QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + kTitleBarExtras;
-        if (!window->isMaximized() && outer.width() < title && !titleCutByDesign(window))
+        if (!window->isMaximized() && outer.width() < title)
             out << QStringLiteral("title \"%1\" cut: %2 < %3").arg(window->windowTitle()).arg(outer.width()).arg(title);
         // The window manager maximises no window below its minimum size: one wider than
         // the screen runs past its right edge whatever its frame.
@@ -427,6 +428,24 @@ TEST_F(ScreenFit, EveryWorkingWindowOverTheMaximisedLedgerFitsTheArea) {
         EXPECT_EQ(mdi->activeSubWindow(), sub);
         EXPECT_TRUE(area.contains(sub->geometry())) << sub->width() << "x" << sub->height() << " in " << area.width()
                                                     << "x" << area.height();
+        // The ledger behind stays within the area, maximised behind a window that is not;
+        // once the window closes, the ledger it was opened over is the active one again,
+        // maximised as it was.
+        EXPECT_TRUE(area.contains(ledgerSub->geometry()))
+            << "ledger " << ledgerSub->x() << "," << ledgerSub->y() << " " << ledgerSub->width() << "x"
+            << ledgerSub->height() << " in " << area.width() << "x" << area.height();
+        if (!sub->isMaximized()) {
+            EXPECT_TRUE(ledgerSub->isMaximized());
+            EXPECT_EQ(ledgerSub->geometry(), area);
+        }
+        if (auto* form = qobject_cast<shell::WorkingForm*>(w.data())) form->setModified(false);
+        prompt.queueAnswer(prompt::No);
+        sub->close();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        if (ledger) {
+            EXPECT_EQ(mdi->activeSubWindow(), ledgerSub);
+            EXPECT_TRUE(ledgerSub->isMaximized());
+        }
         for (QMdiSubWindow* s : mdi->subWindowList()) {
             if (auto* form = qobject_cast<shell::WorkingForm*>(s->widget())) form->setModified(false);
             prompt.queueAnswer(prompt::No);

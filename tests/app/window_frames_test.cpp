@@ -24,6 +24,7 @@
 #include <QScreen>
 
 #include <functional>
+#include <map>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -128,6 +129,22 @@ protected:
         case Place::Any:
             break;
         }
+        if (frame->isMaximized() && e.widthTwips > 0) {
+            // Restored, it takes its design size (or the one kept) inside the area it is
+            // seen in, never a size its controls cannot be shown at.
+            if (sub) sub->showNormal();
+            else w->showNormal();
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+            const QRect area = sub ? sub->mdiArea()->viewport()->rect() : frame->screen()->availableGeometry();
+            const QRect restored = sub ? frame->geometry() : frame->frameGeometry();
+            EXPECT_FALSE(frame->isMaximized()) << o.name;
+            EXPECT_TRUE(area.contains(restored)) << o.name << ": restored at " << restored.x() << "," << restored.y()
+                                                 << " " << restored.width() << "x" << restored.height();
+            const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+            EXPECT_TRUE(w->width() >= least.width() && w->height() >= least.height())
+                << o.name << ": restored at " << w->width() << "x" << w->height() << ", its controls need "
+                << least.width() << "x" << least.height();
+        }
         if (e.widthTwips > 0 && !frame->isMaximized()) {
             // A working window's frame holds its client area; a window of its own is its client area.
             const QSize inside = w ? w->size() : g.size(), outer = w ? shell::outerSize(w) : g.size();
@@ -140,6 +157,7 @@ protected:
         }
         ++checked;
         openedTwips = QSize(modVORComune::toTwips(g.width()), modVORComune::toTwips(g.height()));
+        normalSizes[o.name] = (sub ? frame->size() : w->size());
 
         if (!w) return;
         if (sub) {
@@ -176,14 +194,33 @@ protected:
                 }};
     }
 
+    // Every window of each side, opened and closed, against its design.
+    void bankSide();
+    void mortgageSide();
+    // Each window of the side opened twice, framed as the window manager frames it: the
+    // second time at the size it was closed with the first.
+    void reopened(bool mortgage) {
+        const QMargins assumed = shell::assumeFrameMargins(kFrame);
+        mortgage ? mortgageSide() : bankSide();
+        const std::map<std::string, QSize> first = normalSizes;
+        normalSizes.clear();
+        checked = 0;
+        mortgage ? mortgageSide() : bankSide();
+        shell::assumeFrameMargins(assumed);
+        for (const auto& [name, size] : first)
+            EXPECT_EQ(normalSizes[name], size) << name << ": " << size.width() << "x" << size.height() << ", then "
+                                               << normalSizes[name].width() << "x" << normalSizes[name].height();
+    }
+
     int checked = 0;
     QSize openedTwips;  // the last window checked, as opened
+    std::map<std::string, QSize> normalSizes;  // each window checked, as it stood restored when closed
     QString database = QStringLiteral("CONTO.MDB");
 };
 
 using P = Place;
 
-TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
+void WindowFrames::bankSide() {
     namespace K = shell::windowKey;
     std::vector<Opener> openers;
     for (const QString& key : shell::registeredWindowKeys()) {
@@ -207,11 +244,12 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {K::RMS, true, true, false, P::CentredOnMain},
         {K::MOVI_CONTO, true, true, false, P::Maximised},
         {K::MOVI_PREAN, true, true, false, P::Maximised},
-        {K::MNU_RICALCOLO, true, true, false, P::Maximised},
+        {K::MNU_RICALCOLO, true, true, false, P::Maximised, 13245 + 100, 7485, true},
         {K::MNU_RICALCOLODATA, true, true, false, P::Maximised},
         {K::COMPUTE, true, true, false, P::Maximised},
         {K::COMPUTEDC, true, true, false, P::CentredOnMain},
-        {K::DBRIEPILOGO, false, false, true, P::CentredOnScreen, 2595 + 100, 2235 + 450, true, true},
+        // wider than designed: its whole title in the window manager's bar (checked on the screen's fit)
+        {K::DBRIEPILOGO, false, false, true, P::CentredOnScreen},
         {K::MOVI_SALDI, false, false, false, P::CentredOnMain, 7560, 4695},
         {K::MOVI_CONTROLLOEC, false, false, true, P::CentredOnScreen},
         {K::CHECKDB, false, true, false, P::CentredOnScreen, 11965, 5430, true},
@@ -235,7 +273,8 @@ TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) {
         {"frmVORElaborazioneStampa", false, false, true, P::CentredOnMain, 5665, 2355, true, true},
         {"frmVORElaborazioniSet", false, false, false, P::CentredOnScreen},
         {"frmVORRiepilogo", false, false, false, P::CentredOnMain},
-        {"frmVORRiepilogoSel", false, false, true, P::CentredOnMain, 4135, 1620, true, true},
+        // at least as wide as its title needs in the window manager's bar
+        {"frmVORRiepilogoSel", false, false, true, P::CentredOnMain},
         {"frmVORTotali", false, false, true, P::CentredOnMain},
         {"frmVORTipoMovimento", false, false, false, P::CentredOnScreen, 9765, 4785},
         {"frmVORCBX", false, false, true, P::CentredOnScreen, 6135, 2250},
@@ -305,13 +344,15 @@ TEST_F(WindowFrames, TheLauncherAndTheMainWindowHaveTheirDesignedFrames) {
 }
 
 // The mortgage side's windows over a mortgage with its parameters and a plan.
-TEST_F(WindowFrames, EveryMortgageSideWindowHasItsDesignedFrame) {
+void WindowFrames::mortgageSide() {
     namespace K = shell::windowKey;
     env.closeAccount();
-    schema::createDatabase(QDir(f.folder()).filePath(QStringLiteral("ZEL_PROVA.MDB")), schema::DatabaseKind::Mortgage);
+    const bool made = QFile::exists(QDir(f.folder()).filePath(QStringLiteral("ZEL_PROVA.MDB")));
+    if (!made)
+        schema::createDatabase(QDir(f.folder()).filePath(QStringLiteral("ZEL_PROVA.MDB")), schema::DatabaseKind::Mortgage);
     database = QStringLiteral("ZEL_PROVA.MDB");
     ASSERT_EQ(support::Ambiente().DB_ApriConto(database), 0);
-    {
+    if (!made) {
         fixture::saveOneYearMortgage(*support::Ambiente().ConnConto());
         support::Ambiente().ConnConto()->exec(
             QStringLiteral("INSERT INTO ZEL_Rate (RAT_Rata, RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, "
@@ -338,7 +379,7 @@ TEST_F(WindowFrames, EveryMortgageSideWindowHasItsDesignedFrame) {
         // Centred on the screen, not over a main window: the bank side's is not open here.
         {K::ZEL_MORA, false, false, false, P::CentredOnScreen},
         {K::ZEL_PAGAMENTI, false, true, false, P::CentredOnScreen},
-        {K::ZEL_ELABORAZIONE, true, true, false, P::Maximised},
+        {K::ZEL_ELABORAZIONE, true, true, false, P::Maximised, 14565 + 100, 6510, true},
         {K::ZEL_RICALCOLOPIANO, false, true, false, P::Any},
         {K::ZEL_CALCOLATASSO, false, false, true, P::CentredOnScreen, 7155 + 100, 3075 + 915 + 450, true, true},
         {"frmZELMain", true, true, false, P::Maximised},
@@ -350,5 +391,10 @@ TEST_F(WindowFrames, EveryMortgageSideWindowHasItsDesignedFrame) {
     support::Ambiente().DB_ChiudiConto();
     env.openAccount();
 }
+
+TEST_F(WindowFrames, EveryBankSideWindowHasItsDesignedFrame) { bankSide(); }
+TEST_F(WindowFrames, EveryMortgageSideWindowHasItsDesignedFrame) { mortgageSide(); }
+TEST_F(WindowFrames, EveryBankSideWindowReopensAtTheSizeItWasClosedWith) { reopened(false); }
+TEST_F(WindowFrames, EveryMortgageSideWindowReopensAtTheSizeItWasClosedWith) { reopened(true); }
 
 }  // namespace

@@ -310,7 +310,7 @@ TEST(CheckWindow, EveryColumnShowsAtTheDesignWidthAndAResizeMovesTheList) {
     auto* g = w.findChild<grid::DataGrid*>(QStringLiteral("TDBGrid1"));
     ASSERT_NE(g, nullptr);
     EXPECT_LE(w.width(), 1024);
-    EXPECT_EQ(w.width(), toPixels(11865 + 100));
+    EXPECT_EQ(shell::outerSize(&w).width(), toPixels(11865 + 100));  // title bar and borders included
     EXPECT_EQ(w.height(), toPixels(5430));
     const int last = g->columnCount() - 1;
     EXPECT_EQ(g->column(last).caption, QStringLiteral("Data Ultimo Movimento"));

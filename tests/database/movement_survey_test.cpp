@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,9 @@ void showAndInspect(frmVORMoviClear& w, int scan, const std::function<void()>& i
     clock.start();
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &w, [&] {
-        if ((w.scans() >= scan && !w.busy()) || clock.elapsed() > 10000) {
+        // Once shown framed: its size counts its frame from then on.
+        const bool exposed = w.windowHandle() && w.windowHandle()->isExposed();
+        if ((w.scans() >= scan && !w.busy() && exposed) || clock.elapsed() > 10000) {
             poll.stop();
             inside();
             w.reject();
@@ -193,7 +196,7 @@ TEST(MoviClear, ControlsStandAtTheirDesignPlacesAndTheListFollowsTheWindow) {
     prompt::ScriptedPrompt::Installer use{scripted};
     frmVORMoviClear w;
     showAndInspect(w, 1, [&] {
-        EXPECT_EQ(w.width(), toPixels(10275 + 100));
+        EXPECT_EQ(shell::outerSize(&w).width(), toPixels(10275 + 100));  // title bar and borders included
         EXPECT_EQ(w.height(), toPixels(4920));
         const struct {
             const char* name;

@@ -2,6 +2,7 @@
 #include "common/message_box.h"
 #include "database/frmVORServizi.h"
 #include "shell/frmVORSplash.h"
+#include "shell/window_outer.h"
 
 #include <QFile>
 
@@ -188,6 +189,6 @@ TEST(ServicesWindow, ButtonsAtTheirDesignedSizeCaptionsWhole) {
     const QWidget* frame = w.button(QStringLiteral("cmdCreaDB"))->parentWidget();
     EXPECT_EQ(frame->pos(), QPoint(0, 0));
     EXPECT_EQ(frame->size(), QSize(4 * toPixels(1695), 4 * toPixels(1125)));
-    EXPECT_EQ(w.size(), frame->size() + QSize(toPixels(150), toPixels(450)));
+    EXPECT_EQ(shell::outerSize(&w), frame->size() + QSize(toPixels(150), toPixels(450)));  // title bar and borders included
     EXPECT_EQ(w.button(QStringLiteral("cmdRemote"))->geometry().topLeft(), QPoint(2 * toPixels(1695), 3 * toPixels(1125)));
 }

@@ -397,7 +397,7 @@ TEST_F(SceltaRiepilogo, AltTAndAltEChooseAltOConfirms) {
         s.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
         // At its designed twips, each caption whole on its option.
-        EXPECT_EQ(s.size(), QSize(toPixels(4135), toPixels(1620)));
+        EXPECT_EQ(shell::outerSize(&s), QSize(toPixels(4135), toPixels(1620)));  // title bar and borders included
         EXPECT_EQ(s.Frame1->geometry(), QRect(0, 0, toPixels(4035), toPixels(1155)));
         EXPECT_EQ(s.Option1[0]->geometry(), QRect(toPixels(60), toPixels(150), toPixels(2325), toPixels(435)));
         EXPECT_EQ(s.Option1[1]->geometry(), QRect(toPixels(60), toPixels(600), toPixels(2325), toPixels(495)));
@@ -440,7 +440,7 @@ TEST_F(SceltaRiepilogo, PrintoutChooserFollowsTheSharedKindAtItsDesignedPlaces) 
         frmVORElaborazioneStampa s;
         s.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
-        EXPECT_EQ(s.size(), QSize(toPixels(5665), toPixels(2355)));
+        EXPECT_EQ(shell::outerSize(&s), QSize(toPixels(5665), toPixels(2355)));  // title bar and borders included
         EXPECT_EQ(s.Frame1->geometry(), QRect(0, 0, toPixels(5565), toPixels(1905)));
         EXPECT_EQ(s.cmdOK->geometry(), QRect(toPixels(3990), toPixels(120), toPixels(1515), toPixels(1755)));
         const char* captions[] = {"Scalare &Sintetico", "Scalare &Analitico", "&Riassunto Scalare - Interessi",

@@ -572,8 +572,8 @@ TEST_F(ElaborationWindow, HeadingsReadWholeAtTheirDesignWidths) {
     }
 }
 
-// The heading and the grid stop 100 twips short of the right edge, the grid 430 twips
-// short of the bottom, whatever size the window takes.
+// The heading and the grid run to the window's right edge, the grid to its foot,
+// whatever size the window takes.
 TEST_F(ElaborationWindow, AResizeKeepsTheGridsMarginsToTheWindowsEdges) {
     auto w = open();
     ASSERT_TRUE(run(*w, d(2005, 4, 30)));
@@ -582,13 +582,12 @@ TEST_F(ElaborationWindow, AResizeKeepsTheGridsMarginsToTheWindowsEdges) {
         w->resize(size);
         QApplication::processEvents();
         SCOPED_TRACE(size.width());
-        // from the window's outer size, its frame included
-        const QSize outer = shell::outerSize(w.get());
-        EXPECT_EQ(w->frmTestata()->geometry(), QRect(0, 0, outer.width() - modVORComune::toPixels(100), w->frmTestata()->height()));
+        // across the window, the grid down to its foot
+        EXPECT_EQ(w->frmTestata()->geometry(), QRect(0, 0, w->width(), w->frmTestata()->height()));
         const QRect grid = w->grdDataGrid1()->geometry();
         EXPECT_EQ(grid.top(), w->frmTestata()->height() + modVORComune::toPixels(30));
-        EXPECT_EQ(grid.width(), outer.width() - modVORComune::toPixels(100));
-        EXPECT_EQ(grid.height(), outer.height() - w->frmTestata()->height() - modVORComune::toPixels(460));
+        EXPECT_EQ(grid.width(), w->width());
+        EXPECT_EQ(grid.bottom() + 1, w->height());
     }
 }
 
@@ -611,7 +610,7 @@ TEST_F(ElaborationWindow, HeadingControlsStandAtTheirDesignedPlaces) {
         w->resize(width, w->height());
         QApplication::processEvents();
         SCOPED_TRACE(width);
-        EXPECT_EQ(heading->geometry(), QRect(0, 0, shell::outerSize(w.get()).width() - toPixels(100), toPixels(1305)));
+        EXPECT_EQ(heading->geometry(), QRect(0, 0, w->width(), toPixels(1305)));
         const struct {
             const char* name;
             QWidget* control;

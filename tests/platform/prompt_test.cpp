@@ -99,10 +99,16 @@ TEST(QtPromptBox, EachLineReadsWholeWithinTheScreen) {
     const QString sentence = QStringLiteral("La finestra \"ZEL - Modifica Manuale Piano di Ammortamento per Ricalcolo\" è già aperta");
     const QString text = QStringLiteral("Attenzione !!\r\n") + sentence + QStringLiteral("\r\nChiuderla prima di aprirla in un'altra modalità");
     const QString tooLong = QStringLiteral("parola ").repeated(60);
+    // A line that starts with a space shows it: its width counts it.
+    const QString spaced = QStringLiteral(" Prima di Salvare eseguire Elaborazione ");
     const struct {
         QString text;
         bool fits;
-    } cases[] = {{text, true}, {tooLong, false}};
+        QString widest;
+    } cases[] = {{text, true, sentence},
+                 {QStringLiteral("Attenzione \r\n") + spaced + QStringLiteral("\r\nOperazione: Salvataggio Movimenti"), true,
+                  spaced.trimmed().prepend(u' ')},
+                 {tooLong, false, {}}};
     for (const auto& c : cases) {
         bool seen = false;
         fixture::onShown<QMessageBox>([&](QMessageBox& box) {
@@ -114,7 +120,7 @@ TEST(QtPromptBox, EachLineReadsWholeWithinTheScreen) {
             const int lines = int(c.text.count(u'\n')) + 1;
             if (c.fits) {
                 EXPECT_EQ(label->height() / fm.lineSpacing(), lines) << label->width() << " wide";
-                EXPECT_GE(label->width(), fm.horizontalAdvance(sentence));
+                EXPECT_GE(label->width(), fm.horizontalAdvance(c.widest));
             } else {
                 EXPECT_GT(label->height() / fm.lineSpacing(), lines);
             }

@@ -376,13 +376,12 @@ TEST_F(RecalcSideWindows, QuartersHeaderAndGridFollowTheWindow) {
             q.resize(size);
             QApplication::processEvents();
             const QRect head = q.frmTestata->geometry(), grid = q.grdDataGrid1->geometry();
-            const QSize outer = shell::outerSize(&q);  // title bar and borders included
             EXPECT_EQ(head.topLeft(), QPoint(0, 0));
-            EXPECT_EQ(head.width(), toPixels(outer.width() * 15 - 100));
+            EXPECT_EQ(head.width(), q.width());
             EXPECT_EQ(grid.left(), 0);
-            EXPECT_EQ(grid.top(), toPixels(head.height() * 15 + 30));
+            EXPECT_EQ(grid.top(), head.height() + toPixels(30));
             EXPECT_EQ(grid.width(), head.width());
-            EXPECT_EQ(grid.height(), toPixels(outer.height() * 15 - head.height() * 15 - 400));
+            EXPECT_EQ(grid.bottom() + 1, q.height());
         }
         q.close();
     });

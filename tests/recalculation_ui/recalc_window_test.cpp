@@ -391,8 +391,8 @@ TEST_F(RecalcWindow, HeaderControlsStandAtTheirDesignedPlaces) {
         QApplication::processEvents();
         SCOPED_TRACE(w->width());
         EXPECT_LE(w->minimumSizeHint().width(), 1020);
-        // 100 twips short of the outer width (the MDI frame's), within the window
-        const int across = std::min(w->width(), shell::outerSize(w.get()).width() - toPixels(100));
+        // across the window
+        const int across = w->width();
         EXPECT_EQ(header->geometry(), QRect(0, 0, across, toPixels(1065)));
         EXPECT_EQ(w->grdDataGrid1->geometry().topLeft(), QPoint(0, toPixels(1065) + toPixels(30)));
         EXPECT_EQ(w->grdDataGrid1->width(), across);

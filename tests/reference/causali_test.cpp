@@ -130,19 +130,17 @@ protected:
     std::unique_ptr<frmVORCausali> w;
 };
 
-// The grid leaves 130 twips at the right of the window's outer edge and 500 at its foot,
-// title bar and borders counted, at any size.
-TEST_F(CausaliEditor, TheGridStandsClearOfTheOuterRightAndFoot) {
+// The grid leaves 30 twips at the window's right edge and 100 at its foot, at any size.
+TEST_F(CausaliEditor, TheGridStandsClearOfTheRightAndFoot) {
     using modVORComune::toPixels;
     for (const QSize size : {QSize(700, 400), QSize(520, 300)}) {
         w->resize(size);
         QApplication::processEvents();
         SCOPED_TRACE(size.width());
-        const QSize outer = shell::outerSize(w.get());
         const QRect g(grid()->mapTo(w.get(), QPoint(0, 0)), grid()->size());
         EXPECT_EQ(g.topLeft(), QPoint(0, 0));
-        EXPECT_EQ(g.width(), outer.width() - toPixels(100) - toPixels(30));
-        EXPECT_EQ(g.height(), outer.height() - toPixels(500));
+        EXPECT_EQ(g.width(), w->width() - toPixels(30));
+        EXPECT_EQ(g.height(), w->height() - toPixels(100));
     }
 }
 

@@ -723,9 +723,10 @@ TEST_F(InteressiWindow, AnEmptyGeneralListStartsANewAccountTableThatTheSaveStore
     EXPECT_TRUE(prompts.messages().empty()) << prompts.messages().front().text.toStdString();
 }
 
-// Every row load puts the window back at the place kept when it was loaded (moved away
-// meanwhile); with no kept top (a left alone does not count) it is centred instead.
-TEST_F(InteressiWindow, EachRowLoadPutsTheWindowBackWhereItWasKept) {
+// The first rows show the window at the place kept when it was loaded; with no kept top
+// (a left alone does not count) it is centred instead. A later change of table leaves it
+// where the user moved it.
+TEST_F(InteressiWindow, TheWindowOpensWhereItWasKeptAndStaysWhereTheUserMovesIt) {
     const struct {
         QPoint kept;  // pixels, 15 twips each
         bool centred;
@@ -738,13 +739,14 @@ TEST_F(InteressiWindow, EachRowLoadPutsTheWindowBackWhereItWasKept) {
             WindowGeometry(QStringLiteral("VOR_INTERESSI")).save(&keep);
         }
         open();
-        w->move(5, 5);
-        w->Option1(0)->click();
         const QRect screen = w->screen()->geometry();
         const QPoint expected = c.centred ? QPoint((screen.width() - w->frameGeometry().width()) / 2,
                                                    (screen.height() - w->frameGeometry().height()) / 2)
                                           : c.kept;
         EXPECT_LE((w->pos() - expected).manhattanLength(), 8) << w->pos().x() << "," << w->pos().y();
+        w->move(5, 5);
+        w->Option1(0)->click();
+        EXPECT_EQ(w->pos(), QPoint(5, 5));
         w->close();
         w.reset();
     }

@@ -405,9 +405,9 @@ TEST_F(CreaDB, ThePanelAtTheCornerAndTheButtonsJustUnderIt) {
             EXPECT_EQ(w.movementPanel()->y(), top);
             EXPECT_GT(w.movementPanel()->x(), w.Command2()->geometry().right());
         }
-        // title bar and borders included
-        EXPECT_EQ(shell::outerSize(&w).width(), panel.width() + toPixels(100)) << operazione;
-        EXPECT_EQ(shell::outerSize(&w).height(), panel.height() + w.Command1()->height() + toPixels(600)) << operazione;
+        // as wide as the panel, 180 twips under the buttons
+        EXPECT_EQ(w.width(), panel.width()) << operazione;
+        EXPECT_EQ(w.height(), panel.height() + toPixels(20) + w.Command1()->height() + toPixels(180)) << operazione;
     }
 }
 
