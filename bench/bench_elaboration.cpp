@@ -245,7 +245,7 @@ BENCHMARK(BM_PlainTotals)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchdata::offscreenUnlessNamed();
     QApplication app(argc, argv);  // fonts and the PDF writer need the application
     if (benchdata::runBenchmarks(argc, argv, [] {
             account().interno->exec(QStringLiteral("INSERT INTO VOR_HReports (DataStampa, CodiceReport, Divisa) "

@@ -1,6 +1,7 @@
 // The reason-code listing of 10,000 generated codes rendered to PDF: the whole run
 // (read, lay out, write) and its two halves. The bar is 50 pages per second.
 
+#include "bench_timing.h"
 #include "platform/db.h"
 #include "platform/report.h"
 
@@ -112,7 +113,7 @@ BENCHMARK(BM_CausaliWritePdf)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchdata::offscreenUnlessNamed();
     QApplication app(argc, argv);  // fonts and the PDF writer need the application
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
