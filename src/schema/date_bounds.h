@@ -15,21 +15,25 @@
 
 namespace schema {
 
-// The row a refusal names: a text given, or a movement's "Movimento n. <id>" made only
-// when a refusal needs it (the engines read every movement of an account).
+// The row a refusal names: a text given, or a numbered row's "<prefisso><numero>" (a
+// movement's "Movimento n. <id>") made only when a refusal needs it (the engines read
+// every row of a file).
 class RigaLetta {
 public:
     RigaLetta(const QString& text) : m_text(text) {}  // NOLINT: a text names the row
-    static RigaLetta movimento(long long mvbId) {
-        RigaLetta r{QString()};
-        r.m_mvbId = mvbId;
+    static RigaLetta numerata(const QString& prefisso, long long numero) {
+        RigaLetta r{prefisso};
+        r.m_numero = numero;
+        r.m_numerata = true;
         return r;
     }
+    static RigaLetta movimento(long long mvbId) { return numerata(QStringLiteral("Movimento n. "), mvbId); }
     QString text() const;
 
 private:
     QString m_text;
-    long long m_mvbId = -1;
+    long long m_numero = 0;
+    bool m_numerata = false;
 };
 
 inline constexpr vb::Date kFirstAcceptedDate{25569};  // 01/01/1970
