@@ -43,7 +43,7 @@ PlanReading readPlan(db::Connection& conn, bool recalculation, bool lire) {
         // run as "Utilizzo non valido di Null", a text as "Tipo non corrispondente", and
         // an infinite one ran to "inf". The other currency's capital share is not summed
         // and may be absent.
-        const QString riga = rataN(i.rata);
+        const schema::RigaLetta riga = rigaRata(i.rata);
         try {
             i.vlImporto = mortgageAmount(q, 4, riga, schema::campoImportoLire());
             i.veImporto = mortgageAmount(q, 5, riga, schema::campoImportoEuro());
@@ -68,7 +68,7 @@ std::vector<Payment> readPayments(db::Connection& conn) {
                                             "FROM ZEL_Pagamenti ORDER BY PAG_DataPagamento, PAG_ID"));
     std::vector<Payment> payments;
     while (q.next()) {
-        const QString riga = pagamentoN(q.getInt(0));
+        const schema::RigaLetta riga = rigaPagamento(q.getInt(0));
         payments.push_back({q.getInt(0), mortgageDate(q, 1, riga, QStringLiteral("Data Pagamento"), true),
                             mortgageAmount(q, 2, riga, schema::campoImportoLire()),
                             mortgageAmount(q, 3, riga, schema::campoImportoEuro())});

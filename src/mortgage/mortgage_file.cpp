@@ -40,25 +40,31 @@ QString planSummary(long count, const QString& first, const QString& last) {
            first + QLatin1Char('-') + last;
 }
 
-vb::Date mortgageDate(const db::Query& q, int i, const QString& riga, const QString& campo, bool obbligatoria) {
+vb::Date mortgageDate(const db::Query& q, int i, const schema::RigaLetta& riga, const QString& campo, bool obbligatoria) {
     if (obbligatoria) return schema::DataLetta(q, i, riga, campo, schema::kFirstMortgageDate);
     return schema::DataLettaFacoltativa(q, i, riga, campo, schema::kFirstMortgageDate).value_or(vb::Date(0));
 }
 
-double mortgageAmount(const db::Query& q, int i, const QString& riga, const QString& campo, bool obbligatorio) {
+double mortgageAmount(const db::Query& q, int i, const schema::RigaLetta& riga, const QString& campo, bool obbligatorio) {
     if (!obbligatorio && q.isNull(i)) return 0;
     return schema::ImportoLetto(q, i, riga, campo);
 }
 
-float mortgageRate(const db::Query& q, int i, const QString& riga, const QString& campo) {
+float mortgageRate(const db::Query& q, int i, const schema::RigaLetta& riga, const QString& campo) {
     const double tasso = mortgageAmount(q, i, riga, campo);
     if (!(std::fabs(tasso) <= std::numeric_limits<float>::max()))
-        throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("%1: %2 non valido").arg(riga, campo));
+        throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("%1: %2 non valido").arg(riga.text(), campo));
     return static_cast<float>(tasso);
 }
 
-QString rataN(long long rata) { return QStringLiteral("Rata n. %1").arg(rata); }
+schema::RigaLetta rigaRata(long long rata) { return schema::RigaLetta::numerata(QStringLiteral("Rata n. "), rata); }
 
-QString pagamentoN(long long id) { return QStringLiteral("Pagamento n. %1").arg(id); }
+schema::RigaLetta rigaPagamento(long long id) {
+    return schema::RigaLetta::numerata(QStringLiteral("Pagamento n. "), id);
+}
+
+QString rataN(long long rata) { return rigaRata(rata).text(); }
+
+QString pagamentoN(long long id) { return rigaPagamento(id).text(); }
 
 }  // namespace mortgage

@@ -4,6 +4,7 @@
 // it opens it: its name rule, its structure upgrade and the summary of its stored plan.
 
 #include "platform/vb.h"
+#include "schema/date_bounds.h"
 #include "schema/date_span.h"
 
 #include <QString>
@@ -41,20 +42,23 @@ PlanSpan planSpan(db::Connection& conn);
 // no date, vb::Error names the row (`riga`) and the field. Null reads as serial 0, left
 // to the caller (an editor shows the row), unless the date is `obbligatoria` (a run):
 // then it is refused as missing.
-vb::Date mortgageDate(const db::Query& q, int i, const QString& riga, const QString& campo,
+vb::Date mortgageDate(const db::Query& q, int i, const schema::RigaLetta& riga, const QString& campo,
                       bool obbligatoria = false);
 // An amount or rate read from a mortgage file, through schema::ImportoLetto: Null, a
 // value that is no number or an infinite one raises vb::Error naming the row and the
 // field, except that a Null reads as 0 where the amount is not `obbligatorio` (a charge,
 // the other currency's share a run does not sum).
-double mortgageAmount(const db::Query& q, int i, const QString& riga, const QString& campo,
+double mortgageAmount(const db::Query& q, int i, const schema::RigaLetta& riga, const QString& campo,
                       bool obbligatorio = true);
 // A rate, kept as a float: read as mortgageAmount reads it (Null refused), and refused as
 // "<riga>: <campo> non valido" beyond a float's range, where it would turn infinite.
-float mortgageRate(const db::Query& q, int i, const QString& riga, const QString& campo);
-// The row names of those messages: "Rata n. 5", "Pagamento n. 12".
+float mortgageRate(const db::Query& q, int i, const schema::RigaLetta& riga, const QString& campo);
+// The row names of those messages: "Rata n. 5", "Pagamento n. 12"; as rows to read, the
+// text made only when a value is refused.
 QString rataN(long long rata);
 QString pagamentoN(long long id);
+schema::RigaLetta rigaRata(long long rata);
+schema::RigaLetta rigaPagamento(long long id);
 
 // Status-bar summary: "Piano Ammortamento: " count " Rate   Periodo: " first "-" last.
 QString planSummary(long count, const QString& first, const QString& last);
