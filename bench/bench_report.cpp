@@ -6,8 +6,6 @@
 #include "platform/report.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -19,7 +17,7 @@ namespace {
 constexpr int kRows = 10000;
 
 QString templatePath() {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../reports/VOR_CAUSALI.RPT"));
+    return QStringLiteral(VOR_SOURCE_DIR "/reports/VOR_CAUSALI.RPT");
 }
 
 // An internal database with the header row and kRows active reason codes.
