@@ -32,7 +32,10 @@ run: build
 	cd $(BUILD)/program && ./VOR
 
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+	@status=0; for b in $(BUILD)/bench/bench_*; do \
+	  [ -f "$$b" ] && [ -x "$$b" ] || continue; \
+	  echo "== $$b"; $$b || status=1; \
+	done; exit $$status
 
 clean:
 	rm -rf $(BUILD)

@@ -99,7 +99,7 @@ BENCHMARK(BM_PlainPolylines)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchdata::offscreenUnlessNamed();
     QApplication app(argc, argv);  // fonts
     if (runBenchmarks(argc, argv, [] { buildChart(); })) return 1;
     QImage img(kImage, QImage::Format_RGB32);

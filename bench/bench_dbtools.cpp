@@ -4,8 +4,9 @@
 //   breakdown) into a destination of 50,000, month rebuild included, against, per
 //   source, ATTACH and one INSERT ... SELECT of movements and breakdowns in one
 //   transaction (bar 3);
-// - the deletion of half of the shared account by booking date, backup and rebuild
-//   included, against a backup plus one DELETE in a transaction (bar 3);
+// - the deletion of half of the shared account by booking date, in place, its checks and
+//   the months' rebuild included, against one DELETE of the same breakdowns and one of
+//   the same movements in a transaction (bar 3);
 // - the archive of 20 account files of 5 MB against backup copies plus libzip
 //   writing the same files (bar 2).
 // Each tool and its floor are timed in turn (bench_timing.h). Prints the times, their
@@ -166,10 +167,13 @@ Seconds purgeFloor() {
     const QString path = files().fresh(files().account, QStringLiteral("VOR_ACCF.MDB"));
     return {secondsOf([&] {
         const auto conn = db::Connection::open(path);
-        conn->backupTo(path + QStringLiteral(".COPIA"));
+        const db::Params range = {vb::Date::fromYmd(2000, 1, 1), vb::Date::fromYmd(2010, 1, 1)};
         db::Transaction tx(*conn);
+        conn->exec(QStringLiteral("DELETE FROM VOR_CBX WHERE CBX_IDRiga IN (SELECT MvB_ID FROM VOR_Movimenti "
+                                  "WHERE DataRuriridomento >= ? AND DataRuriridomento < ?)"),
+                   range);
         conn->exec(QStringLiteral("DELETE FROM VOR_Movimenti WHERE DataRuriridomento >= ? AND DataRuriridomento < ?"),
-                   {vb::Date::fromYmd(2000, 1, 1), vb::Date::fromYmd(2010, 1, 1)});
+                   range);
         tx.commit();
     })};
 }

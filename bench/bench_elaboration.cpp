@@ -16,7 +16,6 @@
 #include "platform/report.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <functional>
@@ -95,7 +94,7 @@ void BM_SyntheticToPdf(benchmark::State& state) {
     report::Destination d;
     d.kind = report::Destination::Kind::File;
     d.filePath = QDir(a.dir.path()).filePath(QStringLiteral("scalare.pdf"));
-    const QString tpl = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../reports/VOR_ELABORAZIONE01.RPT"));
+    const QString tpl = QStringLiteral(VOR_SOURCE_DIR "/reports/VOR_ELABORAZIONE01.RPT");
     int pages = 0;
     for (auto _ : state) {
         const report::Result res = report::run(tpl, sources, d);
@@ -245,7 +244,7 @@ BENCHMARK(BM_PlainTotals)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchdata::offscreenUnlessNamed();
     QApplication app(argc, argv);  // fonts and the PDF writer need the application
     if (benchdata::runBenchmarks(argc, argv, [] {
             account().interno->exec(QStringLiteral("INSERT INTO VOR_HReports (DataStampa, CodiceReport, Divisa) "

@@ -89,6 +89,7 @@ BENCHMARK(BM_ListingPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchdata::offscreenUnlessNamed();
     QGuiApplication app(argc, argv);
     if (benchdata::runBenchmarks(argc, argv, [] { g_account = &benchdata::account(); })) return 1;
     benchdata::compare("availability rows", ordina, "bare insert", bareInsert());

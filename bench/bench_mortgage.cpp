@@ -272,7 +272,7 @@ BENCHMARK(BM_SummaryToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchdata::offscreenUnlessNamed();
     QApplication app(argc, argv);  // fonts and the PDF writer need the application
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -56,6 +56,7 @@ BENCHMARK(BM_ExtractionAndRecalculation)->Arg(0)->Arg(1)->Unit(benchmark::kMilli
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchdata::offscreenUnlessNamed();
     QApplication app(argc, argv);
     // The account is generated once, outside the timings.
     if (runBenchmarks(argc, argv, [] { account(); })) return 1;

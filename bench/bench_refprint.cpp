@@ -80,7 +80,7 @@ BENCHMARK(BM_CompleteListToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchdata::offscreenUnlessNamed();
     QApplication app(argc, argv);  // fonts and the PDF writer need the application
     if (runBenchmarks(argc, argv, [] { results(); })) return 1;
     Account& a = account();

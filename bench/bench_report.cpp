@@ -1,12 +1,11 @@
 // The reason-code listing of 10,000 generated codes rendered to PDF: the whole run
 // (read, lay out, write) and its two halves. The bar is 50 pages per second.
 
+#include "bench_timing.h"
 #include "platform/db.h"
 #include "platform/report.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -18,7 +17,7 @@ namespace {
 constexpr int kRows = 10000;
 
 QString templatePath() {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../reports/VOR_CAUSALI.RPT"));
+    return QStringLiteral(VOR_SOURCE_DIR "/reports/VOR_CAUSALI.RPT");
 }
 
 // An internal database with the header row and kRows active reason codes.
@@ -112,7 +111,7 @@ BENCHMARK(BM_CausaliWritePdf)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchdata::offscreenUnlessNamed();
     QApplication app(argc, argv);  // fonts and the PDF writer need the application
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

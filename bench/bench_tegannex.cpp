@@ -126,7 +126,7 @@ BENCHMARK(BM_AnnexToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchdata::offscreenUnlessNamed();
     QApplication app(argc, argv);  // fonts and the PDF writer need the application
     // The account and the run are made once, outside the timings.
     if (runBenchmarks(argc, argv, [] { results(); })) return 1;

@@ -2,8 +2,8 @@
 // analysis (with the numbers by booking date) and the numbers annex by value date on the
 // shared bench account, each run with a sink that only yields where its steps yield of
 // their own, against the same run with no sink, the two timed in turn (bench_timing.h).
-// Run it offscreen and under X. The analysis window keeps its ~50 ms throttle on these
-// yields, the annex yields at each.
+// Offscreen unless QT_QPA_PLATFORM names another platform (xcb: under X). The analysis
+// window keeps its ~50 ms throttle on these yields, the annex yields at each.
 
 #include "bench_account.h"
 #include "bench_teg_settings.h"
@@ -46,6 +46,7 @@ struct Yields : engine::ProgressSink {
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchdata::offscreenUnlessNamed();
     QApplication app(argc, argv);
     QProgressBar shown;  // a window on the screen, as in the program
     shown.show();

@@ -4,6 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
+#include <QtGlobal>
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -14,6 +17,12 @@
 #include <vector>
 
 namespace benchdata {
+
+// Before the application is made: the benches run without a display unless a platform
+// is named (QT_QPA_PLATFORM=xcb to watch one on the screen).
+inline void offscreenUnlessNamed() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
 
 // Runs body once per iteration and leaves its mean time, in seconds, in `seconds`.
 template <typename F>

@@ -60,10 +60,15 @@ std::vector<std::pair<int, int>> controllaLetture(db::Connection& conto, DateKin
     const db::Params params = rangeParams(from, to);
     std::vector<std::pair<int, int>> months;
     {
-        db::Query q = conto.query(QStringLiteral("SELECT %1, %2, %3 FROM %4").arg(M::MvB_ID, M::DataRuriridomento,
+        // By booking date each day of the range once, its first movement named, from the
+        // index alone; by value date every movement of the range, read from the table.
+        const QString sql = kind == DateKind::Booking
+                                ? QStringLiteral("SELECT MIN(%1), %2 FROM %3").arg(M::MvB_ID, M::DataRuriridomento, M::name) +
+                                      inRange(kind) + QStringLiteral(" GROUP BY %1").arg(M::DataRuriridomento)
+                                : QStringLiteral("SELECT %1, %2, %3 FROM %4").arg(M::MvB_ID, M::DataRuriridomento,
                                                                                  M::MvB_DataValuta, M::name) +
-                                      inRange(kind),
-                                  params);
+                                      inRange(kind);
+        db::Query q = conto.query(sql, params);
         while (q.next()) {
             const schema::RigaLetta riga = schema::RigaLetta::movimento(q.getInt(0));
             const vb::Date booked = schema::DataSelezioneLetta(q, 1, riga, campoData(DateKind::Booking));
@@ -76,12 +81,15 @@ std::vector<std::pair<int, int>> controllaLetture(db::Connection& conto, DateKin
     std::sort(months.begin(), months.end());
     months.erase(std::unique(months.begin(), months.end()), months.end());
     // What stays in those months: the rebuild sums it. A month is taken by its text, so
-    // a day such as "2024-02-30" is met and refused.
+    // a day such as "2024-02-30" is met and refused. By booking date a month inside the
+    // range keeps nothing: only the range's first and last months are read.
     const QString kept = QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? AND %3 < ? AND NOT (%4 >= ? AND %4 < ?)")
                              .arg(schema::movimentoColumns(), M::name, M::DataRuriridomento, field(kind));
     for (const auto& [anno, mese] : months) {
-        db::Query q = conto.query(
-            kept, {vb::DateSerial(anno, mese, 1), vb::DateSerial(anno, mese + 1, 1), params[0], params[1]});
+        const vb::Date primo = vb::DateSerial(anno, mese, 1), dopo = vb::DateSerial(anno, mese + 1, 1);
+        if (kind == DateKind::Booking && primo >= from && dopo <= to + 1)
+            continue;
+        db::Query q = conto.query(kept, {primo, dopo, params[0], params[1]});
         while (q.next())
             schema::Movimento_Controlla(q, 0, true);
     }

@@ -67,10 +67,7 @@ private:
     int m_next = 0;  // the next of the rows added in one go
 };
 
-void Elaboration::newRow() {
-    m_w.setAbsolutePosition(m_next++);
-    setRowDefaults(m_w);
-}
+void Elaboration::newRow() { m_w.setAbsolutePosition(m_next++); }
 
 void Elaboration::run() {
     m_plan = m_in.plan;
@@ -87,10 +84,11 @@ void Elaboration::run() {
         m_res.outcome = Outcome::EmptyPlan;
         return;
     }
-    // Every row is known before the first is filled: add them in one go.
+    // Every row is known before the first is filled: add them in one go, each with the
+    // row defaults.
     const bool dueOnSituation = std::any_of(m_plan.begin(), m_plan.end(),
                                             [this](const Instalment& i) { return i.scadenza == m_in.situation; });
-    m_w.addNewRows(static_cast<int>(m_plan.size() + m_in.payments.size()) + (dueOnSituation ? 0 : 1));
+    m_w.addNewRows(static_cast<int>(m_plan.size() + m_in.payments.size()) + (dueOnSituation ? 0 : 1), setRowDefaults);
 
     instalmentRows();
 

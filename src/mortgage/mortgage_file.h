@@ -4,6 +4,7 @@
 // it opens it: its name rule, its structure upgrade and the summary of its stored plan.
 
 #include "platform/vb.h"
+#include "schema/date_bounds.h"
 #include "schema/date_span.h"
 
 #include <QString>

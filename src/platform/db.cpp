@@ -170,6 +170,9 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Mode mode) {
     int flags = SQLITE_OPEN_READWRITE;
     if (mode == Mode::ReadOnly) flags = SQLITE_OPEN_READONLY;
     if (mode == Mode::Create) flags |= SQLITE_OPEN_CREATE;
+    // A connection serves one thread at a time: without its own mutex no value read
+    // takes a lock (every reader reads each row's fields one call at a time).
+    flags |= SQLITE_OPEN_NOMUTEX;
 
     std::shared_ptr<Connection> conn(new Connection);
     conn->m_path = path;
@@ -604,6 +607,15 @@ std::optional<vb::Date> Query::storedIsoDay(int i) const {
 bool Query::isStoredInteger(int i) const {
     checkColumn(i);
     return sqlite3_column_type(m_stmt, i) == SQLITE_INTEGER;
+}
+
+std::optional<std::string_view> Query::storedText(int i) const {
+    checkColumn(i);
+    const ColumnKind kind = m_kinds[static_cast<std::size_t>(i)];
+    if (sqlite3_column_type(m_stmt, i) != SQLITE_TEXT || (kind != ColumnKind::Text && kind != ColumnKind::Unknown))
+        return std::nullopt;
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+    return std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, i)));
 }
 
 bool Query::isNull(int i) const {

@@ -26,6 +26,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -59,7 +60,8 @@ public:
     // Opens a database file: rollback journal, synchronous=FULL, a busy timeout.
     // A missing file (unless Mode::Create), a file that is not a SQLite database, a
     // damaged one or one that another process keeps locked (after a short wait) raises
-    // OpenError (ErrorCode::DatabaseOpen) naming the file and the cause.
+    // OpenError (ErrorCode::DatabaseOpen) naming the file and the cause. A connection
+    // and its queries are used by one thread at a time (SQLite's multi-thread mode).
     static std::shared_ptr<Connection> open(const QString& path, Mode mode = Mode::ReadWrite);
 
     ~Connection();
@@ -148,6 +150,10 @@ public:
     // Whether the value is stored as a whole number: what SQL compares rightly with a
     // bound whole number (a fraction, a text or a blob equals none).
     bool isStoredInteger(int i) const;
+    // The bytes of a text stored in a text column, as getText reads them, valid until the
+    // next row: for a reader that compares a short code without making a string. Nothing
+    // for any other value.
+    std::optional<std::string_view> storedText(int i) const;
 
 private:
     friend class Connection;

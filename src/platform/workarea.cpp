@@ -673,6 +673,31 @@ void WorkArea::addNewRows(int count) {
     viewChanged();
 }
 
+void WorkArea::addNewRows(int count, const std::function<void(WorkArea&)>& defaults) {
+    if (count <= 0) return;
+    const auto first = static_cast<std::ptrdiff_t>(m_s->rows);
+    addNewRows(count);
+    defaults(*this);
+    Storage& s = *m_s;
+    for (Column& c : s.columns) {
+        const auto from = c.nulls.begin() + first;
+        std::fill(from + 1, c.nulls.end(), *from);
+        switch (c.slot) {
+        case Slot::Real:
+            std::fill(c.reals.begin() + first + 1, c.reals.end(), c.reals[static_cast<std::size_t>(first)]);
+            break;
+        case Slot::Whole:
+            std::fill(c.wholes.begin() + first + 1, c.wholes.end(), c.wholes[static_cast<std::size_t>(first)]);
+            break;
+        case Slot::Text:
+            std::fill(c.texts.begin() + first + 1, c.texts.end(), c.texts[static_cast<std::size_t>(first)]);
+            break;
+        }
+    }
+    ++s.changes;
+    m_pos = recordCount() - count;
+}
+
 void WorkArea::addLoaded() {
     const int row = addRow(*m_s, StatusRead);
     m_view.push_back(row);

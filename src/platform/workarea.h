@@ -121,6 +121,10 @@ public:
     // Adds this many rows at once at the end of the view (all fields Null, status New), for
     // a fill that knows its row count; the cursor moves to the first of them.
     void addNewRows(int count);
+    // The same, each new row starting with the values `defaults` writes into the first of
+    // them (the current row when it is called): a fill whose rows all begin alike pays
+    // for those writes once.
+    void addNewRows(int count, const std::function<void(WorkArea&)>& defaults);
     // Adds a row read from a database: status Read. The values written into it before
     // the cursor moves are its loaded values and leave it Read.
     void addLoaded();

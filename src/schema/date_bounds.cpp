@@ -33,14 +33,17 @@ QString RigaLetta::text() const {
 
 std::optional<vb::Date> DataLettaFacoltativa(const db::Query& q, int i, const RigaLetta& riga, const QString& campo,
                                              vb::Date first, vb::Date last) {
-    if (q.isNull(i)) return std::nullopt;
-    vb::Date d;
-    try {
-        d = q.getDate(i);
-    } catch (const vb::Error&) {
-        refuse(riga, campo, QStringLiteral("non valida"));  // a text or blob that reads as no day
+    // A day stored as the program writes it, read once: the form nearly every date has.
+    std::optional<vb::Date> d = q.storedIsoDay(i);
+    if (!d) {
+        if (q.isNull(i)) return std::nullopt;
+        try {
+            d = q.getDate(i);
+        } catch (const vb::Error&) {
+            refuse(riga, campo, QStringLiteral("non valida"));  // a text or blob that reads as no day
+        }
     }
-    if (!(d >= first && d <= last)) DataLetta_Controlla(d, riga.text(), campo, first, last);
+    if (!(*d >= first && *d <= last)) DataLetta_Controlla(*d, riga.text(), campo, first, last);
     return d;
 }
 
@@ -52,13 +55,14 @@ vb::Date DataLetta(const db::Query& q, int i, const RigaLetta& riga, const QStri
 }
 
 double ImportoLetto(const db::Query& q, int i, const RigaLetta& riga, const QString& campo) {
-    if (q.isNull(i)) refuse(riga, campo, QStringLiteral("mancante"));
     double v = 0;
     try {
         v = q.getDouble(i);
     } catch (const vb::Error&) {
         refuse(riga, campo, QStringLiteral("non valido"));
     }
+    // Null reads as 0: asked only then, not for every amount.
+    if (v == 0 && q.isNull(i)) refuse(riga, campo, QStringLiteral("mancante"));
     // Infinity would turn every sum and balance after it into "inf" or "nan".
     if (!std::isfinite(v)) refuse(riga, campo, QStringLiteral("non valido"));
     return v;
@@ -84,6 +88,11 @@ vb::Date DataSelezioneLetta(const db::Query& q, int i, const RigaLetta& riga, co
 }
 
 bool SegnoLetto(const db::Query& q, int i, const RigaLetta& riga) {
+    // The two letters every movement holds, compared as stored; anything else as its text.
+    if (const std::optional<std::string_view> stored = q.storedText(i)) {
+        if (*stored == "D") return true;
+        if (*stored == "A") return false;
+    }
     const QString segno = q.getText(i);
     if (segno == QLatin1String("D")) return true;
     if (segno == QLatin1String("A")) return false;
@@ -99,6 +108,6 @@ int TipoLetto(const db::Query& q, int i, const RigaLetta& riga) {
     return static_cast<int>(tipo);
 }
 
-QString movimentoN(long long mvbId) { return QStringLiteral("Movimento n. %1").arg(mvbId); }
+QString movimentoN(long long mvbId) { return RigaLetta::movimento(mvbId).text(); }
 
 }  // namespace schema

@@ -15,8 +15,9 @@
 
 namespace schema {
 
-// The row a refusal names: a text given, or a movement's "Movimento n. <id>" made only
-// when a refusal needs it (the engines read every movement of an account).
+// The row a refusal names: a text given, or a numbered row's "<prefisso><numero>" (a
+// movement's "Movimento n. <id>") made only when a refusal needs it (the engines read
+// every row of a file).
 class RigaLetta {
 public:
     RigaLetta(const QString& text) : m_text(text) {}  // NOLINT: a text names the row

@@ -237,13 +237,15 @@ void Movimenti_RuriridoSaldi(db::Connection& conto, int anno, int mese) {
                                   name(M::name), name(M::DataRuriridomento), name(M::MvB_ID)),
                          {first, last});
     while (q.next()) {
-        const RigaLetta riga = RigaLetta::movimento(q.getInt(3));
         VoceSaldo v;
         v.id = q.getInt(3);
+        const RigaLetta riga = RigaLetta::movimento(v.id);
         v.dare = SegnoLetto(q, 0, riga);
         v.ve = ImportoLetto(q, 1, riga, campoImportoEuro());
         v.vl = ImportoLetto(q, 2, riga, campoImportoLire());
-        v.data = q.getDate(4);
+        // The day the month was selected by, read from its stored bytes as the readers do.
+        const std::optional<vb::Date> giorno = q.storedIsoDay(4);
+        v.data = giorno ? *giorno : q.getDate(4);
         voci.push_back(v);
     }
     Saldi_ScriviMese(conto, anno, mese, std::move(voci));
@@ -252,8 +254,11 @@ void Movimenti_RuriridoSaldi(db::Connection& conto, int anno, int mese) {
 void Saldi_ScriviMese(db::Connection& conto, int anno, int mese, std::vector<VoceSaldo> voci) {
     const vb::Date first = vb::DateSerial(anno, mese, 1);
     // Summed row by row in booking order, as doubles: the same figures the ledger adds up.
-    std::sort(voci.begin(), voci.end(),
-              [](const VoceSaldo& a, const VoceSaldo& b) { return std::tie(a.data, a.id) < std::tie(b.data, b.id); });
+    const auto inOrdine = [](const VoceSaldo& a, const VoceSaldo& b) {
+        return std::tie(a.data, a.id) < std::tie(b.data, b.id);
+    };
+    // A month read from the table comes in that order already.
+    if (!std::is_sorted(voci.begin(), voci.end(), inOrdine)) std::sort(voci.begin(), voci.end(), inOrdine);
     SaldoMese s;
     for (const VoceSaldo& v : voci) {
         ++s.movimenti;
