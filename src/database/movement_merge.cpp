@@ -302,6 +302,8 @@ void MovementMerge::finish() {
         return;
     }
     try {
+        for (const Month& month : m_touched)
+            schema::Saldi_ScriviMese(m_destination, month.first, month.second, std::move(m_months[month]));
         m_merge->commit();
     } catch (...) {
         undone();
@@ -333,10 +335,12 @@ MergeStatus MovementMerge::addSource(const QString& source, const SourceFailed& 
             failed(source, e);
         return MergeFailed;
     }
-    // The monthly rows are rebuilt with the copy: the months' totals would not show
-    // the movements added. The months met for the first time read the destination's own
-    // movements; each month then keeps what it sums in hand, so a month several sources
-    // book in is never read again.
+    // The monthly rows are rebuilt with the copies, once for the whole merge (finish): the
+    // months' totals would not show the movements added. The months met for the first
+    // time read the destination's own movements now, so that one that cannot be read
+    // names this source; each month then keeps what it sums in hand, so a month several
+    // sources book in is never read again. Kept as they go: a failure from here on undoes
+    // the whole merge.
     Months fresh;
     long long firstCopied = std::numeric_limits<long long>::max();
     for (const auto& [month, rows] : booked) {
@@ -344,18 +348,16 @@ MergeStatus MovementMerge::addSource(const QString& source, const SourceFailed& 
             fresh.insert(month);
         firstCopied = std::min(firstCopied, rows.front().id);
     }
-    MonthRows changed;
-    leggiMesi(m_destination, fresh, firstCopied, changed);
+    MonthRows read;
+    leggiMesi(m_destination, fresh, firstCopied, read);
+    for (const Month& month : fresh)
+        m_months[month] = std::move(read[month]);
     for (auto& [month, rows] : booked) {
-        std::vector<schema::VoceSaldo>& all = changed[month];
-        if (const auto kept = m_months.find(month); kept != m_months.end())
-            all = kept->second;
+        std::vector<schema::VoceSaldo>& all = m_months[month];
         all.insert(all.end(), rows.begin(), rows.end());
-        schema::Saldi_ScriviMese(m_destination, month.first, month.second, all);
+        m_touched.insert(month);
     }
     one.commit();
-    for (auto& [month, rows] : changed)
-        m_months[month] = std::move(rows);
     return Merged;
 }
 

@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -79,8 +80,10 @@ private:
     std::unique_ptr<db::Transaction> m_merge;
     std::vector<MergeStatus> m_statuses;
     bool m_emptied = false;
-    // The movements of each month rebuilt so far, as its rebuild summed them.
+    // The movements of each month met so far, as its rebuild sums them, and the months
+    // the copies booked in, rebuilt once at the end.
     std::map<std::pair<int, int>, std::vector<schema::VoceSaldo>> m_months;
+    std::set<std::pair<int, int>> m_touched;
     long long m_cacheBefore;  // the connection's page cache, given back at the end
 };
 
