@@ -368,6 +368,12 @@ void frmVORDBJoin::DB_Unisci() {
     bool pointer = false;
     Bars bars(m_progress2);
     database::MovementMerge merge(*conto, bars);
+    std::vector<int> added;  // the rows, in the order of merge.statuses()
+    // The rows' states as the file holds them: after a merge undone, none says merged.
+    const auto showStatuses = [&] {
+        for (std::size_t k = 0; k < added.size() && k < merge.statuses().size(); ++k)
+            m_list->setValueAt(added[k], DBStatus, static_cast<int>(merge.statuses()[k]));
+    };
     try {
         bool emptyFirst = false;
         if (m_check1->isChecked())
@@ -392,6 +398,7 @@ void frmVORDBJoin::DB_Unisci() {
             if (m_list->valueAt(i, DBCheck).toBool() && code.compare(destinationName, Qt::CaseInsensitive) != 0) {
                 m_list->setValueAt(i, DBStatus, database::NotMerged);
                 const QString source = QDir(folder).filePath(m_list->valueAt(i, DBFile).toString());
+                added.push_back(i);
                 const database::MergeStatus status =
                     merge.add(source, [](const QString& from, const vb::Error& e) {
                         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
@@ -405,6 +412,7 @@ void frmVORDBJoin::DB_Unisci() {
             }
             m_progress1->setValue(i + 1);
         }
+        merge.finish();
         QApplication::restoreOverrideCursor();
         m_list->moveFirst();
         m_grid->syncFromWorkArea();
@@ -415,6 +423,7 @@ void frmVORDBJoin::DB_Unisci() {
             QApplication::restoreOverrideCursor();
         const int row = m_list->absolutePosition();
         const QString code = row >= 0 ? m_list->valueAt(row, DBCodice).toString() : QString();
+        showStatuses();
         m_grid->syncFromWorkArea();
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
                         e.description() + CrLf + QStringLiteral("in Join DataBase ") + code);

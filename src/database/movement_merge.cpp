@@ -244,6 +244,7 @@ MovementMerge::MovementMerge(db::Connection& destination, engine::ProgressSink& 
     : m_destination(destination), m_progress(progress), m_cacheBefore(largerCache(destination)) {}
 
 MovementMerge::~MovementMerge() {
+    m_merge.reset();  // not finished: undone
     if (m_cacheBefore == -1)
         return;
     try {
@@ -253,13 +254,16 @@ MovementMerge::~MovementMerge() {
 }
 
 void MovementMerge::start(bool emptyFirst) {
+    m_merge = std::make_unique<db::Transaction>(m_destination);
     if (!emptyFirst) {
         // The months are rebuilt by booking date: one of the destination's own that no
         // selection places would be left out of its month's sums unseen.
         schema::Movimenti_ControllaDateContabili(m_destination);
         return;
     }
-    db::Transaction emptying(m_destination);
+    // Inside the merge's transaction: stored alone, a kill before the copies would leave
+    // the destination neither as it was nor as merged.
+    m_emptied = true;
     Months months;
     db::Query q = m_destination.query(
         QStringLiteral("SELECT DISTINCT substr(%1, 1, 7) FROM %2").arg(M::DataRuriridomento, M::name));
@@ -270,15 +274,55 @@ void MovementMerge::start(bool emptyFirst) {
     // The months emptied would still show the totals of the movements deleted.
     for (const auto& [anno, mese] : months)
         schema::Movimenti_RuriridoSaldi(m_destination, anno, mese);
-    emptying.commit();
     for (const Month& month : months)
         m_months[month] = {};
 }
 
 MergeStatus MovementMerge::add(const QString& source, const SourceFailed& failed) {
+    if (!m_merge)
+        throw vb::Error(vb::ErrorCode::DatabaseQuery, QStringLiteral("Unione movimenti non avviata"));
+    MergeStatus status = NotMerged;
+    try {
+        status = addSource(source, failed);
+    } catch (...) {
+        m_statuses.push_back(NotMerged);
+        undone();
+        throw;
+    }
+    m_statuses.push_back(status);
+    return status;
+}
+
+void MovementMerge::finish() {
+    if (!m_merge)
+        throw vb::Error(vb::ErrorCode::DatabaseQuery, QStringLiteral("Unione movimenti non avviata"));
+    // Nothing to store: the file keeps its bytes (a savepoint undone still rewrites pages).
+    if (!m_emptied && std::find(m_statuses.begin(), m_statuses.end(), Merged) == m_statuses.end()) {
+        m_merge.reset();
+        return;
+    }
+    try {
+        for (const Month& month : m_touched)
+            schema::Saldi_ScriviMese(m_destination, month.first, month.second, std::move(m_months[month]));
+        m_merge->commit();
+    } catch (...) {
+        undone();
+        throw;
+    }
+}
+
+void MovementMerge::undone() {
+    m_merge.reset();
+    for (MergeStatus& s : m_statuses)
+        if (s == Merged)
+            s = NotMerged;
+}
+
+MergeStatus MovementMerge::addSource(const QString& source, const SourceFailed& failed) {
     if (sameFile(source, m_destination.path()))
         return NotMerged;
     MonthRows booked;
+    // The source's savepoint: undone alone when the source fails.
     db::Transaction one(m_destination);
     try {
         copySource(m_destination, source, booked, m_progress);
@@ -291,10 +335,12 @@ MergeStatus MovementMerge::add(const QString& source, const SourceFailed& failed
             failed(source, e);
         return MergeFailed;
     }
-    // The monthly rows are rebuilt with the copy: the months' totals would not show
-    // the movements added. The months met for the first time read the destination's own
-    // movements; each month then keeps what it sums in hand, so a month several sources
-    // book in is never read again.
+    // The monthly rows are rebuilt with the copies, once for the whole merge (finish): the
+    // months' totals would not show the movements added. The months met for the first
+    // time read the destination's own movements now, so that one that cannot be read
+    // names this source; each month then keeps what it sums in hand, so a month several
+    // sources book in is never read again. Kept as they go: a failure from here on undoes
+    // the whole merge.
     Months fresh;
     long long firstCopied = std::numeric_limits<long long>::max();
     for (const auto& [month, rows] : booked) {
@@ -302,18 +348,16 @@ MergeStatus MovementMerge::add(const QString& source, const SourceFailed& failed
             fresh.insert(month);
         firstCopied = std::min(firstCopied, rows.front().id);
     }
-    MonthRows changed;
-    leggiMesi(m_destination, fresh, firstCopied, changed);
+    MonthRows read;
+    leggiMesi(m_destination, fresh, firstCopied, read);
+    for (const Month& month : fresh)
+        m_months[month] = std::move(read[month]);
     for (auto& [month, rows] : booked) {
-        std::vector<schema::VoceSaldo>& all = changed[month];
-        if (const auto kept = m_months.find(month); kept != m_months.end())
-            all = kept->second;
+        std::vector<schema::VoceSaldo>& all = m_months[month];
         all.insert(all.end(), rows.begin(), rows.end());
-        schema::Saldi_ScriviMese(m_destination, month.first, month.second, all);
+        m_touched.insert(month);
     }
     one.commit();
-    for (auto& [month, rows] : changed)
-        m_months[month] = std::move(rows);
     return Merged;
 }
 
@@ -322,16 +366,18 @@ MergeResult mergeMovements(db::Connection& destination, const QStringList& sourc
     MergeResult result;
     result.status.assign(sources.size(), NotMerged);
     const int total = static_cast<int>(sources.size());
+    MovementMerge merge(destination, progress);
     try {
-        MovementMerge merge(destination, progress);
         merge.start(emptyFirst);
         for (int i = 0; i < total; ++i) {
-            result.status[i] = merge.add(sources[i], failed);
+            merge.add(sources[i], failed);
             progress.overall(i + 1, total);
         }
+        merge.finish();
     } catch (const vb::Error& e) {
         result.failure = e.description();
     }
+    std::copy(merge.statuses().begin(), merge.statuses().end(), result.status.begin());
     return result;
 }
 

@@ -21,8 +21,7 @@ void AggiungiTassi(std::vector<RigaStampa>& righe, int sezione, const std::vecto
 }
 
 int ScriviRiepilogo(db::Connection& conto, const std::vector<RigaStampa>& righe) {
-    db::PrintFill tx(conto);
-    conto.exec(QStringLiteral("DELETE FROM ") + schema::sql::name(K::name));
+    db::PrintFill tx(conto, schema::sql::name(K::name));
     schema::RowWriter out(conto, K::table,
                           {K::VOK_Sezione1, K::VOK_Sezione2, K::VOK_Sezione3, K::VOK_Sezione4, K::VOK_Sezione5,
                            K::VOK_Descrizione, K::VOK_VImporto, K::VOK_VSaldi, K::VOK_Giorni, K::VOK_VNumeri,

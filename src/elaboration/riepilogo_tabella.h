@@ -1,9 +1,8 @@
 #pragma once
 
 // The summary report table (VOR_Riepilogo): one writer for every printout that fills
-// it. Each write empties the table and appends the rows in printing order, in one
-// transaction that a failure still commits: the rows stored before it stay, as a fill
-// row by row would leave them.
+// it. Each write replaces the table's rows by the new ones in printing order, in one
+// transaction (db::PrintFill): a failure leaves the table empty.
 
 #include "elaboration/riepilogo.h"
 

@@ -154,15 +154,10 @@ Line zeroLine(const DayReader& r, int pos) {
 
 db::Params params(const Line& line) { return db::Params(line.begin(), line.end()); }
 
-void emptyTable(db::Connection& conn) {
-    conn.exec(QStringLiteral("DELETE FROM ") + schema::sql::name(E::name));
-}
-
 }  // namespace
 
 int writeLines(db::Connection& conto, int count, const std::function<void(int, Riga&)>& fill) {
-    db::PrintFill tx(conto);
-    emptyTable(conto);
+    db::PrintFill tx(conto, schema::sql::name(E::name));
     Writer out(conto);
     Riga line;
     for (int i = 0; i < count; ++i) {
@@ -175,8 +170,7 @@ int writeLines(db::Connection& conto, int count, const std::function<void(int, R
 }
 
 int writeStaircase(db::Connection& conto, const wa::WorkArea& days, bool lire, const std::function<void()>& dayDone) {
-    db::PrintFill tx(conto);
-    emptyTable(conto);
+    db::PrintFill tx(conto, schema::sql::name(E::name));
     Writer out(conto);
     const DayReader r(days, lire);
     for (int pos = 0; pos < days.recordCount(); ++pos) {
@@ -212,8 +206,7 @@ int writeAnalytic(db::Connection& conto, const wa::WorkArea& days, const wa::Wor
     }
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.date < b.date; });
 
-    db::PrintFill tx(conto);
-    emptyTable(conto);
+    db::PrintFill tx(conto, schema::sql::name(E::name));
     Writer out(conto);
     const DayReader r(days, lire);
     const int importoField = lire ? Mov::MvB_VLImporto : Mov::MvB_VEImporto;

@@ -2,9 +2,8 @@
 
 // The report table of the staircase printouts, VOR_Elaborazione: one writer for every
 // window that prints a staircase (the elaboration, the recalculations, the statement
-// check). Each print empties the table and writes its rows in one transaction
-// (db::PrintFill): a failing write keeps the rows stored before it, as a fill row by row
-// would, and no report is launched on them.
+// check). Each print replaces the table's rows in one transaction (db::PrintFill): a
+// failing write leaves the table empty, and no report is launched.
 //
 // Amounts go in the currency shown at print time (Lire or Euro fields of the day rows);
 // rates, days and dates are the same in both. The total row is dated 31/12/9999.
@@ -39,7 +38,7 @@ constexpr int bandCol(int k, int i) { return FirstBand + (k - 1) * 6 + i; }
 using Riga = std::array<vb::Variant, riga::ColCount>;
 
 // Replaces the table's rows by `count` lines, line i as fill(i, line) gives it (every
-// cell Empty before): a failure raises vb::Error with the lines before it stored.
+// cell Empty before): a failure raises vb::Error with the table left empty.
 // Returns the lines written.
 int writeLines(db::Connection& conto, int count, const std::function<void(int, Riga&)>& fill);
 
@@ -62,7 +61,7 @@ LaunchValues launchValues(Scalare kind, int tipoElaborazione, vb::Date inizio, v
 
 // One line per day row (total row included), the Lire or Euro fields by `lire`: the
 // synthetic statement and the two summaries. Returns the lines written; raises vb::Error
-// with the lines before the failing day row stored. `dayDone` is told after each day row.
+// with the table left empty. `dayDone` is told after each day row.
 int writeStaircase(db::Connection& conto, const wa::WorkArea& days, bool lire,
                    const std::function<void()>& dayDone = {});
 
@@ -73,7 +72,7 @@ int writeStaircase(db::Connection& conto, const wa::WorkArea& days, bool lire,
 // balance line that only brings the running balance to the day's balance, then a line of
 // its values, so each day's days, numbers and interest print once. The total line
 // carries the final running balance. Day rows and movements are walked together once.
-// Returns the lines written; raises vb::Error with the lines before the failure stored.
+// Returns the lines written; raises vb::Error with the table left empty.
 int writeAnalytic(db::Connection& conto, const wa::WorkArea& days, const wa::WorkArea& movements,
                   int tipoElaborazione, bool lire, const std::function<void()>& dayDone = {});
 

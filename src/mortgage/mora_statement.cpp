@@ -39,7 +39,6 @@ public:
             if (QLatin1String(c.name) != QLatin1String(Z::ZEL_ID)) names << QString::fromLatin1(c.name);
         if (names.size() != ColCount) throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("ZEL_Elaborazione"));
         const QString marks = QStringLiteral("?, ").repeated(ColCount - 1) + QStringLiteral("?");
-        conn.exec(QStringLiteral("DELETE FROM ZEL_Elaborazione"));
         m_insert = std::make_unique<db::Statement>(
             conn, QStringLiteral("INSERT INTO ZEL_Elaborazione (") + names.join(QStringLiteral(", ")) +
                       QStringLiteral(") VALUES (") + marks + QStringLiteral(")"));
@@ -111,16 +110,14 @@ void payment(Writer& out, const Reader& r) {
     out.store(line);
 }
 
-// Runs the fill over the rows the view lets through. One transaction only so that the rows
-// do not wait for the disk one by one: a failure still ends the fill with the table emptied
-// and the rows stored before it kept, as a fill committing row by row leaves it.
+// Runs the fill over the rows the view lets through (db::PrintFill: whole or empty).
 template <typename PerRow>
 int fill(db::Connection& conn, const wa::WorkArea& rows, bool lire, engine::ProgressSink& progress, PerRow perRow) {
     struct Finish {
         engine::ProgressSink& p;
         ~Finish() { p.finished(); }
     } finish{progress};
-    db::PrintFill tx(conn);
+    db::PrintFill tx(conn, QLatin1String(Z::name));
     Writer out(conn);
     const int n = rows.recordCount();
     if (n > 0) progress.progress(0, n, QString());

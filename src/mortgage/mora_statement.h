@@ -3,7 +3,7 @@
 // The report table of the elaboration's two statements, ZEL_Elaborazione: each print
 // replaces its rows, in one transaction, from the result rows that the window's view
 // lets through (its date filter and order), with the amounts of the currency shown.
-// A failing write raises vb::Error; the table keeps the rows stored before it.
+// A failing write raises vb::Error and leaves the table empty.
 //
 // Whether a row carries late interest or a payment is read from its Lire field in
 // either currency. Rows are written in ZEL_ID order with a running balance.

@@ -162,12 +162,15 @@ struct HeldBar : engine::ProgressSink {
 PlanStore::Result saveRecalcPlan(PlanStore& store, const std::vector<StoredInstalment>& instalments, int tableIndex,
                                  prompt::Prompt& prompt, engine::ProgressSink& progress, int sourceRows) {
     HeldBar held(progress);
-    const PlanStore::Result r = store.Piano_Scrivi(instalments, prompt, {}, held, sourceRows);
-    if (r != PlanStore::Result::Saved) return r;
-    // The key only names the table the window opens on next time: a failure to write it
-    // shows the key's own box, and the plan just stored stays stored.
-    modVORComune::Chiave_Scrivi(store.connection(), kKey, tableIndex, modVORComune::KeyNumber, kKeyDescription);
-    progress.finished();
+    // The key names the table the plan was developed over, so it is stored with the plan or
+    // not at all: a plan kept without it would reopen on another table than its own.
+    const PlanStore::Result r = store.Piano_Scrivi(
+        instalments, prompt,
+        [tableIndex](db::Connection& conn) {
+            modVORComune::writeKey(conn, kKey, tableIndex, modVORComune::KeyNumber, kKeyDescription);
+        },
+        held, sourceRows);
+    if (r == PlanStore::Result::Saved) progress.finished();
     return r;
 }
 

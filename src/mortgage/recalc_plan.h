@@ -82,10 +82,10 @@ RecalcPlan Piano_Ricalcolo(const RecalcInput& in, const ReferenceSeries& table, 
 // oldest row before the first; 0 for an empty table.
 float rateInForceOrOldest(const ReferenceSeries& table, vb::Date day);
 
-// Stores the recalculation plan in ZEL_RateRic (the store must be on that table), then
-// the table's list position in MUTUO12 through the key store, whose own box reports a
-// failure to write it (the plan stays stored, the result is Saved). Payments are not
-// touched. Raises vb::Error as PlanStore::Piano_Scrivi does, the key then not written.
+// Stores the recalculation plan in ZEL_RateRic (the store must be on that table) and the
+// table's list position in MUTUO12, in one transaction: both or neither. Payments are not
+// touched. Raises vb::Error as PlanStore::Piano_Scrivi does (a failure to write the key
+// too), nothing then written.
 // The progress counts `sourceRows` (the work area's rows) when given, as the store does.
 PlanStore::Result saveRecalcPlan(PlanStore& store, const std::vector<StoredInstalment>& instalments, int tableIndex,
                                  prompt::Prompt& prompt, engine::ProgressSink& progress = engine::noProgress(),

@@ -80,8 +80,7 @@ void Causali_Leggi(db::Connection& conto, wa::WorkArea& lista) {
 }
 
 void CausaliPrint_Scrivi(db::Connection& conto, const wa::WorkArea& lista, int registrazioni) {
-    db::Transaction t(conto);
-    conto.exec(QStringLiteral("DELETE FROM %1").arg(name(CP::name)));
+    db::PrintFill t(conto, name(CP::name));
     db::Statement insert(conto, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, %3, ?)")
                                     .arg(name(CP::name),
                                          schema::sql::list({CP::CAP_Descrizione, CP::CAP_Registrazioni, CP::CAP_Causali}))
@@ -143,13 +142,12 @@ long DataDisponibilita_Ordina(db::Connection& conto, vb::Date di, vb::Date df, Q
         return a.disponibile != b.disponibile ? a.disponibile < b.disponibile : a.id < b.id;
     });
 
-    db::Transaction t(conto);
     QString create = schema::createTableSql(schema::VOR_SaldiDisponibilita::table);
     create.replace(0, int(qstrlen("CREATE TABLE")), QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS"));
     conto.exec(create);
     // Emptied also when no movement is found: the listing would print another period's rows
     // as this one's.
-    conto.exec(QStringLiteral("DELETE FROM %1").arg(name(SD::name)));
+    db::PrintFill t(conto, name(SD::name));
     db::Statement insert(conto, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, 0, 0, 0, 0)")
                                     .arg(name(SD::name),
                                          schema::sql::list({SD::DataRuriridomento, SD::SAL_ID, SD::SAL_Movimenti,

@@ -40,8 +40,8 @@ wa::WorkArea Causali_Leggi(db::Connection& conto);
 void Causali_Leggi(db::Connection& conto, wa::WorkArea& lista);
 
 // Empties VOR_CausaliPrint and writes one row per reason of the list (CAP_Registrazioni
-// `registrazioni`, CAP_Causali its Selezionato), in one transaction: on failure
-// (vb::Error raised) the table is as it was.
+// `registrazioni`, CAP_Causali its Selezionato), in one transaction (db::PrintFill): on
+// failure (vb::Error raised) the table is left empty.
 void CausaliPrint_Scrivi(db::Connection& conto, const wa::WorkArea& lista, int registrazioni = 0);
 
 // Empties the sort table VOR_SaldiDisponibilita (a temporary table of the connection,

@@ -748,14 +748,37 @@ void Transaction::commit() {
     m_conn.m_transactionDepth = m_level - 1;
 }
 
-PrintFill::PrintFill(Connection& conn) : m_tx(conn), m_exceptionsAtStart(std::uncaught_exceptions()) {}
+PrintFill::PrintFill(Connection& conn, const QString& table, const QString& where, const Params& params)
+    : m_conn(conn),
+      m_delete(QStringLiteral("DELETE FROM ") + table + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where)),
+      m_params(params) {
+    m_tx.emplace(conn);
+    try {
+        m_conn.exec(m_delete, m_params);
+    } catch (...) {
+        abandon();
+        throw;
+    }
+}
+
+void PrintFill::commit() {
+    m_tx->commit();
+    m_committed = true;
+}
 
 PrintFill::~PrintFill() {
-    if (std::uncaught_exceptions() <= m_exceptionsAtStart) return;  // left early: nothing is kept
+    if (!m_committed) abandon();
+}
+
+void PrintFill::abandon() {
+    m_tx.reset();  // nothing of the fill is kept
+    // The rows deleted again on their own: the previous printout would print as this one.
     try {
-        m_tx.commit();
+        Transaction tx(m_conn);
+        m_conn.exec(m_delete, m_params);
+        tx.commit();
     } catch (...) {
-        // rolled back by the database itself: nothing of the fill is kept
+        // the file refuses even the deletion: the caller's own error says why
     }
 }
 

@@ -208,20 +208,27 @@ private:
     int m_exceptionsAtStart = 0;
 };
 
-// The transaction around a table that only a printout reads: one transaction, so that
-// the rows do not wait for the disk one by one, yet left by an exception it keeps the
-// rows stored before the failure, as a fill row by row would.
+// The fill of a table that only a printout reads: the rows it names (a whole table, or
+// the rows a condition selects) are deleted and the new ones written in one transaction,
+// so that the rows do not wait for the disk one by one. Whole or empty: a fill that ends
+// without its commit (an exception, a failed commit) leaves those rows deleted, so that
+// neither part of this statement nor the previous one prints as this one.
 class PrintFill {
 public:
-    explicit PrintFill(Connection& conn);
+    // `where` is the condition after WHERE, with its values; empty for the whole table.
+    PrintFill(Connection& conn, const QString& table, const QString& where = {}, const Params& params = {});
     ~PrintFill();
     PrintFill(const PrintFill&) = delete;
     PrintFill& operator=(const PrintFill&) = delete;
-    void commit() { m_tx.commit(); }
+    void commit();
 
 private:
-    Transaction m_tx;
-    int m_exceptionsAtStart = 0;
+    void abandon();
+    Connection& m_conn;
+    QString m_delete;
+    Params m_params;
+    std::optional<Transaction> m_tx;
+    bool m_committed = false;
 };
 
 // What a store read from a table, so that its save can tell whether another copy of

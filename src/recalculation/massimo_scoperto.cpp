@@ -127,8 +127,7 @@ int ScriviElabTrimestrale(db::Connection& conto, const wa::WorkArea& trimestri, 
     }
     auto at = [&names](const char* column) { return static_cast<std::size_t>(names.indexOf(QLatin1String(column))); };
 
-    db::PrintFill tx(conto);
-    conto.exec(QStringLiteral("DELETE FROM ") + QLatin1String(K::name));
+    db::PrintFill tx(conto, QLatin1String(K::name));
     db::Statement insert(conto, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                     .arg(QLatin1String(K::name), names.join(QStringLiteral(", ")),
                                          marks.join(QStringLiteral(", "))));

@@ -52,7 +52,7 @@ std::shared_ptr<wa::WorkArea> RICT_CalcolaSaldoMassimo(const wa::WorkArea& giorn
 
 // The printout's rows: empties VOR_ElabTrimestrale and writes one row per quarter of
 // `trimestri` (its visible rows) that held an overdraft for at least one day; a failed
-// write raises and leaves the rows stored before it. Returns the rows written.
+// write raises and leaves the table empty. Returns the rows written.
 // Progress: 0 of the quarters once the table is emptied (when there are any), then one
 // step per quarter.
 int ScriviElabTrimestrale(db::Connection& conto, const wa::WorkArea& trimestri,

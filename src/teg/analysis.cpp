@@ -133,12 +133,12 @@ bool phaseC(AnalysisContext& ctx, AnalysisResults& r, engine::ProgressSink& prog
         TEG_TrimestriSalva(ctx.trimestri, Passaggio::ABDV);
         keepRows(r, p);
     }
-    // Whatever the chains gave: a phase without its totals compares the ones held before.
-    const double accreditiC = r.totaliA ? r.tAccreditiC : r.accreditiPrimaC;
-    const double accreditiV = r.totaliC ? r.tAccreditiV : r.accreditiPrimaV;
-    r.differenzaAccrediti = creditDifference(accreditiC, accreditiV, ctx.lire);
+    // Whatever the chains gave, only this run's totals are compared: a phase that reached
+    // none has no credits to set against the other's (a figure held from an earlier run
+    // would be noticed as this run's difference).
+    r.differenzaAccrediti = r.totaliA && r.totaliC && creditDifference(r.tAccreditiC, r.tAccreditiV, ctx.lire);
     if (r.differenzaAccrediti)
-        creditDifferenceNotice(prompt, std::fabs(accreditiC - accreditiV), ctx.lire,
+        creditDifferenceNotice(prompt, std::fabs(r.tAccreditiC - r.tAccreditiV), ctx.lire,
                                ctx.lire ? ctx.numeri.formatoLire : ctx.numeri.formatoEuro);
     return p.ok;
 }

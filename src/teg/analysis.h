@@ -136,10 +136,6 @@ struct AnalysisResults {
     double tAccreditiV = 0, tAddebitiV = 0;
     NumeriTotali banca;  // tNumeri*BDV, tGiorni*BDV
     bool differenzaAccrediti = false;  // the credit-difference notice was due
-    // The credit totals the window held before the run: a phase that does not reach its
-    // totals is compared on them, while its own figures above stay 0 (printed and shown
-    // as this run's, they would be another run's).
-    double accreditiPrimaC = 0, accreditiPrimaV = 0;
     // The type mask of the last phase reached (the program-wide one after the run); empty
     // when no phase ran.
     QString sTipiMovimento;

@@ -129,10 +129,7 @@ bool TEGT_SalvaTrimestri(db::Connection& conto, const wa::WorkArea& tabella, eng
         progress.progress(0, n, {});  // the bar from 0 over the rows, before the table is emptied
         std::vector<const char*> colonne;
         for (const auto& c : K::columns) colonne.push_back(c.name);
-        // Only the print chooser reads the table, and it opens only after a whole save: a
-        // failure keeps the rows stored before it, as a fill row by row would.
-        db::PrintFill tx(conto);
-        conto.exec(QStringLiteral("DELETE FROM ") + QLatin1String(K::name));
+        db::PrintFill tx(conto, QLatin1String(K::name));
         if (n == 0)
             throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun trimestre da salvare"));
         schema::RowWriter righe(conto, K::table, colonne);

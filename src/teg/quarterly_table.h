@@ -45,8 +45,8 @@ wa::WorkArea WorkAreaTrimestriTEG();
 void TEGT_RigheTrimestri(wa::WorkArea& tabella, const std::vector<TrimestreTEGT>& trimestri);
 
 // Replaces the rows of VOR_ElabTrimestrale with the table's. An empty table or any
-// failure shows the standard box ("Salvataggio TEG Trimestrale") and gives false; the
-// table is emptied first and keeps the rows stored before the failure.
+// failure shows the standard box ("Salvataggio TEG Trimestrale"), leaves the table empty
+// and gives false.
 bool TEGT_SalvaTrimestri(db::Connection& conto, const wa::WorkArea& tabella, engine::ProgressSink& progress,
                          prompt::Prompt& prompt);
 

@@ -67,9 +67,8 @@ bool numeri(db::Connection& conto, const AnalysisResults& r, bool lire, const Pa
             svuotaSezione(conto, sezione);
             return false;
         }
-        // Its result is not looked at: an error there has shown its own box.
-        TER_StampaSalva(conto, sezione, p.rows, lire, progress, prompt);
-        return true;
+        // A failed save has shown its own box and left the section empty: nothing to print.
+        return TER_StampaSalva(conto, sezione, p.rows, lire, progress, prompt) || p.rows.empty();
     } catch (const vb::Error& e) {
         boxErrore(prompt, e, operazione);
         return false;
@@ -248,8 +247,8 @@ std::vector<RigaTEG> righeScomposizione(const AnalysisResults& r) {
 long sezioneEtichettata(db::Connection& conto, const AnalysisResults& r, int sezione, const QString& operazione,
                         prompt::Prompt& prompt, std::vector<RigaTEG> (*righe)(const AnalysisResults&)) {
     try {
-        scriviSezione(conto, sezione, r.ultimiGiorni.empty() ? std::vector<RigaTEG>{} : righe(r), prompt);
-        return 0;
+        // A refused row has shown its own box.
+        return scriviSezione(conto, sezione, r.ultimiGiorni.empty() ? std::vector<RigaTEG>{} : righe(r), prompt);
     } catch (const vb::Error& e) {
         boxErrore(prompt, e, operazione);
         return e.number() != 0 ? e.number() : -1;
@@ -268,13 +267,10 @@ schema::RowWriter righeWriter(db::Connection& conto) {
 
 bool TER_StampaSalva(db::Connection& conto, int sezione, const GiorniTEG& giorni, bool lire,
                      engine::ProgressSink& progress, prompt::Prompt& prompt) {
-    // One transaction only so that the rows do not wait for the disk one by one: a row
-    // that fails still ends the fill with its box, the rows before it kept.
     std::optional<vb::Error> errore;
     bool scritte = false;
     try {
-        db::Transaction t(conto);
-        svuotaSezione(conto, sezione);
+        db::PrintFill t(conto, QLatin1String(T::name), QStringLiteral("ATG_Sezione = ?"), {sezione});
         if (!giorni.empty()) {
             const int n = int(giorni.size());
             // The bar shown, the window served once; the copy then moves it row by row
@@ -290,19 +286,13 @@ bool TER_StampaSalva(db::Connection& conto, int sezione, const GiorniTEG& giorni
                     // A day without movements has no other date.
                     const vb::Variant operazione =
                         g.dataOperazione ? vb::Variant(*g.dataOperazione) : vb::Variant::null();
-                    try {
-                        w.insert({sezione, static_cast<long long>(g[G::XXX_Giorni]), QStringLiteral(" "), g.date,
-                                  operazione, importo(G::XXX_VLTotali, G::XXX_VETotali),
-                                  importo(G::XXX_VLSaldi, G::XXX_VESaldi), importo(G::XXX_VLNumeriD, G::XXX_VENumeriD),
-                                  importo(G::XXX_VLNumeriC, G::XXX_VENumeriC),
-                                  importo(G::XXX_VLNumeriS, G::XXX_VENumeriS),
-                                  importo(G::XXX_VLTotaliC, G::XXX_VETotaliC),
-                                  importo(G::XXX_VLTotaliD, G::XXX_VETotaliD), g[G::XXX_PInteresseC],
-                                  g[G::XXX_PInteresseD]});
-                    } catch (const vb::Error& e) {
-                        errore = e;
-                        break;
-                    }
+                    w.insert({sezione, static_cast<long long>(g[G::XXX_Giorni]), QStringLiteral(" "), g.date,
+                              operazione, importo(G::XXX_VLTotali, G::XXX_VETotali),
+                              importo(G::XXX_VLSaldi, G::XXX_VESaldi), importo(G::XXX_VLNumeriD, G::XXX_VENumeriD),
+                              importo(G::XXX_VLNumeriC, G::XXX_VENumeriC), importo(G::XXX_VLNumeriS, G::XXX_VENumeriS),
+                              importo(G::XXX_VLTotaliC, G::XXX_VETotaliC),
+                              importo(G::XXX_VLTotaliD, G::XXX_VETotaliD), g[G::XXX_PInteresseC],
+                              g[G::XXX_PInteresseD]});
                 }
                 progress.progress(++fatti, n, QString());
             }
@@ -310,7 +300,7 @@ bool TER_StampaSalva(db::Connection& conto, int sezione, const GiorniTEG& giorni
         }
         t.commit();
     } catch (const vb::Error& e) {
-        if (!errore) errore = e;
+        errore = e;
     }
     progress.finished();
     if (errore) {
@@ -331,15 +321,15 @@ long TER_StampaAddRecord(schema::RowWriter& writer, int sezione, const RigaTEG& 
     }
 }
 
-void scriviSezione(db::Connection& conto, int sezione, const std::vector<RigaTEG>& righe, prompt::Prompt& prompt) {
-    // One transaction for speed; a refused row has shown its box and the others go in.
-    db::Transaction t(conto);
-    svuotaSezione(conto, sezione);
+long scriviSezione(db::Connection& conto, int sezione, const std::vector<RigaTEG>& righe, prompt::Prompt& prompt) {
+    db::PrintFill t(conto, QLatin1String(T::name), QStringLiteral("ATG_Sezione = ?"), {sezione});
     if (!righe.empty()) {
         schema::RowWriter w = righeWriter(conto);
-        for (const RigaTEG& riga : righe) TER_StampaAddRecord(w, sezione, riga, prompt);
+        for (const RigaTEG& riga : righe)
+            if (const long errore = TER_StampaAddRecord(w, sezione, riga, prompt)) return errore;  // left empty
     }
     t.commit();
+    return 0;
 }
 
 bool TER_StampaNumeriBanca(db::Connection& conto, const AnalysisResults& r, bool lire, engine::ProgressSink& progress,

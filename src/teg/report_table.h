@@ -47,7 +47,7 @@ schema::RowWriter righeWriter(db::Connection& conto);
 // Euro as `lire` says: the bar shown and the window served once, then moved over every
 // row without a yield. False when there are no rows at
 // all (the section is then empty, no box), and after an error's box ("Salvataggio Dati
-// per Stampa"), the rows saved before it left in the section.
+// per Stampa"), the section left empty.
 bool TER_StampaSalva(db::Connection& conto, int sezione, const GiorniTEG& giorni, bool lire,
                      engine::ProgressSink& progress, prompt::Prompt& prompt);
 
@@ -55,19 +55,20 @@ bool TER_StampaSalva(db::Connection& conto, int sezione, const GiorniTEG& giorni
 // number after its box ("Inserimento Record per Stampa"): the row is then not saved.
 long TER_StampaAddRecord(schema::RowWriter& writer, int sezione, const RigaTEG& riga, prompt::Prompt& prompt);
 
-// Replaces the section with the labelled rows, one TER_StampaAddRecord each: a row that
-// fails has shown its box and the next one is written. Raises vb::Error when the section
-// cannot be emptied or opened.
-void scriviSezione(db::Connection& conto, int sezione, const std::vector<RigaTEG>& righe, prompt::Prompt& prompt);
+// Replaces the section with the labelled rows, one TER_StampaAddRecord each, whole or
+// empty: a row that fails has shown its box, the section is left empty and its error's
+// number returned; 0 once written. Raises vb::Error when the section cannot be emptied
+// or opened.
+long scriviSezione(db::Connection& conto, int sezione, const std::vector<RigaTEG>& righe, prompt::Prompt& prompt);
 
 // The numbers by value date as the bank counts them (all types but SAI and COC, over the
 // value-date period) into section 70, and by booking date (generic movements and other
 // accounts' competences over the booking-date period) into section 20. Each runs its
 // own pass on a copy of the run's context: the run's day rows, quarters and figures stay
 // as they are. No rate is assigned (the rate columns are 0). False, and the section
-// empty, when the pass stopped (its step said why in its box); true once the rows were
-// handed to TER_StampaSalva, whatever it reported in its own box. The amounts are in Lire
-// when lire is set, else in Euro.
+// empty, when the pass stopped (its step said why in its box) or the save failed (its
+// own box); true once the rows were saved, or when the pass gave none. The amounts are in
+// Lire when lire is set, else in Euro.
 bool TER_StampaNumeriBanca(db::Connection& conto, const AnalysisResults& r, bool lire, engine::ProgressSink& progress,
                            prompt::Prompt& prompt);
 bool TER_StampaNumeriDataContabile(db::Connection& conto, const AnalysisResults& r, bool lire,
@@ -76,8 +77,9 @@ bool TER_StampaNumeriDataContabile(db::Connection& conto, const AnalysisResults&
 // The labelled sections: the bank statement's analysis (80, 21 rows), the TEG
 // determination (90, 27 rows) and the decomposition of the debit interest (90, 8 rows).
 // Each empties its section and writes nothing when the run left no day rows. 0 when the
-// section was written (a row that failed has shown its own box), else the error's number
-// after the error box: an error before the section is emptied leaves it as it was.
+// section was written, else the error's number after its box (a row that failed shows
+// the row's own, and leaves the section empty): an error before the section is emptied
+// leaves it as it was.
 long TER_StampaAnalisiBanca(db::Connection& conto, const AnalysisResults& r, prompt::Prompt& prompt);
 long TER_StampaAnalisiTEG(db::Connection& conto, const AnalysisResults& r, prompt::Prompt& prompt);
 long TER_StampaScomposizioneInteressi1(db::Connection& conto, const AnalysisResults& r, prompt::Prompt& prompt);

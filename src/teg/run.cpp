@@ -83,8 +83,6 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
     r.IDInteressiEC = s.tabellaDebito.value_or(0);
     r.AccordatoMedioL = s.AccordatoMedioL;
     r.AccordatoMedioE = s.AccordatoMedioE;
-    r.accreditiPrimaC = s.accreditiPrimaC;
-    r.accreditiPrimaV = s.accreditiPrimaV;
     ctx.lire = s.opzioni.lire;
     // Every year of the analysis counts 365 days. The run's own flag, not the shared one:
     // cleared there, an elaboration window opened before would compute another year length.

@@ -38,8 +38,6 @@ struct RunSettings {
     double AccordatoMedioL = 0, AccordatoMedioE = 0;  // the credit line
     QString formatoEuro = QStringLiteral("#,##0.00"), formatoLire = QStringLiteral("#,##0");
     std::vector<Ritenuta> ritenute;  // the withholding rates, ascending
-    // The credit totals of the analyses before the run, compared when a phase misses its own.
-    double accreditiPrimaC = 0, accreditiPrimaV = 0;
     // The window's boxes of the bank's recalculation (AnalysisContext::mostraRicalcolo).
     std::function<void(double ricalcolato, double differenza)> mostraRicalcolo;
     // The totals' boxes of phases A and C (AnalysisContext::mostraTotali).

@@ -905,9 +905,6 @@ void frmVORAnalisiTEG::TEG_AzzeraValori() {
 
 teg::RunSettings frmVORAnalisiTEG::settings() const {
     teg::RunSettings s;
-    // The credit totals held so far: a phase of the run that misses its own compares these.
-    s.accreditiPrimaC = m_results.totaliA ? m_results.tAccreditiC : m_results.accreditiPrimaC;
-    s.accreditiPrimaV = m_results.totaliC ? m_results.tAccreditiV : m_results.accreditiPrimaV;
     s.valutaDal = DTPicker1[0]->Value();
     s.valutaAl = DTPicker1[1]->Value();
     s.contabileDal = DTPicker2[0]->Value();

@@ -125,10 +125,10 @@ TEST(MergeWindow, MergesTheTickedDatabasesIntoTheChosenFileOnly) {
     EXPECT_EQ(QDir(data.filePath(QStringLiteral("altrove"))).entryList(QDir::Files), QStringList{"VOR_D.MDB"});
 }
 
-// A failure of the destination's own stops the merge, naming the row it was at: what
-// was merged before stays, with its status; the row stopped at keeps 0. A destination
-// that may not be changed is refused at the choice.
-TEST(MergeWindow, AFailureOutsideTheCopyStopsAtItsRowAndKeepsWhatWasMerged) {
+// A failure of the destination's own stops the merge, naming the row it was at, and
+// undoes it whole: the source merged before is not in the file, so its row no longer
+// says merged. A destination that may not be changed is refused at the choice.
+TEST(MergeWindow, AFailureOutsideTheCopyStopsAtItsRowAndUndoesTheMerge) {
     fixture::AccountFixture f;
     fixture::ProgramEnvironment env(f);
     prompt::ScriptedPrompt scripted;
@@ -179,11 +179,9 @@ TEST(MergeWindow, AFailureOutsideTheCopyStopsAtItsRowAndKeepsWhatWasMerged) {
         EXPECT_EQ(boxes[0].text, QStringLiteral("Movimento n. %1: Segno non valido\r\nin Join DataBase %2")
                                      .arg(rotto)
                                      .arg(secondCode));
-        EXPECT_EQ(list.valueAt(first, 1).toInt(), 2);
+        EXPECT_EQ(list.valueAt(first, 1).toInt(), 0);
         EXPECT_EQ(list.valueAt(second, 1).toInt(), 0);
-        EXPECT_EQ(movements(destination), QStringLiteral("D1 ROTTO ") + (firstCode == QLatin1String("VOR_A.MDB")
-                                                                             ? QStringLiteral("A1")
-                                                                             : QStringLiteral("B1")));
+        EXPECT_EQ(movements(destination), QStringLiteral("D1 ROTTO"));
         EXPECT_TRUE(w.isEnabled());
 
         // A destination that cannot be written: refused naming it, nothing bound.

@@ -164,7 +164,7 @@ TEST(MovementMerge, LongSourcesKeepOrderIdsAndBreakdowns) {
     EXPECT_EQ(staleMonths(*conn), 0);
 }
 
-TEST(MovementMerge, AFailingSourceLeavesNothingAndAFailureOfTheDestinationStopsTheRun) {
+TEST(MovementMerge, AFailingSourceLeavesNothingAndAFailureOfTheDestinationUndoesTheRun) {
     Files files;
     const QString a = files.make(QStringLiteral("VOR_A.MDB"), fillA);
     const QString broken = files.make(QStringLiteral("VOR_X.MDB"), [](fixture::AccountFixture& f) {
@@ -189,18 +189,23 @@ TEST(MovementMerge, AFailingSourceLeavesNothingAndAFailureOfTheDestinationStopsT
     EXPECT_EQ(movements(*conn), QStringLiteral("D1 A1 A2 A3 B1"));
     EXPECT_EQ(staleMonths(*conn), 0);
 
-    // The monthly rows of a source's months cannot be rebuilt: the run stops there, that
-    // source leaves nothing, what was merged before it stays.
+    // The monthly rows of a source's months cannot be rebuilt: the run stops there and is
+    // undone whole, and no source says merged.
     conn->exec(QStringLiteral("DROP TRIGGER boom"));
     conn->exec(QStringLiteral("CREATE TRIGGER saldi BEFORE UPDATE ON VOR_Saldi WHEN NEW.DataRuriridomento >= '2011' "
                               "BEGIN SELECT RAISE(ABORT, 'no'); END"));
     conn->exec(QStringLiteral("CREATE TRIGGER saldi2 BEFORE INSERT ON VOR_Saldi WHEN NEW.DataRuriridomento >= '2011' "
                               "BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    const QString merged = whole(*conn);
     r = database::mergeMovements(*conn, {a, b, a}, false, quiet, {});
-    EXPECT_EQ(r.status, (std::vector<int>{database::Merged, database::NotMerged, database::NotMerged}));
+    EXPECT_EQ(r.status, (std::vector<int>{database::NotMerged, database::NotMerged, database::NotMerged}));
     EXPECT_FALSE(r.failure.isEmpty());
-    EXPECT_EQ(movements(*conn), QStringLiteral("D1 A1 A2 A3 B1 A1 A2 A3"));
-    EXPECT_EQ(staleMonths(*conn), 0);
+    EXPECT_EQ(whole(*conn), merged);
+    // The same after the emptying: nothing deleted, nothing merged.
+    r = database::mergeMovements(*conn, {a, b}, true, quiet, {});
+    EXPECT_EQ(r.status, (std::vector<int>{database::NotMerged, database::NotMerged}));
+    EXPECT_FALSE(r.failure.isEmpty());
+    EXPECT_EQ(whole(*conn), merged);
 
     // The emptied months cannot be rebuilt: nothing is deleted.
     const QString before = whole(*conn);
@@ -263,18 +268,23 @@ TEST(MovementMerge, AValueThatCannotBeReadFailsBeforeAnythingIsWritten) {
         }
 }
 
-// The child: merges the source into the copy once and waits to be killed.
+// The child: merges the sources into the copy once, emptying it first when asked, and
+// waits to be killed.
 TEST(MovementMergeKill, Child) {
     if (!test::isKillChild()) GTEST_SKIP() << "runs only as the child of a kill test";
     const QString path = qEnvironmentVariable("VOR_KILL_ACCOUNT");
-    const QString source = qEnvironmentVariable("VOR_KILL_SOURCE");
+    const QStringList sources = qEnvironmentVariable("VOR_KILL_SOURCE").split(u';');
+    const bool emptyFirst = qEnvironmentVariable("VOR_KILL_EMPTY") == u"1";
     test::childReady();
     engine::ProgressSink quiet;
-    database::mergeMovements(*db::Connection::open(path), {source}, false, quiet, {});
+    database::mergeMovements(*db::Connection::open(path), sources, emptyFirst, quiet, {});
     for (;;)
         QThread::msleep(1000);
 }
 
+// Killed at any instant, a merge of two sources leaves the destination as it was or as
+// merged, with or without the emptying first: never emptied and not merged, nor with one
+// source of the two.
 TEST(MovementMergeKill, EveryKilledMergeLeavesTheDestinationBeforeOrAfter) {
     Files files;
     auto fill = [](int count, int year) {
@@ -290,42 +300,49 @@ TEST(MovementMergeKill, EveryKilledMergeLeavesTheDestinationBeforeOrAfter) {
             t.commit();
         };
     };
-    const QString source = files.make(QStringLiteral("VOR_S.MDB"), fill(20000, 2011));
+    const QString first = files.make(QStringLiteral("VOR_S.MDB"), fill(10000, 2011));
+    const QString second = files.make(QStringLiteral("VOR_T.MDB"), fill(10000, 2012));
+    const QStringList sources{first, second};
     const QString original = files.make(QStringLiteral("VOR_O.MDB"), fill(2000, 2010));
     const QString before = whole(*db::Connection::open(original, db::Connection::Mode::ReadOnly));
 
-    const QString reference = QDir(files.f.folder()).filePath(QStringLiteral("VOR_REF.MDB"));
-    QFile::copy(original, reference);
-    qint64 runMs = 0;
-    QString after;
-    {
-        engine::ProgressSink quiet;
-        QElapsedTimer timer;
-        timer.start();
-        ASSERT_EQ(database::mergeMovements(*db::Connection::open(reference), {source}, false, quiet, {}).status,
-                  std::vector<int>{database::Merged});
-        runMs = std::max<qint64>(timer.elapsed(), 1);
-        after = whole(*db::Connection::open(reference, db::Connection::Mode::ReadOnly));
-    }
-    ASSERT_NE(before, after);
+    for (const bool emptyFirst : {false, true}) {
+        SCOPED_TRACE(emptyFirst ? "emptied first" : "added to");
+        const QString reference = QDir(files.f.folder()).filePath(QStringLiteral("VOR_REF.MDB"));
+        QFile::remove(reference);
+        QFile::copy(original, reference);
+        qint64 runMs = 0;
+        QString after;
+        {
+            engine::ProgressSink quiet;
+            QElapsedTimer timer;
+            timer.start();
+            ASSERT_EQ(database::mergeMovements(*db::Connection::open(reference), sources, emptyFirst, quiet, {}).status,
+                      (std::vector<int>{database::Merged, database::Merged}));
+            runMs = std::max<qint64>(timer.elapsed(), 1);
+            after = whole(*db::Connection::open(reference, db::Connection::Mode::ReadOnly));
+        }
+        ASSERT_NE(before, after);
 
-    const QString copy = QDir(files.f.folder()).filePath(QStringLiteral("VOR_KILL.MDB"));
-    bool sawBefore = false, sawAfter = false;
-    for (int run = 0; run < 30 && !(run >= 8 && sawBefore && sawAfter); ++run) {
-        SCOPED_TRACE(testing::Message() << "run " << run << ", merge " << runMs << " ms");
-        for (const char* tail : {"", "-journal"})
-            QFile::remove(copy + QLatin1String(tail));
-        QFile::copy(original, copy);
-        const int afterMs = test::killDelayMs(runMs, run, sawAfter);
-        ASSERT_TRUE(test::killChildAfter(QStringLiteral("MovementMergeKill.Child"), afterMs,
-                                         {{QStringLiteral("VOR_KILL_ACCOUNT"), copy},
-                                          {QStringLiteral("VOR_KILL_SOURCE"), source}}));
-        const auto conn = db::Connection::open(copy);
-        ASSERT_EQ(conn->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-        const QString now = whole(*conn);
-        ASSERT_TRUE(now == before || now == after);
-        (now == before ? sawBefore : sawAfter) = true;
+        const QString copy = QDir(files.f.folder()).filePath(QStringLiteral("VOR_KILL.MDB"));
+        bool sawBefore = false, sawAfter = false;
+        for (int run = 0; run < 30; ++run) {
+            SCOPED_TRACE(testing::Message() << "run " << run << ", merge " << runMs << " ms");
+            for (const char* tail : {"", "-journal"})
+                QFile::remove(copy + QLatin1String(tail));
+            QFile::copy(original, copy);
+            const int afterMs = test::killDelayMs(runMs, run, sawAfter);
+            ASSERT_TRUE(test::killChildAfter(QStringLiteral("MovementMergeKill.Child"), afterMs,
+                                             {{QStringLiteral("VOR_KILL_ACCOUNT"), copy},
+                                              {QStringLiteral("VOR_KILL_SOURCE"), sources.join(u';')},
+                                              {QStringLiteral("VOR_KILL_EMPTY"), emptyFirst ? "1" : "0"}}));
+            const auto conn = db::Connection::open(copy);
+            ASSERT_EQ(conn->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+            const QString now = whole(*conn);
+            ASSERT_TRUE(now == before || now == after);
+            (now == before ? sawBefore : sawAfter) = true;
+        }
+        EXPECT_TRUE(sawBefore) << "no kill fell before the merge ended";
+        EXPECT_TRUE(sawAfter) << "no kill fell after the merge";
     }
-    EXPECT_TRUE(sawBefore) << "no kill fell before the merge ended";
-    EXPECT_TRUE(sawAfter) << "no kill fell after the merge";
 }

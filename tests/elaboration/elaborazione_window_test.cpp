@@ -304,7 +304,7 @@ TEST_F(ElaborazioneWindow, CurrencyOfThePeriodsEndAndColumnChoice) {
 }
 
 // A print that fails on a day row launches nothing, says so with its operation, and
-// keeps the lines of the days before it in the table (saved one by one). The statements
+// leaves the table empty: no line of the days before it, none of the earlier printout. The statements
 // leave the grid bound on the row where the write stopped; the two summaries leave it
 // detached until a column choice binds it again.
 TEST_F(ElaborazioneWindow, AFailedPrintStopsOnItsDayRow) {
@@ -351,7 +351,7 @@ TEST_F(ElaborazioneWindow, AFailedPrintStopsOnItsDayRow) {
         }
         EXPECT_FALSE(w->ProgressBar1->isVisible());
         EXPECT_EQ(w->lblMessaggi->text(), label);
-        EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toInt(), 3);
+        EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toInt(), 0);
         w->Option1_Click(2);
         EXPECT_EQ(w->grdDataGrid1->workArea(), days);
     }

@@ -229,22 +229,26 @@ TEST_F(ScalareTest, AnalyticStatementRunsTheBalanceThroughEveryDay) {
     EXPECT_DOUBLE_EQ(b[1].saldi, currency::EuroInLire(100));
 }
 
-// A write that fails half-way keeps the lines saved before the failing day, as lines
-// saved one by one; nothing of the previous printout.
-TEST_F(ScalareTest, FailingWriteKeepsTheLinesBeforeTheFailingDay) {
+// A write that fails half-way leaves the table empty: no line of the days before the
+// failing one, nothing of the previous printout.
+TEST_F(ScalareTest, FailingWriteLeavesTheTableEmpty) {
     const auto good = dayRows({{d(2010, 3, 1), 70, 9, 5, 0}, {std::nullopt, 0, 0, 0, 0}});
     ASSERT_EQ(writeStaircase(fx.conto(), *good, false), 2);
     auto bad = dayRows({{d(2010, 3, 1), 70, 9, 5, 0}, {d(2010, 3, 2), 70, 9, 5, 0}, {std::nullopt, 0, 0, 0, 0}});
     bad->setAbsolutePosition(1);
     bad->setText(Day::XXX_DataValuta, QStringLiteral("32/13/2010"));
     EXPECT_THROW(writeStaircase(fx.conto(), *bad, false), vb::Error);
-    auto v = lines();
-    ASSERT_EQ(v.size(), 1u);
-    EXPECT_EQ(v[0].date, "01/03/2010");
+    EXPECT_TRUE(lines().empty());
+    ASSERT_EQ(writeStaircase(fx.conto(), *good, false), 2);
     EXPECT_THROW(writeAnalytic(fx.conto(), *bad, engine::WorkAreaMovimenti(), 1, false), vb::Error);
-    v = lines();
-    ASSERT_FALSE(v.empty());
-    for (const Line& l : v) EXPECT_EQ(l.date, "01/03/2010");
+    EXPECT_TRUE(lines().empty());
+    ASSERT_EQ(writeStaircase(fx.conto(), *good, false), 2);
+    EXPECT_THROW(writeLines(fx.conto(), 3,
+                            [](int i, Riga&) {
+                                if (i == 2) throw vb::Error(vb::ErrorCode::DatabaseQuery, QStringLiteral("disco pieno"));
+                            }),
+                 vb::Error);
+    EXPECT_TRUE(lines().empty());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The two statement fills of the report table: rows, types, texts and the running
 // balance from real runs and from small hand-made result rows, the period text limit,
-// and a failing write that keeps the rows stored before it.
+// and a failing write that leaves the table empty.
 
 #include "common/mortgage_file.h"
 #include "mortgage/mora_statement.h"
@@ -219,7 +219,7 @@ TEST(MortgageStatements, PeriodTextKeepsItsDaysOnlyWithinSixtyFourCharacters) {
     EXPECT_EQ(periodText(p, true), QStringLiteral("Mora 7,500% su 1.234.567 da 01/01/05 a 31/01/05 (100) GG"));
 }
 
-TEST(MortgageStatements, AFailedFillKeepsTheRowsStoredBeforeItAndAnEmptyViewEmptiesTheTable) {
+TEST(MortgageStatements, AFailedFillAndAnEmptyViewEmptyTheTable) {
     MortgageDb m;
     Result r = plan3Run();
     ASSERT_EQ(writeAnalytic(*m.conn, r.rows, false), 8);
@@ -227,11 +227,11 @@ TEST(MortgageStatements, AFailedFillKeepsTheRowsStoredBeforeItAndAnEmptyViewEmpt
     const auto summary = m.rows();
     ASSERT_GT(summary.size(), 4u);
     ASSERT_EQ(writeAnalytic(*m.conn, r.rows, false), 8);
-    // The fifth row refused: the previous print is gone, the four rows before it stay.
+    // The fifth row refused: the previous print is gone, and so are the four rows before it.
     m.conn->exec(QStringLiteral("CREATE TRIGGER fifth BEFORE INSERT ON ZEL_Elaborazione "
                                 "WHEN (SELECT COUNT(*) FROM ZEL_Elaborazione) >= 4 BEGIN SELECT RAISE(ABORT, 'full'); END"));
     EXPECT_THROW(writeSummary(*m.conn, r.rows, r.periods, false), vb::Error);
-    EXPECT_EQ(m.rows(), std::vector<std::string>(summary.begin(), summary.begin() + 4));
+    EXPECT_TRUE(m.rows().empty());
     m.conn->exec(QStringLiteral("DROP TRIGGER fifth"));
     // and the table left usable: the next fill writes it whole
     EXPECT_EQ(writeAnalytic(*m.conn, r.rows, false), 8);

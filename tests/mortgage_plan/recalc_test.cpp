@@ -291,7 +291,8 @@ TEST(RecalcSave, PlanThenKeyPaymentsNeverTouched) {
     EXPECT_EQ(readRecalcTableIndex(*m.conn), 2);
     EXPECT_EQ(m.payments(), payments);
 
-    // A failing key write shows the key's own box; the new plan is stored all the same.
+    // A failing key write fails the save: neither the new plan nor the key is stored, so
+    // the plan never stands under another table than its own.
     m.conn->exec(QStringLiteral("DROP TRIGGER refuse"));
     m.conn->exec(QStringLiteral("CREATE TRIGGER refuseKey BEFORE UPDATE ON VOR_TabKeys "
                                 "BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
@@ -299,15 +300,13 @@ TEST(RecalcSave, PlanThenKeyPaymentsNeverTouched) {
     {
         prompt::ScriptedPrompt::Installer use(boxes);
         p.queueAnswer(prompt::Yes);
-        EXPECT_EQ(saveRecalcPlan(store, recalcRows(5, 3.0f), 1, p), PlanStore::Result::Saved);
+        EXPECT_THROW(saveRecalcPlan(store, recalcRows(5, 3.0f), 1, p), vb::Error);
     }
-    ASSERT_EQ(boxes.messages().size(), 1u);
-    EXPECT_TRUE(fixture::isErrorBox(boxes.messages()[0], QStringLiteral("Attenzione !\r\nErrore 80040E2F disk says no"),
-                                    QStringLiteral("\r\nOperazione Scrittura Chiave MUTUO12")));
-    EXPECT_EQ(m.plan().size(), 12);
-    EXPECT_NE(m.plan(), stored);
-    EXPECT_EQ(store.paidCount(), 5);
+    EXPECT_TRUE(boxes.messages().empty()) << "the caller shows the save's one box";
+    EXPECT_EQ(m.plan(), stored);
+    EXPECT_EQ(store.paidCount(), 3);
     EXPECT_EQ(readRecalcTableIndex(*m.conn), 2);
+    EXPECT_EQ(m.payments(), payments);
 
     // A plan of the totals row alone empties the table, after the question, and the key
     // is written as at every store.

@@ -885,8 +885,9 @@ TEST_F(ElaborationPrint, AViewWithNoRowPrintsNothing) {
     }
 }
 
-// A refused fifth row ends the fill: no report, the four rows before it kept, the bar put
-// away and the result standing on the row whose statement row was refused.
+// A refused fifth row ends the fill: no report, the table left empty (nothing of the cut
+// statement), the bar put away and the result standing on the row whose statement row
+// was refused.
 TEST_F(ElaborationPrint, AFailedFillRunsNoReport) {
     auto w = open();
     ASSERT_TRUE(run(*w, d(2005, 4, 30)));
@@ -896,7 +897,7 @@ TEST_F(ElaborationPrint, AFailedFillRunsNoReport) {
     EXPECT_TRUE(print(*w, 0).isEmpty());
     EXPECT_TRUE(fixture::isErrorBox(env.scripted.calls().back(), "Errore: 80040E2F\r\npieno",
                                     "\r\nOperazione: Salvataggio Dati Rapporto\r\n", "ZEL"));
-    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM ZEL_Elaborazione")).toInt(), 4);
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM ZEL_Elaborazione")).toInt(), 0);
     EXPECT_FALSE(w->ProgressBar1()->isVisible());
     // The fifth row is the payment of 30/03, after its late interest.
     EXPECT_EQ(w->rstElaborazione()->getDate(fields().dataScadenza), d(2005, 3, 30));

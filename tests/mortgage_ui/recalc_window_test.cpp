@@ -198,19 +198,22 @@ TEST_F(RecalcWindow, AFailedTableReadShowsTheReadersBoxEachTimeAndDevelopsNothin
     interno().exec(QStringLiteral("ALTER TABLE VOR_InteressiR_gone RENAME TO VOR_InteressiR"));
 }
 
-TEST_F(RecalcWindow, AKeyThatFailsToWriteShowsItsBoxAndThePlanStaysSaved) {
+// The key naming the plan's table is stored with the plan or not at all: its failure is
+// the save's, with the save's one box, and the plan stays unsaved.
+TEST_F(RecalcWindow, AKeyThatFailsToWriteFailsTheSaveAndStoresNoPlan) {
     auto w = open();
+    const bool modified = w->modified();
     conn->exec(QStringLiteral("CREATE TRIGGER refuseKey BEFORE INSERT ON VOR_TabKeys WHEN NEW.Codice = 'MUTUO12' "
                               "BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
     auto* bar = w->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
     ASSERT_NE(bar, nullptr);
     env.scripted.clear();
-    EXPECT_TRUE(w->cmdSalva_Click());
+    EXPECT_FALSE(w->cmdSalva_Click());
     ASSERT_EQ(env.scripted.messages().size(), 1u);
-    EXPECT_TRUE(fixture::isErrorBox(env.scripted.messages()[0], QStringLiteral("Attenzione !\r\nErrore 80040E2F disk says no"),
-                                    QStringLiteral("\r\nOperazione Scrittura Chiave MUTUO12")));
-    EXPECT_EQ(stored().size(), 120);
-    EXPECT_FALSE(w->modified());
+    EXPECT_TRUE(fixture::isErrorBox(env.scripted.messages()[0], QStringLiteral("Errore: 80040E2F\r\ndisk says no"),
+                                    QStringLiteral("\r\nOperazione: Scrittura Piano Ammortamento\r\n"), QStringLiteral("ZEL")));
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_EQ(w->modified(), modified);
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_TabKeys WHERE Codice='MUTUO12'")).toLongLong(), 0);
 }

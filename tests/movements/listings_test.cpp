@@ -348,13 +348,14 @@ TEST_F(ListingPdf, ReasonListAndItsTable) {
     while (q.next()) rows << QStringLiteral("%1/%2/%3").arg(q.isNull(0) ? QStringLiteral("<null>") : q.getText(0)).arg(q.getInt(1)).arg(q.getInt(2));
     EXPECT_EQ(rows.join(QLatin1Char(',')), QStringLiteral("<null>/0/1,Bonifico/0/0,Competenze/0/1,Prelievo/0/1,Spese/0/1"));
 
-    // A failing write leaves the table as it was.
+    // A failing write leaves the table empty: neither part of this selection nor the one
+    // before prints as this one.
     f.conto().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON VOR_CausaliPrint WHEN NEW.CAP_Descrizione = 'Spese' "
                                   "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     list.setAbsolutePosition(1);
     list.setInt(CausaliStampa::Selezionato, 1);
     EXPECT_THROW(CausaliPrint_Scrivi(f.conto(), list), vb::Error);
-    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT CAP_Causali FROM VOR_CausaliPrint WHERE CAP_Descrizione = 'Bonifico'")).toLongLong(), 0);
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_CausaliPrint")).toLongLong(), 0);
 }
 
 }  // namespace

@@ -110,3 +110,58 @@ TEST(TransactionFaults, AFailedInnerStepFailsTheWholeTransaction) {
     t.commit();
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT count(*) FROM T")).toLongLong(), 1);
 }
+
+// A printout's fill under failing disks: every fill that fails, at whichever write, sync
+// or truncate, leaves the table empty (neither part of the new rows nor the previous
+// ones), a whole fill leaves the new rows, and the rows beside the filled part stay.
+TEST(TransactionFaults, APrintFillIsWholeOrEmptyAtEveryFault) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fill.db"));
+    {
+        auto c = Connection::open(path, Connection::Mode::Create);
+        c->execScript(QStringLiteral("CREATE TABLE Stampa (ID INTEGER PRIMARY KEY, Sezione INTEGER, Testo TEXT)"));
+        c->exec(QStringLiteral("INSERT INTO Stampa (Sezione, Testo) VALUES (1, 'altra sezione')"));
+    }
+    const auto fill = [](Connection& c, const QString& generation) {
+        db::PrintFill f(c, QStringLiteral("Stampa"), QStringLiteral("Sezione = ?"), {2});
+        for (int i = 0; i < 60; ++i)
+            c.exec(QStringLiteral("INSERT INTO Stampa (Sezione, Testo) VALUES (2, ?)"),
+                   {generation + QString(600, QLatin1Char('x'))});
+        f.commit();
+    };
+    const auto section = [](Connection& c) {
+        return c.scalar(QStringLiteral("SELECT count(*) || ':' || count(DISTINCT substr(Testo, 1, 5)) || ':' || "
+                                       "ifnull(min(substr(Testo, 1, 5)), '') FROM Stampa WHERE Sezione = 2"))
+            .toString();
+    };
+    const auto other = [](Connection& c) {
+        return c.scalar(QStringLiteral("SELECT group_concat(Testo) FROM Stampa WHERE Sezione = 1")).toString();
+    };
+    test::FaultVfs faults;
+    int failures = 0;
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE(k);
+        {
+            auto c = Connection::open(path);
+            fill(*c, QStringLiteral("prima"));
+            ASSERT_EQ(section(*c), QStringLiteral("60:1:prima"));
+            faults.failAt(k);
+            bool failed = false;
+            try {
+                fill(*c, QStringLiteral("dopo_"));
+            } catch (const vb::Error&) {
+                failed = true;
+            }
+            const bool hit = faults.failed();
+            faults.failAt(0);
+            EXPECT_EQ(failed, hit);
+            EXPECT_EQ(section(*c), hit ? QStringLiteral("0:0:") : QStringLiteral("60:1:dopo_"));
+            if (!hit) break;
+            ++failures;
+        }
+        auto fresh = Connection::open(path);
+        EXPECT_EQ(section(*fresh), QStringLiteral("0:0:")) << "as a new connection sees it";
+        EXPECT_EQ(other(*fresh), QStringLiteral("altra sezione"));
+    }
+    EXPECT_GT(failures, 2);
+}

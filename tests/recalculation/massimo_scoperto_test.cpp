@@ -197,19 +197,16 @@ TEST_F(ElabTrimestrale, RowsOfTheOverdrawnQuartersWhateverTheFilter) {
     EXPECT_TRUE(printed().empty());
 }
 
-// A failing write ends the fill: the previous printout is gone, the rows stored before
-// the failure stay.
-TEST_F(ElabTrimestrale, FailingWriteKeepsTheRowsStoredBeforeIt) {
+// A failing write leaves the table empty: the previous printout is gone, and so are the
+// rows stored before the failure.
+TEST_F(ElabTrimestrale, FailingWriteLeavesTheTableEmpty) {
     ASSERT_EQ(recalc::ScriviElabTrimestrale(f.conto(), *quarters), 2);
     f.conto().exec(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON VOR_ElabTrimestrale "
                                   "WHEN NEW.CET_Trimestre = ' 2005/ 4' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     quarters->setAbsolutePosition(0);
     quarters->setInt(Msc::XXX_NGiorni, 9);
     EXPECT_THROW(recalc::ScriviElabTrimestrale(f.conto(), *quarters), vb::Error);
-    const auto rows = printed();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].trimestre, " 2005/ 1");
-    EXPECT_EQ(rows[0].giorniC, 9);
+    EXPECT_TRUE(printed().empty());
 }
 
 }  // namespace

@@ -296,8 +296,9 @@ TEST(RecalcPrint, InterestSummaryWalksEachSideByRateAndTable) {
 
 namespace {
 
-// A write that fails half way keeps the rows saved before the failing one.
-TEST(RecalcPrint, AFailedWriteKeepsTheRowsSavedBeforeIt) {
+// A write that fails half way leaves the table empty: neither the rows saved before the
+// failing one nor the previous printout's.
+TEST(RecalcPrint, AFailedWriteLeavesTheTableEmpty) {
     PrintRun r;
     r.results = r.run();
     ASSERT_TRUE(r.results.completed());
@@ -323,7 +324,7 @@ TEST(RecalcPrint, AFailedWriteKeepsTheRowsSavedBeforeIt) {
                                   "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END")
                        .arg(table));
         EXPECT_THROW(c.write(), vb::Error);
-        EXPECT_EQ(fixture::queryRows(conto, QStringLiteral("SELECT COUNT(*) FROM ") + table), QStringList{"2"});
+        EXPECT_EQ(fixture::queryRows(conto, QStringLiteral("SELECT COUNT(*) FROM ") + table), QStringList{"0"});
     }
 }
 

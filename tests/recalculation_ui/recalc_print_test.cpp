@@ -313,9 +313,9 @@ TEST_F(RecalcPrint, AFailedWriteShowsItsBoxAndPrintsNothing) {
                                             QStringLiteral("\r\n")));
         EXPECT_TRUE(w->Check1->isVisible());
         EXPECT_FALSE(w->ProgressBar1->isVisible());
-        // The rows saved before the failing one stay, as saved one by one.
+        // Nothing of the cut printout stays in the table.
         EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(c.table)),
-                  QStringList{QStringLiteral("3")});
+                  QStringList{QStringLiteral("0")});
     }
 }
 

@@ -389,8 +389,8 @@ TEST_F(RecalcSideWindows, QuartersHeaderAndGridFollowTheWindow) {
     EXPECT_TRUE(ran);
 }
 
-// A write that fails shows its box and launches nothing; the previous printout's rows are
-// gone and the quarters stored before the failure stay.
+// A write that fails shows its box and launches nothing, and leaves the table empty: the
+// previous printout's rows are gone, and so are the quarters stored before the failure.
 TEST_F(RecalcSideWindows, QuartersPrintThatCannotWrite) {
     f.conto().exec(QStringLiteral("INSERT INTO VOR_ElabTrimestrale (CET_Trimestre) VALUES ('PRIMA')"));
     f.conto().exec(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON VOR_ElabTrimestrale "
@@ -414,7 +414,7 @@ TEST_F(RecalcSideWindows, QuartersPrintThatCannotWrite) {
     EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], QStringLiteral("Errore: 80040E2F\r\ndisk full"),
                                     QStringLiteral("\r\nOperazione: Salvataggio Dati per Stampa\r\n")));
     EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT CET_Trimestre FROM VOR_ElabTrimestrale")),
-              QStringList{QStringLiteral(" 2004/ 4")});
+              QStringList{});
 }
 
 TEST_F(RecalcSideWindows, QuartersFilterCurrencyAndPrint) {

@@ -1118,8 +1118,9 @@ TEST_F(RefdateWindow, AnUnreadableCreditLineTableIsNamedInTheWindowsWords) {
 }
 
 // Four hundred day rows, the last the totals row, reach the report table; a refusal at
-// the last row keeps the rows saved before it, nothing of the previous printout.
-TEST_F(RefdateWindow, FourHundredRowsReachTheTableAndARefusalKeepsTheRowsBeforeIt) {
+// the last row leaves the table empty: neither the rows saved before it nor the previous
+// printout.
+TEST_F(RefdateWindow, FourHundredRowsReachTheTableAndARefusalLeavesItEmpty) {
     auto t = refdate::RICD_CreaWorkArea();
     for (int i = 0; i < 399; ++i) {
         t->addNew();
@@ -1136,8 +1137,7 @@ TEST_F(RefdateWindow, FourHundredRowsReachTheTableAndARefusalKeepsTheRowsBeforeI
     f.conto().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON VOR_Elaborazione "
                                   "WHEN (SELECT COUNT(*) FROM VOR_Elaborazione) = 399 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     EXPECT_THROW(refdate::RICD_ScriviStampa(f.conto(), *t, false), vb::Error);
-    EXPECT_EQ(count(), 399);
-    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione WHERE VOE_Giorni = 7")).toInt(), 0);
+    EXPECT_EQ(count(), 0);
     f.conto().exec(QStringLiteral("DROP TRIGGER refuse"));
 
     EXPECT_EQ(refdate::RICD_ScriviStampa(f.conto(), *t, false), 400);

@@ -304,46 +304,31 @@ TEST(TegPhases, PhaseDReadsTheChargesOfTheLastTotals) {
     EXPECT_DOUBLE_EQ(r.tAddebitiV, 1000 + 30 + 4 + 15 + 2 - 1);
 }
 
-TEST(TegPhases, WithoutPhaseCTotalsPhaseDReadsPhaseAsAndTheCreditsCompareWithTheOnesBefore) {
-    for (const double before : {0.0, 500.0}) {
-        SCOPED_TRACE(before);
-        AnalysisContext ctx = context(movements({{d(10, 1, 2005), d(10, 1, 2005), -1000, 1},
-                                                 {d(20, 2, 2005), d(20, 2, 2005), -250, 4},
-                                                 {d(31, 3, 2005), d(31, 3, 2005), -30, 2},
-                                                 {d(5, 4, 2005), d(5, 4, 2005), 500, 1}}));
-        ctx.bancaDal = d(1, 1, 2006);  // no movement has a value date in the bank period
-        ctx.bancaAl = d(31, 12, 2006);
-        AnalysisResults r;
-        r.accreditiPrimaC = 80;  // phase A reaches its own: this one is not compared
-        r.accreditiPrimaV = before;
-        prompt::ScriptedPrompt p;
-        ASSERT_TRUE(phaseA(ctx, r, engine::noProgress(), p));
-        EXPECT_TRUE(r.totaliA);
-        EXPECT_DOUBLE_EQ(r.tAccreditiC, 500);
-        EXPECT_EQ(r.sTipiMovimento, "01101110000000000010");
-        EXPECT_FALSE(phaseC(ctx, r, engine::noProgress(), p));
-        EXPECT_EQ(r.sTipiMovimento, "00001100000000000000") << "phase C was reached";
-        EXPECT_FALSE(r.totaliC);
-        EXPECT_EQ(r.tAccreditiV, 0) << "not this run's figure";
-        const bool due = before == 0;
-        EXPECT_EQ(r.differenzaAccrediti, due);
-        int notices = 0;
-        for (const auto& call : p.calls())
-            if (call.text.contains("Totale Accrediti")) {
-                ++notices;
-                EXPECT_EQ(fixture::shown(call),
-                          fixture::shown(prompt::Icon::Information, prompt::Buttons::OK, "VOR",
-                                         "Attenzione !!\r\nRilevata una differenza di 500,00 € tra \r\n"
-                                         "Totale Accrediti 'Analisi Banca' e Totale Accrediti 'Analisi TEG'\r\n"
-                                         "Verificare con il Saldo Contabile la presenza di Accrediti\r\n"
-                                         "nei Movimenti di tipo 'COB, SPE, CMS, CBX'"));
-            }
-        EXPECT_EQ(notices, due ? 1 : 0);
-        phaseD(ctx, r);
-        EXPECT_DOUBLE_EQ(r.tCompetenzeAltriRapporti, 250) << "phase A's totals";
-        EXPECT_DOUBLE_EQ(r.tCompetenzeTotali, 250);
-        EXPECT_EQ(r.tInteressiD, 0) << "phase A keeps no debit interest";
-    }
+// Phase C reaches no totals: phase D reads phase A's, and no credit difference is noticed,
+// since this run has no bank credits to set against phase A's 500.
+TEST(TegPhases, WithoutPhaseCTotalsPhaseDReadsPhaseAsAndNoCreditDifferenceIsNoticed) {
+    AnalysisContext ctx = context(movements({{d(10, 1, 2005), d(10, 1, 2005), -1000, 1},
+                                             {d(20, 2, 2005), d(20, 2, 2005), -250, 4},
+                                             {d(31, 3, 2005), d(31, 3, 2005), -30, 2},
+                                             {d(5, 4, 2005), d(5, 4, 2005), 500, 1}}));
+    ctx.bancaDal = d(1, 1, 2006);  // no movement has a value date in the bank period
+    ctx.bancaAl = d(31, 12, 2006);
+    AnalysisResults r;
+    prompt::ScriptedPrompt p;
+    ASSERT_TRUE(phaseA(ctx, r, engine::noProgress(), p));
+    EXPECT_TRUE(r.totaliA);
+    EXPECT_DOUBLE_EQ(r.tAccreditiC, 500);
+    EXPECT_EQ(r.sTipiMovimento, "01101110000000000010");
+    EXPECT_FALSE(phaseC(ctx, r, engine::noProgress(), p));
+    EXPECT_EQ(r.sTipiMovimento, "00001100000000000000") << "phase C was reached";
+    EXPECT_FALSE(r.totaliC);
+    EXPECT_EQ(r.tAccreditiV, 0) << "not this run's figure";
+    EXPECT_FALSE(r.differenzaAccrediti);
+    for (const auto& call : p.calls()) EXPECT_FALSE(call.text.contains("Totale Accrediti")) << call.text.toStdString();
+    phaseD(ctx, r);
+    EXPECT_DOUBLE_EQ(r.tCompetenzeAltriRapporti, 250) << "phase A's totals";
+    EXPECT_DOUBLE_EQ(r.tCompetenzeTotali, 250);
+    EXPECT_EQ(r.tInteressiD, 0) << "phase A keeps no debit interest";
 }
 
 TEST(TegDecomposition, AVariantRunAgainAloneGivesTheSameComponentAndItsRows) {

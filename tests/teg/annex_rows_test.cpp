@@ -430,10 +430,10 @@ TEST_F(AnnexRows, NoDayRowsEmptyTheLabelledSections) {
     EXPECT_TRUE(p.calls().empty());
 }
 
-// A refused row shows the writer's own box and the filler goes on with the next one,
-// still done (0); a refused day row ends the copy at its box, the rows before it stay
-// and the annex is still printed (true).
-TEST_F(AnnexRows, AFailingRowIsBoxedAndTheFillerGoesOn) {
+// A refused row shows the writer's own box, ends the filler with its error's number and
+// leaves the section empty; a refused day row does the same, and the annex is not printed
+// (false): a section missing a row would print as whole.
+TEST_F(AnnexRows, AFailingRowIsBoxedAndLeavesTheSectionEmpty) {
     conto().exec(QStringLiteral("CREATE TEMP TRIGGER quinta BEFORE INSERT ON VOR_AnalisiTEG "
                                 "WHEN NEW.ATG_Sezione <> 70 AND NEW.ATG_Giorni = 5 "
                                 "BEGIN SELECT RAISE(ABORT, 'rifiutata'); END"));
@@ -446,18 +446,16 @@ TEST_F(AnnexRows, AFailingRowIsBoxedAndTheFillerGoesOn) {
         "ATG_VNumeriS, ATG_VInteresseC, ATG_VInteresseD, ATG_PInteresseC, ATG_PInteresseD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
         "?, ?, ?, ?, ?, ?)\r\nOperazione: ");
     using Filler = long (*)(db::Connection&, const teg::AnalysisResults&, prompt::Prompt&);
-    const std::tuple<Filler, int, std::size_t> fillers[] = {
-        {teg::TER_StampaAnalisiBanca, 80, 20},
-        {teg::TER_StampaAnalisiTEG, 90, 26},
-        {teg::TER_StampaScomposizioneInteressi1, 90, 7},
+    const std::tuple<Filler, int> fillers[] = {
+        {teg::TER_StampaAnalisiBanca, 80},
+        {teg::TER_StampaAnalisiTEG, 90},
+        {teg::TER_StampaScomposizioneInteressi1, 90},
     };
-    for (const auto& [fill, sezione, rows] : fillers) {
+    for (const auto& [fill, sezione] : fillers) {
         SCOPED_TRACE(sezione);
         p.clear();
-        EXPECT_EQ(fill(conto(), r, p), 0);
-        const std::vector<Riga> got = righe(conto(), sezione);
-        EXPECT_EQ(got.size(), rows);
-        EXPECT_EQ(numero(got, 5), nullptr);
+        EXPECT_EQ(fill(conto(), r, p), vb::ErrorCode::DatabaseConstraint);
+        EXPECT_TRUE(righe(conto(), sezione).empty());
         ASSERT_EQ(p.messages().size(), 1u);
         const prompt::ScriptedPrompt::Call box = p.messages()[0];
         EXPECT_EQ(box.icon, prompt::Icon::Critical);
@@ -465,8 +463,8 @@ TEST_F(AnnexRows, AFailingRowIsBoxedAndTheFillerGoesOn) {
         EXPECT_EQ(box.text, refused + QStringLiteral("Inserimento Record per Stampa\r\n"));
     }
     p.clear();
-    EXPECT_TRUE(teg::TER_StampaNumeriBanca(conto(), r, r.opzioni.lire, engine::noProgress(), p));
-    EXPECT_EQ(righe(conto(), 70).size(), 1u);
+    EXPECT_FALSE(teg::TER_StampaNumeriBanca(conto(), r, r.opzioni.lire, engine::noProgress(), p));
+    EXPECT_TRUE(righe(conto(), 70).empty());
     ASSERT_EQ(p.messages().size(), 1u);
     EXPECT_EQ(p.messages()[0].title, "VOR");
     EXPECT_EQ(p.messages()[0].text, refused + QStringLiteral("Salvataggio Dati per Stampa\r\n"));

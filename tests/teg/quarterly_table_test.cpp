@@ -119,9 +119,8 @@ TEST(QuarterlyTable, SaveReplacesTheReportRows) {
     EXPECT_TRUE(rows[3].startsWith(QStringLiteral("4|4/2011||"))) << rows[3].toStdString();
 }
 
-// The table is emptied first; a failure keeps what was stored before it (nothing prints it:
-// the chooser opens only after a whole save).
-TEST(QuarterlyTable, SaveFailureKeepsTheRowsStoredBeforeIt) {
+// A failure leaves the table empty: neither the rows stored before it nor the earlier save.
+TEST(QuarterlyTable, SaveFailureLeavesTheTableEmpty) {
     const struct {
         const char* name;
         bool empty;
@@ -136,13 +135,7 @@ TEST(QuarterlyTable, SaveFailureKeepsTheRowsStoredBeforeIt) {
         prompt::ScriptedPrompt p;
         EXPECT_FALSE(teg::TEGT_SalvaTrimestri(s.w.f.conto(), s.a, engine::noProgress(), p));
         const QStringList after = s.rows();
-        if (c.empty) {
-            EXPECT_TRUE(after.isEmpty()) << after.join(u';').toStdString();
-        } else {
-            ASSERT_EQ(after.size(), 2) << after.join(u';').toStdString();
-            EXPECT_TRUE(after[0].startsWith(QStringLiteral("1|1/2011|")));
-            EXPECT_TRUE(after[1].startsWith(QStringLiteral("2|2/2011|")));
-        }
+        EXPECT_TRUE(after.isEmpty()) << after.join(u';').toStdString();
         ASSERT_EQ(p.messages().size(), 1u);
         EXPECT_EQ(p.messages()[0].icon, prompt::Icon::Critical);
         // Every line of the box; the refused insert's statement is cut by the box.

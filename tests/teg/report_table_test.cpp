@@ -147,10 +147,10 @@ struct Osservato : prompt::ScriptedPrompt {
 
 }  // namespace
 
-// The rows are saved one at a time: a labelled row refused shows its own box and the
-// next ones are written; a refused day row ends the copy at its box, the bar hidden
-// first, and the rows saved before it stay.
-TEST_F(ReportTable, AFailingRowIsBoxedAndTheRowsBeforeItStay) {
+// A refused row ends the fill at its own box and leaves the section empty, labelled or
+// day rows alike: neither part of this printout nor the earlier one stays. The bar is
+// hidden before the box.
+TEST_F(ReportTable, AFailingRowIsBoxedAndLeavesTheSectionEmpty) {
     fill(90, {1, 2, 3});
     conto().exec(QStringLiteral("CREATE TEMP TRIGGER terza BEFORE INSERT ON VOR_AnalisiTEG "
                                 "WHEN NEW.ATG_Giorni = 3 BEGIN SELECT RAISE(ABORT, 'rifiutata'); END"));
@@ -165,10 +165,8 @@ TEST_F(ReportTable, AFailingRowIsBoxedAndTheRowsBeforeItStay) {
     labelled[0].numero = 1;
     labelled[1].numero = 3;
     labelled[2].numero = 4;
-    teg::scriviSezione(conto(), 90, labelled, box);
-    QStringList numeri;
-    for (const QString& row : sezione(conto(), 90)) numeri << row.section(u'|', 0, 0);
-    EXPECT_EQ(numeri, (QStringList{"1", "4"}));
+    EXPECT_EQ(teg::scriviSezione(conto(), 90, labelled, box), vb::ErrorCode::DatabaseConstraint);
+    EXPECT_TRUE(sezione(conto(), 90).isEmpty());
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].icon, prompt::Icon::Critical);
     EXPECT_EQ(box.messages()[0].title, "VOR");
@@ -178,9 +176,10 @@ TEST_F(ReportTable, AFailingRowIsBoxedAndTheRowsBeforeItStay) {
     box.clear();
     teg::GiorniTEG rows;
     for (int i = 1; i <= 4; ++i) rows.push_back(giorno(d(2005, 1, i), 1, i));
-    EXPECT_FALSE(teg::TER_StampaSalva(conto(), 90, rows, false, barra, box));
+    fill(90, {1, 2});
     ASSERT_EQ(sezione(conto(), 90).size(), 2);
-    EXPECT_TRUE(sezione(conto(), 90)[1].startsWith(QStringLiteral("2| |02/01/2005")));
+    EXPECT_FALSE(teg::TER_StampaSalva(conto(), 90, rows, false, barra, box));
+    EXPECT_TRUE(sezione(conto(), 90).isEmpty());
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].title, "VOR");
     EXPECT_EQ(box.messages()[0].text.toStdString(),

@@ -149,9 +149,9 @@ TEST_F(TegAnnexLaunch, TheNumbersAnnexesPrintInTheWindowsCurrencyAtTheClick) {
     }
 }
 
-// A row that cannot be saved shows the writer's own box; the others are written and the
-// annex is printed with them.
-TEST_F(TegAnnexLaunch, ARefusedRowIsBoxedAndTheAnnexPrints) {
+// A row that cannot be saved shows the writer's own box, leaves the annex's section empty
+// and prints nothing: an annex missing a row would print as whole.
+TEST_F(TegAnnexLaunch, ARefusedRowIsBoxedAndNothingPrints) {
     const teg::AnalysisResults r = a.run(false);
     ASSERT_TRUE(r.bElaborato);
     support::Ambiente().ConnConto()->exec(
@@ -170,18 +170,15 @@ TEST_F(TegAnnexLaunch, ARefusedRowIsBoxedAndTheAnnexPrints) {
     for (const auto& [l, code, sezione, operazione] : launchers) {
         SCOPED_TRACE(code);
         prompt.clear();
-        long rc = -1;
-        EXPECT_FALSE(print(l, r, QStringLiteral("dopo"), &rc).isEmpty());
-        EXPECT_EQ(rc, 0);
-        EXPECT_TRUE(header()[0].startsWith(QLatin1String(code) + u'|'));
+        long rc = 0;
+        EXPECT_TRUE(print(l, r, QStringLiteral("dopo"), &rc).isEmpty());
+        EXPECT_EQ(rc, -1);
         ASSERT_EQ(prompt.messages().size(), 1u);
         EXPECT_EQ(prompt.messages()[0].title, "VOR");
         EXPECT_EQ(prompt.messages()[0].text, refused + QLatin1String(operazione) + QStringLiteral("\r\n"));
-        // Row 5 of a labelled section is missing; of the day rows only the first was saved.
-        EXPECT_EQ(fixture::queryRows(a.f.conto(), QStringLiteral("SELECT COUNT(*) FROM VOR_AnalisiTEG WHERE "
-                                                                 "ATG_Sezione = %1 AND (ATG_Sezione = 70 OR ATG_Giorni = 5)")
-                                                      .arg(sezione)),
-                  QStringList{sezione == 70 ? "1" : "0"});
+        EXPECT_EQ(fixture::queryRows(a.f.conto(),
+                                     QStringLiteral("SELECT COUNT(*) FROM VOR_AnalisiTEG WHERE ATG_Sezione = %1").arg(sezione)),
+                  QStringList{"0"});
     }
     support::Ambiente().ConnConto()->exec(QStringLiteral("DROP TRIGGER quinta"));
 }
