@@ -137,18 +137,36 @@ QString insertSql() {
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)").arg(name(M::name), movimentoValues());
 }
 
+// The breakdown on the query's row, selected as Tracciato_Colonne lists it: every field
+// through its declaration, refused by name ("Dettaglio n. <CBX_ID>: ...").
 Scomposizione readScomposizione(const db::Query& q) {
-    // CBX_ID, CBX_IDRiga, then the eight amounts
+    const Tracciato& t = tracciatoScomposizioni();
+    const RigaLetta riga = RigaLetta::numerata(t.riga, q.getInt(0));
+    const auto leggi = [&](const char* colonna) {
+        const int i = t.posizione(colonna);
+        return Campo_Leggi(q, i, t.campi[static_cast<std::size_t>(i - 1)], riga);
+    };
     Scomposizione s;
     s.id = q.getInt(0);
-    s.idRiga = q.getInt(1);
-    double* amounts[] = {&s.veInteressiD, &s.vlInteressiD, &s.veInteressiA, &s.vlInteressiA,
-                         &s.veSpese,      &s.vlSpese,      &s.veCms,        &s.vlCms};
-    for (int i = 0; i < 8; ++i) {
-        s.nullAmount = s.nullAmount || q.isNull(i + 2);
-        *amounts[i] = q.getDouble(i + 2);
-    }
+    s.idRiga = leggi(X::CBX_IDRiga).toLongLong();
+    s.veInteressiD = leggi(X::CBX_VEInteressiD).toDouble();
+    s.vlInteressiD = leggi(X::CBX_VLInteressiD).toDouble();
+    s.veInteressiA = leggi(X::CBX_VEInteressiA).toDouble();
+    s.vlInteressiA = leggi(X::CBX_VLInteressiA).toDouble();
+    s.veSpese = leggi(X::CBX_VESpese).toDouble();
+    s.vlSpese = leggi(X::CBX_VLSpese).toDouble();
+    s.veCms = leggi(X::CBX_VECMS).toDouble();
+    s.vlCms = leggi(X::CBX_VLCMS).toDouble();
     return s;
+}
+
+// What the writer stores, checked as the reader checks it.
+void controllaScomposizione(const Scomposizione& s) {
+    const Tracciato& t = tracciatoScomposizioni();
+    const RigaLetta riga = s.id != 0 ? RigaLetta::numerata(t.riga, s.id) : RigaLetta::movimento(s.idRiga);
+    const db::Params valori = scomposizioneParams(s);
+    for (std::size_t k = 0; k < valori.size(); ++k)
+        Campo_ControllaScrittura(t.campi[k + 1], valori[k], riga);
 }
 
 }  // namespace
@@ -179,29 +197,49 @@ void Movimento_Elimina(db::Connection& conto, long long mvbId) {
 }
 
 std::optional<Scomposizione> Scomposizione_Leggi(db::Connection& conto, long long mvbId) {
-    auto q = conto.query(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %2=? ORDER BY %1 LIMIT 1")
-                             .arg(name(X::CBX_ID), name(X::CBX_IDRiga), scomposizioneAmounts(), name(X::name)),
+    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %4 LIMIT 1")
+                             .arg(Tracciato_Colonne(tracciatoScomposizioni()), name(X::name), name(X::CBX_IDRiga),
+                                  name(X::CBX_ID)),
                          {mvbId});
     if (!q.next())
         return std::nullopt;
     return readScomposizione(q);
 }
 
-std::unordered_map<long long, Scomposizione> Scomposizioni_Periodo(db::Connection& conto, vb::Date from, vb::Date to) {
+std::optional<long long> Scomposizione_Id(db::Connection& conto, long long mvbId) {
+    const vb::Variant id = conto.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %1 LIMIT 1")
+                                            .arg(name(X::CBX_ID), name(X::name), name(X::CBX_IDRiga)),
+                                        {mvbId});
+    if (id.isEmpty() || id.isNull()) return std::nullopt;
+    return id.toLongLong();
+}
+
+std::unordered_map<long long, Scomposizione> Scomposizioni_Periodo(db::Connection& conto, vb::Date from, vb::Date to,
+                                                                   std::unordered_map<long long, vb::Error>* rifiuti) {
     std::unordered_map<long long, Scomposizione> out;
-    auto q = conto.query(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %2 IN (SELECT %5 FROM %6 WHERE %7>=? AND %7<=?) "
-                                        "ORDER BY %1")
-                             .arg(name(X::CBX_ID), name(X::CBX_IDRiga), scomposizioneAmounts(), name(X::name),
-                                  name(M::MvB_ID), name(M::name), name(M::DataRuriridomento)),
+    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (SELECT %4 FROM %5 WHERE %6>=? AND %6<=?) "
+                                        "ORDER BY %7")
+                             .arg(Tracciato_Colonne(tracciatoScomposizioni()), name(X::name), name(X::CBX_IDRiga),
+                                  name(M::MvB_ID), name(M::name), name(M::DataRuriridomento), name(X::CBX_ID)),
                          {from, to});
     while (q.next()) {
-        Scomposizione s = readScomposizione(q);
-        out.try_emplace(s.idRiga, s);  // the first by CBX_ID stays
+        const long long riga = q.getInt(1);
+        if (out.contains(riga) || (rifiuti && rifiuti->contains(riga))) continue;  // the first by CBX_ID stays
+        if (!rifiuti) {
+            out.emplace(riga, readScomposizione(q));
+            continue;
+        }
+        try {
+            out.emplace(riga, readScomposizione(q));
+        } catch (const vb::Error& e) {
+            rifiuti->emplace(riga, e);
+        }
     }
     return out;
 }
 
 long long Scomposizione_Scrivi(db::Connection& conto, const Scomposizione& s) {
+    controllaScomposizione(s);
     db::Params p = scomposizioneParams(s);
     p.push_back(s.idRiga);
     if (s.id != 0) {

@@ -225,4 +225,35 @@ inline std::vector<UnreadableCase> unreadablePaymentCases() {
     return out;
 }
 
+// ---- The breakdowns, the monthly totals and the listings ----
+
+// Every unreadable value in each amount of a breakdown (VOR_CBX): refused as
+// "Dettaglio n. <CBX_ID>: <campo> <fault>" wherever a breakdown is read.
+inline std::vector<UnreadableCase> unreadableBreakdownCases() {
+    std::vector<UnreadableCase> out;
+    for (const auto& [column, campo] :
+         {std::pair{"CBX_VEInteressiD", "Interessi a Debito Euro"}, {"CBX_VLInteressiD", "Interessi a Debito Lire"},
+          {"CBX_VEInteressiA", "Interessi a Credito Euro"}, {"CBX_VLInteressiA", "Interessi a Credito Lire"},
+          {"CBX_VESpese", "Spese Euro"}, {"CBX_VLSpese", "Spese Lire"}, {"CBX_VECMS", "CMS Euro"},
+          {"CBX_VLCMS", "CMS Lire"}})
+        for (const UnreadableValue& v : kUnreadableAmounts) out.push_back({column, campo, v.stored, v.fault});
+    return out;
+}
+
+// Every unreadable value in a monthly total (VOR_Saldi): its date, amounts and count,
+// refused as "Saldo n. <SAL_ID>: <campo> <fault>".
+inline std::vector<UnreadableCase> unreadableBalanceCases() {
+    std::vector<UnreadableCase> out;
+    for (const UnreadableValue& v : kUnreadableDates) out.push_back({"DataRuriridomento", "Data", v.stored, v.fault});
+    for (const UnreadableValue& v : kMisshapenBookingDates) out.push_back({"DataRuriridomento", "Data", v.stored, v.fault});
+    out.push_back({"DataRuriridomento", "Data", "38000", "non valida"});
+    out.push_back({"DataRuriridomento", "Data", "'1969-12-01'", "01/12/1969 fuori limiti (01/01/1970-31/12/2099)"});
+    for (const auto& [column, campo] : {std::pair{"SAL_VEDare", "Dare Euro"}, {"SAL_VEAvere", "Avere Euro"},
+                                        {"SAL_VLDare", "Dare Lire"}, {"SAL_VLAvere", "Avere Lire"}})
+        for (const UnreadableValue& v : kUnreadableAmounts) out.push_back({column, campo, v.stored, v.fault});
+    for (const char* n : {"NULL", "1e300", "-1", "2.5", "'abc'", "X'01'"})
+        out.push_back({"SAL_Movimenti", "Movimenti", n, QLatin1String(n) == u"NULL" ? "mancante" : "non valido"});
+    return out;
+}
+
 }  // namespace test

@@ -134,6 +134,8 @@ TEST_F(Extraction, ClosingMovementWithoutOrWithTwoBreakdowns) {
     EXPECT_TRUE(prompt.messages().empty());
 }
 
+// A breakdown amount the reader refuses is named in its closing movement's own box, and
+// the closing enters whole.
 TEST_F(Extraction, NullBreakdownAmountKeepsTheClosingWhole) {
     const long long closing = f.addMovement({.booked = d(2005, 3, 31), .euro = 25, .tipo = 8});
     const long long cbx = f.addBreakdown(closing, {.spese = 10});
@@ -145,7 +147,8 @@ TEST_F(Extraction, NullBreakdownAmountKeepsTheClosingWhole) {
     ASSERT_EQ(prompt.messages().size(), 1u);
     EXPECT_EQ(prompt.messages()[0].title, QStringLiteral("VOR"));
     EXPECT_EQ(prompt.messages()[0].text,
-              QStringLiteral("Errore: 5E\r\nUtilizzo non valido di Null\r\nOperazione: Estrazione Movimenti Complessi\r\n"));
+              QStringLiteral("Errore: 5\r\nDettaglio n. %1: CMS Euro mancante\r\nOperazione: Estrazione Movimenti Complessi\r\n")
+                  .arg(cbx));
 }
 
 // Breakdowns that cannot be read: each closing movement's own box, and the extraction
