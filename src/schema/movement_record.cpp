@@ -41,6 +41,12 @@ db::Params scomposizioneParams(const Scomposizione& s) {
 
 vb::Date lastOfMonth(int anno, int mese) { return vb::DateSerial(anno, mese + 1, 1) - 1; }
 
+// The value of a declared column on a row selected as Tracciato_Colonne lists the record.
+vb::Variant campoLetto(const db::Query& q, const Tracciato& t, const char* colonna, const RigaLetta& riga) {
+    const int i = t.posizione(colonna);
+    return Campo_Leggi(q, i, t.campi[static_cast<std::size_t>(i - 1)], riga);
+}
+
 }  // namespace
 
 QString movimentoColumns() {
@@ -142,10 +148,7 @@ QString insertSql() {
 Scomposizione readScomposizione(const db::Query& q) {
     const Tracciato& t = tracciatoScomposizioni();
     const RigaLetta riga = RigaLetta::numerata(t.riga, q.getInt(0));
-    const auto leggi = [&](const char* colonna) {
-        const int i = t.posizione(colonna);
-        return Campo_Leggi(q, i, t.campi[static_cast<std::size_t>(i - 1)], riga);
-    };
+    const auto leggi = [&](const char* colonna) { return campoLetto(q, t, colonna, riga); };
     Scomposizione s;
     s.id = q.getInt(0);
     s.idRiga = leggi(X::CBX_IDRiga).toLongLong();
@@ -363,21 +366,24 @@ void Saldi_Ricostruisci(db::Connection& conto) {
 }
 
 SaldoMese Saldi_Precedenti(db::Connection& conto, vb::Date first) {
+    const Tracciato& t = tracciatoSaldi();
+    // A month's totals brought forward into every later month: refused by name when they
+    // cannot be read (the balance check rebuilds them), and selected by a date the
+    // declaration takes, else a row would be left out or taken by where its text sorts.
+    Tracciato_ControllaColonna(conto, t, S::DataRuriridomento, true);
     SaldoMese s;
     auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3<? ORDER BY %3")
-                             .arg(sql::list({S::SAL_Movimenti, S::SAL_VEDare, S::SAL_VLDare, S::SAL_VEAvere,
-                                             S::SAL_VLAvere, S::SAL_ID}),
-                                  name(S::name), name(S::DataRuriridomento)),
+                             .arg(Tracciato_Colonne(t), name(S::name), name(S::DataRuriridomento)),
                          {first});
     while (q.next()) {
-        // A month's totals brought forward into every later month: refused by name when
-        // they cannot be read (the balance check rebuilds them).
-        const RigaLetta riga(QStringLiteral("Saldo n. %1").arg(q.getInt(5)));
-        s.movimenti += q.getInt(0);
-        s.veDare += ImportoLetto(q, 1, riga, QStringLiteral("Euro Dare"));
-        s.vlDare += ImportoLetto(q, 2, riga, QStringLiteral("Lire Dare"));
-        s.veAvere += ImportoLetto(q, 3, riga, QStringLiteral("Euro Avere"));
-        s.vlAvere += ImportoLetto(q, 4, riga, QStringLiteral("Lire Avere"));
+        const RigaLetta riga = RigaLetta::numerata(t.riga, q.getInt(0));
+        const auto leggi = [&](const char* colonna) { return campoLetto(q, t, colonna, riga); };
+        leggi(S::DataRuriridomento);
+        s.veDare += leggi(S::SAL_VEDare).toDouble();
+        s.veAvere += leggi(S::SAL_VEAvere).toDouble();
+        s.vlDare += leggi(S::SAL_VLDare).toDouble();
+        s.vlAvere += leggi(S::SAL_VLAvere).toDouble();
+        s.movimenti += leggi(S::SAL_Movimenti).toLongLong();
     }
     return s;
 }

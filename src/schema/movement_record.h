@@ -144,8 +144,9 @@ void Saldi_ScriviMese(db::Connection& conto, int anno, int mese, std::vector<Voc
 // by the same rule, in one transaction; a booking date, sign or amount the reader refuses
 // raises its error before anything is written.
 void Saldi_Ricostruisci(db::Connection& conto);
-// The sum of the VOR_Saldi rows dated before `first`: the balance brought forward. An
-// amount that is absent, no number or infinite is refused as "Saldo n. <SAL_ID>: ...".
+// The sum of the VOR_Saldi rows dated before `first`: the balance brought forward. Every
+// field through its declaration (tracciatoSaldi), every stored date checked before the
+// selection by date: a value it refuses raises "Saldo n. <SAL_ID>: <field> ...".
 SaldoMese Saldi_Precedenti(db::Connection& conto, vb::Date first);
 
 // Index on the booking date, which every month read and rebuild selects on; created when

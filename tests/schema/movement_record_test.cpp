@@ -207,21 +207,29 @@ TEST_F(MovementRecordTest, RebuildsAndTheBalanceBroughtForwardRefuseWhatCannotBe
     }
     const long long gennaio = f.conto().scalar(QStringLiteral("SELECT SAL_ID FROM VOR_Saldi WHERE DataRuriridomento = ?"),
                                                {d(2012, 1, 1)}).toLongLong();
-    for (const auto& [column, campo] : {std::pair{"SAL_VEDare", "Euro Dare"}, {"SAL_VLAvere", "Lire Avere"}}) {
-        for (const test::UnreadableValue& v : test::kUnreadableAmounts) {
-            SCOPED_TRACE(column);
-            SCOPED_TRACE(v.stored);
-            test::storeRaw(f.conto(), "VOR_Saldi", column, "SAL_ID", gennaio, v.stored);
-            QString text;
-            try {
-                schema::Saldi_Precedenti(f.conto(), d(2012, 3, 1));
-            } catch (const vb::Error& e) {
-                text = e.description();
-            }
-            EXPECT_EQ(text, QStringLiteral("Saldo n. %1: %2 %3").arg(gennaio).arg(QLatin1String(campo), QLatin1String(v.fault)));
-            test::storeRaw(f.conto(), "VOR_Saldi", column, "SAL_ID", gennaio, "0");
+    // The balance brought forward reads every field of the rows it sums through their
+    // declaration, and compares by date only days it takes: a date of another form sorts
+    // anywhere, so a row stored so was left out or taken without a word; a count of 1e300
+    // was brought forward as -9223372036854775807.
+    f.conto().exec(QStringLiteral("CREATE TEMP TABLE SanoSaldo AS SELECT * FROM VOR_Saldi"));
+    for (const test::UnreadableCase& c : test::unreadableBalanceCases()) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.stored);
+        test::storeRaw(f.conto(), "VOR_Saldi", c.column, "SAL_ID", gennaio, c.stored);
+        QString text;
+        try {
+            schema::Saldi_Precedenti(f.conto(), d(2012, 3, 1));
+        } catch (const vb::Error& e) {
+            text = e.description();
         }
+        EXPECT_EQ(text, QStringLiteral("Saldo n. %1: %2 %3").arg(gennaio).arg(QLatin1String(c.campo), QLatin1String(c.fault)));
+        test::storeRaw(f.conto(), "VOR_Saldi", c.column, "SAL_ID", gennaio,
+                       QStringLiteral("(SELECT %1 FROM SanoSaldo WHERE SAL_ID = %2)")
+                           .arg(QLatin1String(c.column))
+                           .arg(gennaio)
+                           .toLatin1()
+                           .constData());
     }
+    EXPECT_GT(schema::Saldi_Precedenti(f.conto(), d(2012, 3, 1)).movimenti, 0);
 }
 
 TEST_F(MovementRecordTest, BookingDateIndexIsAddedOnce) {
