@@ -9,6 +9,7 @@
 #include "platform/grid_model.h"
 #include "platform/prompt.h"
 #include "reference/dated_grid_frame.h"
+#include "schema/record_fields.h"
 #include "schema/columns.h"
 #include "schema/sql.h"
 #include "shell/account_database.h"
@@ -658,7 +659,14 @@ void frmVORPreanalisi::beforeUpdate(grid::DataGrid* g, bool charges, int col, bo
     if (col == 0) {
         const std::optional<vb::Date> data = text.isEmpty() ? std::nullopt : vb::ParseDate(text);
         cancel = !data;
-        if (data && altraRigaConData(*g->workArea(), *data)) {
+        // The stored field's own rule: a date the reading refuses could never be opened again.
+        const schema::Tracciato& t = charges ? schema::tracciatoPreanalisiSpese() : schema::tracciatoPreanalisiNumeri();
+        if (const QString rifiuto = data ? schema::Campo_Rifiuto(t.campo(schema::VOR_Preanalisi::DataRuriridomento), *data)
+                                         : QString();
+            !rifiuto.isEmpty()) {
+            critical(kAttenzione + rifiuto);
+            cancel = true;
+        } else if (data && altraRigaConData(*g->workArea(), *data)) {
             critical(kAttenzione + QStringLiteral("Data ") + text + QStringLiteral(" già presente "));
             cancel = true;
         }

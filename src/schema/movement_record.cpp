@@ -41,12 +41,6 @@ db::Params scomposizioneParams(const Scomposizione& s) {
 
 vb::Date lastOfMonth(int anno, int mese) { return vb::DateSerial(anno, mese + 1, 1) - 1; }
 
-// The value of a declared column on a row selected as Tracciato_Colonne lists the record.
-vb::Variant campoLetto(const db::Query& q, const Tracciato& t, const char* colonna, const RigaLetta& riga) {
-    const int i = t.posizione(colonna);
-    return Campo_Leggi(q, i, t.campi[static_cast<std::size_t>(i - 1)], riga);
-}
-
 }  // namespace
 
 QString movimentoColumns() {
@@ -148,7 +142,7 @@ QString insertSql() {
 Scomposizione readScomposizione(const db::Query& q) {
     const Tracciato& t = tracciatoScomposizioni();
     const RigaLetta riga = RigaLetta::numerata(t.riga, q.getInt(0));
-    const auto leggi = [&](const char* colonna) { return campoLetto(q, t, colonna, riga); };
+    const auto leggi = [&](const char* colonna) { return Tracciato_Leggi(q, 0, t, colonna, riga); };
     Scomposizione s;
     s.id = q.getInt(0);
     s.idRiga = leggi(X::CBX_IDRiga).toLongLong();
@@ -377,7 +371,7 @@ SaldoMese Saldi_Precedenti(db::Connection& conto, vb::Date first) {
                          {first});
     while (q.next()) {
         const RigaLetta riga = RigaLetta::numerata(t.riga, q.getInt(0));
-        const auto leggi = [&](const char* colonna) { return campoLetto(q, t, colonna, riga); };
+        const auto leggi = [&](const char* colonna) { return Tracciato_Leggi(q, 0, t, colonna, riga); };
         leggi(S::DataRuriridomento);
         s.veDare += leggi(S::SAL_VEDare).toDouble();
         s.veAvere += leggi(S::SAL_VEAvere).toDouble();
