@@ -481,18 +481,44 @@ TEST_F(ExtractionTest, AnUnreadableBreakdownIsNamedAndAddsNoPart) {
         const QByteArray bytes = fixture::checksum(f.contoPath());
         prompt::ScriptedPrompt p;
         engine::EngineResults results;
-        engine::extractForRun(results, f.conto(), f.interno(), options(1), engine::noProgress(), p);
+        engine::ElaborationOptions o = options(1);
+        o.sTipiMovimento[schema::kTipoComplesso - 1] = QLatin1Char('1');  // the closing by its parts
+        engine::extractForRun(results, f.conto(), f.interno(), o, engine::noProgress(), p);
         ASSERT_EQ(p.messages().size(), 1u);
         EXPECT_TRUE(p.messages()[0].text.contains(
             QStringLiteral("Dettaglio n. %1: %2 %3").arg(cbx).arg(QLatin1String(c.campo), QLatin1String(c.fault))))
             << p.messages()[0].text.toStdString();
         int parti = 0;
-        for (int i = 0; i < results.rstMovimenti->recordCount(); ++i)
-            parti += results.rstMovimenti->rowAt(i).getBool(engine::Mov::MvB_CBX) ? 1 : 0;
+        for (int i = 0; i < results.rstMovimenti->recordCount(); ++i) {
+            const wa::RowRef r = results.rstMovimenti->rowAt(i);
+            parti += r.getBool(engine::Mov::MvB_CBX) && r.getInt(engine::Mov::MvB_ID) == closing ? 1 : 0;
+        }
         EXPECT_EQ(parti, 0);
         EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
         test::storeRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx,
                        QStringLiteral("(SELECT %1 FROM SanoCBX)").arg(QLatin1String(c.column)).toLatin1().constData());
+    }
+}
+
+// The sound edge files the program writes: each closing splits into its parts, no box.
+TEST(EngineSoundEdges, EveryEdgeFileIsTakenWithItsBreakdown) {
+    for (const test::SoundEdge& e : test::soundEdges()) {
+        SCOPED_TRACE(e.name);
+        fixture::AccountFixture f;
+        test::writeSoundEdge(f.conto(), e);
+        prompt::ScriptedPrompt p;
+        engine::EngineResults results;
+        engine::ElaborationOptions o;
+        o.sPeriodoDal = vb::Date::fromYmd(e.day.year(), 1, 1);
+        o.sPeriodoAl = vb::Date::fromYmd(e.day.year(), 12, 31);
+        o.nTipoElaborazione = 1;
+        o.sTipiMovimento[schema::kTipoComplesso - 1] = QLatin1Char('1');  // the closing by its parts
+        EXPECT_TRUE(engine::extractForRun(results, f.conto(), f.interno(), o, engine::noProgress(), p));
+        for (const auto& m : p.messages()) EXPECT_FALSE(test::holdsRefusal(m.text)) << m.text.toStdString();
+        int parti = 0;
+        for (int i = 0; i < results.rstMovimenti->recordCount(); ++i)
+            parti += results.rstMovimenti->rowAt(i).getBool(engine::Mov::MvB_CBX) ? 1 : 0;
+        EXPECT_GE(parti, 1);
     }
 }
 

@@ -266,5 +266,17 @@ TEST(ScopertoCalcola, AnUnreadableBreakdownStopsTheRunByName) {
     EXPECT_EQ(Scoperto_Calcola(f.conto(), {kTutti}).size(), 1u);
 }
 
+// The sound edge files the program writes: every quarter computed, nothing refused.
+TEST(ScopertoCalcola, EverySoundEdgeFileIsTaken) {
+    for (const test::SoundEdge& e : test::soundEdges()) {
+        SCOPED_TRACE(e.name);
+        fixture::AccountFixture f;
+        test::writeSoundEdge(f.conto(), e);
+        const std::vector<Trimestre> t = Scoperto_Calcola(f.conto(), {kTutti});
+        ASSERT_EQ(t.size(), 1u);
+        EXPECT_EQ(t[0].movimenti, 3);
+    }
+}
+
 }  // namespace
 

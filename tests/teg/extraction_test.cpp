@@ -1,4 +1,5 @@
 #include "common/account_fixture.h"
+#include "common/hostile_dates.h"
 #include "common/message_box.h"
 #include "engine/movements.h"
 #include "platform/prompt_double.h"
@@ -167,6 +168,22 @@ TEST(TegMovimentiComplessi, AnAmountOfNoValueStopsTheExtractionByName) {
     EXPECT_EQ(pointer.seen[0], std::make_pair(true, size_t{0}));
     EXPECT_EQ(pointer.seen.back(), std::make_pair(false, size_t{0})) << "the normal pointer before the box";
     EXPECT_EQ(r.rstMovimenti.recordCount(), 0);
+}
+
+// The sound edge files the program writes: each closing splits into its parts, no box.
+TEST(TegSoundEdges, EveryEdgeFileIsTakenWithItsBreakdown) {
+    for (const test::SoundEdge& e : test::soundEdges()) {
+        SCOPED_TRACE(e.name);
+        fixture::AccountFixture f;
+        test::writeSoundEdge(f.conto(), e);
+        prompt::ScriptedPrompt p;
+        const EstrazioneTEG r = TEG_EstraiMovimenti(f.conto(), engine::noProgress(), p);
+        for (const auto& m : p.messages()) EXPECT_FALSE(test::holdsRefusal(m.text)) << m.text.toStdString();
+        EXPECT_GE(r.rstMovimenti.recordCount(), 3);
+        prompt::ScriptedPrompt q;
+        EXPECT_GE(TEG_EstraiMovimentiTipizzati(f.conto(), engine::noProgress(), q)->rows.size(), 3u);
+        for (const auto& m : q.messages()) EXPECT_FALSE(test::holdsRefusal(m.text)) << m.text.toStdString();
+    }
 }
 
 TEST(TegFiltraMovimenti, PeriodTypesAndBasis) {
