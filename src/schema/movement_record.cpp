@@ -142,18 +142,15 @@ QString insertSql() {
 Scomposizione readScomposizione(const db::Query& q) {
     const Tracciato& t = tracciatoScomposizioni();
     const RigaLetta riga = RigaLetta::numerata(t.riga, q.getInt(0));
-    const auto leggi = [&](const char* colonna) { return Tracciato_Leggi(q, 0, t, colonna, riga); };
+    // The declaration's fields in its order: CBX_IDRiga, then the amounts as
+    // scomposizioneAmounts lists them.
+    const auto leggi = [&](int k) { return Campo_Leggi(q, k + 1, t.campi[static_cast<std::size_t>(k)], riga); };
     Scomposizione s;
     s.id = q.getInt(0);
-    s.idRiga = leggi(X::CBX_IDRiga).toLongLong();
-    s.veInteressiD = leggi(X::CBX_VEInteressiD).toDouble();
-    s.vlInteressiD = leggi(X::CBX_VLInteressiD).toDouble();
-    s.veInteressiA = leggi(X::CBX_VEInteressiA).toDouble();
-    s.vlInteressiA = leggi(X::CBX_VLInteressiA).toDouble();
-    s.veSpese = leggi(X::CBX_VESpese).toDouble();
-    s.vlSpese = leggi(X::CBX_VLSpese).toDouble();
-    s.veCms = leggi(X::CBX_VECMS).toDouble();
-    s.vlCms = leggi(X::CBX_VLCMS).toDouble();
+    s.idRiga = leggi(0).toLongLong();
+    double* amounts[] = {&s.veInteressiD, &s.vlInteressiD, &s.veInteressiA, &s.vlInteressiA,
+                         &s.veSpese,      &s.vlSpese,      &s.veCms,        &s.vlCms};
+    for (int k = 0; k < 8; ++k) *amounts[k] = leggi(k + 1).toDouble();
     return s;
 }
 
@@ -371,13 +368,14 @@ SaldoMese Saldi_Precedenti(db::Connection& conto, vb::Date first) {
                          {first});
     while (q.next()) {
         const RigaLetta riga = RigaLetta::numerata(t.riga, q.getInt(0));
-        const auto leggi = [&](const char* colonna) { return Tracciato_Leggi(q, 0, t, colonna, riga); };
-        leggi(S::DataRuriridomento);
-        s.veDare += leggi(S::SAL_VEDare).toDouble();
-        s.veAvere += leggi(S::SAL_VEAvere).toDouble();
-        s.vlDare += leggi(S::SAL_VLDare).toDouble();
-        s.vlAvere += leggi(S::SAL_VLAvere).toDouble();
-        s.movimenti += leggi(S::SAL_Movimenti).toLongLong();
+        // The declaration's fields in its order: the date, the four amounts, the count.
+        const auto leggi = [&](int k) { return Campo_Leggi(q, k + 1, t.campi[static_cast<std::size_t>(k)], riga); };
+        leggi(0);
+        s.veDare += leggi(1).toDouble();
+        s.veAvere += leggi(2).toDouble();
+        s.vlDare += leggi(3).toDouble();
+        s.vlAvere += leggi(4).toDouble();
+        s.movimenti += leggi(5).toLongLong();
     }
     return s;
 }
