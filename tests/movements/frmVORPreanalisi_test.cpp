@@ -373,6 +373,7 @@ TEST_F(Preanalysis, CellChecksRefuseZeroNumbersNegativeChargesAndBadRepeatedOrOu
     ASSERT_TRUE(open());
     grid::DataGrid* n = w->grdDataGrid1();
     grid::DataGrid* c = w->grdDataGridCBX();
+    const std::string kLunghi = "1" + std::string(400, '0');  // no double holds it
     struct Case {
         bool charges;
         bool lire;
@@ -398,6 +399,9 @@ TEST_F(Preanalysis, CellChecksRefuseZeroNumbersNegativeChargesAndBadRepeatedOrOu
         {true, false, 0, "01/01/2100", false,
          "Attenzione !!\r\nData Operazione 01/01/2100 fuori limiti (01/01/1970-31/12/2099)"},
         {false, false, 0, "31/12/2099", true, ""},
+        {false, false, 2, kLunghi.c_str(), false, "Attenzione !!\r\nNumeri Euro non valido"},
+        {true, false, 4, kLunghi.c_str(), false, "Attenzione !!\r\nInteressi a Debito Euro non valido"},
+        {true, false, 8, "abc", false, "Attenzione !!\r\nSpese Euro non valido"},  // thrown out of the grid before
         {true, false, 0, "01/01/1970", true, ""},
         {true, false, 0, "11/03/2010", true, ""},
     };
