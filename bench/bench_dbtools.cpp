@@ -181,7 +181,7 @@ Seconds purgeFloor() {
 void archive() {
     engine::ProgressSink quiet;
     const auto r = database::archiveDatabases(files().folder, files().archived,
-                                              files().folder + QStringLiteral("/OUT/KXK.ZIP"), quiet, {});
+                                              files().folder + QStringLiteral("/OUT/KXK.ZIP"), quiet);
     if (r.count != kSources)
         std::fprintf(stderr, "the archive did not complete\n");
 }

@@ -41,7 +41,7 @@ PlanInput input() {
     in.capitale = 250000;
     in.interesse = 4.75f;
     in.mesi = kInstalments;
-    in.primaScadenza = vb::Date::fromYmd(2005, 1, 31);
+    in.primaScadenza = vb::Date::fromYmd(2001, 1, 31);  // the last due on 31/12/2099, the last day a plan may reach
     in.rateIniziali = kInitial;
     in.tipoRateIniziali = 1;
     in.interesseIniziale = 3.5f;
@@ -52,7 +52,7 @@ PlanInput input() {
 ReferenceSeries monthlySeries() {
     ReferenceSeries s;
     for (int m = 0; m < kInstalments + 2; ++m)
-        s.rows.push_back({vb::DateAddMonths(vb::Date::fromYmd(2004, 12, 1), m), static_cast<float>(2 + (m % 37) * 0.05)});
+        s.rows.push_back({vb::DateAddMonths(vb::Date::fromYmd(2000, 12, 1), m), static_cast<float>(2 + (m % 37) * 0.05)});
     return s;
 }
 

@@ -91,7 +91,7 @@ void plainInsert() {
 
 bool prepareAnnex() {
     prompt::ScriptedPrompt prompt;
-    return teg::TER_StampaNumeriBanca(*account().conto, results(), engine::noProgress(), prompt);
+    return teg::TER_StampaNumeriBanca(*account().conto, results(), results().opzioni.lire, engine::noProgress(), prompt);
 }
 
 void BM_PassAlone(benchmark::State& state) {
@@ -111,7 +111,7 @@ void BM_PrepareAnnex(benchmark::State& state) {
 void BM_AnnexToPdf(benchmark::State& state) {
     Account& a = account();
     prompt::ScriptedPrompt prompt;
-    if (!teg::TER_StampaNumeriBanca(*a.conto, results(), engine::noProgress(), prompt)) {
+    if (!teg::TER_StampaNumeriBanca(*a.conto, results(), results().opzioni.lire, engine::noProgress(), prompt)) {
         state.SkipWithError("the annex was not prepared");
         return;
     }

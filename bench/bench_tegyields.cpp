@@ -58,10 +58,10 @@ int main(int argc, char** argv) {
     const teg::AnalysisResults r = tegAnalysis(engine::noProgress());
     prompt::ScriptedPrompt prompt;
     y.count = 0;
-    teg::TER_StampaNumeriBanca(*account().conto, r, y, prompt);
+    teg::TER_StampaNumeriBanca(*account().conto, r, r.opzioni.lire, y, prompt);
     std::printf("annex 003: %ld yields\n", y.count);
     db::Connection& conto = *account().conto;
-    printCost("annex 003", alternate([&] { teg::TER_StampaNumeriBanca(conto, r, y, prompt); },
-                                     [&] { teg::TER_StampaNumeriBanca(conto, r, engine::noProgress(), prompt); }));
+    printCost("annex 003", alternate([&] { teg::TER_StampaNumeriBanca(conto, r, r.opzioni.lire, y, prompt); },
+                                     [&] { teg::TER_StampaNumeriBanca(conto, r, r.opzioni.lire, engine::noProgress(), prompt); }));
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace database {
 
@@ -220,9 +221,9 @@ QString archiveList(const QStringList& paths) {
 }
 
 ArchiveResult archiveDatabases(const QString& folder, const std::vector<ArchiveItem>& items,
-                               const QString& archivePath, engine::ProgressSink& progress,
-                               const NotArchived& notArchived) {
+                               const QString& archivePath, engine::ProgressSink& progress) {
     ArchiveResult result;
+    std::optional<vb::Error> stopped;
     result.added.assign(items.size(), false);
     QStringList paths;
     ArchiveResult::Stage stage = ArchiveResult::Stage::Folder;
@@ -253,11 +254,14 @@ ArchiveResult archiveDatabases(const QString& folder, const std::vector<ArchiveI
                 result.added[i] = true;
                 paths << QDir::toNativeSeparators(source);
             } catch (const vb::Error& e) {
-                if (notArchived)
-                    notArchived(item.fileName, e);
+                stopped = e;
+                result.failedItem = i;
+                break;
             }
             progress.progress(i + 1, total, {});
         }
+        // Stopped before any database went in: no archive, and none of that name replaced.
+        if (stopped && paths.isEmpty()) throw *stopped;
         stage = ArchiveResult::Stage::Close;
         writer.close();
         std::error_code ec;
@@ -270,12 +274,17 @@ ArchiveResult archiveDatabases(const QString& folder, const std::vector<ArchiveI
     } catch (const vb::Error& e) {
         result.failure = e.description();
         result.failureNumber = e.number();
-        result.stage = stage;
+        result.stage = stopped && stage == ArchiveResult::Stage::Create ? ArchiveResult::Stage::Add : stage;
         result.added.assign(items.size(), false);
         return result;
     }
     result.count = static_cast<int>(paths.size());
     result.elenco = archiveList(paths);
+    if (stopped) {
+        result.failure = stopped->description();
+        result.failureNumber = stopped->number();
+        result.stage = ArchiveResult::Stage::Add;
+    }
     return result;
 }
 

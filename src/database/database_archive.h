@@ -12,14 +12,10 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <vector>
 
 namespace engine {
 struct ProgressSink;
-}
-namespace vb {
-class Error;
 }
 
 namespace database {
@@ -30,26 +26,25 @@ struct ArchiveItem {
 };
 
 struct ArchiveResult {
-    // Where a run that wrote no archive failed: making the archive folder, creating the
-    // archive, or closing it (written whole and put in its place).
-    enum class Stage { None, Folder, Create, Close };
+    // Where a run failed: making the archive folder, creating the archive, adding an item
+    // (the run stops there), or closing it (written whole and put in its place).
+    enum class Stage { None, Folder, Create, Add, Close };
     std::vector<bool> added;  // per item: in the written archive
     int count = 0;            // items added
     QString elenco;           // the list of the archived files, the mail's text
-    QString failure;          // why no archive was written; empty when it was
+    QString failure;          // why the run failed; empty when it did not
     Stage stage = Stage::None;
     long failureNumber = 0;   // the error number of that failure
+    int failedItem = -1;      // Add: the item that could not be packed
 };
-
-// Called for each database left out of the archive (it stays to be archived again).
-using NotArchived = std::function<void(const QString& fileName, const vb::Error& why)>;
 
 // Packs the databases of `folder` into archivePath. A missing archive folder is made
 // (one level: its parent must exist); what killed runs left in it goes first
-// (removeStaleArchives). progress gets the items done.
+// (removeStaleArchives). progress gets the items done. A database that cannot be packed
+// stops the run (Stage::Add): the archive is written with the ones before it, none when
+// there are none (an archive of that name then stays as it was).
 ArchiveResult archiveDatabases(const QString& folder, const std::vector<ArchiveItem>& items,
-                               const QString& archivePath, engine::ProgressSink& progress,
-                               const NotArchived& notArchived);
+                               const QString& archivePath, engine::ProgressSink& progress);
 
 // Removes from the folder the private folders of archive runs that no running archive
 // holds: those of runs killed part way, with their copies and partial archives. A link

@@ -95,7 +95,7 @@ QStringList accountFiles(const QString& folder) {
     return names;
 }
 
-ScannedDatabase scanDatabase(const QString& folder, const QString& fileName) {
+ScannedDatabase scanDatabase(const QString& folder, const QString& fileName, bool headingKeys) {
     ScannedDatabase row;
     row.fileName = fileName;
     row.codice = fileName.trimmed().toUpper();
@@ -104,10 +104,12 @@ ScannedDatabase scanDatabase(const QString& folder, const QString& fileName) {
     if (row.size == 0)
         throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("file vuoto"));
     auto conn = db::Connection::open(path, db::Connection::Mode::ReadOnly);
-    try {
-        row.heading = readHeadingKeys(*conn);
-    } catch (const vb::Error& e) {
-        throw NoKeyStore(e.number(), e.description());
+    if (headingKeys) {
+        try {
+            row.heading = readHeadingKeys(*conn);
+        } catch (const vb::Error& e) {
+            throw NoKeyStore(e.number(), e.description());
+        }
     }
     row.movementsTable = conn->tableExists(QStringLiteral("VOR_Movimenti"));
     if (row.movementsTable) {
@@ -151,7 +153,7 @@ int scanFolder(const QString& folder, const ScanCallbacks& callbacks) {
             continue;
         }
         try {
-            const ScannedDatabase row = scanDatabase(folder, name);
+            const ScannedDatabase row = scanDatabase(folder, name, callbacks.headingKeys);
             if (row.movementsError && callbacks.failed) {
                 if (!callbacks.failed(row))
                     return total;

@@ -60,14 +60,19 @@ QStringList accountFiles(const QString& folder);
 std::vector<ScannedDatabase> unfilteredList(const QString& folder, const std::map<QString, ScannedDatabase>& read);
 
 // Reads one file. Raises vb::Error (with the cause in its description) when it cannot
-// be opened or is not an account database; a file without movements table keeps 0.
-ScannedDatabase scanDatabase(const QString& folder, const QString& fileName);
+// be opened or is not an account database (NoKeyStore, unless headingKeys is false: the
+// heading is then not read and a file without key store is read all the same); a file
+// without movements table keeps 0.
+ScannedDatabase scanDatabase(const QString& folder, const QString& fileName, bool headingKeys = true);
 
 // The question after a database whose movements cannot be read ("Proseguire nella
 // Ricerca ?", Yes/No): true to go on with the scan.
 bool askToGoOnAfterUnreadable(const ScannedDatabase& r);
 
 struct ScanCallbacks {
+    // False: the heading keys are not read (scanDatabase), so a file without key store is
+    // listed by its movements like any other.
+    bool headingKeys = true;
     // A file read; its row for the caller's list.
     std::function<void(const ScannedDatabase&)> listed{};
     // A file that cannot be used; the caller says why (or not).

@@ -65,11 +65,19 @@ double roundEven(double value) { return std::nearbyint(value); }
 
 QString kb(double value) { return vb::Format(value, u"##,##0.00"); }
 
+// The archiving's bar counts kilobytes: up to the ticked total, each database adding its
+// size (rounded, halves to even) as it goes in, never past the total.
 struct Bar : engine::ProgressSink {
     QProgressBar* bar;
-    explicit Bar(QProgressBar* b) : bar(b) {}
-    void progress(int value, int max, const QString&) override {
-        shell::setBarMaximum(bar, max);
+    std::vector<double> kb;  // per item
+    int value = 0;
+    Bar(QProgressBar* b, int total, std::vector<double> sizes) : bar(b), kb(std::move(sizes)) {
+        shell::setBarMaximum(bar, total);
+        bar->setValue(0);
+    }
+    void progress(int done, int, const QString&) override {
+        if (done >= 1 && done <= static_cast<int>(kb.size()))
+            value = std::min(bar->maximum(), static_cast<int>(vb::Round(value + kb[static_cast<std::size_t>(done - 1)], 0)));
         bar->setValue(value);
         QCoreApplication::processEvents();
     }
@@ -315,7 +323,7 @@ void frmVORDBCompatta::DB_Ricerca() {
     // A database read as far as its heading keys.
     auto addRead = [&](const database::ScannedDatabase& r) {
         list->addNew();
-        list->setValue(DBCodice, r.codice);
+        list->setValue(DBCodice, r.codice.left(32));
         list->setValue(DBFile, r.fileName);
         list->setValue(DBDescrizione, r.heading.descrizione.left(64));
         if (const auto v = database::recordedVersion(QDir(folder).filePath(r.fileName)))
@@ -356,7 +364,8 @@ void frmVORDBCompatta::DB_Ricerca() {
     callbacks.unusable = [&](const QString& codice, const vb::Error&) {
         const QFileInfo file(QDir(folder).filePath(onDisk(codice)));
         list->addNew();
-        list->setValue(DBCodice, codice);
+        list->setValue(DBCodice, codice.left(32));
+        list->setValue(DBFile, onDisk(codice));
         list->setValue(DBCheck, false);
         // A database that opens but has no key store: the scan passes on to the next
         // name, the row as far as it was filled (no size, not counted).
@@ -397,12 +406,6 @@ void frmVORDBCompatta::DB_Ricerca() {
         enableButtons();
         return;
     }
-    // the unusable rows need their names on disk too
-    for (int i = 0; i < list->recordCount(); ++i)
-        if (list->valueAt(i, DBFile).toString().isEmpty())
-            for (const QString& n : names)
-                if (n.trimmed().toUpper() == list->valueAt(i, DBCodice).toString())
-                    list->setValueAt(i, DBFile, n);
     m_progress->hide();
     m_list = list;
     m_nDataBase = m_list->recordCount();
@@ -481,10 +484,12 @@ int frmVORDBCompatta::DB_Compatta() {
     m_elenco.clear();
     std::vector<database::ArchiveItem> items;
     std::vector<int> rows;
+    std::vector<double> sizes;
     for (int i = 0; i < m_list->recordCount(); ++i)
         if (m_list->valueAt(i, DBCheck).toBool()) {
             items.push_back({m_list->valueAt(i, DBFile).toString(), m_list->valueAt(i, DBDescrizione).toString()});
             rows.push_back(i);
+            sizes.push_back(m_list->valueAt(i, DBMovimenti).toDouble());
         }
     const QString archive = QDir(m_cartella).filePath(sNomeFile());
     m_busy = true;
@@ -494,13 +499,8 @@ int frmVORDBCompatta::DB_Compatta() {
     m_check1->hide();
     m_progress->show();
     m_progress->raise();
-    Bar bar(m_progress);
-    const database::ArchiveResult r = database::archiveDatabases(
-        cartellaDatabase(), items, archive, bar, [](const QString& file, const vb::Error& e) {
-            prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
-                            QStringLiteral("Errore: ") + vb::Hex(e.number()) + CrLf + e.description() + CrLf +
-                                QStringLiteral("Operazione: Compattamento DataBase ") + file);
-        });
+    Bar bar(m_progress, static_cast<int>(m_nDimensioneSel), std::move(sizes));
+    const database::ArchiveResult r = database::archiveDatabases(cartellaDatabase(), items, archive, bar);
     m_progress->hide();
     m_check1->show();
     for (QWidget* w : std::initializer_list<QWidget*>{m_cmdSfoglia, m_txtNomeFile, m_grid})
@@ -509,8 +509,24 @@ int frmVORDBCompatta::DB_Compatta() {
     m_busy = false;
     // A failed close leaves no archive behind: no mail is offered for a file that is not
     // there, nor for a broken one.
+    using Stage = database::ArchiveResult::Stage;
+    // A database that cannot be packed stops the run with no mail; the ones packed before
+    // it are in the archive and no longer ticked.
+    if (r.stage == Stage::Add) {
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            if (r.added[k])
+                m_list->setValueAt(rows[k], DBCheck, false);
+        m_grid->syncFromWorkArea();
+        const QString codice = r.failedItem >= 0 && r.failedItem < static_cast<int>(rows.size())
+                                   ? m_list->valueAt(rows[static_cast<std::size_t>(r.failedItem)], DBCodice).toString()
+                                   : QString();
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        QStringLiteral("Errore: ") + vb::Hex(r.failureNumber) + CrLf + r.failure + CrLf +
+                            QStringLiteral("Operazione: Compattamento DataBase ") + codice);
+        recount();
+        return 0;
+    }
     if (!r.failure.isEmpty()) {
-        using Stage = database::ArchiveResult::Stage;
         // A folder that cannot be made stops the run before the first database; the archive
         // not created ends its text with a line break, the archive not closed without one.
         const QString text =

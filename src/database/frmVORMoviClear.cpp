@@ -187,6 +187,8 @@ void frmVORMoviClear::DB_Ricerca() {
         list->update();
     };
     database::ScanCallbacks callbacks;
+    // The survey reads the movements only: a file without key store is listed by them.
+    callbacks.headingKeys = false;
     callbacks.listed = [&](const database::ScannedDatabase& r) {
         read[r.codice] = r;
         // Only databases with movements are offered; one without drops out silently.

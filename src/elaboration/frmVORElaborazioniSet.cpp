@@ -5,6 +5,7 @@
 #include "engine/elaboration.h"
 #include "engine/movement_types.h"
 #include "platform/clock.h"
+#include "platform/commit_step.h"
 #include "platform/date_picker.h"
 #include "schema/date_bounds.h"
 #include "platform/grid.h"
@@ -154,6 +155,7 @@ void frmVORElaborazioniSet::build() {
     f4->addWidget(TDBGrid1);
     cmdOK = new QPushButton(QStringLiteral("&Applica"), this);
     cmdEsci = new QPushButton(QStringLiteral("A&nnulla"), this);
+    commitstep::leavesTyped(cmdEsci);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->hide();
 

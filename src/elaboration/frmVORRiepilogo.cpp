@@ -3,6 +3,7 @@
 #include "elaboration/riepilogo_tabella.h"
 #include "elaboration/riepiloghi.h"
 #include "platform/clock.h"
+#include "platform/commit_step.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "reference/fidi_store.h"
@@ -233,6 +234,7 @@ frmVORRiepilogo::frmVORRiepilogo(QWidget* parent)
     cmdStampa = new QPushButton(QStringLiteral("&Stampa Riepilogo"), Frame6);
     cmdStampa->setGeometry(twips(60, 150, 1755, 735));
     cmdChiudi = new QPushButton(QStringLiteral("&Chiudi"), Frame6);
+    commitstep::leavesTyped(cmdChiudi);
     cmdChiudi->setGeometry(twips(1808, 150, 1755, 735));
     // Picture buttons in a small face of their own.
     QFont piccolo(QStringLiteral("Small Fonts"));
@@ -409,10 +411,7 @@ void frmVORRiepilogo::Costruisci(const std::vector<riepilogo::Condizione>& condi
     TDBGridA->setWorkArea(m_c);
 
     const auto d = riepilogo::InteressiD_Calcola(giorni);
-    if (!d.errore.isEmpty())
-        errore(d.errore, m_lire ? QString() : QStringLiteral(" - Debitori"));
-    else
-        adatta(TDBGridD, static_cast<int>(d.righe.size()), m_cornici.debitore);
+    adatta(TDBGridD, static_cast<int>(d.righe.size()), m_cornici.debitore);
     dInteressiD = d.dInteressiD;
     m_d = tassiPeriodo(d.righe);
     TDBGridD->setWorkArea(m_d);

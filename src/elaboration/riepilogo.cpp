@@ -263,17 +263,11 @@ InteressiDebitori InteressiD_Calcola(const std::vector<Giorno>& giorni) {
     auto apertura = [](const Giorno& g) {
         return Periodo{&g, g.tassoD, g.numeriD, g.interesseD - g.interesseDFF, g.numeriDFF, g.interesseDFF};
     };
-    // A period opens on its row's date: a row without one stops the rows there.
-    auto senzaData = [&out](const Giorno& g) {
-        if (Valuta(g)) return false;
-        out.errore = QStringLiteral("Data non valida: ") + g.data;
-        return true;
-    };
-    // A period at a time.
+    // A period at a time; a row without a value date opens its period all the same, under
+    // its text as it stands.
     for (std::size_t i = 0; i < giorni.size();) {
         const Giorno& a = giorni[i];
         if (i > 0) scriviPeriodo(out.righe, p, true);
-        if (senzaData(a)) return out;
         p = apertura(a);
         const Somme somme = sommeDebitori(giorni, i + 1, p.tasso,
                                           {p.numeri, p.interessi, p.numeriFF, p.interessiFF, totInteressi + a.interesseD,

@@ -116,8 +116,7 @@ InteressiCreditori InteressiC_Calcola(const std::vector<Giorno>& giorni, const s
 
 struct InteressiDebitori {
     std::vector<RigaTasso> righe;
-    double dInteressiD = 0;  // 0 when the rows stop early
-    QString errore;          // why the rows stop early (a period opened on no date); empty when complete
+    double dInteressiD = 0;
 };
 InteressiDebitori InteressiD_Calcola(const std::vector<Giorno>& giorni);
 

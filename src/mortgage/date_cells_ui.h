@@ -5,6 +5,7 @@
 
 #include "platform/grid.h"
 #include "reference/band_rows.h"
+#include "schema/record_fields.h"
 
 namespace mortgage {
 
@@ -41,9 +42,11 @@ inline void takeLeadingNumbers(grid::DataGrid* g, int dayColumn) {
     });
 }
 
-// A layout of date cells only, whose boxes are titled "ZEL".
-inline bandrows::BandLayout dateCellsLayout(int dateColumn, int dayColumn) {
+// A layout of date cells only, whose boxes are titled "ZEL", the date composed for the
+// declared field `campo`: a day its readers would refuse is refused at typing.
+inline bandrows::BandLayout dateCellsLayout(int dateColumn, int dayColumn, const schema::Campo& campo) {
     bandrows::BandLayout L;
+    L.campo = &campo;
     L.dateColumn = dateColumn;
     L.dayColumn = dayColumn;
     L.monthColumn = dayColumn + 1;

@@ -6,6 +6,7 @@
 #include "mortgage/locked_fields_ui.h"
 #include "mortgage/mortgage_file.h"
 
+#include "platform/commit_step.h"
 #include "platform/date_picker.h"
 #include "platform/db.h"
 #include "platform/error.h"
@@ -282,6 +283,7 @@ void frmZELCreaDB::buildControls() {
 
     m_command1 = new QPushButton(QStringLiteral("&Crea"), this);
     m_command2 = new QPushButton(QStringLiteral("&Esci"), this);
+    commitstep::leavesTyped(m_command2);
     m_command2->setToolTip(QStringLiteral("Uscita dal Programma"));
     m_cmdPiano = new QPushButton(QStringLiteral("&Piano Ammortamento"), this);
     for (QPushButton* b : {m_command1, m_command2, m_cmdPiano}) {

@@ -508,11 +508,10 @@ bool frmZELElaborazione::Form_Activate() {
         m_moraPiuTasso = s.moraPiuTasso;
         // Default dates: today, and the plan's last due date as the extinction date.
         m_dtFine->setValue(vb::Today());
-        const vb::Variant last =
-            conn->scalar(QStringLiteral("SELECT RAT_DataScadenza FROM ZEL_Rate ORDER BY RAT_DataScadenza DESC LIMIT 1"));
-        if (!last.isNull() && !last.isEmpty())
-            m_dtEstinzione->setValue(last.toDate());
         m_attivato = true;
+        // A plan whose due dates are refused keeps the window usable, its box shown once:
+        // the run refuses that plan by name again.
+        if (const std::optional<vb::Date> last = lastDueDate(*conn)) m_dtEstinzione->setValue(*last);
         return true;
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Attivazione Form frmZELElaborazione"), Zel);

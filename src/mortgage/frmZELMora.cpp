@@ -7,6 +7,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "reference/dated_grid_frame.h"
+#include "schema/columns.h"
 #include "shell/beep_prompt.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
@@ -290,7 +291,10 @@ bool frmZELMora::checkCell(int col) {
             mortgage::GridDateCells cells(m_grid, colData);
             // Every refusal of the date beeps, then shows its box.
             shell::BeepBeforeBox beepFirst(prompt::current());
-            const bandrows::BandRowChecker checker(mortgage::dateCellsLayout(colData, colGiorno), beepFirst, [] {});
+            const schema::Campo& campo =
+                schema::tracciatoTassiMora().campo(schema::ZEL_InteressiR::TIR_DataRuriridomento);
+            const bandrows::BandRowChecker checker(mortgage::dateCellsLayout(colData, colGiorno, campo), beepFirst,
+                                                   [] {});
             const bandrows::CellCheck check = checker.leaveCell(col, cells, true);
             refused = check.verdict == bandrows::CellVerdict::Refuse;
             goTo = check.column;

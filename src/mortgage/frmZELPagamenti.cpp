@@ -10,6 +10,7 @@
 #include "platform/prompt.h"
 #include "reference/band_rows.h"
 #include "reference/dated_grid_frame.h"
+#include "schema/columns.h"
 #include "schema/keys.h"
 #include "schema/keystore.h"
 #include "shell/beep_prompt.h"
@@ -471,7 +472,9 @@ void frmZELPagamenti::leavingCell(bool& cancel) {
             mortgage::GridDateCells cells(m_grid, colDataPagamento);
             // Every refusal of the date beeps, then shows its box.
             shell::BeepBeforeBox beepFirst(prompt::current());
-            const bandrows::BandRowChecker checker(mortgage::dateCellsLayout(colDataPagamento, colGiorno), beepFirst, [] {});
+            const schema::Campo& campo = schema::tracciatoPagamenti().campo(schema::ZEL_Pagamenti::PAG_DataPagamento);
+            const bandrows::BandRowChecker checker(mortgage::dateCellsLayout(colDataPagamento, colGiorno, campo),
+                                                   beepFirst, [] {});
             const bandrows::CellCheck check = checker.leaveCell(col, cells, true);
             refused = check.verdict == bandrows::CellVerdict::Refuse;
             goTo = check.column;

@@ -341,6 +341,8 @@ void frmZELRicalcoloPiano::Piano_Visualizza() {
                 throw;
             }
             bar.finished();
+            // A plan the readers would refuse is shown with the reason, and never saved.
+            if (!plan.plan.rows.empty() && !plan.plan.refusal.isEmpty()) seriesProblemBox(plan.plan.refusal);
         }
         m_developed = plan.plan.developed() && !plan.plan.rows.empty();
         m_refusal = plan.plan.saveRefusal();
@@ -426,9 +428,9 @@ void frmZELRicalcoloPiano::done(int result) {
     if (m_bModifica) {
         const int answer = prompt::message(prompt::Icon::Question, prompt::Buttons::YesNoCancel, Zel,
                                            QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?"));
+        // A Cancel button, and Cancel or a save declined or failed keeps the window open:
+        // closed anyway, the plan and the cells changed in it would be lost unsaved.
         if (answer == prompt::Cancel) return;
-        // Cancel, or a save declined or failed, keeps the window open: the plan and the
-        // cells changed in it would be lost.
         if (answer == prompt::Yes && !cmdSalva_Click()) return;
     }
     // The main window is left as it was: the window writes nothing it shows.

@@ -1,8 +1,7 @@
 #include "mortgage/late_rates.h"
 
-#include "mortgage/mortgage_file.h"
 #include "platform/currency.h"
-#include "schema/date_bounds.h"
+#include "schema/record_fields.h"
 #include "schema/layout.h"
 #include "schema/row_writer.h"
 #include "schema/sql.h"
@@ -55,6 +54,21 @@ QString rateSelect() {
              sql::name(R::TIR_VLInteresse), sql::name(R::name));
 }
 
+// The declared fields of a rate row, found once, and one row read through them (the
+// columns of rateSelect).
+struct RateFields {
+    const schema::Tracciato& t = schema::tracciatoTassiMora();
+    const schema::Campo &data = t.campo(R::TIR_DataRuriridomento), &mora = t.campo(R::TIR_PInteresse),
+                        &ve = t.campo(R::TIR_VEInteresse), &vl = t.campo(R::TIR_VLInteresse);
+};
+
+Rate readRate(const db::Query& q, const RateFields& f) {
+    const schema::RigaLetta riga = schema::RigaLetta::numerata(f.t.riga, 0);  // the row has no number
+    return {schema::Campo_Leggi(q, 0, f.data, riga).toDate(),
+            static_cast<float>(schema::Campo_Leggi(q, 1, f.mora, riga).toDouble()),
+            schema::Campo_LeggiNumero(q, 2, f.ve, riga), schema::Campo_LeggiNumero(q, 3, f.vl, riga)};
+}
+
 }  // namespace
 
 std::shared_ptr<wa::WorkArea> newArea() { return std::make_shared<wa::WorkArea>(schema::fieldDefs(kFields)); }
@@ -84,12 +98,14 @@ std::shared_ptr<wa::WorkArea> loadRows(db::Connection& conn, long long headerId)
                                                .arg(sql::name(R::TIR_IDTestata), sql::name(R::TIR_DataRuriridomento),
                                                     sql::name(R::TIR_ID)),
                             {headerId});
+        const RateFields f;
         while (q.next()) {
+            const Rate r = readRate(q, f);
             area->addLoaded();
-            fillDate(*area, q.getDate(0));
-            area->setDouble(XXX_PMora, q.getDouble(1));
-            area->setDouble(XXX_VEMora, q.getDouble(2));
-            area->setDouble(XXX_VLMora, q.getDouble(3));
+            fillDate(*area, r.data);
+            area->setDouble(XXX_PMora, r.mora);
+            area->setDouble(XXX_VEMora, r.veMora);
+            area->setDouble(XXX_VLMora, r.vlMora);
         }
     }
     area->moveFirst();
@@ -107,13 +123,10 @@ std::vector<Rate> readRates(db::Connection& conn) {
     std::vector<Rate> out;
     auto q = conn.query(rateSelect() +
                         QStringLiteral(" ORDER BY %1, %2").arg(sql::name(R::TIR_DataRuriridomento), sql::name(R::TIR_ID)));
-    // Each value through the one reader: a rate read as 0 for a Null, or infinite, would
+    // Each value through its declaration: a rate read as 0 for a Null, or infinite, would
     // give the late interest of a rate nobody set. The amounts may be absent (0).
-    const QString riga = QStringLiteral("Tasso di Mora");
-    while (q.next())
-        out.push_back({mortgageDate(q, 0, riga, QStringLiteral("Data")), mortgageRate(q, 1, riga, QStringLiteral("Tasso")),
-                       mortgageAmount(q, 2, riga, schema::campoImportoEuro(), false),
-                       mortgageAmount(q, 3, riga, schema::campoImportoLire(), false)});
+    const RateFields f;
+    while (q.next()) out.push_back(readRate(q, f));
     return out;
 }
 
@@ -165,6 +178,9 @@ void save(db::Connection& conn, wa::WorkArea& area, bool lire, vb::Date today) {
                                 R::TIR_PInteresse3, R::TIR_PCMS1, R::TIR_PCMS2, R::TIR_PCMS3, R::TIR_VLInteresse1,
                                 R::TIR_VLInteresse2, R::TIR_VLInteresse3, R::TIR_VEInteresse1, R::TIR_VEInteresse2,
                                 R::TIR_VEInteresse3});
+        const RateFields f;
+        const schema::Campo* scritti[] = {&f.data, &f.mora, &f.vl, &f.ve};  // the writer's order
+        const schema::RigaLetta riga = schema::RigaLetta::numerata(f.t.riga, 0);
         for (int pos = 0; pos < area.recordCount(); ++pos) {
             const wa::RowRef row = area.rowAt(pos);
             if (row.status() != wa::StatusRead && row.status() != wa::StatusChanged) continue;
@@ -172,6 +188,8 @@ void save(db::Connection& conn, wa::WorkArea& area, bool lire, vb::Date today) {
             const double vl = lire ? row.getDouble(XXX_VLMora) : currency::EuroInLire(row.getDouble(XXX_VEMora));
             const double ve = lire ? currency::LireInEuro(row.getDouble(XXX_VLMora)) : row.getDouble(XXX_VEMora);
             db::Params v{row.getDate(XXX_DataRuriridomento), row.getDouble(XXX_PMora), vl, ve, id};
+            // What the readers would refuse is never stored: the next load and run would refuse it.
+            for (std::size_t i = 0; i < std::size(scritti); ++i) schema::Campo_ControllaScrittura(*scritti[i], v[i], riga);
             for (int i = 0; i < 13; ++i) v.emplace_back(0.0);
             rows.insert(v);
         }

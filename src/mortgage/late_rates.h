@@ -42,8 +42,9 @@ struct Loaded {
 
 // The first active header of type 3; none stored gives the default one. Raises vb::Error.
 Header loadHeader(db::Connection& conn);
-// The rows of a header by date then id, each Read (none for header 0); Null rates and
-// amounts read as 0. Raises vb::Error.
+// The rows of a header by date then id, each Read (none for header 0), each field
+// through its declaration (schema::tracciatoTassiMora): Null amounts read as 0, any
+// other value the run would refuse raises vb::Error naming it, as a failed read does.
 std::shared_ptr<wa::WorkArea> loadRows(db::Connection& conn, long long headerId);
 // Both steps.
 Loaded load(db::Connection& conn);

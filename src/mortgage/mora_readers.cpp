@@ -1,13 +1,12 @@
 #include "mortgage/mora_readers.h"
 
 #include "mortgage/late_rates.h"
-#include "mortgage/mortgage_file.h"
 #include "platform/db.h"
 #include "platform/error.h"
 #include "schema/columns.h"
-#include "schema/date_bounds.h"
 #include "schema/keys.h"
 #include "schema/keystore.h"
+#include "schema/record_fields.h"
 #include "support/utilita.h"
 
 #include <optional>
@@ -30,31 +29,39 @@ Result failed(const char* operation, const vb::Error& e) {
 }  // namespace
 
 PlanReading readPlan(db::Connection& conn, bool recalculation, bool lire) {
-    const QString table = QString::fromLatin1(recalculation ? schema::ZEL_RateRic::name : schema::ZEL_Rate::name);
+    namespace R = schema::ZEL_Rate;
+    const schema::Tracciato& t = schema::tracciatoPiano(recalculation);
     db::Query q = conn.query(QStringLiteral("SELECT RAT_ID, RAT_Rata, RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, "
                                             "RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale FROM ") +
-                             table + QStringLiteral(" ORDER BY RAT_Rata, RAT_DataScadenza, RAT_ID"));
+                             QString::fromLatin1(t.tabella) + QStringLiteral(" ORDER BY RAT_Rata, RAT_DataScadenza, RAT_ID"));
+    // The fields as declared: the due date the run requires, and the other currency's
+    // capital share, which it does not sum, may be absent.
+    schema::Campo scadenza = t.campo(R::RAT_DataScadenza);
+    scadenza.facoltativo = false;
+    schema::Campo vlQCapitale = t.campo(R::RAT_VLQCapitale), veQCapitale = t.campo(R::RAT_VEQCapitale);
+    (lire ? veQCapitale : vlQCapitale).facoltativo = true;
+    const schema::Campo &tasso = t.campo(R::RAT_PInteresse), &vlImporto = t.campo(R::RAT_VLImporto),
+                        &veImporto = t.campo(R::RAT_VEImporto);
     PlanReading r;
     while (q.next()) {
         Instalment i;
         i.id = q.getInt(0);
         i.rata = static_cast<int>(q.getInt(1));
-        // Each figure through the one reader, naming the instalment: a Null stopped the
+        // Each figure through its declaration, naming the instalment: a Null stopped the
         // run as "Utilizzo non valido di Null", a text as "Tipo non corrispondente", and
-        // an infinite one ran to "inf". The other currency's capital share is not summed
-        // and may be absent.
-        const QString riga = rataN(i.rata);
+        // an infinite one ran to "inf".
+        const schema::RigaLetta riga = schema::RigaLetta::numerata(t.riga, i.rata);
         try {
-            i.vlImporto = mortgageAmount(q, 4, riga, schema::campoImportoLire());
-            i.veImporto = mortgageAmount(q, 5, riga, schema::campoImportoEuro());
+            i.vlImporto = schema::Campo_Leggi(q, 4, vlImporto, riga).toDouble();
+            i.veImporto = schema::Campo_Leggi(q, 5, veImporto, riga).toDouble();
         } catch (const vb::Error& e) {
             if (!r.amountError) r.amountError = e;
         }
         try {
-            i.scadenza = mortgageDate(q, 2, riga, QStringLiteral("Data Scadenza"), true);
-            i.tasso = mortgageRate(q, 3, riga, QStringLiteral("Tasso"));
-            i.vlQCapitale = mortgageAmount(q, 6, riga, QStringLiteral("Quota Capitale Lire"), lire);
-            i.veQCapitale = mortgageAmount(q, 7, riga, QStringLiteral("Quota Capitale Euro"), !lire);
+            i.scadenza = schema::Campo_Leggi(q, 2, scadenza, riga).toDate();
+            i.tasso = static_cast<float>(schema::Campo_Leggi(q, 3, tasso, riga).toDouble());
+            i.vlQCapitale = schema::Campo_LeggiNumero(q, 6, vlQCapitale, riga);
+            i.veQCapitale = schema::Campo_LeggiNumero(q, 7, veQCapitale, riga);
         } catch (const vb::Error& e) {
             if (!r.rowError) r.rowError = e;
         }
@@ -63,27 +70,36 @@ PlanReading readPlan(db::Connection& conn, bool recalculation, bool lire) {
     return r;
 }
 
+std::optional<vb::Date> lastDueDate(db::Connection& conn) {
+    namespace R = schema::ZEL_Rate;
+    const schema::Tracciato& t = schema::tracciatoRate();
+    schema::Tracciato_ControllaColonna(conn, t, R::RAT_DataScadenza);
+    db::Query q = conn.query(QStringLiteral("SELECT RAT_Rata, RAT_DataScadenza FROM ZEL_Rate "
+                                            "WHERE RAT_DataScadenza IS NOT NULL ORDER BY RAT_DataScadenza DESC LIMIT 1"));
+    if (!q.next()) return std::nullopt;
+    const schema::RigaLetta riga = schema::RigaLetta::numerata(t.riga, q.getInt(0));
+    return schema::Campo_Leggi(q, 1, t.campo(R::RAT_DataScadenza), riga).toDate();
+}
+
 std::vector<Payment> readPayments(db::Connection& conn) {
+    namespace P = schema::ZEL_Pagamenti;
+    const schema::Tracciato& t = schema::tracciatoPagamenti();
+    const schema::Campo &data = t.campo(P::PAG_DataPagamento), &vl = t.campo(P::PAG_VLImporto),
+                        &ve = t.campo(P::PAG_VEImporto);
     db::Query q = conn.query(QStringLiteral("SELECT PAG_ID, PAG_DataPagamento, PAG_VLImporto, PAG_VEImporto "
                                             "FROM ZEL_Pagamenti ORDER BY PAG_DataPagamento, PAG_ID"));
     std::vector<Payment> payments;
     while (q.next()) {
-        const QString riga = pagamentoN(q.getInt(0));
-        payments.push_back({q.getInt(0), mortgageDate(q, 1, riga, QStringLiteral("Data Pagamento"), true),
-                            mortgageAmount(q, 2, riga, schema::campoImportoLire()),
-                            mortgageAmount(q, 3, riga, schema::campoImportoEuro())});
+        const schema::RigaLetta riga = schema::RigaLetta::numerata(t.riga, q.getInt(0));
+        payments.push_back({q.getInt(0), schema::Campo_Leggi(q, 1, data, riga).toDate(),
+                            schema::Campo_Leggi(q, 2, vl, riga).toDouble(), schema::Campo_Leggi(q, 3, ve, riga).toDouble()});
     }
     return payments;
 }
 
 std::vector<LateRate> readLateRates(db::Connection& conn, double tassoMora) {
     std::vector<LateRate> rates;
-    for (const late::Rate& r : late::readRates(conn)) {
-        // The editor reads a rate without a date as day 0; the run takes none.
-        if (r.data == vb::Date(0))
-            throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("Tasso di Mora: Data mancante"));
-        rates.push_back({r.data, r.mora});
-    }
+    for (const late::Rate& r : late::readRates(conn)) rates.push_back({r.data, r.mora});
     if (rates.empty()) rates.push_back({vb::Date::fromYmd(1900, 12, 31), static_cast<float>(tassoMora)});
     return rates;
 }

@@ -26,6 +26,10 @@ struct PlanReading {
     std::optional<vb::Error> rowError;
 };
 PlanReading readPlan(db::Connection& conn, bool recalculation, bool lire);
+// The plan's last due date (the extinction date a run proposes), none for an empty plan.
+// Every stored due date is checked first: the order by date places no value of another
+// form among the days. Raises vb::Error naming the first row refused.
+std::optional<vb::Date> lastDueDate(db::Connection& conn);
 // Every payment, by date and id.
 std::vector<Payment> readPayments(db::Connection& conn);
 // The late-interest rates by date, then as entered; an empty table gives one rate from 31/12/1900, the

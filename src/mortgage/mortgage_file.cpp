@@ -4,10 +4,7 @@
 #include "platform/error.h"
 #include "schema/columns.h"
 #include "schema/databases.h"
-#include "schema/date_bounds.h"
-
-#include <cmath>
-#include <limits>
+#include "schema/record_fields.h"
 
 namespace mortgage {
 
@@ -32,6 +29,8 @@ bool needsUpgrade(double major, double minor, vb::Date date, bool forced) {
 }
 
 PlanSpan planSpan(db::Connection& conn) {
+    // MIN and MAX place no value of another form among the days: refused by name first.
+    schema::Tracciato_ControllaColonna(conn, schema::tracciatoRate(), schema::ZEL_Rate::DataRuriridomento);
     return schema::dateSpan(conn, schema::ZEL_Rate::name, schema::ZEL_Rate::DataRuriridomento);
 }
 
@@ -39,26 +38,5 @@ QString planSummary(long count, const QString& first, const QString& last) {
     return QStringLiteral("Piano Ammortamento: ") + QString::number(count) + QStringLiteral(" Rate   Periodo: ") +
            first + QLatin1Char('-') + last;
 }
-
-vb::Date mortgageDate(const db::Query& q, int i, const QString& riga, const QString& campo, bool obbligatoria) {
-    if (obbligatoria) return schema::DataLetta(q, i, riga, campo, schema::kFirstMortgageDate);
-    return schema::DataLettaFacoltativa(q, i, riga, campo, schema::kFirstMortgageDate).value_or(vb::Date(0));
-}
-
-double mortgageAmount(const db::Query& q, int i, const QString& riga, const QString& campo, bool obbligatorio) {
-    if (!obbligatorio && q.isNull(i)) return 0;
-    return schema::ImportoLetto(q, i, riga, campo);
-}
-
-float mortgageRate(const db::Query& q, int i, const QString& riga, const QString& campo) {
-    const double tasso = mortgageAmount(q, i, riga, campo);
-    if (!(std::fabs(tasso) <= std::numeric_limits<float>::max()))
-        throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("%1: %2 non valido").arg(riga, campo));
-    return static_cast<float>(tasso);
-}
-
-QString rataN(long long rata) { return QStringLiteral("Rata n. %1").arg(rata); }
-
-QString pagamentoN(long long id) { return QStringLiteral("Pagamento n. %1").arg(id); }
 
 }  // namespace mortgage

@@ -10,7 +10,6 @@
 
 namespace db {
 class Connection;
-class Query;
 }
 
 namespace mortgage {
@@ -32,29 +31,10 @@ bool isMortgageDatabase(db::Connection& conn);
 bool needsUpgrade(double major, double minor, vb::Date date, bool forced);
 
 // The stored plan: its instalments and the first and last due date (DataRuriridomento,
-// whatever order the rows were written in). Raises vb::Error.
+// whatever order the rows were written in). Raises vb::Error, naming the first row of a
+// date its declaration refuses.
 using PlanSpan = schema::DateSpan;
 PlanSpan planSpan(db::Connection& conn);
-
-// A date read from a mortgage file (column i of the query's row), checked against the
-// range the mortgage windows accept (schema/date_bounds.h): outside it, or a text that is
-// no date, vb::Error names the row (`riga`) and the field. Null reads as serial 0, left
-// to the caller (an editor shows the row), unless the date is `obbligatoria` (a run):
-// then it is refused as missing.
-vb::Date mortgageDate(const db::Query& q, int i, const QString& riga, const QString& campo,
-                      bool obbligatoria = false);
-// An amount or rate read from a mortgage file, through schema::ImportoLetto: Null, a
-// value that is no number or an infinite one raises vb::Error naming the row and the
-// field, except that a Null reads as 0 where the amount is not `obbligatorio` (a charge,
-// the other currency's share a run does not sum).
-double mortgageAmount(const db::Query& q, int i, const QString& riga, const QString& campo,
-                      bool obbligatorio = true);
-// A rate, kept as a float: read as mortgageAmount reads it (Null refused), and refused as
-// "<riga>: <campo> non valido" beyond a float's range, where it would turn infinite.
-float mortgageRate(const db::Query& q, int i, const QString& riga, const QString& campo);
-// The row names of those messages: "Rata n. 5", "Pagamento n. 12".
-QString rataN(long long rata);
-QString pagamentoN(long long id);
 
 // Status-bar summary: "Piano Ammortamento: " count " Rate   Periodo: " first "-" last.
 QString planSummary(long count, const QString& first, const QString& last);

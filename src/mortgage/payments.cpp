@@ -1,11 +1,10 @@
 #include "mortgage/payments.h"
 
-#include "mortgage/mortgage_file.h"
 #include "mortgage/plan_store.h"
 #include "platform/currency.h"
 #include "platform/error.h"
 #include "schema/keys.h"
-#include "schema/date_bounds.h"
+#include "schema/record_fields.h"
 #include "schema/keystore.h"
 #include "schema/layout.h"
 #include "schema/row_writer.h"
@@ -71,25 +70,30 @@ struct PaymentColumns {
         mora = 8, descrizione = 9, attivo = 10;
 };
 
-Payment readPayment(const db::Query& q, const PaymentColumns& c) {
+// The declared fields a payment's reader checks, found once.
+struct PaymentFields {
+    const schema::Tracciato& t = schema::tracciatoPagamenti();
+    const schema::Campo &rata = t.campo(P::PAG_NumeroRata), &pagamento = t.campo(P::PAG_DataPagamento),
+                        &riferimento = t.campo(P::DataRuriridomento), &vlImporto = t.campo(P::PAG_VLImporto),
+                        &veImporto = t.campo(P::PAG_VEImporto), &vlSpese = t.campo(P::PAG_VLSpese),
+                        &veSpese = t.campo(P::PAG_VESpese), &mora = t.campo(P::PAG_PMORA);
+};
+
+Payment readPayment(const db::Query& q, const PaymentColumns& c, const PaymentFields& f) {
     Payment p;
     p.id = q.getInt(c.id);
-    p.rata = static_cast<int>(q.getInt(c.rata));
-    // An empty date is refused as well: read as day 0, the next save stored 30/12/1899,
-    // which no later load or run accepts.
-    p.pagamento = mortgageDate(q, c.pagamento, pagamentoN(p.id), QStringLiteral("Data Pagamento"), true);
-    p.riferimento = mortgageDate(q, c.riferimento, pagamentoN(p.id), QStringLiteral("Data Riferimento"), true);
-    // The figures through the one reader, naming the payment: a Null amount read as 0
-    // made the window's totals as if nothing had been paid. Charges and rate may be absent.
-    const QString riga = pagamentoN(p.id);
-    p.vlImporto = mortgageAmount(q, c.vlImporto, riga, schema::campoImportoLire());
-    p.veImporto = mortgageAmount(q, c.veImporto, riga, schema::campoImportoEuro());
-    p.vlSpese = mortgageAmount(q, c.vlSpese, riga, QStringLiteral("Spese Lire"), false);
-    p.veSpese = mortgageAmount(q, c.veSpese, riga, QStringLiteral("Spese Euro"), false);
-    const double mora = mortgageAmount(q, c.mora, riga, QStringLiteral("Tasso di Mora"), false);
-    if (!(std::fabs(mora) <= std::numeric_limits<float>::max()))  // kept as a float
-        throw vb::Error(vb::ErrorCode::InvalidArgument, riga + QStringLiteral(": Tasso di Mora non valido"));
-    p.mora = static_cast<float>(mora);
+    // Every field through its declaration, naming the payment: an empty date read as day
+    // 0 was stored by the next save as 30/12/1899, and a Null amount read as 0 made the
+    // window's totals as if nothing had been paid. Charges and rate may be absent (0).
+    const schema::RigaLetta riga = schema::RigaLetta::numerata(f.t.riga, p.id);
+    p.rata = static_cast<int>(schema::Campo_Leggi(q, c.rata, f.rata, riga).toLongLong());
+    p.pagamento = schema::Campo_Leggi(q, c.pagamento, f.pagamento, riga).toDate();
+    p.riferimento = schema::Campo_Leggi(q, c.riferimento, f.riferimento, riga).toDate();
+    p.vlImporto = schema::Campo_LeggiNumero(q, c.vlImporto, f.vlImporto, riga);
+    p.veImporto = schema::Campo_LeggiNumero(q, c.veImporto, f.veImporto, riga);
+    p.vlSpese = schema::Campo_LeggiNumero(q, c.vlSpese, f.vlSpese, riga);
+    p.veSpese = schema::Campo_LeggiNumero(q, c.veSpese, f.veSpese, riga);
+    p.mora = static_cast<float>(schema::Campo_LeggiNumero(q, c.mora, f.mora, riga));
     p.descrizione = q.isNull(c.descrizione) ? QStringLiteral(" ") : q.getText(c.descrizione);
     p.daPiano = q.getInt(c.attivo) != 0;
     return p;
@@ -111,22 +115,27 @@ std::vector<Payment> readPayments(db::Connection& conn) {
                                  sql::name(P::PAG_PMORA), sql::name(P::Descrizione), sql::name(P::Attivo))
                             .arg(sql::name(P::name)) +
                         paymentOrder());
-    while (q.next()) out.push_back(readPayment(q, PaymentColumns{}));
+    const PaymentFields fields;
+    while (q.next()) out.push_back(readPayment(q, PaymentColumns{}, fields));
     return out;
 }
 
 std::vector<Instalment> readPlan(db::Connection& conn) {
     std::vector<Instalment> out;
+    const schema::Tracciato& t = schema::tracciatoRate();
+    // A proposal dates a payment on its instalment's due date: here both dates are required.
+    schema::Campo scadenza = t.campo(R::RAT_DataScadenza), riferimento = t.campo(R::DataRuriridomento);
+    scadenza.facoltativo = riferimento.facoltativo = false;
+    const schema::Campo &vl = t.campo(R::RAT_VLImporto), &ve = t.campo(R::RAT_VEImporto);
     auto q = conn.query(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 ORDER BY %1, %2, %7")
                             .arg(sql::name(R::RAT_Rata), sql::name(R::RAT_DataScadenza), sql::name(R::DataRuriridomento),
                                  sql::name(R::RAT_VLImporto), sql::name(R::RAT_VEImporto), sql::name(R::name),
                                  sql::name(R::RAT_ID)));
     while (q.next()) {
-        const QString riga = rataN(q.getInt(0));
-        out.push_back({static_cast<int>(q.getInt(0)), mortgageDate(q, 1, riga, QStringLiteral("Data Scadenza")),
-                       mortgageDate(q, 2, riga, QStringLiteral("Data Riferimento")),
-                       mortgageAmount(q, 3, riga, schema::campoImportoLire()),
-                       mortgageAmount(q, 4, riga, schema::campoImportoEuro())});
+        const schema::RigaLetta riga = schema::RigaLetta::numerata(t.riga, q.getInt(0));
+        out.push_back({static_cast<int>(q.getInt(0)), schema::Campo_Leggi(q, 1, scadenza, riga).toDate(),
+                       schema::Campo_Leggi(q, 2, riferimento, riga).toDate(),
+                       schema::Campo_LeggiNumero(q, 3, vl, riga), schema::Campo_LeggiNumero(q, 4, ve, riga)});
     }
     return out;
 }
@@ -145,6 +154,7 @@ Loaded load(db::Connection& conn, bool lire) {
     // The rows come from the stamp's own reading of the table: one pass, and what the
     // window shows is exactly what the save checks against.
     std::optional<PaymentColumns> columns;
+    const PaymentFields fields;
     int read = 0;
     const auto fill = [&](const db::Query& q) {
         if (!columns) {
@@ -154,7 +164,7 @@ Loaded load(db::Connection& conn, bool lire) {
                                      at(P::PAG_VLSpese),   at(P::PAG_VESpese),    at(P::PAG_PMORA),
                                      at(P::Descrizione),   at(P::Attivo)};
         }
-        const Payment p = readPayment(q, *columns);
+        const Payment p = readPayment(q, *columns, fields);
         area->addLoaded();
         area->setInt(XXX_Rata, p.rata);
         area->setDate(XXX_DataRuriridomento, p.riferimento);
@@ -228,6 +238,20 @@ void save(db::Connection& conn, wa::WorkArea& area) {
                                  {P::PAG_ID, P::PAG_NumeroRata, P::Attivo, P::Descrizione, P::DataRuriridomento,
                                   P::PAG_DataPagamento, P::PAG_PMORA, P::PAG_VLImporto, P::PAG_VEImporto,
                                   P::PAG_VESpese, P::PAG_VLSpese});
+        // The declared field of each value written, in the writer's order (none for the id).
+        const PaymentFields fields;
+        const schema::Tracciato& t = fields.t;
+        const schema::Campo* scritti[] = {nullptr,
+                                          &fields.rata,
+                                          &t.campo(P::Attivo),
+                                          &t.campo(P::Descrizione),
+                                          &fields.riferimento,
+                                          &fields.pagamento,
+                                          &fields.mora,
+                                          &fields.vlImporto,
+                                          &fields.veImporto,
+                                          &fields.veSpese,
+                                          &fields.vlSpese};
         for (int pos = 0; pos < area.recordCount(); ++pos) {
             const wa::RowRef row = area.rowAt(pos);
             if (row.status() != wa::StatusRead && row.status() != wa::StatusChanged) continue;
@@ -244,10 +268,16 @@ void save(db::Connection& conn, wa::WorkArea& area) {
             const vb::Variant riferimento =
                 row.isNull(XXX_DataRuriridomento) ? vb::Variant() : vb::Variant(row.getDate(XXX_DataRuriridomento));
             // A payment typed here has no type: it is one made by hand, never one the plan rebuilds.
-            writer.insert({ids.next(), row.getInt(XXX_Rata), row.getBool(XXX_Tipo), note.isEmpty() ? QStringLiteral(" ") : note,
-                           riferimento, vb::Date::fromYmd(year, month, day), row.getDouble(XXX_PMora),
-                           row.getDouble(XXX_VLImporto), row.getDouble(XXX_VEImporto), row.getDouble(XXX_VESpese),
-                           row.getDouble(XXX_VLSpese)});
+            const db::Params values{ids.next(), row.getInt(XXX_Rata), row.getBool(XXX_Tipo),
+                                    note.isEmpty() ? QStringLiteral(" ") : note, riferimento,
+                                    vb::Date::fromYmd(year, month, day), row.getDouble(XXX_PMora),
+                                    row.getDouble(XXX_VLImporto), row.getDouble(XXX_VEImporto),
+                                    row.getDouble(XXX_VESpese), row.getDouble(XXX_VLSpese)};
+            // What the readers would refuse is never stored: the next load would refuse the table.
+            const schema::RigaLetta riga = schema::RigaLetta::numerata(fields.t.riga, values[0].toLongLong());
+            for (std::size_t i = 1; i < values.size(); ++i)
+                if (const schema::Campo* c = scritti[i]) schema::Campo_ControllaScrittura(*c, values[i], riga);
+            writer.insert(values);
         }
         stamp = stampOf(conn);
         tx.commit();

@@ -2,6 +2,7 @@
 
 #include "engine/rate_in_force.h"
 #include "mortgage/plan_french.h"
+#include "mortgage/plan_store.h"
 #include "platform/currency.h"
 
 #include <algorithm>
@@ -55,9 +56,9 @@ void closingPass(std::vector<PlanRow>& rows, const PlanInput& in, bool residualO
         totRata += rata;
         totInteresse += interesse;
         totCapitale += capitale;
-        // Quotas are whole cents; in binary their differences drift by 1e-11 or so, and the
-        // last instalment's capital still owed would read "-0,00".
-        residual = vb::Round(residual - capitale, 2) + 0.0;
+        // Not rounded: the capital less the rounded quotas, whatever remainder the last
+        // instalment leaves.
+        residual -= capitale;
         if (in.lire) {
             r.vlDebitoR = residual;
             r.veDebitoR = currency::LireInEuro(residual);
@@ -93,10 +94,23 @@ void closingPass(std::vector<PlanRow>& rows, const PlanInput& in, bool residualO
     rows.push_back(total);
 }
 
+// The readers' rule at development: a plan they would refuse (instalments due past
+// 2099) is refused now, in their words, before it is shown as developed or saved.
+void refuseWhatNoReaderTakes(Plan& plan) {
+    if (plan.refusal.isEmpty()) plan.refusal = Piano_Rifiuto(instalmentsOf(plan.rows));
+}
+
 void checkFrequency(const PlanInput& in) {
-    if (in.frequenza < 1)
+    if (in.frequenza < 0)
         throw vb::Error(vb::ErrorCode::InvalidArgument,
                         QStringLiteral("Frequenza dei rimborsi non valida: %1 mesi").arg(in.frequenza));
+}
+
+// A computation that stopped in its box (months of 0) gave fewer rows than asked: the
+// development stops there, its instalments blank. Gone on, a plan of zeros could be
+// saved over the mortgage's own.
+[[noreturn]] void computationStopped() {
+    throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Piano di Ammortamento non calcolato"));
 }
 
 }  // namespace
@@ -124,6 +138,7 @@ Plan Piano_SviluppoFisso(const PlanInput& in) {
         const bool interestOnly = in.tipoRateIniziali == 1;
         const std::vector<FrenchRow> atInitial =
             Piano_Calcola(terms(in, in.capitale, in.interesseIniziale, n), interestOnly ? 1 : initial);
+        if (atInitial.size() < static_cast<std::size_t>(interestOnly ? 1 : initial)) computationStopped();
         double repaid = 0;
         for (int k = 0; k < initial; ++k) {
             FrenchRow row = atInitial[static_cast<std::size_t>(interestOnly ? 0 : k)];
@@ -138,9 +153,11 @@ Plan Piano_SviluppoFisso(const PlanInput& in) {
         if (!interestOnly) capital = in.capitale - repaid;
     }
     const std::vector<FrenchRow> rest = Piano_Calcola(terms(in, capital, in.interesse, n - initial));
+    if (rest.size() < static_cast<std::size_t>(n - initial)) computationStopped();
     for (std::size_t k = 0; k < rest.size(); ++k)
         copyRow(plan.rows[static_cast<std::size_t>(initial) + k], rest[k], in.interesse);
     closingPass(plan.rows, in, true);
+    refuseWhatNoReaderTakes(plan);
     return plan;
 }
 
@@ -165,9 +182,13 @@ Plan Piano_SviluppoVariabile(const PlanInput& in, const ReferenceSeries& series,
         if (found) {
             const float rate = series.rows[*found].rate + in.interesse;
             // Each instalment is the first of a fresh plan of what is still owed.
-            const FrenchRow row = firstFrenchRow(terms(in, in.capitale - repaid, rate, n - i + 1));
-            copyRow(plan.rows[static_cast<std::size_t>(i - 1)], row, rate);
-            repaid += in.lire ? row.vlRataC : row.veRataC;
+            const std::optional<FrenchRow> row = firstFrenchRow(terms(in, in.capitale - repaid, rate, n - i + 1));
+            if (!row) {
+                progress.finished();
+                computationStopped();
+            }
+            copyRow(plan.rows[static_cast<std::size_t>(i - 1)], *row, rate);
+            repaid += in.lire ? row->vlRataC : row->veRataC;
         } else if (!firstUnrated) {
             firstUnrated = i;
         }
@@ -181,6 +202,7 @@ Plan Piano_SviluppoVariabile(const PlanInput& in, const ReferenceSeries& series,
         }
     }
     closingPass(plan.rows, in, false);
+    refuseWhatNoReaderTakes(plan);
     if (firstUnrated) plan.firstUnrated = plan.rows[static_cast<std::size_t>(*firstUnrated - 1)].scadenza;
     plan.avviso = crossed.avviso();
     progress.finished();

@@ -21,6 +21,8 @@
 //   conversion of the main one, not a sum of converted quotas), paid marks for the
 //   instalments up to the paid count, and the total row (the other currency's totals
 //   converted and rounded, halves to even, to cents or whole Lire).
+// - A plan the readers of a stored plan would refuse (an instalment due past 2099, a
+//   figure no number) is refused with their words (Rata_Rifiuto), never to be saved.
 
 #include "engine/progress.h"
 #include "mortgage/plan_series.h"

@@ -1,12 +1,11 @@
 #include "mortgage/plan_editor.h"
 
-#include "mortgage/mortgage_file.h"
 #include "mortgage/plan_builder.h"
 #include "platform/currency.h"
 #include "platform/db.h"
 #include "platform/error.h"
 #include "platform/vb.h"
-#include "schema/date_bounds.h"
+#include "schema/record_fields.h"
 #include "schema/sql.h"
 #include "support/ambiente.h"
 
@@ -49,26 +48,29 @@ wa::WorkArea editorWorkArea() { return planWorkArea({}); }
 bool Piano_Leggi(db::Connection& conn, const schema::Table& table, wa::WorkArea& rows, double capitale, bool lire,
                  double* capitaleRimborsato) {
     rows = editorWorkArea();
-    auto q = conn.query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 ORDER BY %1")
-                            .arg(sql::name(R::RAT_DataScadenza), sql::name(R::RAT_PInteresse),
-                                 sql::name(R::RAT_VLImporto), sql::name(R::RAT_VEImporto),
-                                 sql::name(R::RAT_VLQCapitale), sql::name(R::RAT_VEQCapitale),
-                                 sql::name(R::RAT_Stato), sql::name(table.name)));
+    const schema::Tracciato& t = schema::tracciatoPiano(&table == &schema::ZEL_RateRic::table);
+    const char* colonne[] = {R::RAT_DataScadenza, R::RAT_PInteresse,   R::RAT_VLImporto, R::RAT_VEImporto,
+                             R::RAT_VLQCapitale,  R::RAT_VEQCapitale, R::RAT_Stato};
+    auto q = conn.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                            .arg(sql::list({colonne[0], colonne[1], colonne[2], colonne[3], colonne[4], colonne[5],
+                                            colonne[6]}),
+                                 sql::name(table.name), sql::name(R::RAT_DataScadenza)));
+    const schema::Campo* campi[std::size(colonne)];
+    for (std::size_t i = 0; i < std::size(colonne); ++i) campi[i] = &t.campo(colonne[i]);
     int n = 0;
     while (q.next()) {
         rows.addLoaded();
         rows.setInt(field::Rata, ++n);
-        // Only the due date may be empty: a Null figure read as 0 (a text as day 0) showed
-        // a row nobody stored, and a save then wrote it over the stored one.
-        const QString riga = rataN(n);
-        const double vlRata = mortgageAmount(q, 2, riga, schema::campoImportoLire());
-        const double veRata = mortgageAmount(q, 3, riga, schema::campoImportoEuro());
-        const double vlRataC = mortgageAmount(q, 4, riga, QStringLiteral("Quota Capitale Lire"));
-        const double veRataC = mortgageAmount(q, 5, riga, QStringLiteral("Quota Capitale Euro"));
-        const float tasso = mortgageRate(q, 1, riga, QStringLiteral("Tasso"));
-        const bool pagata = mortgageAmount(q, 6, riga, QStringLiteral("Stato")) != 0;
-        rows.setValue(field::XXX_DataScadenza, q.isNull(0) ? vb::Variant()
-                                                           : vb::Variant(mortgageDate(q, 0, riga, QStringLiteral("Data Scadenza"))));
+        // Every field through its declaration, the row named by its place in the plan (the
+        // number the editor shows); only the due date may be empty, for the user to type.
+        const schema::RigaLetta riga = schema::RigaLetta::numerata(t.riga, n);
+        const auto leggi = [&](int i) { return schema::Campo_Leggi(q, i, *campi[i], riga); };
+        const vb::Variant scadenza = leggi(0);
+        const float tasso = static_cast<float>(leggi(1).toDouble());
+        const double vlRata = leggi(2).toDouble(), veRata = leggi(3).toDouble();
+        const double vlRataC = leggi(4).toDouble(), veRataC = leggi(5).toDouble();
+        const bool pagata = leggi(6).toLongLong() == schema::kRataPagata;
+        rows.setValue(field::XXX_DataScadenza, scadenza.isNull() ? vb::Variant() : scadenza);
         rows.setDouble(field::XXX_PInteresse, tasso);
         rows.setDouble(field::XXX_VLRata, vlRata);
         rows.setDouble(field::XXX_VERata, veRata);
@@ -142,6 +144,19 @@ CellCheck checkLeavingCell(int column, const QString& text, const QString& inter
         return out;
     };
     switch (column) {
+    case 1: {
+        // The due date by the readers' rule: a day they would refuse is refused here, in
+        // their words. An empty cell waits for its date; the save requires it.
+        if (text.trimmed().isEmpty()) return out;
+        const auto day = vb::ParseDate(text.trimmed());
+        if (!day) return out;  // the grid's own date check judges it
+        const QString perche = schema::Campo_Rifiuto(schema::tracciatoRate().campo(R::RAT_DataScadenza), *day);
+        if (!perche.isEmpty()) {
+            out.accepted = false;
+            out.message = QStringLiteral("Attenzione !!\r\n") + perche;
+        }
+        return out;
+    }
     case 2: {
         const auto v = number(text);
         if (!v) return out.accepted = false, out;

@@ -47,7 +47,8 @@ inline const QString kEmptyPlanMessage = QStringLiteral(
 double Piano_Ricalcola(wa::WorkArea& rows, double capitale, bool lire);
 
 // What leaving a cell of an instalment row gives: refused (with a message, or silently
-// for a text that is not a number), or accepted with the cells to rewrite.
+// for a text that is not a number), or accepted with the cells to rewrite. A due date is
+// refused as the plan's readers refuse it (schema::tracciatoRate), in their words.
 struct CellCheck {
     bool accepted = true;
     QString message;                                // empty: refused without a word

@@ -45,10 +45,19 @@ FrenchRow roundRow(int k, double x, double i, const FrenchTerms& t, Carry& carry
     return row;
 }
 
-void checkMonths(int months) {
-    if (months < 1)
+// False after the box of months of 0. Months below 0 are refused: they would give a
+// negative rate per period, a plan of negative interest.
+bool checkMonths(int months, prompt::Prompt& prompt) {
+    if (months < 0)
         throw vb::Error(vb::ErrorCode::InvalidArgument,
                         QStringLiteral("Mesi tra le rate non validi: %1").arg(months));
+    if (months > 0) return true;
+    const vb::Error e = vb::RuntimeError(vb::ErrorCode::DivisionByZero);
+    prompt.message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("ZEL"),
+                   QStringLiteral("Attenzione !!\r\nErrore %1 %2Operazione: Calcolo Piano di Ammortamento")
+                       .arg(e.number())
+                       .arg(e.description()));
+    return false;
 }
 
 // Interest of period k of the plan: r times the capital still owed after k - 1 payments,
@@ -70,9 +79,9 @@ double frenchPayment(double capital, double r, int n) {
     return capital * r / (1 - std::pow(1 + r, -n));
 }
 
-std::vector<FrenchRow> Piano_Calcola(const FrenchTerms& terms, int upTo) {
-    checkMonths(terms.months);
+std::vector<FrenchRow> Piano_Calcola(const FrenchTerms& terms, int upTo, prompt::Prompt& prompt) {
     std::vector<FrenchRow> rows;
+    if (!checkMonths(terms.months, prompt)) return rows;
     if (terms.instalments < 1) return rows;
     const double r = periodRate(terms.rate, terms.months);
     const double payment = frenchPayment(terms.capital, r, terms.instalments);
@@ -87,8 +96,8 @@ std::vector<FrenchRow> Piano_Calcola(const FrenchTerms& terms, int upTo) {
     return rows;
 }
 
-FrenchRow firstFrenchRow(const FrenchTerms& terms) {
-    checkMonths(terms.months);
+std::optional<FrenchRow> firstFrenchRow(const FrenchTerms& terms, prompt::Prompt& prompt) {
+    if (!checkMonths(terms.months, prompt)) return std::nullopt;
     if (terms.instalments < 1)
         throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("Numero rate non valido"));
     const double r = periodRate(terms.rate, terms.months);

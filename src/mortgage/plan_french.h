@@ -15,7 +15,10 @@
 // - Two carries pass from row to row (instalment and interest), so the running sums of
 //   the rounded values stay within half a unit of the exact ones.
 
+#include "platform/prompt.h"
+
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace mortgage::plan {
@@ -44,12 +47,16 @@ double periodRate(float yearlyRate, int months);
 // The constant payment of `capital` over n periods at rate r per period (r may be 0).
 double frenchPayment(double capital, double r, int n);
 
-// The rows 1 to n of the plan; none when n < 1. Raises vb::Error(InvalidArgument) for
-// months < 1. With upTo, only the first upTo rows (they do not depend on the later ones).
-std::vector<FrenchRow> Piano_Calcola(const FrenchTerms& terms, int upTo = std::numeric_limits<int>::max());
+// The rows 1 to n of the plan; none when n < 1. With upTo, only the first upTo rows (they
+// do not depend on the later ones). Months of 0 between instalments (a damaged frequency)
+// divide by zero: the computation stops in its box ("Calcolo Piano di Ammortamento") and
+// gives the rows done so far, none. Raises vb::Error(InvalidArgument) for months below 0.
+std::vector<FrenchRow> Piano_Calcola(const FrenchTerms& terms, int upTo = std::numeric_limits<int>::max(),
+                                     prompt::Prompt& prompt = prompt::current());
 
 // The first row of the same plan alone, in constant time (no carry reaches it): what a
-// plan recomputed at every instalment keeps of each computation. n must be >= 1.
-FrenchRow firstFrenchRow(const FrenchTerms& terms);
+// plan recomputed at every instalment keeps of each computation; none after the box of
+// months of 0. n must be >= 1.
+std::optional<FrenchRow> firstFrenchRow(const FrenchTerms& terms, prompt::Prompt& prompt = prompt::current());
 
 }  // namespace mortgage::plan

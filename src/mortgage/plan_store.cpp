@@ -1,10 +1,12 @@
 #include "mortgage/plan_store.h"
 
 #include "mortgage/plan_builder.h"
+#include "schema/record_fields.h"
 #include "schema/row_writer.h"
 #include "schema/sql.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace mortgage::plan {
 
@@ -38,6 +40,52 @@ std::vector<StoredInstalment> instalmentsOf(const wa::WorkArea& rows) {
     return out;
 }
 
+namespace {
+
+// The plan's declared fields in the order Rata_Rifiuto checks them, each required: the
+// writers store every field.
+struct CampiScritti {
+    schema::Campo scadenza, riferimento, tasso, vlImporto, veImporto, vlQCapitale, veQCapitale, stato;
+    CampiScritti() {
+        const schema::Tracciato& t = schema::tracciatoRate();
+        schema::Campo* campi[] = {&scadenza, &riferimento, &tasso, &vlImporto, &veImporto, &vlQCapitale, &veQCapitale, &stato};
+        const char* colonne[] = {R::RAT_DataScadenza, R::DataRuriridomento, R::RAT_PInteresse, R::RAT_VLImporto,
+                                 R::RAT_VEImporto,    R::RAT_VLQCapitale,   R::RAT_VEQCapitale, R::RAT_Stato};
+        for (std::size_t i = 0; i < std::size(campi); ++i) {
+            *campi[i] = t.campo(colonne[i]);
+            campi[i]->facoltativo = false;
+        }
+    }
+};
+
+}  // namespace
+
+QString Rata_Rifiuto(const StoredInstalment& s) {
+    static const CampiScritti c;
+    // Each value as Piano_Scrivi stores it; the due date is stored as the reference too.
+    const vb::Variant scadenza = s.scadenza == vb::Date() ? vb::Variant() : vb::Variant(s.scadenza);
+    const std::pair<const schema::Campo*, vb::Variant> valori[] = {
+        {&c.scadenza, scadenza},
+        {&c.riferimento, scadenza},
+        {&c.tasso, static_cast<double>(s.interesse)},
+        {&c.vlImporto, s.vlImporto},
+        {&c.veImporto, s.veImporto},
+        {&c.vlQCapitale, s.vlQCapitale},
+        {&c.veQCapitale, s.veQCapitale},
+        {&c.stato, s.pagata ? schema::kRataPagata : 0LL},
+    };
+    for (const auto& [campo, valore] : valori)
+        if (const QString perche = schema::Campo_Rifiuto(*campo, valore); !perche.isEmpty())
+            return schema::tracciatoRate().rigaN(s.rata) + QStringLiteral(": ") + perche;
+    return {};
+}
+
+QString Piano_Rifiuto(const std::vector<StoredInstalment>& instalments) {
+    for (const StoredInstalment& s : instalments)
+        if (QString perche = Rata_Rifiuto(s); !perche.isEmpty()) return perche;
+    return {};
+}
+
 PaymentIds::PaymentIds(db::Connection& conn) {
     m_last = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(sql::name(P::PAG_ID), sql::name(P::name)))
                  .toLongLong();
@@ -66,6 +114,9 @@ void PlanStore::takeStamps() {
 }
 
 int PlanStore::paidCount() {
+    // A state none of the plan's writers stores would be counted as paid, or left out, by
+    // the selection: refused by name first.
+    schema::Tracciato_ControllaColonna(*m_conn, schema::tracciatoPiano(!writesPayments()), R::RAT_Stato, true);
     return static_cast<int>(
         m_conn->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2<>0").arg(sql::name(m_table.name), sql::name(R::RAT_Stato)))
             .toLongLong());
@@ -74,6 +125,9 @@ int PlanStore::paidCount() {
 PlanStore::Result PlanStore::Piano_Scrivi(const std::vector<StoredInstalment>& instalments, prompt::Prompt& prompt,
                                           const std::function<void(db::Connection&)>& alsoWrite,
                                           engine::ProgressSink& progress, int sourceRows) {
+    // What the readers would refuse is never stored: the next opening would refuse the plan.
+    if (const QString perche = Piano_Rifiuto(instalments); !perche.isEmpty())
+        throw vb::Error(vb::ErrorCode::InvalidArgument, perche);
     db::Connection& conn = *m_conn;
     const QString table = sql::name(m_table.name);
     const bool filled = !conn.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table)).isEmpty();
@@ -101,7 +155,7 @@ PlanStore::Result PlanStore::Piano_Scrivi(const std::vector<StoredInstalment>& i
     for (int i = 0; i < n; ++i) {
         const StoredInstalment& s = instalments[std::size_t(i)];
         plan.insert({s.rata, s.scadenza, static_cast<double>(s.interesse), s.vlImporto, s.veImporto, s.vlQCapitale,
-                     s.veQCapitale, s.pagata ? -1 : 0, blank, true, s.scadenza});
+                     s.veQCapitale, s.pagata ? schema::kRataPagata : 0LL, blank, true, s.scadenza});
         progress.progress(byWorkArea ? std::min(s.source + 1, steps) : i + 1, steps, {});
     }
     if (byWorkArea) progress.progress(steps, steps, {});  // the rows after the last stored, totals included

@@ -42,6 +42,15 @@ std::vector<StoredInstalment> instalmentsOf(const std::vector<PlanRow>& rows);
 // The same from plan rows in a work area with the fields of planWorkArea.
 std::vector<StoredInstalment> instalmentsOf(const wa::WorkArea& rows);
 
+// Why an instalment may not be stored: what the plan's readers would refuse of it, in
+// their words ("Rata n. 61: Data Scadenza 31/01/2100 fuori limiti (01/01/1900-31/12/2099)",
+// the row named by its number); empty when it may. One rule with the readers, the
+// declaration of the plan's fields (schema::tracciatoRate); an empty due date (day 0)
+// is "mancante".
+QString Rata_Rifiuto(const StoredInstalment& s);
+// The first instalment's refusal, or nothing.
+QString Piano_Rifiuto(const std::vector<StoredInstalment>& instalments);
+
 // Numbers new ZEL_Pagamenti rows after the highest PAG_ID stored when made, in the order
 // asked: every writer of payments takes its ids here, inside its save's transaction.
 class PaymentIds {
@@ -68,7 +77,8 @@ public:
     // payments). A table holding rows is overwritten only after a Yes to the question.
     // `alsoWrite` runs inside the same transaction, after the rows. Raises vb::Error
     // (ErrorCode::DatabaseChanged when a table it rewrites changed since the store was
-    // opened or last saved); nothing is then written. The progress follows the plan rows
+    // opened or last saved), and ErrorCode::InvalidArgument naming the first instalment
+    // Rata_Rifiuto refuses; nothing is then written. The progress follows the plan rows
     // written and ends with finished(); given the work area's row count, it counts the
     // work area's rows instead, those not stored (the totals, rows deleted) included.
     Result Piano_Scrivi(const std::vector<StoredInstalment>& instalments, prompt::Prompt& prompt,

@@ -770,10 +770,9 @@ bool frmVORMovi::salva() {
     if (options.nMaxGiorni)
         s.nMaxGiorni = static_cast<std::int32_t>(*options.nMaxGiorni);
     setModified(false);
-    // A new account has no key of its own until a settings window makes it: the month is
-    // kept all the same.
-    modVORRegistry::Reg_CreaChiave(registryKeyOfDatabase(), modVORRegistry::HKEY_CURRENT_USER);
     // The picker's month: a save on the way to another month opens the window there next time.
+    // A new account has no key of its own until a settings window makes it; till then the
+    // month is not kept and the window opens on today's.
     modVORRegistry::Reg_Scrivi(registryKeyOfDatabase(), QStringLiteral("MOV_DATAULTIMA"),
                                vb::Format(m_picker->Value(), QStringLiteral("dd/mm/yyyy")),
                                modVORRegistry::REG_SZ, modVORRegistry::HKEY_CURRENT_USER);
@@ -1247,6 +1246,16 @@ void frmVORMovi::connectGrid() {
     });
     connect(m_grid, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) { onKey(key); });
     connect(m_grid, &grid::DataGrid::rowDoubleClicked, this, [this](int) { deletionToggle(); });
+    // A cell of a removed movement is typed into only once the movement is back: neither
+    // brought back by the value in silence nor saved as removed without it.
+    connect(m_grid, &grid::DataGrid::deletedRowEdit, this, [this](int, bool& restore) {
+        const QString text = kAttenzione + QStringLiteral("La Registrazione Numero ") + m_grid->text(ColID) +
+                             QStringLiteral(" è Eliminata\r\nRipristinare la Registrazione per Modificarla ?");
+        if (prompt::message(prompt::Icon::Question, prompt::Buttons::YesNo, QStringLiteral("VOR"), text, 1) != prompt::Yes)
+            return;
+        deletionToggle();
+        restore = m_rows && m_rows->status() != wa::StatusDeleted;
+    });
     connect(m_grid, &grid::DataGrid::mouseDown, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) {
         if (button == Qt::RightButton && m_grid->allowEdits())
             emit popUpRequested(m_grid->viewport()->mapToGlobal(pos));

@@ -2,6 +2,7 @@
 
 #include "engine/movement_types.h"
 #include "movements/bar_progress.h"
+#include "platform/commit_step.h"
 #include "platform/date_picker.h"
 #include "platform/error.h"
 #include "platform/grid.h"
@@ -153,6 +154,7 @@ frmVORMoviSaldi::frmVORMoviSaldi(QWidget* parent) : QDialog(parent) {
     cmdErrori = button(QStringLiteral("&Correggi"), QStyle::SP_DialogSaveButton);
     cmdFiltro = button(kTutti, QStyle::SP_FileDialogContentsView);
     cmdEsci = button(QStringLiteral("&Esci"), QStyle::SP_DialogCloseButton);
+    commitstep::leavesTyped(cmdEsci);
     int left = 2820;
     for (QToolButton* b : {cmdOK, cmdErrori, cmdFiltro, cmdEsci}) {
         place(b, left, 120, 1125, 705);

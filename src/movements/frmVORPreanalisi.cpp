@@ -349,6 +349,18 @@ void frmVORPreanalisi::connectGrid(grid::DataGrid* g, bool charges) {
             deleted ? Ripristina() : Delete();
         return false;
     };
+    // A cell of a removed row is typed into only once the row is back, where it stands.
+    connect(g, &grid::DataGrid::deletedRowEdit, this, [this, g](int row, bool& restore) {
+        const QString text = kAttenzione + QStringLiteral("Questa Operazione Ripristina la Registrazione del ") +
+                             g->tableModel()->text(row, 0) + QStringLiteral("\r\nConferma Ripristino ?");
+        if (prompt::message(prompt::Icon::Exclamation, prompt::Buttons::YesNo, QStringLiteral("VOR"), text, 1) !=
+            prompt::Yes)
+            return;
+        g->workArea()->setStatusAt(row, wa::StatusChanged);
+        setModified(true);
+        g->viewport()->update();
+        restore = true;
+    });
     g->setCellTipDelay(1000);  // both grids: the tip after the pointer rests a second
     if (!charges) {
         connect(g, &grid::DataGrid::cellTip, this, [](int, int col, QString& text) {

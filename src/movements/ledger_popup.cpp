@@ -1,6 +1,7 @@
 #include "movements/ledger_popup.h"
 
 #include "movements/date_change.h"
+#include "platform/commit_step.h"
 #include "platform/date_picker.h"
 #include "platform/error.h"
 #include "platform/grid.h"
@@ -93,6 +94,7 @@ PannelloCambiaData::PannelloCambiaData(QWidget* parent) : QFrame(parent) {
     datepicker::nameMonthArrows(*MonthView1);
     cmdDataContabileOK = bottone(QStringLiteral("&Registra"), "cmdDataContabileOK", this);
     cmdDataContabileAnnulla = bottone(QStringLiteral("&Annulla"), "cmdDataContabileAnnulla", this);
+    commitstep::leavesTyped(cmdDataContabileAnnulla);
     componi(this, {MonthView1}, cmdDataContabileOK, cmdDataContabileAnnulla);
     adjustSize();
     hide();
@@ -133,6 +135,7 @@ PannelloRicerca::PannelloRicerca(QWidget* parent) : QFrame(parent) {
     txtNumeroRegistrazione->installEventFilter(this);
     cmdCerca = bottone(QStringLiteral("&Cerca"), "cmdCerca", this);
     cmdNumeroRegistrazioneAnnulla = bottone(QStringLiteral("&Annulla"), "cmdNumeroRegistrazioneAnnulla", this);
+    commitstep::leavesTyped(cmdNumeroRegistrazioneAnnulla);
     componi(this, {lblNumeroRegistrazione, txtNumeroRegistrazione}, cmdCerca, cmdNumeroRegistrazioneAnnulla);
     setMinimumWidth(220);
     adjustSize();

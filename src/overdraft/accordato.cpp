@@ -118,8 +118,16 @@ Caselle Maschera_Caselle(const QString& m) {
     return {incluso(3), incluso(7), incluso(19), incluso(4)};
 }
 
-QString Maschera_Leggi(db::Connection& conto) {
+QString Maschera_Calcolo(const QString& salvata, const Caselle& c) {
+    QString m = salvata.leftJustified(kMaschera, QLatin1Char('1'), true);
+    const QString caselle = Maschera_Costruisci(c);
+    for (int pos : {3, 4, 7, 8, 19}) m[pos - 1] = caselle[pos - 1];
+    return m;
+}
+
+QString Maschera_Leggi(db::Connection& conto, bool* mancante) {
     const QString m = modVORComune::Chiave_Leggi(conto, QString::fromLatin1(schema::key::ACCORDATO01), modVORComune::KeyText).toString();
+    if (mancante) *mancante = m.isEmpty();
     return m.isEmpty() ? QString(kMaschera, QLatin1Char('0')) : m;
 }
 

@@ -74,9 +74,14 @@ struct Caselle {
 QString Maschera_Costruisci(const Caselle& c);
 // The boxes a mask ticks: positions 3, 7, 19 and 4 holding "0".
 Caselle Maschera_Caselle(const QString& maschera);
+// The mask a run selects the types by: the stored one (a position past its end leaves
+// the type out), but for the positions the boxes decide, taken from the boxes as they
+// show now.
+QString Maschera_Calcolo(const QString& salvata, const Caselle& c);
 // The stored mask: 32 "0" when the key is missing or empty (a failure shows the
 // key-store box and reads the same way); a key stored without text reads one blank.
-QString Maschera_Leggi(db::Connection& conto);
+// With mancante, sets it when the key is missing or empty.
+QString Maschera_Leggi(db::Connection& conto, bool* mancante = nullptr);
 
 // Replaces the stored quarters by every row of the work area, in its order, and stores
 // the mask, in one transaction. The granted credit of the Accordato layout is written in

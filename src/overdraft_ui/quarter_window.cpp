@@ -283,7 +283,13 @@ void QuarterWindow::Form_Load() {
         if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase aperto"));
         // The CMS window too: with its boxes unticked its save would replace the mask the
         // granted-credit window stored.
-        const Caselle c = Maschera_Caselle(Maschera_Leggi(*conto));
+        bool mancante = false;
+        m_maschera = Maschera_Leggi(*conto, &mancante);
+        const Caselle c = Maschera_Caselle(m_maschera);
+        // A mask never saved selects as the save will write it: read as 32 "0", it would
+        // count the types no box offers (the bank's competences among them) until the first
+        // save, and the same boxes would give another maximum overdraft after it.
+        if (mancante) m_maschera = Maschera_Costruisci(c);
         Check1[0]->setChecked(c.speseVarie);
         Check1[1]->setChecked(c.cms);
         Check1[2]->setChecked(c.speseTrimestrali);
@@ -323,6 +329,11 @@ QString QuarterWindow::maschera() const {
     return Maschera_Costruisci({Check1[0]->isChecked(), Check1[1]->isChecked(), Check1[2]->isChecked(), Check1[3]->isChecked()});
 }
 
+QString QuarterWindow::mascheraCalcolo() const {
+    return Maschera_Calcolo(m_maschera, {Check1[0]->isChecked(), Check1[1]->isChecked(), Check1[2]->isChecked(),
+                                         Check1[3]->isChecked()});
+}
+
 void QuarterWindow::running(bool on) {
     m_running = on;
     // Header and grid are locked under the run, not only the button: a box ticked or an
@@ -344,10 +355,10 @@ bool QuarterWindow::Calcola(engine::ProgressSink& progress) {
     // No rows read: computed quarters saved would replace every stored granted credit with 0.
     if (!m_accordato || !grdDataGrid1->finishEdit()) return false;
     try {
-        // The types as the boxes show them now, not the mask as last saved: the breakdowns
+        // The boxes' types as the boxes show them now, not as last saved: the breakdowns
         // follow the boxes, so a box changed since the save would give a maximum overdraft
         // counting the movements by one choice and their breakdowns by the other.
-        const Opzioni o{maschera(), Check1[2]->isChecked(), Check1[1]->isChecked()};
+        const Opzioni o{mascheraCalcolo(), Check1[2]->isChecked(), Check1[1]->isChecked()};
         std::vector<Trimestre> t = Scoperto_Calcola(*support::Ambiente().ConnConto(), o, progress);
         // Nothing to compute is a failure of the run, through the run's own error box.
         if (t.empty()) {
@@ -464,6 +475,7 @@ void QuarterWindow::Update() {
     } barra(ProgressBar);
     try {
         overdraft::Update(*support::Ambiente().ConnConto(), *m_accordato, m_lire, maschera(), barra);
+        m_maschera = maschera();
         setModified(false);
         m_righeNonSalvate = false;
         QApplication::restoreOverrideCursor();

@@ -86,6 +86,9 @@ protected:
     void Griglia_Visualizza();
     // The boxes as the mask of the included types.
     QString maschera() const;
+    // The types a run selects: the mask as loaded or last saved, the boxes' own positions
+    // as the boxes show now.
+    QString mascheraCalcolo() const;
     // The run's controls off while it works, back on after.
     void running(bool on);
     // An amount left in edit when the user went to another window: taken when its check
@@ -103,6 +106,7 @@ protected:
     bool m_calcolato = false;  // rstTemp holds a run's quarters
     bool m_righeNonSalvate = false;  // a run changed rows since the last save
     bool m_lire = false;
+    QString m_maschera;  // the stored mask, read at the load and rewritten by the save
     bool m_running = false;
     bool m_quiet = false;  // a check that refuses shows no box
 

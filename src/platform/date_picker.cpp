@@ -1,9 +1,16 @@
 #include "platform/date_picker.h"
 
 #include "platform/clock.h"
+#include "platform/commit_step.h"
 #include "platform/prompt.h"
 
 #include <QCalendarWidget>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,6 +22,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace datepicker {
 
@@ -34,6 +42,7 @@ DTPicker::DTPicker(QWidget* parent)
       m_value(vb::Today()),
       m_min(vb::Date::fromYmd(1900, 1, 1)),
       m_max(vb::Date::fromYmd(9999, 12, 31)) {
+    commitstep::install();  // what is typed here is committed before any verb of its window
     setFocusProxy(m_edit);
     m_edit->setMaxLength(10);
     m_button->setArrowType(Qt::DownArrow);
@@ -67,9 +76,23 @@ DTPicker::DTPicker(QWidget* parent)
 
 DTPicker::~DTPicker() = default;
 
-void DTPicker::showDate(vb::Date date) {
-    m_edit->setText(m_monthOnly ? QStringLiteral("%1/%2").arg(date.month(), 2, 10, QLatin1Char('0')).arg(date.year(), 4, 10, QLatin1Char('0'))
-                                : date.toString());
+QString DTPicker::shownText(vb::Date date) const {
+    return m_monthOnly ? QStringLiteral("%1/%2").arg(date.month(), 2, 10, QLatin1Char('0')).arg(date.year(), 4, 10, QLatin1Char('0'))
+                       : date.toString();
+}
+
+void DTPicker::showDate(vb::Date date) { m_edit->setText(shownText(date)); }
+
+bool DTPicker::hasTypedValue() const { return !m_refusal.isEmpty() || m_edit->text() != shownText(m_value); }
+
+bool DTPicker::commit() {
+    if (!m_refusal.isEmpty()) {
+        showRefusal();
+        return false;
+    }
+    if (m_edit->text() == shownText(m_value))
+        return true;
+    return check(m_edit->text(), Box::Now);
 }
 
 void DTPicker::setMonthOnly(bool monthOnly) {
@@ -101,8 +124,10 @@ void DTPicker::setMaxDate(vb::Date date) {
     take(m_value);
 }
 
-void DTPicker::typed() {
-    const QString text = m_edit->text().trimmed();
+void DTPicker::typed() { check(m_edit->text(), Box::Later); }
+
+bool DTPicker::check(const QString& typedText, Box box) {
+    const QString text = typedText.trimmed();
     std::optional<vb::Date> date;
     if (m_monthOnly) {
         // The month's day kept, or its last one when it has fewer; the year read as in a
@@ -114,34 +139,54 @@ void DTPicker::typed() {
         date = vb::ParseDate(text);
     }
     if (!date) {
-        refuse(QStringLiteral("Data non valida: ") + text);
-        return;
+        refuse(QStringLiteral("Data non valida: ") + text, box);
+        return false;
     }
     if (*date < m_min || *date > m_max) {
         const QString mask = m_monthOnly ? QStringLiteral("mm/yyyy") : QStringLiteral("dd/mm/yyyy");
         refuse(QStringLiteral("Data %1 fuori dai limiti (%2 - %3)")
-                   .arg(vb::Format(*date, mask), vb::Format(m_min, mask), vb::Format(m_max, mask)));
-        return;
+                   .arg(vb::Format(*date, mask), vb::Format(m_min, mask), vb::Format(m_max, mask)),
+               box);
+        return false;
     }
     if (take(*date))
         emit Change();
+    return true;
 }
 
-void DTPicker::refuse(const QString& message) {
+void DTPicker::refuse(const QString& message, Box box) {
     // The box keeps its date, and says so: before, a date it could not take was put back
     // without a word, and the user went on with a date other than the one typed.
     showDate(m_value);
-    if (m_refusing)
+    if (box == Box::Now) {
+        m_refusal = message;
+        showRefusal();
         return;
-    m_refusing = true;
-    // Shown once the focus has moved, as the windows' own checks are. The focus stays where
-    // the user took it: brought back, a window that checks the field entered would take
-    // it for left.
-    QTimer::singleShot(0, this, [this, message] {
+    }
+    if (!m_refusal.isEmpty())
+        return;
+    m_refusal = message;
+    // Shown once the focus has moved, as the windows' own checks are, unless a verb asks
+    // first. The focus stays where the user took it: brought back, a window that checks
+    // the field entered would take it for left.
+    QTimer::singleShot(0, this, [this] {
         if (isVisible())
-            prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, m_messageTitle, message);
-        m_refusing = false;
+            showRefusal();
+        m_refusal.clear();
     });
+}
+
+void DTPicker::showRefusal() {
+    const QString message = std::exchange(m_refusal, QString());
+    if (!message.isEmpty())
+        prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, m_messageTitle, message);
+}
+
+void DTPicker::takeWhole(const QString& text) {
+    if (m_edit->isReadOnly() || !isEnabled())
+        return;
+    check(text, Box::Now);
+    m_edit->selectAll();
 }
 
 void DTPicker::dropDown() {
@@ -289,14 +334,54 @@ bool DTPicker::eventFilter(QObject* watched, QEvent* event) {
             dropDown();
             return true;
         }
-        if (m_enterMovesOn && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
-            typed();  // the date shown is the date kept before anything moves
-            focusNextChild();
+            // The date shown is the date kept before anything moves; refused, the key goes
+            // no further (a default button would act on the old date).
+            if (!commit())
+                return true;
+            if (m_enterMovesOn) {
+                focusNextChild();
+                return true;
+            }
+            return false;
+        }
+        if (key->matches(QKeySequence::Paste) ||
+            (key->key() == Qt::Key_Insert && key->modifiers() == Qt::ShiftModifier)) {
+            takeWhole(QGuiApplication::clipboard()->text());
             return true;
         }
         if (typeInPart(*key))
             return true;
+    } else if (watched == m_edit && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (drag->mimeData()->hasText() && !m_edit->isReadOnly())
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    } else if (watched == m_edit && event->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (drop->mimeData()->hasText()) {
+            drop->acceptProposedAction();
+            m_edit->setFocus(Qt::OtherFocusReason);
+            takeWhole(drop->mimeData()->text());
+        }
+        return true;
+    } else if (watched == m_edit && event->type() == QEvent::ContextMenu) {
+        // The menu's Paste takes the whole value too.
+        QMenu* menu = m_edit->createStandardContextMenu();
+        QAction* paste = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->objectName() == QLatin1String("edit-paste") || a->text().startsWith(QLineEdit::tr("&Paste")))
+                paste = a;
+        if (paste) {
+            disconnect(paste, &QAction::triggered, nullptr, nullptr);
+            connect(paste, &QAction::triggered, this, [this] { takeWhole(QGuiApplication::clipboard()->text()); });
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
     } else if (watched == m_edit && event->type() == QEvent::MouseButtonRelease) {
         // A click chooses the part under it; a drag keeps the text it selected.
         const auto* mouse = static_cast<QMouseEvent*>(event);

@@ -8,7 +8,10 @@
 // 2000-2029), never with the locale's. It can also be picked from a calendar that drops
 // down from the box's button (or Alt+Down, F4). The date stays between MinDate and
 // MaxDate: a text that is no date, or a date outside them, is refused with a box, and the
-// box shows its date again.
+// box shows its date again. A text pasted or dropped is one whole value, taken or refused
+// at once, never put into the part chosen. What is typed is taken on leaving the box, on
+// Enter, and by commit(), which the commit step of every verb calls (commit_step.h): a
+// refusal met there is shown before the verb runs, and stops it.
 //
 //   datepicker::DTPicker picker(this);
 //   picker.setMinDate(first);  picker.setMaxDate(last);  picker.setValue(vb::Today());
@@ -52,9 +55,17 @@ public:
     bool monthOnly() const { return m_monthOnly; }
 
     // Enter in the box: the typed date checked as on leaving it, then the focus on to the
-    // next control as with Tab (the key goes no further). Off, Enter reaches the window.
+    // next control as with Tab (the key goes no further). Off, Enter reaches the window
+    // (its default button) once the date is taken; a date refused stops it in the box.
     void setEnterMovesOn(bool on) { m_enterMovesOn = on; }
     bool enterMovesOn() const { return m_enterMovesOn; }
+
+    // Takes what is typed as leaving the box does; false when it is refused: the box says
+    // why now (a refusal met on leaving, its box still to come, is this one) and the box
+    // shows its date again. True when nothing was typed.
+    bool commit();
+    // A text typed and not taken yet, or refused on leaving with its box still to come.
+    bool hasTypedValue() const;
 
     // The title of the refusal box ("VOR" unless told).
     void setMessageTitle(const QString& title) { m_messageTitle = title; }
@@ -86,7 +97,15 @@ private:
     void selectPart(int index, bool arrived);
     bool typeInPart(const QKeyEvent& key);  // true when the key was taken
     void typed();
-    void refuse(const QString& message);
+    enum class Box { Now, Later };
+    // Reads the text as a date and takes it; false refused (the box shown now or once the
+    // focus has moved).
+    bool check(const QString& text, Box box);
+    void refuse(const QString& message, Box box);
+    void showRefusal();
+    // A text pasted or dropped: the whole value, read at once.
+    void takeWhole(const QString& text);
+    QString shownText(vb::Date date) const;
     void picked();
     bool take(vb::Date date);  // true when the date changed
     void showDate(vb::Date date);
@@ -101,7 +120,7 @@ private:
     bool m_monthOnly = false;
     bool m_enterMovesOn = false;
     QString m_messageTitle = QStringLiteral("VOR");
-    bool m_refusing = false;
+    QString m_refusal;  // a refusal met on leaving the box, its box still to come
     // The part being typed: what the box showed after the last digit taken, so that a
     // click, a key or a text set in between starts the part afresh.
     struct Typing {

@@ -1,5 +1,6 @@
 #include "platform/grid.h"
 
+#include "platform/commit_step.h"
 #include "platform/grid_delegate.h"
 #include "platform/grid_model.h"
 #include "platform/prompt.h"
@@ -93,6 +94,7 @@ private:
 DataGrid::DataGrid(QWidget* parent)
     : QTableView(parent), m_model(new WorkAreaModel(this)), m_delegate(new GridDelegate(this)),
       m_clickEdit(new QTimer(this)) {
+    commitstep::install();  // what is typed here is committed before any verb of its window
     m_clickEdit->setSingleShot(true);
     connect(m_clickEdit, &QTimer::timeout, this, [this] { editCurrentCell(); });
     connect(qApp, &QApplication::focusChanged, this, &DataGrid::focusMoved);
@@ -920,6 +922,16 @@ bool DataGrid::mayEdit(const QModelIndex& index) {
         return false;
     if (m_model->column(index.column()).locked || m_model->fieldOf(index.column()) < 0)
         return false;
+    // What a write into a row marked deleted means is the window's: bring the row back,
+    // or nothing is typed there (never a value taken in silence, nor dropped with the row).
+    if (rowOut(index.row())) {
+        bool restore = false;
+        emit deletedRowEdit(index.row(), restore);
+        if (!restore || rowOut(index.row()) || index != currentIndex()) {
+            QApplication::beep();
+            return false;
+        }
+    }
     bool cancel = false;
     emit beforeColEdit(index.column(), cancel);
     return !cancel;
@@ -1224,8 +1236,40 @@ void DataGrid::focusMoved(QWidget* from, QWidget* to) {
                 editor->setFocus(Qt::OtherFocusReason);
             else
                 setFocus(Qt::OtherFocusReason);
+            // A click that took the focus away acts nowhere else (another list's row clicked
+            // would read its rows over what the refusal kept).
+            swallowClickInHand();
         }
     }
+}
+
+namespace {
+
+// Eats the mouse presses that reach other controls than the grid's until the events in
+// hand are over.
+class ClickEater : public QObject {
+public:
+    ClickEater(QWidget* keep) : QObject(qApp), m_keep(keep) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type t = event->type();
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick && t != QEvent::MouseButtonRelease)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        return w && m_keep && w != m_keep && !m_keep->isAncestorOf(w);
+    }
+
+private:
+    QPointer<QWidget> m_keep;
+};
+
+}  // namespace
+
+void DataGrid::swallowClickInHand() {
+    const QPointer<QObject> eater = new ClickEater(this);
+    qApp->installEventFilter(eater);
+    QTimer::singleShot(0, qApp, [eater] { delete eater.data(); });
 }
 
 }  // namespace grid

@@ -11,6 +11,8 @@
 // the edit is committed (Enter, Tab, leaving the cell, commitEdit()), and only when
 // the text was changed. The hooks, all direct calls on the GUI thread:
 //   beforeColEdit(col, cancel)     an edit is about to start; cancel refuses it
+//   deletedRowEdit(row, restore)   an edit is about to start in a row marked deleted; the
+//                                  window restores the row (restore true) or none starts
 //   beforeColUpdate(col, cancel)   an edited cell is about to be written; cancel keeps
 //                                  it in edit, unwritten. currentCellText() and
 //                                  setCurrentCellText() read and change the text written
@@ -244,6 +246,9 @@ public:
 
 signals:
     void beforeColEdit(int col, bool& cancel);
+    // An edit is about to start in a row marked deleted: the window brings the row back
+    // (restore true, the row no longer marked) or the edit does not start.
+    void deletedRowEdit(int row, bool& restore);
     void beforeColUpdate(int col, bool& cancel);
     void afterColUpdate(int col);
     void beforeRowColChange(bool& cancel);
@@ -333,6 +338,8 @@ private:
     void applyColumn(int col);
     void reportDataError(long number, const QString& description);
     void focusMoved(QWidget* from, QWidget* to);
+    // The focus leave refused for a click: the click goes no further.
+    void swallowClickInHand();
 
     void closeDropDown(bool choose);
     WorkAreaModel* m_model;

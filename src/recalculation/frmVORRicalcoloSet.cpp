@@ -2,6 +2,7 @@
 
 #include "engine/date_limits.h"
 #include "platform/clock.h"
+#include "platform/commit_step.h"
 #include "platform/date_picker.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -165,6 +166,7 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
     buttons->setSpacing(0);
     cmdOK = new QPushButton(QStringLiteral("&Applica"), pulsanti);
     cmdEsci = new QPushButton(QStringLiteral("A&nnulla"), pulsanti);
+    commitstep::leavesTyped(cmdEsci);
     for (QPushButton* b : {cmdOK, cmdEsci}) {
         b->setFixedSize(toPixels(1485), toPixels(1155));
         buttons->addWidget(b, 0, Qt::AlignTop);

@@ -35,7 +35,8 @@ std::vector<int> movimentiPerGiorno(const std::vector<GiornoRD>& days, const std
 }
 
 std::vector<bool> RICD_GiorniVariazione(std::vector<GiornoRD>& days, const std::vector<int>& movimenti,
-                                        engine::ProgressSink& progress) {
+                                        engine::ProgressSink& progress, bool* perVariazione) {
+    if (perVariazione) *perVariazione = false;
     const int total = static_cast<int>(days.size());
     progress.progress(0, total, QStringLiteral("Controllo Giorni Var.Tassi/Fido"));
     std::vector<bool> marcatore(days.size(), false);
@@ -53,6 +54,7 @@ std::vector<bool> RICD_GiorniVariazione(std::vector<GiornoRD>& days, const std::
         // A quarter closing without movements gets a marker too: without it two quarters
         // would merge into one period with one CMS on the deeper overdraft.
         if ((change || g.capitalizzazione == 1) && movimenti[i] == 0) marcatore[i] = true;
+        if (change && movimenti[i] == 0 && perVariazione) *perVariazione = true;
         if (i > 0) progress.progress(static_cast<int>(i), total, QString());
     }
     return marcatore;

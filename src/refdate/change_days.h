@@ -7,8 +7,7 @@
 // marker of its own when no movement takes part on it, so that an interval ends there.
 // Markers live in the run only, never among the movements: there the day's movements
 // panel would list on a change day a movement nobody entered, with no amount for its
-// running balance, and the movements would take the settlement order only in a run
-// that happened to need a marker. The movements stay as extracted.
+// running balance. A change day's marker still puts the movements in settlement order.
 //
 // Terms compare as the rate-change key has them (rates to the thousandth of a point,
 // Lire limits and line to the unit) and, beside it, the Euro limits and line to the cent.
@@ -39,9 +38,11 @@ ChiaveCondizioni chiaveCondizioni(const GiornoRD& day);
 std::vector<int> movimentiPerGiorno(const std::vector<GiornoRD>& days, const std::vector<MovimentoRD>& movements);
 
 // Marks the change days (the first day never is one). Gives, per day, whether it needs
-// a marker: a change day or quarter closing on which no movement takes part. Shows
-// "Controllo Giorni Var.Tassi/Fido" over the days, a step per day after the first.
+// a marker: a change day or quarter closing on which no movement takes part; with
+// perVariazione, sets it when a change day needs one. Shows "Controllo Giorni
+// Var.Tassi/Fido" over the days, a step per day after the first.
 std::vector<bool> RICD_GiorniVariazione(std::vector<GiornoRD>& days, const std::vector<int>& movimenti,
-                                        engine::ProgressSink& progress = engine::noProgress());
+                                        engine::ProgressSink& progress = engine::noProgress(),
+                                        bool* perVariazione = nullptr);
 
 }  // namespace refdate

@@ -55,10 +55,9 @@ CicloRD RICD_CicloGiorni(const std::vector<GiornoRD>& days, const std::vector<Mo
         const GiornoRD& g = days[i];
         ChiusuraGiorno& c = r.giorni[i];
         const int from = perGiorno.start[i], to = perGiorno.start[i + 1];
-        // Counted in 32 bits: a 16-bit count would stop the run of an account whose day
-        // holds more than 32,767 movements, which the ledger takes, so it could never be
-        // recalculated.
+        // The day's count is a 16-bit one: past it the run stops.
         c.operazioni = to - from + (markers.size() > i && markers[i] ? 1 : 0);
+        if (c.operazioni > 32767) throw vb::RuntimeError(vb::ErrorCode::Overflow);
         if (c.operazioni > 0) {
             // Postings.
             for (int k = from; k < to; ++k) {

@@ -124,7 +124,7 @@ void Run::execute() {
         const vb::Variant m = modVORComune::Chiave_Leggi(*in.conto, QStringLiteral("BARICELA04"), modVORComune::KeyText);
         r.mask = m.isEmpty() || m.isNull() ? QString() : m.toString();
     }
-    const Estrazione e = RIC_Movimenti_Estrai(*in.conto, r.mask, in.opzioni.date, progress, prompt);
+    Estrazione e = RIC_Movimenti_Estrai(*in.conto, r.mask, in.opzioni.date, progress, prompt);
     // A failed read ends here after its box: the refusal would report an account that
     // could not be read as one without movements.
     if (e.failed) {
@@ -204,7 +204,14 @@ void Run::execute() {
 
     // These phases show their own text.
     r.phase = QStringLiteral("Controllo Giorni Var.Tassi/Fido");
-    const auto markers = RICD_GiorniVariazione(days, movimentiPerGiorno(days, e.rows), progress);
+    bool marcatoreVariazione = false;
+    const auto markers = RICD_GiorniVariazione(days, movimentiPerGiorno(days, e.rows), progress, &marcatoreVariazione);
+    // A change day's marker puts the movements in settlement order, whatever order the
+    // extraction's option gave them.
+    if (marcatoreVariazione && in.opzioni.date.nDataRiferimento == 0) {
+        sortSettlementOrder(e.rows);
+        r.rstMovimenti = std::make_shared<wa::WorkArea>(movementArea(e.rows));
+    }
 
     r.phase = QStringLiteral("Elaborazione Movimenti");
     OpzioniCiclo ciclo;

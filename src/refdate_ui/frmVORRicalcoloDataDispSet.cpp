@@ -1,6 +1,7 @@
 #include "refdate_ui/frmVORRicalcoloDataDispSet.h"
 
 #include "engine/date_limits.h"
+#include "platform/commit_step.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "recalculation/period_grid_ui.h"
@@ -68,6 +69,7 @@ frmVORRicalcoloDataDispSet::frmVORRicalcoloDataDispSet(QWidget* parent) : QDialo
     buttons->setSpacing(toPixels(15));
     cmdOK = new QPushButton(QStringLiteral("&Applica"), Frame2);
     cmdEsci = new QPushButton(QStringLiteral("A&nnulla"), Frame2);
+    commitstep::leavesTyped(cmdEsci);
     for (QPushButton* b : {cmdOK, cmdEsci}) {
         b->setMinimumSize(toPixels(2100), toPixels(825));
         buttons->addWidget(b);

@@ -3,6 +3,7 @@
 #include "engine/error_boxes.h"
 #include "platform/currency.h"
 #include "platform/error.h"
+#include "schema/record_fields.h"
 
 #include <QApplication>
 
@@ -89,6 +90,13 @@ CellCheck BandRowChecker::leaveCell(int c, BandCells& cells, bool edited) const 
             if (day < 1 || day > 31 || day > daysInMonth(month, year)) {
                 warning({QStringLiteral("Giorno ") + QString::number(day) + QStringLiteral(" NON Valido")});
                 return {CellVerdict::Refuse, L.dayColumn};
+            }
+            if (L.campo) {
+                const QString perche = schema::Campo_Rifiuto(*L.campo, vb::Date::fromYmd(year, month, day));
+                if (!perche.isEmpty()) {
+                    error({perche});
+                    return {CellVerdict::Refuse, -1};
+                }
             }
             cells.setText(L.dateColumn, QStringLiteral("%1/%2/%3")
                                             .arg(day, 2, 10, QLatin1Char('0'))

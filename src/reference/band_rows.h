@@ -20,6 +20,10 @@
 #include <functional>
 #include <optional>
 
+namespace schema {
+struct Campo;
+}
+
 namespace bandrows {
 
 // Where the cells of a row stand, by grid column. A cell a grid lacks is -1.
@@ -34,6 +38,9 @@ struct BandLayout {
     bool fallingRateQuestion = true;
     // Accepted years (inclusive); none: any year.
     std::optional<int> minYear, maxYear;
+    // The stored field the composed date goes to: a day its declaration refuses is
+    // refused at typing, in the words its readers use (schema::Campo_Rifiuto). None: any day.
+    const schema::Campo* campo = nullptr;
     // The grid's own texts: the rate range error, the question on a row without rates
     // and the operations named by the error boxes of the row check and of the zeroing.
     QString rateError = QStringLiteral("Errore nel Tasso Immesso");

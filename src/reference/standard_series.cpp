@@ -26,6 +26,9 @@ constexpr SeriesHeader kSeries[] = {
     {"TASSO_01", "Crediti personali alle famiglie", 1, false, nullptr},
     {"TASSO_06", "TEG medio Mutui tasso fisso", 1, false, nullptr},
     {"TASSO_07", "TEG medio Mutui tasso variabile", 1, false, nullptr},
+    // The legal and the discount rate run past 2013 in the data file, each later value the
+    // one published, its source beside it: ended at 2013, every run after it would carry
+    // the 2013 rate on (a legal rate of 2.5 % for 2023, when the decree gave 5 %).
     {"TASSO_08", "Tasso Legale", 2, true, nullptr},
     {"TASSO_09", "Tasso Prime Rate ABI", 2, true, nullptr},
     {"TASSO_10", "Tasso Ufficiale di Sconto TUS/TUR", 2, true, nullptr},

@@ -24,7 +24,12 @@ void DataLetta_Controlla(vb::Date d, const QString& riga, const QString& campo, 
                              last.toString()));
 }
 
-QString RigaLetta::text() const { return m_formato ? QString::fromLatin1(m_formato).arg(m_id) : m_text; }
+QString RigaLetta::text() const {
+    if (!m_formato) return m_text;
+    // A row its window shows with no number ("Tasso di Mora") is named as it is.
+    const QString formato = QString::fromLatin1(m_formato);
+    return formato.contains(QLatin1String("%1")) ? formato.arg(m_id) : formato;
+}
 
 std::optional<vb::Date> DataLettaFacoltativa(const db::Query& q, int i, const RigaLetta& riga, const QString& campo,
                                              vb::Date first, vb::Date last) {

@@ -128,7 +128,7 @@ int Tracciato::posizione(std::string_view colonna) const {
     return -1;
 }
 
-QString Tracciato::rigaN(long long id) const { return QString::fromLatin1(riga).arg(id); }
+QString Tracciato::rigaN(long long id) const { return RigaLetta::numerata(riga, id).text(); }
 
 QString Tracciato_Colonne(const Tracciato& t) {
     QString out = sql::name(t.chiave);

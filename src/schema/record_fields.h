@@ -135,4 +135,21 @@ void Campo_ControllaScrittura(const Campo& c, const vb::Variant& v, const RigaLe
 void Tracciato_ControllaColonna(db::Connection& conn, const Tracciato& t, std::string_view colonna,
                                 bool richiesto = false);
 
+// ---- the mortgage's tables (record_fields_zel.cpp) -------------------------------------
+// Their days run from kFirstMortgageDate. An instalment is named "Rata n. <RAT_Rata>", a
+// payment "Pagamento n. <PAG_ID>", a late-interest rate "Tasso di Mora" (its window shows
+// no number of it).
+
+inline constexpr long long kRataPagata = -1;  // RAT_Stato of an instalment paid normally
+
+const Tracciato& tracciatoRate();             // ZEL_Rate
+const Tracciato& tracciatoRateRicalcolo();    // ZEL_RateRic, the same fields
+const Tracciato& tracciatoPiano(bool ricalcolo);
+const Tracciato& tracciatoPagamenti();        // ZEL_Pagamenti
+const Tracciato& tracciatoTassiMora();        // ZEL_InteressiR
+
+// An Importo or Tasso through Campo_Leggi, where an absent optional figure (a charge)
+// reads 0.
+double Campo_LeggiNumero(const db::Query& q, int i, const Campo& c, const RigaLetta& riga);
+
 }  // namespace schema

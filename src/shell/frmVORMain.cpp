@@ -1,5 +1,6 @@
 #include "shell/frmVORMain.h"
 
+#include "platform/commit_step.h"
 #include "platform/error.h"
 #include "platform/prompt.h"
 #include "shell/frmVORCreaDB.h"
@@ -1003,6 +1004,11 @@ void frmVORMain::mnuValutazioni_Click(int index) {
 }
 
 void frmVORMain::toggleCurrency(int index) {
+    // An amount typed is taken in the currency it was typed in, before any window turns:
+    // one refused keeps the program's currency as it is.
+    for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        if (!commitstep::commitTyped(sub))
+            return;
     support::Ambiente env;
     env.setValutaLire(!env.ValutaLire());
     const bool lire = env.ValutaLire();

@@ -26,7 +26,8 @@ const QWidget* frameOf(const QWidget* window) {
 
 // Moves the window inside the area it is seen in (an MDI child: its MDI area; a top-level
 // window: the available area of its screen), shrinking it only where it does not fit. A
-// place saved under another resolution or scale may lie outside it.
+// place saved under another resolution or scale may lie outside it, and a window out of
+// reach can be neither used nor closed by the user.
 void keepVisible(QWidget* frame) {
     QRect area;
     QSize decoration(0, 0);

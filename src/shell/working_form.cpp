@@ -287,8 +287,7 @@ void WorkingForm::functionKey(int key) {
         }
     }
     if (key == Qt::Key_F10) {
-        if (has(offeredVerbs(), Verb::Update))
-            Update();
+        call(Verb::Update);
         return;
     }
     if (has(offeredVerbs(), Verb::Fine)) {
@@ -306,13 +305,14 @@ bool WorkingForm::askToSave() {
         return true;
     switch (support::Messaggi(m_boxTitle).Messaggio(QStringLiteral("MG"), 2100)) {
     case prompt::Yes:
-        Update();
+        call(Verb::Update);
         // A save that failed has shown why; the window stays, else the changes typed would
         // go with it.
         return !m_modified;
     case prompt::No:
         return true;
     default:
+        // Cancel keeps the window too: closed anyway, the rows typed would be lost with it.
         return false;
     }
 }
@@ -339,7 +339,7 @@ bool WorkingForm::readyToClose() {
             return askToSave();
         },
         [this] {
-            Update();
+            call(Verb::Update);
             return !m_modified;
         });
 }
@@ -352,7 +352,18 @@ void WorkingForm::watchGrids() {
                 return;
             m_kept.erase(std::remove_if(m_kept.begin(), m_kept.end(), [g](const auto& k) { return k.first == g; }),
                          m_kept.end());
-            m_kept.emplace_back(g, Kept{m_modified, m_saveState, m_saveOff});
+            m_kept.emplace_back(g, Kept{m_modified, m_saveState, m_saveOff, 0});
+        });
+        // Once the write is over: what the window derived from it is part of it, whichever
+        // of its handlers runs first.
+        connect(g, &grid::DataGrid::afterColUpdate, this, [this, g](int) {
+            if (g->pendingCellCount() != 1)
+                return;
+            QTimer::singleShot(0, this, [this, g] {
+                for (auto& [grid, kept] : m_kept)
+                    if (grid == g)
+                        kept.changes = m_changes;
+            });
         });
         connect(g, &grid::DataGrid::cellRestored, this, [this, g](int) {
             if (g->pendingCellCount() > 0)
@@ -360,6 +371,12 @@ void WorkingForm::watchGrids() {
             for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
                 if (it->first != g)
                     continue;
+                // Changed since by something else (a value typed into another grid or box):
+                // that change stands, with its flag and its save button.
+                if (it->second.changes != m_changes) {
+                    m_kept.erase(it);
+                    return;
+                }
                 m_modified = it->second.modified;
                 if (it->second.saveOff && !m_saveOff)
                     resetSaveState();

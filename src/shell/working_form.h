@@ -17,7 +17,8 @@
 //    closes dropping what is typed, Cancel keeps the window open. A window with no save
 //    asks nothing and closes without what is typed;
 //  - the modified flag and the save state put back as they were when Esc puts back a
-//    written cell of its grids;
+//    written cell of its grids, unless the window changed since that write (a later
+//    edit elsewhere keeps its flag);
 //  - what the save button shows while it is active (setSaveState);
 //  - Esc and F10 taken once for the whole window, wherever the focus is in it
 //    (functionKey), and the focus given back to it when it becomes active.
@@ -74,7 +75,10 @@ public:
     void activated() override;
 
     bool modified() const { return m_modified; }
-    void setModified(bool modified) { m_modified = modified; }
+    void setModified(bool modified) {
+        m_modified = modified;
+        ++m_changes;
+    }
     // What the save button shows while the window is active; shown at once. False leaves
     // it on while an editor is open; resetSaveState turns it off whatever is open.
     void setSaveState(bool enabled);
@@ -168,8 +172,12 @@ private:
     bool m_centreWhenLoaded = false;
     bool m_unloaded = false;
     bool m_activating = false;
+    // Counts the window's changes of state: Esc puts back what a grid's first pending cell
+    // found only while nothing else changed it since that cell's write.
+    unsigned m_changes = 0;
     struct Kept {
         bool modified, saveState, saveOff;
+        unsigned changes = 0;  // the count once the write and what the window derived from it were over
     };
     std::vector<std::pair<grid::DataGrid*, Kept>> m_kept;  // by grid, from its first pending cell
 };

@@ -1,5 +1,9 @@
 #include "shell/working_window.h"
 
+#include "platform/commit_step.h"
+
+#include <QWidget>
+
 namespace shell {
 
 QString verbName(Verb v) {
@@ -21,6 +25,11 @@ QString verbName(Verb v) {
 bool WorkingWindow::call(Verb v) {
     if (!has(offeredVerbs(), v))
         return false;
+    // What is typed is taken first; a refusal stops the verb. Fine leaves it to the
+    // closing question, whose save takes it.
+    if (v != Verb::Fine)
+        if (auto* self = dynamic_cast<QWidget*>(this); self && !commitstep::commitTyped(self))
+            return true;
     switch (v) {
     case Verb::Stampa: Stampa(); break;
     case Verb::AddNew: AddNew(); break;

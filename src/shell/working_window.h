@@ -52,7 +52,9 @@ public:
     // window it replaces...). Not a verb: the toolbar never calls it.
     virtual void activated() {}
 
-    // Calls the verb; false when the window does not offer it.
+    // Calls the verb once what is typed in the window is taken (commit_step.h): a refusal
+    // stops it, its box shown. Fine is called as it is: its closing question takes what is
+    // typed on Yes. False when the window does not offer the verb.
     bool call(Verb v);
 };
 

@@ -1,5 +1,6 @@
 #include "shell/working_window_helpers.h"
 
+#include "platform/commit_step.h"
 #include "platform/error.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -149,11 +150,10 @@ void closeWorkingWindow(QWidget* window) {
 bool gridsReadyToClose(QWidget* window, const std::function<bool(bool typed)>& ask,
                        const std::function<bool()>& saveRest) {
     const QList<grid::DataGrid*> grids = window->findChildren<grid::DataGrid*>();
-    bool typed = false;
-    for (grid::DataGrid* g : grids) {
-        typed = typed || g->hasTypedValue();
+    // A grid's cell or a date box: whatever the commit step would take.
+    const bool typed = commitstep::hasTyped(window);
+    for (grid::DataGrid* g : grids)
         g->takeSilentRefusal();  // an earlier save's: not this closing's
-    }
     if (!ask(typed)) {
         bool silent = false;
         for (grid::DataGrid* g : grids)

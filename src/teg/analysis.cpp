@@ -38,7 +38,9 @@ bool keepPerType(const AnalysisContext& ctx, AnalysisResults& r, PassRun& p, dou
     return true;
 }
 
-// The pass's rows become the last day rows.
+// The pass's rows become the last day rows, kept with the run's results and not in the
+// interest elaboration's day table: there its detail views and printouts would show the
+// analysis's days under the elaboration's period.
 void keepRows(AnalysisResults& r, PassRun& p) { r.ultimiGiorni = std::move(p.rows); }
 
 // A pass of the run. The last day rows are dropped as it starts and give their memory to

@@ -57,7 +57,7 @@ AnalysisContext contestoPassaggio(const AnalysisContext& c) {
     return k;
 }
 
-bool numeri(db::Connection& conto, const AnalysisResults& r, const PassPlan& plan, int sezione,
+bool numeri(db::Connection& conto, const AnalysisResults& r, bool lire, const PassPlan& plan, int sezione,
             const QString& operazione, engine::ProgressSink& progress, prompt::Prompt& prompt) {
     try {
         AnalysisContext ctx = contestoPassaggio(r.contesto);
@@ -67,10 +67,8 @@ bool numeri(db::Connection& conto, const AnalysisResults& r, const PassPlan& pla
             svuotaSezione(conto, sezione);
             return false;
         }
-        // Its result is not looked at: an error there has shown its own box. In the run's
-        // currency, as the annex header's flag: in the option's currency now, the numbers
-        // would be printed under the other currency's label.
-        TER_StampaSalva(conto, sezione, p.rows, r.opzioni.lire, progress, prompt);
+        // Its result is not looked at: an error there has shown its own box.
+        TER_StampaSalva(conto, sezione, p.rows, lire, progress, prompt);
         return true;
     } catch (const vb::Error& e) {
         boxErrore(prompt, e, operazione);
@@ -344,17 +342,17 @@ void scriviSezione(db::Connection& conto, int sezione, const std::vector<RigaTEG
     t.commit();
 }
 
-bool TER_StampaNumeriBanca(db::Connection& conto, const AnalysisResults& r, engine::ProgressSink& progress,
+bool TER_StampaNumeriBanca(db::Connection& conto, const AnalysisResults& r, bool lire, engine::ProgressSink& progress,
                            prompt::Prompt& prompt) {
     const AnalysisContext& c = r.contesto;
-    return numeri(conto, r, {c.bancaDal, c.bancaAl, typeMask({5, 6}), DateBasis::Value}, kSezioneNumeriBanca,
+    return numeri(conto, r, lire, {c.bancaDal, c.bancaAl, typeMask({5, 6}), DateBasis::Value}, kSezioneNumeriBanca,
                   QStringLiteral("Numeri Banca"), progress, prompt);
 }
 
-bool TER_StampaNumeriDataContabile(db::Connection& conto, const AnalysisResults& r, engine::ProgressSink& progress,
-                                   prompt::Prompt& prompt) {
+bool TER_StampaNumeriDataContabile(db::Connection& conto, const AnalysisResults& r, bool lire,
+                                   engine::ProgressSink& progress, prompt::Prompt& prompt) {
     const AnalysisContext& c = r.contesto;
-    return numeri(conto, r, {c.tegDal, c.tegAl, typeMask({2, 3, 5, 6, 7, 8, 19}), DateBasis::Booking},
+    return numeri(conto, r, lire, {c.tegDal, c.tegAl, typeMask({2, 3, 5, 6, 7, 8, 19}), DateBasis::Booking},
                   kSezioneNumeriContabile, QStringLiteral("Numeri per Data Contabile"), progress, prompt);
 }
 

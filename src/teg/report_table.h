@@ -66,11 +66,12 @@ void scriviSezione(db::Connection& conto, int sezione, const std::vector<RigaTEG
 // own pass on a copy of the run's context: the run's day rows, quarters and figures stay
 // as they are. No rate is assigned (the rate columns are 0). False, and the section
 // empty, when the pass stopped (its step said why in its box); true once the rows were
-// handed to TER_StampaSalva, whatever it reported in its own box.
-bool TER_StampaNumeriBanca(db::Connection& conto, const AnalysisResults& r, engine::ProgressSink& progress,
+// handed to TER_StampaSalva, whatever it reported in its own box. The amounts are in Lire
+// when lire is set, else in Euro.
+bool TER_StampaNumeriBanca(db::Connection& conto, const AnalysisResults& r, bool lire, engine::ProgressSink& progress,
                            prompt::Prompt& prompt);
-bool TER_StampaNumeriDataContabile(db::Connection& conto, const AnalysisResults& r, engine::ProgressSink& progress,
-                                   prompt::Prompt& prompt);
+bool TER_StampaNumeriDataContabile(db::Connection& conto, const AnalysisResults& r, bool lire,
+                                   engine::ProgressSink& progress, prompt::Prompt& prompt);
 
 // The labelled sections: the bank statement's analysis (80, 21 rows), the TEG
 // determination (90, 27 rows) and the decomposition of the debit interest (90, 8 rows).

@@ -138,6 +138,9 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
         progress.overall(0, kRunSteps);
 
         progress.log(QStringLiteral("Calcolo Tasso Medio da G.U."));
+        // Both averages take the rate in force on each day, the first day's from the row
+        // before it: the rate-table window's average starts at the first row within the
+        // period and leaves out the rate in force till then, a wrong average and threshold.
         if (s.tabellaCategoria && s.categoriaVisibile) {
             const engine::RateTable category = categoryTable(*s.tabellaCategoria, interno);
             if (!category.empty()) {

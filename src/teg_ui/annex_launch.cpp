@@ -67,7 +67,10 @@ private:
 // The print data of an annex: true when its section was written.
 using PrintData = std::function<bool(db::Connection& conto, const AnnexPrint& l)>;
 
-long lancia(const AnnexPrint& l, const char* codice, int sezione, bool check1, const PrintData& dati) {
+// The currency of a numbers annex's rows and of its header: the window's option at the click.
+bool lireNumeri(const AnnexPrint& l) { return l.lire.value_or(l.results.opzioni.lire); }
+
+long lancia(const AnnexPrint& l, const char* codice, int sezione, bool check1, bool lire, const PrintData& dati) {
     const QString code = QString::fromLatin1(codice);
     const teg::AnalysisResults& r = l.results;
     try {
@@ -79,13 +82,13 @@ long lancia(const AnnexPrint& l, const char* codice, int sezione, bool check1, c
         d.codiceInizio = d.codiceFine = QStringLiteral(" ");
         // Rows computed by the analysis carry their own period: the header's is the zero date.
         d.dataInizio = d.dataFine = vb::Date();
-        // The decomposition and currency flags of the run that made the rows, not the window's
-        // controls now: an option switched after the run would label the rows with the
-        // other currency, or print a decomposition the run did not make.
-        d.values.n = {double(sezione), check1 && r.scomposizione.Check1 ? 1.0 : 0.0, r.opzioni.lire ? -1.0 : 0.0, 0.0,
-                      0.0};
+        // The decomposition flag of the run that made the rows, not the window's control now:
+        // switched after the run, it would print a decomposition the run did not make. The
+        // currency is the rows' own: the labelled rows hold the run's figures in the run's
+        // currency, and under the option switched since they would pass for the other's.
+        d.values.n = {double(sezione), check1 && r.scomposizione.Check1 ? 1.0 : 0.0, lire ? -1.0 : 0.0, 0.0, 0.0};
         d.values.x = {l.titolo, l.numero, QString()};
-        d.values.valutaLire = r.opzioni.lire;
+        d.values.valutaLire = lire;
         d.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};
         d.windowTitle = l.windowTitle;
         d.parent = l.parent;
@@ -107,35 +110,38 @@ PrintData etichettate(long (*filler)(db::Connection&, const teg::AnalysisResults
     };
 }
 
-PrintData giornaliere(bool (*filler)(db::Connection&, const teg::AnalysisResults&, engine::ProgressSink&,
+PrintData giornaliere(bool (*filler)(db::Connection&, const teg::AnalysisResults&, bool, engine::ProgressSink&,
                                      prompt::Prompt&)) {
     return [filler](db::Connection& conto, const AnnexPrint& l) {
         BarraAnalisi barra(l.bar);
-        return filler(conto, l.results, barra, prompt::current());
+        return filler(conto, l.results, lireNumeri(l), barra, prompt::current());
     };
 }
 
 }  // namespace
 
 long Stampa_RiproduzioneEC(const AnnexPrint& l) {
-    return lancia(l, kRiproduzioneEC, teg::kSezioneAnalisiBanca, true, etichettate(teg::TER_StampaAnalisiBanca));
+    return lancia(l, kRiproduzioneEC, teg::kSezioneAnalisiBanca, true, l.results.opzioni.lire,
+                  etichettate(teg::TER_StampaAnalisiBanca));
 }
 
 long Stampa_NumeriBanca(const AnnexPrint& l) {
-    return lancia(l, kNumeriBanca, teg::kSezioneNumeriBanca, false, giornaliere(teg::TER_StampaNumeriBanca));
+    return lancia(l, kNumeriBanca, teg::kSezioneNumeriBanca, false, lireNumeri(l),
+                  giornaliere(teg::TER_StampaNumeriBanca));
 }
 
 long Stampa_DeterminazioneTEG(const AnnexPrint& l) {
-    return lancia(l, kDeterminazioneTEG, teg::kSezioneAnalisiTEG, true, etichettate(teg::TER_StampaAnalisiTEG));
+    return lancia(l, kDeterminazioneTEG, teg::kSezioneAnalisiTEG, true, l.results.opzioni.lire,
+                  etichettate(teg::TER_StampaAnalisiTEG));
 }
 
 long Stampa_ScomposizioneInteressi(const AnnexPrint& l) {
-    return lancia(l, kScomposizioneInteressi, teg::kSezioneAnalisiTEG, true,
+    return lancia(l, kScomposizioneInteressi, teg::kSezioneAnalisiTEG, true, l.results.opzioni.lire,
                   etichettate(teg::TER_StampaScomposizioneInteressi1));
 }
 
 long Stampa_NumeriDataContabile(const AnnexPrint& l) {
-    return lancia(l, kNumeriDataContabile, teg::kSezioneNumeriContabile, false,
+    return lancia(l, kNumeriDataContabile, teg::kSezioneNumeriContabile, false, lireNumeri(l),
                   giornaliere(teg::TER_StampaNumeriDataContabile));
 }
 

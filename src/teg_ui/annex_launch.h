@@ -2,15 +2,18 @@
 
 // The launchers of the TEG annexes whose rows the analysis computes: each writes its
 // section of VOR_AnalisiTEG from the run, rewrites the header row with the annex's title
-// and number and runs its template to the preview. The currency, the decomposition flag
-// and the figures are the run's, whatever the analysis window shows at the click; a
-// section that could not be written launches nothing and leaves the header row as it
-// was; a row that could not be saved has shown its own box and the annex prints the
-// others.
+// and number and runs its template to the preview. The decomposition flag and the
+// figures are the run's, whatever the analysis window shows at the click, and so is the
+// currency of the labelled annexes; the numbers annexes make their day rows at the click,
+// in the currency the analysis window shows then. A section that could not be written
+// launches nothing and leaves the header row as it was; a row that could not be saved has
+// shown its own box and the annex prints the others.
 
 #include "teg/analysis.h"
 
 #include <QString>
+
+#include <optional>
 
 class QProgressBar;
 class QWidget;
@@ -27,6 +30,9 @@ struct AnnexPrint {
     // The analysis window's bar, moved with the hourglass while the day rows of a
     // numbers annex are made and saved; none: nothing is shown.
     QProgressBar* bar = nullptr;
+    // The analysis window's currency option at the click (Lire when set), for the numbers
+    // annexes; none: the run's.
+    std::optional<bool> lire = std::nullopt;
 };
 
 // The report codes, as the launchers write them.

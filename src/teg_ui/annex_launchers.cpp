@@ -11,6 +11,7 @@
 #include "support/ambiente.h"
 #include "teg/analysis.h"
 
+#include <QRadioButton>
 #include <QWidget>
 
 #include <cstdlib>
@@ -68,8 +69,7 @@ void movementListing(const AnnexLaunch& a, std::array<int, 10> sources, const QS
 
 // An annex of the analysis as its launcher gives it.
 struct AnalysisAnnex {
-    QString code;          // in the header row, and the template's name unless given
-    QString templateCode;  // the template when it is another's
+    QString code;          // in the header row, and the template's name
     bool period = true;    // the analysed period; false: the zero date
     QString a01 = QStringLiteral(" ");
     std::array<double, 5> n{};  // DisponibileN01..N05
@@ -88,8 +88,6 @@ void launchAnalysisAnnex(const AnnexLaunch& a, const AnalysisAnnex& x) {
             movimenti::Tabulato_Controlla(*conto, 0, 0, r->contesto.tegDal, r->contesto.tegAl, x.a01);
         }
         shell::DirectLaunch d = launchOf(a, x.code, x.sources);
-        if (!x.templateCode.isEmpty())
-            d.templatePath = support::Ambiente().PathReports() + x.templateCode + QStringLiteral(".RPT");
         // The period the run analysed, not the pickers as they stand now: moved after the
         // run, they would head the annex with a period its figures do not cover.
         if (x.period) {
@@ -143,17 +141,17 @@ void Stampa_CompetenzeTrimestrali(const AnnexLaunch& a) {
 }
 void Stampa_MovimentiCC(const AnnexLaunch& a) {
     const double valuta = currencyFlag(*a.request.results);
-    launchAnalysisAnnex(a, {a.annex.code, QStringLiteral("VOR_MOVIMENTI08"), true, teg::typeMask({5, 6}),
-                            {0, 0, valuta, 0, 0}, {I, A, I, I, N, N, N, N, N, N}, {}, true});
+    launchAnalysisAnnex(a, {a.annex.code, true, teg::typeMask({5, 6}), {0, 0, valuta, 0, 0},
+                            {I, A, I, I, N, N, N, N, N, N}, {}, true});
 }
 void Stampa_MovimentiEsclusi(const AnnexLaunch& a) {
     const double valuta = currencyFlag(*a.request.results);
-    launchAnalysisAnnex(a, {QStringLiteral("VOR_ANALISITEG_010"), QStringLiteral("VOR_MOVIMENTI08"), true,
-                            teg::typeMask({1, 4, 5, 6}), {0, 0, valuta, 0, 0}, {I, A, I, I, N, N, N, N, N, N}, {}, true});
+    launchAnalysisAnnex(a, {QStringLiteral("VOR_ANALISITEG_010"), true, teg::typeMask({1, 4, 5, 6}), {0, 0, valuta, 0, 0},
+                            {I, A, I, I, N, N, N, N, N, N}, {}, true});
 }
 void Stampa_RiepilogoCompetenze(const AnnexLaunch& a) {
     const double valuta = currencyFlag(*a.request.results);
-    AnalysisAnnex x{QStringLiteral("VOR_ANALISITEG_004"), {}, true, QStringLiteral(" "),
+    AnalysisAnnex x{QStringLiteral("VOR_ANALISITEG_004"), true, QStringLiteral(" "),
                     {0, 0, valuta, 0, 0}, {I, A, A, N, N, N, N, N, N, N}};
     // A part of a competence movement: given the complex movement's part of that name
     // (looked up), the type, the sign and the amount. A complex movement is split by its
@@ -180,18 +178,18 @@ void Stampa_RiepilogoCompetenze(const AnnexLaunch& a) {
 }
 void Stampa_CompetenzeCollegati(const AnnexLaunch& a) {
     const double valuta = currencyFlag(*a.request.results);
-    launchAnalysisAnnex(a, {QStringLiteral("VOR_ANALISITEG_004Bis"), {}, true, QStringLiteral(" "),
+    launchAnalysisAnnex(a, {QStringLiteral("VOR_ANALISITEG_004Bis"), true, QStringLiteral(" "),
                             {0, 0, valuta, 0, 0}, {I, A, A, N, N, N, N, N, N, N}});
 }
 void Stampa_TassiMediEC(const AnnexLaunch& a) {
     const teg::AnalysisResults& r = *a.request.results;
-    launchAnalysisAnnex(a, {QStringLiteral("VOR_ANALISITEG_005"), {}, true, QStringLiteral(" "),
+    launchAnalysisAnnex(a, {QStringLiteral("VOR_ANALISITEG_005"), true, QStringLiteral(" "),
                             {double(std::labs(r.IDInteressiEC)), r.tMedioEC.value_or(0.0), 0, 0, 0},
                             {I, A, A, N, N, N, N, N, N, N}});
 }
 void Stampa_TassiMediGU(const AnnexLaunch& a) {
     const teg::AnalysisResults& r = *a.request.results;
-    AnalysisAnnex x{QStringLiteral("VOR_ANALISITEG_006"), {}, true, QStringLiteral(" "),
+    AnalysisAnnex x{QStringLiteral("VOR_ANALISITEG_006"), true, QStringLiteral(" "),
                     {double(r.IDInteressiGU), r.tMedioGU.value_or(0.0), r.tMedioGUSU.value_or(0.0), 0, 0},
                     {I, I, I, N, N, N, N, N, N, N}};
     // The usury threshold of a rate at its date.
@@ -208,8 +206,10 @@ namespace {
 AnnexPrint printOf(const AnnexLaunch& a) {
     // The analysis window that opened the annex window shows the bar.
     const auto* analisi = qobject_cast<const frmVORAnalisiTEG*>(a.window ? a.window->parentWidget() : nullptr);
-    return {*a.request.results, a.annex.title, a.annex.number, a.window ? a.window->windowTitle() : QString(),
-            a.window, analisi ? analisi->ProgressBar1 : nullptr};
+    AnnexPrint p{*a.request.results, a.annex.title, a.annex.number, a.window ? a.window->windowTitle() : QString(),
+                 a.window, analisi ? analisi->ProgressBar1 : nullptr};
+    if (analisi) p.lire = analisi->Option1[0]->isChecked();
+    return p;
 }
 }  // namespace
 

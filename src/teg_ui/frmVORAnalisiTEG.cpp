@@ -1,8 +1,8 @@
 #include "teg_ui/frmVORAnalisiTEG.h"
 
 #include "engine/date_limits.h"
-#include "engine/rate_lookup.h"
 #include "platform/clock.h"
+#include "platform/commit_step.h"
 #include "platform/date_picker.h"
 #include "platform/error.h"
 #include "platform/prompt.h"
@@ -443,6 +443,7 @@ void frmVORAnalisiTEG::buildUi() {
 
     // Outside Frame1: the cancel button over "&Elabora" and the TEB frame
     cmdAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
+    commitstep::leavesTyped(cmdAnnulla);
     cmdAnnulla->setToolTip(QStringLiteral("Sospende l'Elaborazione in Corso"));
     cmdAnnulla->setEnabled(false);
     cmdAnnulla->hide();
@@ -565,12 +566,12 @@ void frmVORAnalisiTEG::Form_Load() {
             Combo1[0]->setCurrentIndex(position);
             IDInteressiGU = Combo1[0]->currentData().toInt();
         }
-        selectStored(Combo1[1], QStringLiteral("ATG_TASSIEC"), QStringLiteral("BAPAC13"));
+        selectStored(Combo1[1], QStringLiteral("ATG_TASSIEC"));
         if (Combo1[1]->currentIndex() >= 0) {
             IDInteressiEC = Combo1[1]->currentData().toInt();
             TEG_AccordatoDaTabella();
         }
-        selectStored(Combo1[2], QStringLiteral("ATG_TASSIACEC"), QStringLiteral("BAPAC12"));
+        selectStored(Combo1[2], QStringLiteral("ATG_TASSIACEC"));
         (support::Ambiente().ValutaLire() ? Option1[0] : Option1[1])->setChecked(true);
         Option1_Click();
     } catch (const vb::Error& e) {
@@ -578,38 +579,17 @@ void frmVORAnalisiTEG::Form_Load() {
     }
 }
 
-void frmVORAnalisiTEG::selectStored(QComboBox* list, const QString& value, const QString& chiaveConto) {
+void frmVORAnalisiTEG::selectStored(QComboBox* list, const QString& value) {
     const support::Registro reg;
     const vb::Variant stored = reg.LeggiValore(regKey(), value);
     int m = 0;
-    if (stored.isEmpty()) reg.ScriviValore(regKey(), value, vb::Variant(QStringLiteral("0")), 1);
-    if (stored.isEmpty() || (!stored.isNumber() && stored.toString().trimmed() == QLatin1String("0"))) {
-        // Missing or as first created (a run stores a number): no run has chosen on this
-        // installation yet, so the account's own table of that side is proposed; the first
-        // entry would have a run rate the credits with the debit table.
-        m = std::max(0, list->findData(tabellaDelConto(chiaveConto)));
+    if (stored.isEmpty()) {
+        reg.ScriviValore(regKey(), value, vb::Variant(QStringLiteral("0")), 1);
     } else {
         m = stored.toInt();
         if (m >= list->count()) m = 0;
     }
     if (list->count() > 0) list->setCurrentIndex(m < 0 ? 0 : m);
-}
-
-QVariant frmVORAnalisiTEG::tabellaDelConto(const QString& chiave) const {
-    // The table the account's last interest elaboration used on that side, when it is
-    // one of the account's own (the lists hold those only, by their negative id).
-    try {
-        const db::ConnectionPtr conto = support::Ambiente().ConnConto();
-        const db::ConnectionPtr interno = support::Ambiente().internalConnection();
-        if (!conto || !interno) return {};
-        const QString codice = modVORComune::Chiave_Leggi(*conto, chiave, modVORComune::KeyText).toString().trimmed();
-        if (codice.isEmpty() || codice.startsWith(QLatin1String("TASSO_"))) return {};
-        const int id = engine::TabellaTassi_ID(conto.get(), *interno, codice).toInt();
-        if (id > 0) return QVariant::fromValue<int>(-id);
-    } catch (const vb::Error&) {
-        // nothing to propose
-    }
-    return {};
 }
 
 void frmVORAnalisiTEG::TEG_CaricaTabelleTassi() {

@@ -106,9 +106,8 @@ private:
     void TEG_CaricaTabelleTassi();
     void TEG_AccordatoDaTabella();
     void TEG_LeggiRitenute();
-    // The stored list position; before any run the account's table named by its key.
-    void selectStored(QComboBox* list, const QString& value, const QString& chiaveConto);
-    QVariant tabellaDelConto(const QString& chiave) const;
+    // The stored list position; the first entry when none is stored or it lies beyond the list.
+    void selectStored(QComboBox* list, const QString& value);
     void CmbPrecisione_Click();
     void Option1_Click();
     void DateLimite();

@@ -4,6 +4,7 @@
 #include "engine/dayrows.h"
 #include "engine/rate_loading.h"
 #include "platform/clock.h"
+#include "platform/commit_step.h"
 #include "platform/date_picker.h"
 #include "platform/error.h"
 #include "platform/grid.h"
@@ -327,6 +328,7 @@ void frmVORAnalisiTEGTrimestrale::buildUi() {
 
     cmdTEGTCalcola = commandButton(Frame1, QStringLiteral("&Calcola"), QStyle::SP_MediaPlay);
     cmdTEGTAnnulla = commandButton(Frame1, QStringLiteral("&Annulla"), QStyle::SP_MediaStop);
+    commitstep::leavesTyped(cmdTEGTAnnulla);
     cmdTEGTStampa = commandButton(Frame1, QStringLiteral("&Stampa"), QStyle::SP_FileDialogDetailedView);
     cmdTEGTGrafici = commandButton(Frame1, QStringLiteral("&Grafici"), QStyle::SP_FileDialogInfoView);
     // Cancel stands behind Calcola, in its place, and comes to the front during a run.

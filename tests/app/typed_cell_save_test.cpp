@@ -82,6 +82,9 @@ struct Case {
     QStringList afterEsc = {};  // what a save stores after Esc on the refused value; empty: as before
     bool removes = false;          // the window has a verb that takes the current row out
     QStringList afterRemove = {};  // ... and what a save stores once the row is out
+    // A change the window takes elsewhere while the refused value waits (another grid's
+    // cell typed and left); empty: none the user can make then.
+    std::function<void(TypedCellSave&)> elsewhere = {};
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -300,6 +303,57 @@ TEST_P(TypedCellRefused, EscOnARefusedValuePutsBackTheStoredValueAndWhatFollowed
     EXPECT_EQ(fixture::queryRows(conn(), c.query), c.afterEsc.isEmpty() ? rows : c.afterEsc);
 }
 
+// A verb asked after a refusal ("Nuovo" from the toolbar or the menu) meets the refused
+// value first: refused again with its box, it adds no row and the cell stays in edit.
+TEST_P(TypedCellRefused, AVerbAfterARefusalStopsAtTheRefusedValue) {
+    const Case& c = GetParam();
+    opened = c.open(*this);
+    ASSERT_TRUE(opened.grid);
+    auto* window = dynamic_cast<shell::WorkingWindow*>(opened.window.get());
+    if (!window || !shell::has(window->offeredVerbs(), shell::Verb::AddNew)) GTEST_SKIP() << "no such verb";
+    grid::DataGrid* g = opened.grid;
+    typeAndSave(c.invalid);
+    ASSERT_TRUE(g->isEditing());
+    const int rows = g->workArea()->recordCount();
+    prompts.clear();
+    EXPECT_TRUE(window->call(shell::Verb::AddNew));
+    QApplication::processEvents();
+    EXPECT_EQ(boxes(), refusalBoxes());
+    EXPECT_EQ(g->workArea()->recordCount(), rows);
+    EXPECT_EQ(g->currentRow(), c.row);
+    EXPECT_TRUE(g->isEditing());
+}
+
+// A change made elsewhere in the window after the refused value was written stands when
+// Esc puts that value back: the window is still modified, so the change is asked about.
+TEST_P(TypedCellRefused, EscOnARefusedValueKeepsWhatWasChangedSince) {
+    const Case& c = GetParam();
+    if (!c.elsewhere) GTEST_SKIP() << "no change the user can make elsewhere meanwhile";
+    opened = c.open(*this);
+    ASSERT_TRUE(opened.grid);
+    grid::DataGrid* g = opened.grid;
+    auto* form = qobject_cast<shell::WorkingForm*>(opened.window.get());
+    ASSERT_TRUE(form);
+    goToCell();
+    form->setModified(false);
+    const QString stored = g->currentCellText();
+    typeText(c.invalid);
+    save();
+    ASSERT_TRUE(g->isEditing());
+    c.elsewhere(*this);
+    ASSERT_TRUE(form->modified());
+    // Back on the refused value, which Esc puts back.
+    g->setFocus(Qt::MouseFocusReason);
+    g->setCurrentRow(c.row);
+    g->setCurrentColumn(c.col);
+    QApplication::processEvents();
+    ASSERT_TRUE(g->currentCellPending());
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(g->currentCellText(), stored);
+    EXPECT_TRUE(form->modified()) << "the change made since would go without a question";
+}
+
 // The same after a save: Esc leaves the window as the save left it, with nothing to save.
 TEST_P(TypedCellRefused, EscOnARefusedValueAfterASaveLeavesTheWindowAsSaved) {
     const Case& c = GetParam();
@@ -437,6 +491,43 @@ TEST_P(TypedCellRemoved, ARowTakenOutWithAPendingCellStaysOut) {
         }
         opened.window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A value typed into a row already taken out is the window's to take: it brings the row
+// back first when the user says so (the value then saved with it), or nothing is typed
+// there (the row saved out). Neither the value brings the row back in silence nor the row
+// goes with the value dropped unasked, whether the cell is left first or the save asked
+// with the cell still open.
+TEST_P(TypedCellRemoved, AValueTypedIntoARowTakenOutIsTheWindowsToTake) {
+    const Case& c = GetParam();
+    for (const bool restore : {false, true}) {
+        for (const bool leftFirst : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(restore ? "restored" : "kept out", leftFirst ? "Tab" : "cell open").toStdString());
+            // Each round opens on the case's own rows only (the ledger's open adds its movement).
+            conn().exec(QStringLiteral("DELETE FROM VOR_Movimenti"));
+            opened = c.open(*this);
+            ASSERT_TRUE(opened.grid);
+            grid::DataGrid* g = opened.grid;
+            goToCell();
+            opened.remove();
+            QApplication::processEvents();
+            ASSERT_EQ(g->workArea()->rowAt(c.row).status(), wa::StatusDeleted);
+            g->setCurrentRow(c.row);
+            g->setCurrentColumn(c.col);
+            prompts.clear();
+            // Each key asks while the row stays out.
+            for (int i = 0; i < (restore ? 1 : int(c.valid.size())); ++i) prompts.queueAnswer(restore ? prompt::Yes : prompt::No);
+            typeText(c.valid);
+            if (leftFirst) QTest::keyClick(focused(), Qt::Key_Tab);
+            const QStringList asked = boxes();
+            ASSERT_FALSE(asked.isEmpty()) << "typed in silence";
+            for (const QString& box : asked) EXPECT_NE(box, c.box);
+            save();
+            EXPECT_EQ(fixture::queryRows(conn(), c.query), restore ? c.stored : c.afterRemove);
+            opened.window.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
 }
 
@@ -597,6 +688,15 @@ Opened ledgerOf(TypedCellSave& s, bool stored) {
 Opened ledger(TypedCellSave& s) { return ledgerOf(s, true); }
 Opened emptyLedger(TypedCellSave& s) { return ledgerOf(s, false); }
 
+// A rate typed into the row's rate cell and left.
+void rateTyped(TypedCellSave& s) {
+    grid::DataGrid* g = s.opened.grid;
+    if (!g->setCurrentColumn(4)) ADD_FAILURE() << "the rate cell";
+    s.typeText(QStringLiteral("7"));
+    QTest::keyClick(s.focused(), Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
 const QString kRates = QStringLiteral(
     "SELECT TIR_PInteresse, TIR_VEInteresse, TIR_VLInteresse FROM VOR_InteressiR ORDER BY TIR_DataRuriridomento");
 const QString kPlanRow5 = QStringLiteral(
@@ -618,7 +718,7 @@ const Case kCases[] = {
          s.typeText(QStringLiteral("31"));
          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
      },
-     1},
+     1, {}, false, {}, rateTyped},
     // The second band's limit: above the first's, or refused.
     {"RateTableLireLimit", false, rateTable, 0, 11, QStringLiteral("1000"),
      QStringLiteral("VOR|Attenzione !!\r\nErrore nel Limite Immesso\r\n(deve essere maggiore del Limite precedente)"),

@@ -317,4 +317,57 @@ inline bool holdsRefusal(const QString& text) {
     return false;
 }
 
+// ---- The mortgage's tables: instalments, payments, late-interest rates ----
+
+// Days in a form no selection or order by date places among the days the program
+// writes ("yyyy-mm-dd"): another form of a real day, a serial number of one, a day
+// with ten megabytes of tail. Read as days they gave late interest of 136,45 EUR
+// instead of 19,43.
+inline constexpr UnreadableValue kMisshapenMortgageDates[] = {
+    {"'10/02/2005'", "non valida"},
+    {"38000", "non valida"},
+    {"'2005-02-10 ' || hex(zeroblob(5000000))", "non valida"},
+    {"'2005-02-10T00:00:00'", "non valida"},
+};
+
+// Instalment states none of the plan's writers stores (they store -1 paid, 0 not): each
+// read as paid, or left out of the paid count, without a word.
+inline constexpr UnreadableValue kUnreadableStates[] = {
+    {"NULL", "mancante"}, {"99", "non valido"}, {"1", "non valido"}, {"-2", "non valido"},
+    {"'abc'", "non valido"}, {"0.5", "non valido"},
+};
+
+// One hostile value in one field of a mortgage table's row: the table, its column, the
+// field as the refusal names it, the literal and the refusal's last words.
+struct MortgageCase {
+    const char* table;
+    const char* column;
+    const char* campo;
+    std::string stored;
+    std::string fault;
+};
+
+// Every hostile date in one date field of a mortgage table (Null with `withNull`: the
+// fields where an empty day has a meaning of its own take it).
+inline std::vector<MortgageCase> hostileMortgageDates(const char* table, const char* column, const char* campo,
+                                                      bool withNull) {
+    std::vector<MortgageCase> out;
+    for (const HostileDate& h : kHostileMortgageDates)
+        out.push_back({table, column, campo, h.stored,
+                       std::string(h.shown).substr(h.shown[0] == ' ' ? 1 : 0) + (h.shown[0] ? " " : "") +
+                           "fuori limiti (01/01/1900-31/12/2099)"});
+    for (const UnreadableValue& v : kUnreadableDates)
+        if (withNull || std::string(v.stored) != "NULL") out.push_back({table, column, campo, v.stored, v.fault});
+    for (const UnreadableValue& v : kMisshapenMortgageDates) out.push_back({table, column, campo, v.stored, v.fault});
+    return out;
+}
+
+// Every unreadable instalment state.
+inline std::vector<MortgageCase> hostileInstalmentStates(const char* table, bool withNull = true) {
+    std::vector<MortgageCase> out;
+    for (const UnreadableValue& v : kUnreadableStates)
+        if (withNull || std::string(v.stored) != "NULL") out.push_back({table, "RAT_Stato", "Stato", v.stored, v.fault});
+    return out;
+}
+
 }  // namespace test

@@ -519,3 +519,72 @@ TEST(ArchiveWindow, AnArchiveNotWrittenShowsItsOwnBoxAndOffersNoMail) {
         shell::services::frmVORMailSend.provide({});
     }
 }
+
+// A database that cannot be packed stops the run: its box, the ones packed before it in
+// the archive and no longer ticked, no mail. The bar counts the kilobytes packed, up to
+// the ticked total; a name longer than 32 characters shows its first 32 and is packed.
+TEST(ArchiveWindow, ADatabaseThatCannotBePackedStopsTheRunWithNoMail) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    const QDir data(databaseFolder(f));
+    const QString lungo = QStringLiteral("VOR_UN_NOME_DI_ARCHIVIO_MOLTO_LUNGO.MDB");  // 39 characters
+    f.conto().backupTo(data.filePath(lungo));
+    f.conto().backupTo(data.filePath(QStringLiteral("VOR_B.MDB")));
+    int mails = 0;
+    shell::services::frmVORMailSend.provide([&](QWidget*) { ++mails; });
+
+    frmVORDBCompatta w;
+    w.show();
+    w.DB_Ricerca();
+    const auto& list = *w.rstDataBase();
+    ASSERT_EQ(list.recordCount(), 2);
+    int longRow = -1, bRow = -1;
+    for (int i = 0; i < 2; ++i) {
+        const QString codice = list.valueAt(i, 0).toString();
+        if (codice == QStringLiteral("VOR_B.MDB")) bRow = i;
+        else if (codice == lungo.left(32)) longRow = i;
+    }
+    ASSERT_GE(longRow, 0);
+    ASSERT_GE(bRow, 0);
+    w.txtNomeFile()->setText(QStringLiteral("KXK"));
+    const QString out = QDir(f.folder()).filePath(QStringLiteral("out"));
+    w.setCartellaArchivio(out);
+    QProgressBar* bar = w.ProgressBar1();
+    ASSERT_NE(bar, nullptr);
+    QList<QPair<int, int>> seen;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) { seen << qMakePair(v, bar->maximum()); });
+
+    // Both packed: the bar moves by each one's kilobytes to their total.
+    w.setTicked(0, true);
+    w.setTicked(1, true);
+    const int total = w.Label(5)->text().remove(u'.').section(u',', 0, 0).toInt();
+    w.cmdCompatta()->click();
+    EXPECT_TRUE(scripted.messages().empty());
+    EXPECT_EQ(entries(QDir(out).filePath(QStringLiteral("KXK.ZIP"))).size(), 2);
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_GT(total, 2);
+    EXPECT_EQ(seen.back(), qMakePair(total, total));
+
+    // The second of two cannot be packed: the run stops at it.
+    const int first = std::min(longRow, bRow), second = std::max(longRow, bRow);
+    w.setTicked(0, true);
+    w.setTicked(1, true);
+    w.Check1()->setChecked(true);
+    const QString gone = second == bRow ? QStringLiteral("VOR_B.MDB") : lungo;
+    ASSERT_TRUE(QFile::remove(data.filePath(gone)));
+    w.cmdCompatta()->click();
+    ASSERT_EQ(scripted.messages().size(), 1u);
+    EXPECT_TRUE(fixture::isErrorBox(scripted.messages()[0], QStringLiteral("Errore: "),
+                                    QStringLiteral("\r\nOperazione: Compattamento DataBase ") +
+                                        list.valueAt(second, 0).toString()))
+        << scripted.messages()[0].text.toStdString();
+    EXPECT_EQ(mails, 0);
+    EXPECT_FALSE(list.valueAt(first, 4).toBool());
+    EXPECT_TRUE(list.valueAt(second, 4).toBool());
+    EXPECT_EQ(w.Label(4)->text(), QStringLiteral("1"));
+    EXPECT_EQ(entries(QDir(out).filePath(QStringLiteral("KXK.ZIP"))).size(), 1);
+    w.hide();
+    shell::services::frmVORMailSend.provide({});
+}

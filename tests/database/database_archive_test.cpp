@@ -104,7 +104,7 @@ TEST(DatabaseArchive, PacksCopiesOfTheDatabasesAndListsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine::ProgressSink quiet;
-        const auto r = database::archiveDatabases(data.path(), c.items, archive, quiet, {});
+        const auto r = database::archiveDatabases(data.path(), c.items, archive, quiet);
         EXPECT_TRUE(r.failure.isEmpty()) << r.failure.toStdString();
         EXPECT_EQ(r.count, static_cast<int>(c.items.size()));
         EXPECT_EQ(r.elenco, c.elenco);
@@ -127,7 +127,7 @@ TEST(DatabaseArchive, PacksCopiesOfTheDatabasesAndListsThem) {
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("due parole.ZIP")});
 }
 
-TEST(DatabaseArchive, ADatabaseNotAddedIsLeftOutAndAFailedArchiveLeavesNothing) {
+TEST(DatabaseArchive, ADatabaseThatCannotBePackedStopsTheRunAndAFailedArchiveLeavesNothing) {
     fixture::AccountFixture f;
     QTemporaryDir data;
     f.conto().backupTo(QDir(data.path()).filePath(QStringLiteral("VOR_A.MDB")));
@@ -141,13 +141,22 @@ TEST(DatabaseArchive, ADatabaseNotAddedIsLeftOutAndAFailedArchiveLeavesNothing) 
                                                       {QStringLiteral("VOR_A.MDB"), {}}};  // twice: refused
     QTemporaryDir out;
     const QString archive = QDir(out.path()).filePath(QStringLiteral("new/A.ZIP"));  // one level made
-    QStringList left;
     engine::ProgressSink quiet;
-    auto r = database::archiveDatabases(data.path(), items, archive, quiet,
-                                        [&](const QString& n, const vb::Error&) { left << n; });
-    EXPECT_TRUE(r.failure.isEmpty());
-    EXPECT_EQ(r.added, (std::vector<bool>{false, true, false, false}));
-    EXPECT_EQ(left, (QStringList{"VOR_T.MDB", "VOR_NO.MDB", "VOR_A.MDB"}));
+    // The first that cannot be packed stops the run; with none packed before it, no
+    // archive is written.
+    auto r = database::archiveDatabases(data.path(), items, archive, quiet);
+    EXPECT_EQ(r.stage, database::ArchiveResult::Stage::Add);
+    EXPECT_EQ(r.failedItem, 0);
+    EXPECT_FALSE(r.failure.isEmpty());
+    EXPECT_EQ(r.added, (std::vector<bool>(4, false)));
+    EXPECT_EQ(r.count, 0);
+    EXPECT_FALSE(QFile::exists(archive));
+    // After one packed, the run stops at the missing one: the archive holds the one before it.
+    r = database::archiveDatabases(data.path(), {items[1], items[2], items[3]}, archive, quiet);
+    EXPECT_EQ(r.stage, database::ArchiveResult::Stage::Add);
+    EXPECT_EQ(r.failedItem, 1);
+    EXPECT_EQ(r.added, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(r.count, 1);
     EXPECT_EQ(r.elenco, QStringLiteral("Archivo VOR: ") +
                             QDir::toNativeSeparators(QDir(data.path()).filePath(QStringLiteral("VOR_A.MDB"))) +
                             QStringLiteral("\r\n"));
@@ -156,7 +165,7 @@ TEST(DatabaseArchive, ADatabaseNotAddedIsLeftOutAndAFailedArchiveLeavesNothing) 
 
     // A parent folder that is missing: nothing written.
     const QString deep = QDir(out.path()).filePath(QStringLiteral("no/such/A.ZIP"));
-    r = database::archiveDatabases(data.path(), {{QStringLiteral("VOR_A.MDB"), {}}}, deep, quiet, {});
+    r = database::archiveDatabases(data.path(), {{QStringLiteral("VOR_A.MDB"), {}}}, deep, quiet);
     EXPECT_FALSE(r.failure.isEmpty());
     EXPECT_EQ(r.stage, database::ArchiveResult::Stage::Folder);
     EXPECT_EQ(r.failureNumber, vb::ErrorCode::PathNotFound);
@@ -170,7 +179,7 @@ TEST(DatabaseArchive, ADatabaseNotAddedIsLeftOutAndAFailedArchiveLeavesNothing) 
     Sink removing;
     removing.step = [&](int) { QDir(folder).removeRecursively(); };
     r = database::archiveDatabases(data.path(), {{QStringLiteral("VOR_A.MDB"), {}}}, folder + QStringLiteral("/A.ZIP"),
-                                   removing, {});
+                                   removing);
     EXPECT_FALSE(r.failure.isEmpty());
     EXPECT_EQ(r.stage, database::ArchiveResult::Stage::Close);
     EXPECT_EQ(r.added, std::vector<bool>{false});
@@ -239,7 +248,7 @@ TEST(DatabaseArchive, LeftoversAreRemovedWithoutFollowingALink) {
          [&](const QString& out) {
              engine::ProgressSink quiet;
              EXPECT_TRUE(database::archiveDatabases(data.path(), {{QStringLiteral("VOR_A.MDB"), {}}},
-                                                    QDir(out).filePath(QStringLiteral("A.ZIP")), quiet, {})
+                                                    QDir(out).filePath(QStringLiteral("A.ZIP")), quiet)
                              .failure.isEmpty());
          }},
     };
@@ -295,7 +304,7 @@ TEST(DatabaseArchive, AWorkFolderThatBecameALinkIsNotEntered) {
     };
     engine::ProgressSink quiet;
     database::archiveDatabases(data.path(), {{QStringLiteral("VOR_A.MDB"), {}}, {QStringLiteral("VOR_B.MDB"), {}}},
-                               QDir(out.path()).filePath(QStringLiteral("A.ZIP")), swapping, {});
+                               QDir(out.path()).filePath(QStringLiteral("A.ZIP")), swapping);
     precious.expectIntact();
     EXPECT_EQ(QDir(moved).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).join(u' ')
                   .toStdString(),
@@ -338,7 +347,7 @@ TEST(DatabaseArchive, CopiesAreTheUsersAloneUntilTheArchiveIsComplete) {
             }
         };
         const auto r = database::archiveDatabases(data.path(), {{QStringLiteral("VOR_A.MDB"), {}}}, archive,
-                                                  watching, {});
+                                                  watching);
         ::umask(saved);
         EXPECT_TRUE(r.failure.isEmpty()) << r.failure.toStdString();
         EXPECT_EQ(seen, 1);
@@ -381,7 +390,7 @@ TEST(DatabaseArchiveKill, Child) {
     test::childReady();
     engine::ProgressSink quiet;
     database::archiveDatabases(qEnvironmentVariable("VOR_KILL_DATA"), killItems(),
-                               qEnvironmentVariable("VOR_KILL_OUT") + QStringLiteral("/KXK.ZIP"), quiet, {});
+                               qEnvironmentVariable("VOR_KILL_OUT") + QStringLiteral("/KXK.ZIP"), quiet);
     for (;;)
         QThread::msleep(1000);
 }
@@ -407,7 +416,7 @@ TEST(DatabaseArchiveKill, AKilledArchiveLeavesNoCopyInTheTempFolderAndTheNextArc
         QElapsedTimer timer;
         timer.start();
         const auto r = database::archiveDatabases(data.path(), killItems(), out.filePath(QStringLiteral("KXK.ZIP")),
-                                                  quiet, {});
+                                                  quiet);
         runMs = std::max<qint64>(timer.elapsed(), 1);
         EXPECT_TRUE(r.failure.isEmpty()) << r.failure.toStdString();
         Sink scanning;
@@ -416,11 +425,11 @@ TEST(DatabaseArchiveKill, AKilledArchiveLeavesNoCopyInTheTempFolderAndTheNextArc
                 return;
             database::scanFolder(out.path(), {});
             EXPECT_TRUE(database::archiveDatabases(data.path(), {{QStringLiteral("VOR_K0.MDB"), {}}},
-                                                   out.filePath(QStringLiteral("ALTRO.ZIP")), quiet, {})
+                                                   out.filePath(QStringLiteral("ALTRO.ZIP")), quiet)
                             .failure.isEmpty());
         };
         EXPECT_EQ(database::archiveDatabases(data.path(), killItems(), out.filePath(QStringLiteral("KXK.ZIP")),
-                                             scanning, {})
+                                             scanning)
                       .count,
                   kKillDatabases);
         EXPECT_EQ(leftIn(out.path(), {QStringLiteral("KXK.ZIP"), QStringLiteral("ALTRO.ZIP")}), QStringList());
@@ -463,7 +472,7 @@ TEST(DatabaseArchiveKill, AKilledArchiveLeavesNoCopyInTheTempFolderAndTheNextArc
         if (run % 2 == 0) {
             engine::ProgressSink quiet;
             EXPECT_TRUE(database::archiveDatabases(data.path(), {{QStringLiteral("VOR_K0.MDB"), {}}},
-                                                   out.filePath(QStringLiteral("ALTRO.ZIP")), quiet, {})
+                                                   out.filePath(QStringLiteral("ALTRO.ZIP")), quiet)
                             .failure.isEmpty());
         } else {
             database::scanFolder(out.path(), {});

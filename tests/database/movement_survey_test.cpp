@@ -87,6 +87,29 @@ TEST(MoviClear, ListsTheDatabasesWithMovementsAndSurveysAgainAtEveryShowing) {
     EXPECT_TRUE(scripted.messages().empty());
 }
 
+// The survey reads the movements only: a file with movements but no key store is listed
+// by them like any other.
+TEST(MoviClear, AFileWithMovementsButNoKeyStoreIsListed) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    const QString folder = f.folder();
+    f.addMovement({.booked = d(2010, 3, 1), .value = d(2010, 2, 20), .euro = 1});
+    const QString file = QDir(folder).filePath(QStringLiteral("VOR_SENZACHIAVI.MDB"));
+    f.conto().backupTo(file);
+    db::Connection::open(file)->exec(QStringLiteral("DROP TABLE VOR_TabKeys"));
+    frmVORMoviClear w;
+    showAndInspect(w, 1, [&] {
+        const auto& list = *w.rstDataBase();
+        ASSERT_EQ(list.recordCount(), 1);
+        EXPECT_EQ(list.getText(list.field(u"DBCodice")), QStringLiteral("VOR_SENZACHIAVI.MDB"));
+        EXPECT_EQ(list.value(list.field(u"DBMovimenti")).toLongLong(), 1);
+        EXPECT_EQ(list.value(list.field(u"DBDataPMovimento")).toDate(), d(2010, 3, 1));
+    });
+    EXPECT_TRUE(scripted.messages().empty());
+}
+
 // The scan moves its bar without letting an event in: a timer due at every turn of the
 // event loop never finds the survey busy.
 TEST(MoviClear, TheScanLetsNoEventInUntilTheListIsShown) {

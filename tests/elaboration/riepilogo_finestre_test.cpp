@@ -325,7 +325,9 @@ TEST_F(FinestraRiepilogo, CmsRowsWithoutAMaximumBlankInLireAtZeroInEuro) {
     }
 }
 
-TEST_F(FinestraRiepilogo, DebtorRowsStoppedByARowWithoutADateShowTheErrorBox) {
+// A day row without a value date opens its period like any other, under its text; the
+// build goes on to the total.
+TEST_F(FinestraRiepilogo, DebtorRowsWithoutAValueDateOpenTheirPeriodAndTheBuildGoesOn) {
     for (bool lire : {false, true}) {
         support::Ambiente().setValutaLire(lire);
         prompt.clear();
@@ -334,24 +336,22 @@ TEST_F(FinestraRiepilogo, DebtorRowsStoppedByARowWithoutADateShowTheErrorBox) {
                         {"XXX_PInteresseD", wa::FieldType::Float},
                         {"XXX_VLInteresseD", wa::FieldType::Double},
                         {"XXX_VEInteresseD", wa::FieldType::Double}});
-        for (auto [data, tasso] : {std::pair{"01/01/2010", 5.0}, {"11/01/2010", 5.0}, {"??", 7.0}, {"TOTALE", 0.0}}) {
+        for (auto [data, tasso] : {std::pair{"01/01/2010", 5.0}, {"11/01/2010", 5.0}, {"", 7.0}, {"??", 6.0},
+                                   {"21/01/2010", 6.0}, {"TOTALE", 0.0}}) {
             a.addNew();
             a.setText(0, QString::fromUtf8(data));
-            a.setInt(1, 10);
+            a.setInt(1, QString::fromUtf8(data) == "TOTALE" ? 0 : 10);
             a.setDouble(2, tasso);
             a.setDouble(3, 1936.27);
             a.setDouble(4, 1);
         }
         frmVORRiepilogo& r = apri(std::make_shared<wa::WorkArea>(std::move(a)));
-        const auto boxes = prompt.messages();
-        ASSERT_EQ(boxes.size(), 1u) << lire;
-        EXPECT_EQ(boxes[0].icon, prompt::Icon::Critical);
-        EXPECT_EQ(boxes[0].text, QStringLiteral("Errore: Data non valida: ??\r\nin elaborazione Riepilogo EC")
-                                     + (lire ? QString() : QStringLiteral(" - Debitori")));
-        // The period reached shows; no total; the frame keeps its height.
-        EXPECT_EQ(r.TDBGridD->model()->rowCount(), 1) << lire;
-        EXPECT_DOUBLE_EQ(r.dInteressiD, 0);
-        EXPECT_EQ(r.cornici().debitore, 5115);
+        EXPECT_TRUE(prompt.messages().empty()) << lire;
+        const QStringList labels{"01/01/2010", "", "??", "TOTALI"};
+        ASSERT_EQ(r.TDBGridD->model()->rowCount(), labels.size()) << lire;
+        for (int i = 0; i < labels.size(); ++i)
+            EXPECT_EQ(r.TDBGridD->model()->index(i, 0).data().toString(), labels[i]) << lire << i;
+        EXPECT_DOUBLE_EQ(r.dInteressiD, lire ? 5 * 1936.27 : 5) << lire;
     }
 }
 

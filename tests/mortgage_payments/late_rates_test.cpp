@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using namespace mortgage::late;
@@ -74,15 +76,45 @@ TEST(LateRates, TheCurrencyInForceDecidesTheAmountKept) {
     }
 }
 
+// A rate the run would refuse is never stored: the save names it in the run's words and
+// writes nothing.
+TEST(LateRates, ARateTheRunWouldRefuseIsNeverStored) {
+    MortgageDb m;
+    Loaded l = load(*m.conn);
+    addRow(*l.area, d(2024, 1, 1), 5, 1, 1, wa::StatusChanged);
+    save(*m.conn, *l.area, false, d(2026, 1, 1));
+    const QStringList headers = m.rows(kHeaders), rows = m.rows(kRows);
+    const struct {
+        vb::Date when;
+        double rate;
+        const char* refusal;
+    } cases[] = {
+        {d(2150, 1, 1), 5, "Tasso di Mora: Data 01/01/2150 fuori limiti (01/01/1900-31/12/2099)"},
+        {d(2024, 6, 1), HUGE_VAL, "Tasso di Mora: Tasso non valido"},
+    };
+    for (const auto& c : cases) {
+        l = load(*m.conn);
+        addRow(*l.area, c.when, c.rate, 1, 1, wa::StatusChanged);
+        try {
+            save(*m.conn, *l.area, false, d(2026, 1, 2));
+            ADD_FAILURE() << "stored";
+        } catch (const vb::Error& e) {
+            EXPECT_EQ(e.description(), QString::fromUtf8(c.refusal));
+        }
+        EXPECT_EQ(m.rows(kHeaders), headers);
+        EXPECT_EQ(m.rows(kRows), rows);
+    }
+}
+
 TEST(LateRates, SaveReplacesRowsOfEveryHeaderAndKeepsTheExistingOne) {
     MortgageDb m;
     m.conn->exec(QStringLiteral("INSERT INTO ZEL_InteressiT (TIN_ID, Codice, Descrizione, Attivo, TIN_Tipo) VALUES (4, 'TASSO_MORA', 'vecchia', 1, 3)"));
-    m.conn->exec(QStringLiteral("INSERT INTO ZEL_InteressiR (TIR_IDTestata, TIR_DataRuriridomento) VALUES (4, '2020-05-01')"));
+    m.conn->exec(QStringLiteral("INSERT INTO ZEL_InteressiR (TIR_IDTestata, TIR_DataRuriridomento, TIR_PInteresse) VALUES (4, '2020-05-01', 0)"));
     m.conn->exec(QStringLiteral("INSERT INTO ZEL_InteressiR (TIR_IDTestata, TIR_DataRuriridomento, TIR_PInteresse) VALUES (99, '2020-01-01', 3)"));
     Loaded l = load(*m.conn);
     EXPECT_EQ(l.header.id, 4);
     EXPECT_EQ(l.header.descrizione, QStringLiteral("vecchia"));
-    ASSERT_EQ(l.area->recordCount(), 1);  // the header's rows only; Nulls read 0
+    ASSERT_EQ(l.area->recordCount(), 1);  // the header's rows only; Null amounts read 0
     EXPECT_EQ(l.area->rowAt(0).getDouble(XXX_PMora), 0);
     EXPECT_FALSE(l.area->rowAt(0).isNull(XXX_VLMora));
     save(*m.conn, *l.area, true, d(2026, 1, 1));

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using namespace mortgage::payments;
@@ -280,6 +282,45 @@ TEST(PaymentsSave, AFailingRowRollsBackAndTheSaveCanBeRetried) {
     l.area->setDouble(XXX_VEImporto, 1000);
     save(*m.conn, *l.area);
     EXPECT_EQ(m.rows(kPayments).size(), 3);
+}
+
+// A payment the table's readers would refuse is never stored: the save names it in their
+// words, by the number it would be stored under (after the highest stored, the rows kept
+// numbered first), writes nothing, and the next load takes the table as it was.
+TEST(PaymentsSave, APaymentTheReadersWouldRefuseIsNeverStored) {
+    MortgageDb m;
+    m.mortgage(false, QStringLiteral("3000"));
+    m.plan(3);
+    m.payment(1, 1, d(2005, 1, 31), 1000);
+    const QStringList before = m.rows(kPayments);
+    const struct {
+        const char* name;
+        int year;
+        double euro;
+        const char* refusal;
+    } cases[] = {
+        {"year 2150", 2150, 1000, "Pagamento n. 3: Data Pagamento 01/02/2150 fuori limiti (01/01/1900-31/12/2099)"},
+        {"infinite amount", 2005, HUGE_VAL, "Pagamento n. 3: Importo Euro non valido"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loaded l = load(*m.conn, false);
+        l.area->moveLast();
+        propose(*l.area, l.plan, {}, false, d(2026, 1, 1));
+        l.area->setInt(XXX_Giorno, 1);
+        l.area->setInt(XXX_Mese, 2);
+        l.area->setInt(XXX_Anno, c.year);
+        l.area->setDouble(XXX_VEImporto, c.euro);
+        l.area->setStatus(wa::StatusChanged);
+        try {
+            save(*m.conn, *l.area);
+            ADD_FAILURE() << "stored";
+        } catch (const vb::Error& e) {
+            EXPECT_EQ(e.description(), QString::fromUtf8(c.refusal));
+        }
+        EXPECT_EQ(m.rows(kPayments), before);
+        EXPECT_NO_THROW(load(*m.conn, false));
+    }
 }
 
 TEST(PaymentsSave, ATableAPlanSaveChangedIsRefusedUntilReloaded) {

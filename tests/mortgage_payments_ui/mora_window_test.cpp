@@ -164,6 +164,30 @@ TEST_F(MoraWindow, ChecksOfDayRateAndAmount) {
         EXPECT_EQ(w->grid()->currentColumn() == c.column, refused);
         if (refused) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     }
+    // A year the readers of the table refuse is refused at typing, in their words; the
+    // range's own ends are taken.
+    const struct {
+        QString year;
+        bool refused;
+    } years[] = {{QStringLiteral("2150"), true}, {QStringLiteral("1899"), true}, {QStringLiteral("2099"), false},
+                 {QStringLiteral("1900"), false}};
+    for (const auto& y : years) {
+        SCOPED_TRACE(y.year.toStdString());
+        w->workArea()->setInt(L::XXX_Giorno, 1);
+        w->workArea()->setInt(L::XXX_Mese, 1);
+        w->grid()->syncFromWorkArea();
+        w->grid()->setCurrentColumn(W::colAnno);
+        w->grid()->editCurrentCell();
+        QApplication::processEvents();
+        w->grid()->setCurrentCellText(y.year);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        const QString box = zel + QStringLiteral("Data 01/01/%1 fuori limiti (01/01/1900-31/12/2099)").arg(y.year);
+        EXPECT_EQ(messages(), y.refused ? QStringList{box} : QStringList{});
+        EXPECT_EQ(sounds.take(), y.refused ? std::vector<std::size_t>{0} : std::vector<std::size_t>{});
+        EXPECT_EQ(w->grid()->currentColumn() == W::colAnno, y.refused);
+        if (y.refused) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
     w->setModified(false);
     w->close();
 }

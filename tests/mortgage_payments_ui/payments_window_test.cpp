@@ -188,6 +188,13 @@ TEST_F(PaymentsWindow, CellChecks) {
          W::colMese, 2005, old},
         {"leaving a 31 April year", 31, 4, 2005, W::colAnno, QStringLiteral("2005"),
          {zel + QStringLiteral("Giorno 31 NON Valido")}, W::colGiorno, 2005, old},
+        // A day the readers of the payments refuse is refused at typing, in their words.
+        {"year 2150", 1, 1, 2005, W::colAnno, QStringLiteral("2150"),
+         {zel + QStringLiteral("Data Pagamento 01/01/2150 fuori limiti (01/01/1900-31/12/2099)")}, W::colAnno, 2005, old},
+        {"year 1899", 31, 12, 2005, W::colAnno, QStringLiteral("1899"),
+         {zel + QStringLiteral("Data Pagamento 31/12/1899 fuori limiti (01/01/1900-31/12/2099)")}, W::colAnno, 2005, old},
+        {"31/12/2099", 31, 12, 2005, W::colAnno, QStringLiteral("2099"), {}, -1, 2099, QStringLiteral("31/12/2099")},
+        {"01/01/1900", 1, 1, 2005, W::colAnno, QStringLiteral("1900"), {}, -1, 1900, QStringLiteral("01/01/1900")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

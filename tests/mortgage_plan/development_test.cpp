@@ -61,19 +61,23 @@ TEST(SviluppoFisso, PreAmortisationThenFrenchPlanOfTheRest) {
     EXPECT_TRUE(plan.saveRefusal().isEmpty());
 }
 
-TEST(SviluppoFisso, TheCapitalStillOwedIsWholeCentsAndNeverMinusZero) {
-    // Quotas of whole cents subtracted in binary leave a residue of 1e-11 or so: shown, the
-    // last instalment's capital still owed read "-0,00".
+// The capital still owed is the capital less the rounded quotas, unrounded: what the
+// quotas leave on the last instalment stays there.
+TEST(SviluppoFisso, TheCapitalStillOwedIsTheCapitalLessTheQuotasUnrounded) {
+    bool remainder = false;
     for (const int n : {12, 60, 120, 240}) {
         const Plan plan = Piano_SviluppoFisso(fixed(100000, 5, n));
+        double owed = 100000;
         for (int k = 0; k < n; ++k) {
-            const double owed = *plan.rows[static_cast<std::size_t>(k)].veDebitoR;
-            EXPECT_EQ(owed, std::round(owed * 100) / 100) << n << " row " << k;
+            const PlanRow& r = plan.rows[static_cast<std::size_t>(k)];
+            owed -= r.veRataC;
+            EXPECT_EQ(*r.veDebitoR, owed) << n << " row " << k;
+            EXPECT_EQ(*r.vlDebitoR, currency::EuroInLire(owed)) << n << " row " << k;
+            remainder = remainder || owed != std::round(owed * 100) / 100;
         }
-        const double last = *plan.rows[static_cast<std::size_t>(n - 1)].veDebitoR;
-        EXPECT_EQ(last, 0.0) << n;
-        EXPECT_FALSE(std::signbit(last)) << n;
+        EXPECT_NEAR(owed, 0.0, 0.005) << n;
     }
+    EXPECT_TRUE(remainder);  // some residual is not whole cents
 }
 
 TEST(SviluppoFisso, OrdinaryInitialInstalmentsContinueThePlan) {
@@ -186,7 +190,7 @@ TEST(ClosingPass, OtherCurrencyResidualAndTotals) {
         double owed = in.capitale, sumRata = 0;
         for (int k = 0; k < 37; ++k) {
             const PlanRow& r = plan.rows[static_cast<std::size_t>(k)];
-            owed = vb::Round(owed - capitale(r, lire), 2);  // the capital still owed, whole cents
+            owed -= capitale(r, lire);  // the capital still owed, unrounded
             sumRata += rata(r, lire);
             EXPECT_EQ(lire ? *r.vlDebitoR : *r.veDebitoR, owed);
             EXPECT_EQ(lire ? *r.veDebitoR : *r.vlDebitoR, lire ? currency::LireInEuro(owed) : currency::EuroInLire(owed));
@@ -413,6 +417,44 @@ TEST(TassiRiferimento, DatesWithoutAValueThatThePlanCrossesAreNamedOnce) {
         EXPECT_EQ(Piano_Sviluppa(in, TassiRiferimento_Leggi(f.interno(), 2), engine::noProgress()).avviso, QString());
     }
     EXPECT_EQ(Piano_Sviluppa(in, TassiRiferimento_Leggi(f.interno(), 2), engine::noProgress()).avviso, QString());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- what the readers of a stored plan take ----
+
+// A plan whose instalments run past 2099 is refused at its development, with the words
+// the readers of the stored plan would use, and may not be saved; one ending on
+// 31/12/2099, or beginning on 01/01/1900, develops. The plan was developed and saved,
+// then refused by the plan editor, the payments and the late interest.
+TEST(SviluppoPiano, APlanTheReadersWouldRefuseIsRefusedAtDevelopment) {
+    const QString past2099 = QStringLiteral("Rata n. 61: Data Scadenza 31/01/2100 fuori limiti (01/01/1900-31/12/2099)");
+    const struct {
+        const char* name;
+        vb::Date first;
+        int mesi;
+        bool variable;
+        QString refusal;
+    } cases[] = {
+        {"fixed, past 2099", d(2095, 1, 31), 120, false, past2099},
+        {"variable, past 2099", d(2095, 1, 31), 120, true, past2099},
+        {"fixed, ending 31/12/2099", d(2090, 1, 31), 120, false, {}},
+        {"variable, ending 31/12/2099", d(2090, 1, 31), 120, true, {}},
+        {"fixed, from 01/01/1900", d(1900, 1, 1), 12, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanInput in = c.variable ? variable() : fixed(12000, 5, c.mesi);
+        in.mesi = c.mesi;
+        in.primaScadenza = c.first;
+        const Plan plan = Piano_Sviluppa(in, series({{d(1900, 1, 1), 2.0f}}), engine::noProgress());
+        EXPECT_EQ(plan.refusal, c.refusal);
+        EXPECT_EQ(plan.saveRefusal(), c.refusal);
+        EXPECT_EQ(plan.developed(), c.refusal.isEmpty());
+        ASSERT_EQ(plan.rows.size(), static_cast<std::size_t>(c.mesi) + 1);  // shown, with the row refused
+    }
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST(EditorRead, NumberedInDueDateOrderWithDerivedInterest) {
     EditorDb m;
     // Stored numbers with gaps, repeats and zeros; two rows due on the same day.
     m.add("ZEL_RateRic", 7, d(2005, 3, 31), 100, 90);
-    m.add("ZEL_RateRic", 0, d(2005, 1, 31), 100, 80, 5);  // any nonzero state is paid
+    m.add("ZEL_RateRic", 0, d(2005, 1, 31), 100, 80, -1);  // paid
     m.add("ZEL_RateRic", 7, d(2005, 2, 28), 100, 120);    // capital above the instalment
     m.add("ZEL_RateRic", 3, d(2005, 2, 28), 100, 90);
     wa::WorkArea rows;
@@ -172,6 +172,13 @@ TEST(EditorCells, ChecksOnTheCellLeft) {
         {5, "0", true, {}},            {5, "-0,01", false, interest}, {6, "x1", false, {}},
         {7, "0", true, {}},            {8, "-0,01", false, capital}, {8, "", false, {}},
         {1, "zz", true, {}},           {11, "", true, {}},
+        // A due date the plan's readers refuse is refused as they word it; their range's ends pass.
+        {1, "31/01/2100", false,
+         QStringLiteral("Attenzione !!\r\nData Scadenza 31/01/2100 fuori limiti (01/01/1900-31/12/2099)")},
+        {1, "31/12/1899", false,
+         QStringLiteral("Attenzione !!\r\nData Scadenza 31/12/1899 fuori limiti (01/01/1900-31/12/2099)")},
+        {1, "31/12/2099", true, {}},   {1, "01/01/1900", true, {}},  {1, "29/02/2096", true, {}},
+        {1, "", true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.column) + " '" + c.text + "'");

@@ -4,6 +4,7 @@
 #include "mortgage/plan_french.h"
 #include "platform/currency.h"
 #include "platform/error.h"
+#include "platform/prompt_double.h"
 #include "platform/vb.h"
 
 #include <gtest/gtest.h>
@@ -110,10 +111,24 @@ TEST(PianoCalcola, OtherCurrencyComesFromTheUnroundedInstalment) {
     }
 }
 
-TEST(PianoCalcola, NoInstalmentsNoRowsAndNoMonthsRefused) {
+// Months of 0 between instalments divide by zero: the computation's box, and it returns
+// with the rows done so far (none); the first row alone likewise.
+TEST(PianoCalcola, NoMonthsBetweenInstalmentsStopsInTheComputationsBox) {
+    prompt::ScriptedPrompt prompt;
+    EXPECT_TRUE(Piano_Calcola({1000, 5, 12, 0, 0, false}, 12, prompt).empty());
+    EXPECT_FALSE(firstFrenchRow({1000, 5, 12, 0, 0, false}, prompt));
+    ASSERT_EQ(prompt.messages().size(), 2u);
+    for (const auto& m : prompt.messages()) {
+        EXPECT_EQ(m.icon, prompt::Icon::Critical);
+        EXPECT_EQ(m.title, "ZEL");
+        EXPECT_EQ(m.text, "Attenzione !!\r\nErrore 11 Divisione per zeroOperazione: Calcolo Piano di Ammortamento");
+    }
+    EXPECT_THROW(Piano_Calcola({1000, 5, 12, -1, 0, false}, 12, prompt), vb::Error);
+}
+
+TEST(PianoCalcola, NoInstalmentsNoRows) {
     EXPECT_TRUE(Piano_Calcola({1000, 5, 0, 1, 0, false}).empty());
     EXPECT_TRUE(Piano_Calcola({1000, 5, -3, 1, 0, false}).empty());
-    EXPECT_THROW(Piano_Calcola({1000, 5, 12, 0, 0, false}), vb::Error);
     // Only the rows asked for, the same as those of the whole plan.
     const auto whole = Piano_Calcola({5000, 7, 24, 1, 0, false});
     const auto part = Piano_Calcola({5000, 7, 24, 1, 0, false}, 5);

@@ -150,6 +150,12 @@ TEST(RecalcPlanFixed, FrequencyAndPaidCount) {
         EXPECT_EQ(plan.plan.rows[2].stato, true);
         EXPECT_EQ(plan.plan.rows[3].stato, false);
         EXPECT_EQ(plan.plan.rows.back().rata, 0);
+        // The capital still owed: the capital less the rounded quotas, never rounded itself.
+        double owed = 100000;
+        for (int k = 0; k < c.mesi; ++k) {
+            owed -= plan.plan.rows[static_cast<std::size_t>(k)].veRataC;
+            EXPECT_EQ(plan.plan.rows[static_cast<std::size_t>(k)].veDebitoR, owed) << k;
+        }
     }
 }
 
@@ -338,6 +344,26 @@ TEST(RecalcSave, InputsFromTheStoredParameters) {
 
     mortgage::Parameters blank;
     EXPECT_THROW(recalcInputOf(blank), vb::Error);  // no amount
+}
+
+}  // namespace
+
+namespace {
+
+// The recalculation develops through the same rule: a plan past 2099 is refused, in the
+// readers' words, on either kind of mortgage.
+TEST(RecalcPlan, APlanPast2099IsRefusedAtDevelopment) {
+    for (int tipo : {0, 2}) {
+        SCOPED_TRACE(tipo);
+        RecalcInput in = euro100k(0, 0);
+        in.tipoMutuo = tipo;
+        in.dataAccensione = d(2094, 12, 31);
+        in.primaScadenza = d(2095, 1, 31);
+        const RecalcPlan plan = Piano_Ricalcolo(in, tableOf({{d(2004, 1, 1), 2.5f}}), 0, engine::noProgress());
+        EXPECT_EQ(plan.plan.saveRefusal(),
+                  QStringLiteral("Rata n. 61: Data Scadenza 31/01/2100 fuori limiti (01/01/1900-31/12/2099)"));
+        EXPECT_FALSE(plan.plan.developed());
+    }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,6 +120,41 @@ TEST(PlanStore, AStoredPlanIsOverwrittenOnlyAfterYes) {
     EXPECT_EQ(m.conn->scalar(QStringLiteral("SELECT SUM(RAT_VEQCapitale) FROM ZEL_Rate")).toDouble(), 9000.0);
     EXPECT_EQ(queryRows(*m.conn, QStringLiteral("SELECT PAG_ID, PAG_NumeroRata, Attivo FROM ZEL_Pagamenti ORDER BY PAG_ID")),
               (QStringList{QStringLiteral("3|1|False"), QStringLiteral("8|1|True")}));
+}
+
+// The store refuses what the readers of a stored plan would refuse, before its question
+// and with nothing written, naming the instalment: the next opening would refuse it.
+TEST(PlanStore, AnInstalmentTheReadersWouldRefuseIsNeverStored) {
+    const struct {
+        const char* name;
+        void (*spoil)(StoredInstalment&);
+        const char* refusal;
+    } cases[] = {
+        {"due past 2099", [](StoredInstalment& s) { s.scadenza = d(2100, 1, 31); },
+         "Rata n. 3: Data Scadenza 31/01/2100 fuori limiti (01/01/1900-31/12/2099)"},
+        {"no due date", [](StoredInstalment& s) { s.scadenza = vb::Date(); }, "Rata n. 3: Data Scadenza mancante"},
+        {"infinite amount", [](StoredInstalment& s) { s.veImporto = HUGE_VAL; }, "Rata n. 3: Importo Euro non valido"},
+        {"rate beyond a float", [](StoredInstalment& s) { s.interesse = HUGE_VALF; }, "Rata n. 3: Tasso non valido"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MortgageDb m;
+        prompt::ScriptedPrompt p;
+        PlanStore store(m.conn);
+        store.Piano_Scrivi(planOf(2), p);
+        const QStringList plan = m.plan(), payments = m.payments();
+        auto spoilt = planOf(2);
+        c.spoil(spoilt[2]);
+        try {
+            store.Piano_Scrivi(spoilt, p);
+            ADD_FAILURE() << "stored";
+        } catch (const vb::Error& e) {
+            EXPECT_EQ(e.description(), QString::fromUtf8(c.refusal));
+        }
+        EXPECT_TRUE(p.calls().empty());  // refused before the question
+        EXPECT_EQ(m.plan(), plan);
+        EXPECT_EQ(m.payments(), payments);
+    }
 }
 
 TEST(PlanStore, AFailingWriteLeavesBothTables) {

@@ -349,6 +349,43 @@ TEST_F(PlanWindow, WhatIfRefusesBadValuesThenRecalculatesAndSavesIntoTheMortgage
 // A type without a series ("IRS +") says nothing of it; a series missing or empty says
 // so, and a series that cannot be read gives its read's box. Then the development
 // fails: blank instalments, no total row, and no save.
+// A frequency position that gives no months (a damaged key): the computation's own box,
+// then the development's; the instalments stay blank and the plan cannot be saved.
+TEST_F(PlanWindow, AFrequencyOfNoMonthsStopsInTheComputationsBox) {
+    store(1, 100, 80, false);
+    for (const bool variable : {false, true}) {
+        SCOPED_TRACE(variable);
+        env.scripted.clear();
+        frmZELCreaDB::PlanInputs in = inputs(1);
+        in.Frequenza = 3;
+        if (variable) {
+            auto interno = support::Ambiente().internalConnection();
+            interno->exec(QStringLiteral("INSERT INTO VOR_InteressiT (Codice, Descrizione, Attivo, TIN_Tipo) "
+                                         "VALUES ('TASSO_12', 'Tassi EuRibor 1 mese (coef. 365)', 1, 0)"));
+            interno->exec(QStringLiteral("INSERT INTO VOR_InteressiR (TIR_IDTestata, TIR_DataRuriridomento, "
+                                         "TIR_PInteresse) SELECT TIN_ID, '2000-01-01', 2 FROM VOR_InteressiT "
+                                         "WHERE Codice = 'TASSO_12'"));
+            in.TabellaTassi = 1;
+            in.Interesse = 1;
+        }
+        auto w = open(in);
+        const auto boxes = env.scripted.messages();
+        ASSERT_GE(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].icon, prompt::Icon::Critical);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("ZEL"));
+        EXPECT_EQ(boxes[0].text,
+                  QStringLiteral("Attenzione !!\r\nErrore 11 Divisione per zeroOperazione: Calcolo Piano di Ammortamento"));
+        EXPECT_TRUE(boxes[1].text.endsWith(QStringLiteral("Operazione: Sviluppo Piano Ammortamento a Tasso ") +
+                                           (variable ? QStringLiteral("Variabile\r\n") : QStringLiteral("Fisso\r\n"))))
+            << boxes[1].text.toStdString();
+        ASSERT_EQ(w->rows()->recordCount(), in.Mesi);
+        EXPECT_DOUBLE_EQ(w->rows()->rowAt(0).getDouble(F::XXX_VERata), 0);
+        env.scripted.clear();
+        w->cmdSalva_Click();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZEL_Rate")), 1);
+    }
+}
+
 TEST_F(PlanWindow, ASeriesProblemEndsInTheDevelopmentBoxAndRefusesTheSave) {
     const QString failure = QStringLiteral("Operazione: Sviluppo Piano Ammortamento a Tasso Variabile\r\n");
     struct Case {
@@ -430,6 +467,26 @@ TEST_F(PlanWindow, InstalmentsBeforeTheSeriesAreNamedAndTheSaveIsRefused) {
     w->cmdSalva_Click();
     EXPECT_EQ(lastText(), why);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZEL_Rate")), 0);
+}
+
+// A plan whose instalments run past 2099 is refused at its development with the words
+// the plan's readers use, and its save stores nothing: saved, it was then refused by the
+// plan editor, the payments and the late interest. The stored plan stays as it was.
+TEST_F(PlanWindow, APlanPast2099IsRefusedAtDevelopmentAndNeverSaved) {
+    store(1, 100, 80, false);
+    frmZELCreaDB::PlanInputs in = inputs(1);
+    in.Mesi = 120;
+    in.Durata = 10;
+    in.DataAccensione = d(2094, 12, 31);
+    in.DataIScadenza = d(2095, 1, 31);
+    auto w = open(in);
+    const QString why = QStringLiteral("Attenzione !!\r\nRata n. 61: Data Scadenza 31/01/2100 fuori limiti "
+                                       "(01/01/1900-31/12/2099)");
+    EXPECT_EQ(lastText(), why);
+    env.scripted.clear();
+    w->cmdSalva_Click();
+    EXPECT_EQ(lastText(), why);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZEL_Rate")), 1);
 }
 
 // "Euribor 3 Mesi +" over 2005-2008 on a series whose file has values for three months

@@ -162,6 +162,24 @@ TEST_F(RecalcWindow, MissingOrEmptyTableShowsNoPlanAndRefusesTheSave) {
     EXPECT_FALSE(w->isVisible());
 }
 
+// A recalculated plan past 2099 is refused at its development, in the words of the
+// plan's readers, and its save stores nothing.
+TEST_F(RecalcWindow, APlanPast2099IsRefusedAtDevelopmentAndNeverSaved) {
+    mortgage::Parameters p = mortgage::readParameters(*conn).values;
+    p.dataAccensione = d(2094, 12, 31);
+    p.dataPrimaScadenza = d(2095, 1, 31);
+    mortgage::saveParameters(*conn, p);
+    auto w = open();
+    const QString why = QStringLiteral("Rata n. 61: Data Scadenza 31/01/2100 fuori limiti (01/01/1900-31/12/2099)");
+    EXPECT_EQ(messages(), QStringList({QStringLiteral("Attenzione !! \r\n") + why + QStringLiteral("\r\n")}));
+    EXPECT_FALSE(w->developed());
+    env.scripted.clear();
+    EXPECT_FALSE(w->cmdSalva_Click());
+    EXPECT_EQ(messages(), QStringList({QStringLiteral("Attenzione !!\r\n") + why}));
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_FALSE(w->modified());
+}
+
 TEST_F(RecalcWindow, AFailedTableReadShowsTheReadersBoxEachTimeAndDevelopsNothing) {
     auto w = open();
     ASSERT_TRUE(w->developed());

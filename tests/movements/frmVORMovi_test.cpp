@@ -1548,9 +1548,9 @@ TEST_F(Ledger, EveryWayOfSavingChecksEveryChangedRowFirst) {
     }
 }
 
-// A new account has no key of its own until a settings window makes one: the month its
-// ledger saved is where it opens again all the same.
-TEST_F(Ledger, ANewAccountsLedgerOpensAgainOnTheMonthItSaved) {
+// A new account has no key of its own until a settings window makes one: the ledger makes
+// none, and the month it saved is not kept.
+TEST_F(Ledger, ANewAccountsLedgerMakesNoKeyAndOpensAgainOnTodaysMonth) {
     modVORMain::shared().sNomeDB = QStringLiteral("NUOVO");
     ASSERT_TRUE(open());
     EXPECT_EQ(ledger->nMese(), 3);  // today's
@@ -1561,8 +1561,9 @@ TEST_F(Ledger, ANewAccountsLedgerOpensAgainOnTheMonthItSaved) {
     ASSERT_FALSE(ledger->bDaSalvare());
     closeBox();
     ASSERT_FALSE(modVORMain::shared().bMovi);
+    EXPECT_FALSE(registry::keyExists(modVORRegistry::HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\VOR\\NUOVO")));
     ASSERT_TRUE(open());
-    EXPECT_EQ(ledger->nMese(), 2);
+    EXPECT_EQ(ledger->nMese(), 3);
     EXPECT_EQ(ledger->nAnno(), 2024);
     closeDropping();
 }

@@ -455,11 +455,25 @@ TEST_F(Preanalysis, RowStatesFollowTypingDeletingAndRestoring) {
     EXPECT_TRUE(w->bDaSalvare());
     EXPECT_TRUE(prompt.messages().empty());
 
-    // A cell typed: a read or deleted row becomes changed, a new row stays new.
+    // A cell typed: a read row becomes changed, a new row stays new; a deleted row is typed
+    // into once the question brought it back (No: nothing is typed there).
     ASSERT_TRUE(write(g, 0, 2, QStringLiteral("110")));
     EXPECT_EQ(status(a, 0), 2);
+    prompt.queueAnswer(prompt::No);
+    g->setFocus();
+    g->setCurrentRow(2);
+    g->setCurrentColumn(12);
+    QTest::keyClick(g, 'r');
+    EXPECT_FALSE(g->isEditing());
+    EXPECT_EQ(status(a, 2), 3);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].text,
+              QStringLiteral("Attenzione !!\r\nQuesta Operazione Ripristina la Registrazione del 31/03/2010\r\nConferma Ripristino ?"));
+    prompt.clear();
+    prompt.queueAnswer(prompt::Yes);
     ASSERT_TRUE(write(g, 2, 12, QStringLiteral("ripresa")));
     EXPECT_EQ(status(a, 2), 2);
+    prompt.clear();
     w->AddNew();
     ASSERT_TRUE(write(g, 3, 2, QStringLiteral("7")));
     EXPECT_EQ(status(a, 3), 0);

@@ -433,6 +433,24 @@ TEST_F(QuarterWindows, TheRunWritesBackOnTheBarAndFailsWithNothingToCompute) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A stored mask that includes no movement type (all "1"): the run has nothing to select
+// and fails with its error box; no quarter is computed.
+TEST_F(QuarterWindows, AStoredMaskIncludingNoTypeFailsTheRun) {
+    modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("ACCORDATO01"), QString(32, u'1'), modVORComune::KeyText);
+    prompt.clear();
+    frmVORAccordatoTrimestre* w = openAccordato();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
+    EXPECT_EQ(prompt.messages()[0].title, "VOR");
+    EXPECT_TRUE(prompt.messages()[0].text.endsWith(
+        QStringLiteral("\r\nOperazione: Calcolo Scoperto Massimo nel Trimestre\r\n")))
+        << prompt.messages()[0].text.toStdString();
+    EXPECT_TRUE(w->rstTemp().empty());
+    ASSERT_TRUE(close(w));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A run that fails after a completed one leaves no completed run: no "Completato", no
 // totals, nothing to copy. The table is broken in turn and mended between the runs.
 TEST_F(QuarterWindows, AFailedCmsRunAfterACompletedOneLeavesNothingToCopy) {
@@ -858,7 +876,8 @@ TEST_F(QuarterWindows, AFailedReadKeepsTheWindowOpenAndTheNextActivationReadsAga
 }
 
 // A load that fails (no account open) shows its box and the window opens all the same;
-// its reading fails in turn and is tried again once an account is open.
+// its reading fails in turn and is tried again once an account is open. The mask the
+// load could not read includes no type: the run then fails with its own box.
 TEST_F(QuarterWindows, AFailedLoadOpensTheWindowAsFarAsItGot) {
     env.closeAccount();
     prompt.clear();
@@ -874,10 +893,11 @@ TEST_F(QuarterWindows, AFailedLoadOpensTheWindowAsFarAsItGot) {
     env.openAccount();
     prompt.clear();
     w->activated();
-    EXPECT_TRUE(prompt.messages().empty());
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.endsWith(QStringLiteral("Operazione: Calcolo Scoperto Massimo nel Trimestre\r\n")))
+        << prompt.messages()[0].text.toStdString();
     ASSERT_NE(w->rstAccordato(), nullptr);
-    EXPECT_EQ(w->rstAccordato()->recordCount(), 2);
-    prompt.queueAnswer(prompt::No);
+    EXPECT_EQ(w->rstAccordato()->recordCount(), 0);
     ASSERT_TRUE(close(w));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -261,7 +261,8 @@ TEST(RefdateDayLoop, YearLengthFromTheCivilYearOption) {
 
 namespace {
 
-TEST(RefdateDayLoop, ADayOfMoreThan32767Movements) {
+// A day's count is a 16-bit one: 32,767 movements are walked, one more overflows it.
+TEST(RefdateDayLoop, ADayOfMoreThan32767MovementsOverflows) {
     auto days = refdate::calendario(d(2005, 1, 3), d(2005, 1, 3));
     refdate::MovimentoRD m;
     m.riferimento = d(2005, 1, 3);
@@ -269,11 +270,18 @@ TEST(RefdateDayLoop, ADayOfMoreThan32767Movements) {
     m.tipo = 1;
     m.segno = QStringLiteral("A");
     m.ve = 1;
-    const std::vector<refdate::MovimentoRD> movements(40000, m);
+    std::vector<refdate::MovimentoRD> movements(32767, m);
     prompt::ScriptedPrompt prompt;
     const auto r = refdate::RICD_CicloGiorni(days, movements, {false}, {}, engine::noProgress(), prompt);
-    EXPECT_EQ(r.giorni[0].operazioni, 40000);
-    EXPECT_DOUBLE_EQ(r.saldo, 40000);
+    EXPECT_EQ(r.giorni[0].operazioni, 32767);
+    EXPECT_DOUBLE_EQ(r.saldo, 32767);
+    movements.push_back(m);
+    try {
+        refdate::RICD_CicloGiorni(days, movements, {false}, {}, engine::noProgress(), prompt);
+        ADD_FAILURE() << "no overflow";
+    } catch (const vb::Error& e) {
+        EXPECT_EQ(e.number(), vb::ErrorCode::Overflow);
+    }
 }
 
 // What each movement of a day posts: only an exact "A" credits; charges go to what is

@@ -105,6 +105,51 @@ TEST_F(Run, GoldenAccountDayTable) {
     EXPECT_DOUBLE_EQ(r.rstMovimenti->rowAt(1).getDouble(engine::Mov::MvB_VEImporto), 10);
 }
 
+// Taken by booking date, the movements come back as extracted; once a change day needs
+// a marker they come back in settlement order (debits first, the larger first), also
+// where a quarter closing alone got one before.
+TEST_F(Run, AChangeDaysMarkerPutsTheMovementsInSettlementOrder) {
+    in.opzioni.date.nDataRiferimento = 0;
+    const long long credito = f.addMovement({.booked = d(2005, 1, 10), .euro = 100, .segno = "A"});
+    const long long piccolo = f.addMovement({.booked = d(2005, 1, 10), .euro = 50});
+    const long long grande = f.addMovement({.booked = d(2005, 1, 10), .euro = 200});
+    const long long dopo = f.addMovement({.booked = d(2005, 4, 20), .euro = 10});
+    for (const bool change : {false, true}) {
+        SCOPED_TRACE(change);
+        in.givenTables[-2].rows = {openBand(d(2005, 1, 1), 10)};
+        if (change) in.givenTables[-2].rows.push_back(openBand(d(2005, 2, 1), 12));  // 01/02: no movement
+        const auto r = refdate::RICD_Elabora(in, engine::noProgress(), prompt);
+        ASSERT_TRUE(r.completed());
+        std::vector<long long> ids;
+        for (int i = 0; i < r.rstMovimenti->recordCount(); ++i)
+            ids.push_back(r.rstMovimenti->rowAt(i).getInt(engine::Mov::MvB_ID));
+        EXPECT_EQ(ids, change ? (std::vector<long long>{grande, piccolo, credito, dopo})
+                              : (std::vector<long long>{credito, piccolo, grande, dopo}));
+    }
+}
+
+// A day's count of movements is a 16-bit one: past 32,767 the run stops with its error box.
+TEST_F(Run, ADayPastTheMovementCountLimitStopsTheRun) {
+    f.addMovement({.booked = d(2005, 1, 10), .euro = 1});
+    QStringList columns;
+    for (const QString& row : fixture::queryRows(f.conto(), QStringLiteral("SELECT name, pk FROM pragma_table_info('VOR_Movimenti')")))
+        if (row.section(u'|', 1) == u"0") columns << row.section(u'|', 0, 0);
+    const QString list = columns.join(u", ");
+    const auto copies = [&](int n) {
+        f.conto().exec(QStringLiteral("INSERT INTO VOR_Movimenti (%1) SELECT %1 FROM (SELECT * FROM VOR_Movimenti LIMIT 1), "
+                                      "(WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < %2) "
+                                      "SELECT i FROM k)")
+                           .arg(list)
+                           .arg(n));
+    };
+    copies(32767);
+    const auto r = refdate::RICD_Elabora(in, engine::noProgress(), prompt);
+    EXPECT_FALSE(r.completed());
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
+    EXPECT_EQ(prompt.messages()[0].text, "Errore: 6\r\nOverflow\r\nOperazione: Elaborazione Movimenti\r\n");
+}
+
 TEST_F(Run, ChangeDaysKeptAndTermsNotYetInForceShownAsZero) {
     golden();
     in.givenTables[-2].rows = {openBand(d(2005, 1, 15), 10), openBand(d(2005, 3, 1), 12)};

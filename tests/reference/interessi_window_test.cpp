@@ -451,6 +451,45 @@ TEST_F(InteressiWindow, RowsDeletedAndRestoredByDoubleClickTipsAndSavingWhenLeav
     EXPECT_EQ(w->WorkAreaTestateTassi()->rowAt(0).status(), wa::StatusChanged);
 }
 
+// Rates typed, then a click on another table: Yes to the question and a save that fails,
+// or one a check refuses, keep the typed rates on screen with their own table current; the
+// clicked table's rows never replace them.
+TEST_F(InteressiWindow, AClickOnAnotherTableKeepsTheTypedRatesWhenTheirSaveFails) {
+    f.addRateTable(fixture::Account, "0001", {{fixture::d(2023, 3, 1), 7.5}});
+    f.addRateTable(fixture::Account, "0002", {{fixture::d(2023, 6, 1), 3.0}});
+    const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused by a check" : "failed");
+        open();
+        w->Option1(2)->click();
+        grid::DataGrid* g = w->TDBGrid1();
+        grid::DataGrid* headers = w->TDBGrid2();
+        ASSERT_EQ(w->WorkAreaTestateTassi()->getText(Codice), QStringLiteral("0001"));
+        g->setFocus();
+        g->setCurrentRow(0);
+        g->setCurrentColumn(4);
+        enter({"8"});
+        ASSERT_TRUE(w->bTassiModificati());
+        if (refused)  // the table's description cleared: the save refuses it
+            w->WorkAreaTestateTassi()->setText(Descrizione, QString());
+        else
+            conto->exec("CREATE TRIGGER guasto BEFORE INSERT ON VOR_InteressiR BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END");
+        prompts.clear();
+        prompts.queueAnswer(prompt::Yes);
+        QTest::mouseClick(headers->viewport(), Qt::LeftButton, {}, headers->visualRect(headers->model()->index(1, 1)).center());
+        QApplication::processEvents();
+        EXPECT_GE(prompts.messages().size(), 2u) << prompts.messages().front().text.toStdString();  // the question, and why the save did not go
+        EXPECT_EQ(w->WorkAreaTestateTassi()->getText(Codice), QStringLiteral("0001"));
+        ASSERT_EQ(rows().recordCount(), 1);
+        EXPECT_EQ(rows().rowAt(0).getDouble(XXX_PInteresse), 8.0);
+        EXPECT_TRUE(w->bTassiModificati());
+        conto->exec("DROP TRIGGER IF EXISTS guasto");
+        prompts.clear();
+        prompts.queueAnswer(prompt::No);  // the closing question
+        w.reset();
+    }
+}
+
 // A new table typed with the keyboard only, from its description to its second row: Enter
 // on the description goes to the first row's day, Tab moves one cell at a time, and the
 // average of the table listed before is not shown for the new one.

@@ -71,9 +71,9 @@ TEST(AnnexNumbers, TypesPeriodsAndNoRates) {
         ASSERT_TRUE(r.bElaborato);
         const QStringList before = statoRun(r);
         prompt::ScriptedPrompt p;
-        ASSERT_TRUE(teg::TER_StampaNumeriBanca(a.f.conto(), r, engine::noProgress(), p));
+        ASSERT_TRUE(teg::TER_StampaNumeriBanca(a.f.conto(), r, r.opzioni.lire, engine::noProgress(), p));
         EXPECT_EQ(statoRun(r), before) << "the run's day rows and quarters";
-        ASSERT_TRUE(teg::TER_StampaNumeriDataContabile(a.f.conto(), r, engine::noProgress(), p));
+        ASSERT_TRUE(teg::TER_StampaNumeriDataContabile(a.f.conto(), r, r.opzioni.lire, engine::noProgress(), p));
         EXPECT_TRUE(p.calls().empty());
 
         const double k = c.lire ? kLire : 1;
@@ -109,12 +109,12 @@ TEST(AnnexNumbers, AStoppedPassEmptiesItsSection) {
     const teg::AnalysisResults r = a.run(false);
     ASSERT_TRUE(r.bElaborato);
     prompt::ScriptedPrompt p;
-    ASSERT_TRUE(teg::TER_StampaNumeriBanca(a.f.conto(), r, engine::noProgress(), p));
-    ASSERT_TRUE(teg::TER_StampaNumeriDataContabile(a.f.conto(), r, engine::noProgress(), p));
+    ASSERT_TRUE(teg::TER_StampaNumeriBanca(a.f.conto(), r, r.opzioni.lire, engine::noProgress(), p));
+    ASSERT_TRUE(teg::TER_StampaNumeriDataContabile(a.f.conto(), r, r.opzioni.lire, engine::noProgress(), p));
     teg::AnalysisResults vuoto = r;
     vuoto.contesto.bancaDal = vuoto.contesto.tegDal = d(2001, 1, 1);
     vuoto.contesto.bancaAl = vuoto.contesto.tegAl = d(2001, 6, 30);
-    EXPECT_FALSE(teg::TER_StampaNumeriBanca(a.f.conto(), vuoto, engine::noProgress(), p));
+    EXPECT_FALSE(teg::TER_StampaNumeriBanca(a.f.conto(), vuoto, vuoto.opzioni.lire, engine::noProgress(), p));
     EXPECT_EQ(count(a.f.conto(), "ATG_Sezione = 70"), 0);
     ASSERT_EQ(p.messages().size(), 1u);
     EXPECT_EQ(p.messages()[0].text.toStdString(), "Errore: BCD\r\nNessun record corrente.\r\nOperazione: Elaborazione Saldi");
@@ -465,7 +465,7 @@ TEST_F(AnnexRows, AFailingRowIsBoxedAndTheFillerGoesOn) {
         EXPECT_EQ(box.text, refused + QStringLiteral("Inserimento Record per Stampa\r\n"));
     }
     p.clear();
-    EXPECT_TRUE(teg::TER_StampaNumeriBanca(conto(), r, engine::noProgress(), p));
+    EXPECT_TRUE(teg::TER_StampaNumeriBanca(conto(), r, r.opzioni.lire, engine::noProgress(), p));
     EXPECT_EQ(righe(conto(), 70).size(), 1u);
     ASSERT_EQ(p.messages().size(), 1u);
     EXPECT_EQ(p.messages()[0].title, "VOR");

@@ -112,6 +112,43 @@ TEST_F(TegAnnexLaunch, EachAnnexPrintsItsSectionInTheRunsCurrency) {
     }
 }
 
+// The numbers annexes make their day rows at the click, in the currency the analysis
+// window shows then: a Lire run printed with the window on Euro gives Euro rows under
+// the Euro label, and the reverse.
+TEST_F(TegAnnexLaunch, TheNumbersAnnexesPrintInTheWindowsCurrencyAtTheClick) {
+    for (const bool runLire : {true, false}) {
+        const teg::AnalysisResults r = a.run(runLire);
+        ASSERT_TRUE(r.bElaborato);
+        const std::tuple<Launcher, const char*, int> launchers[] = {
+            {tegui::Stampa_NumeriBanca, "VOR_ANALISITEG_003", 70},
+            {tegui::Stampa_NumeriDataContabile, "VOR_ANALISITEG_009", 20}};
+        for (const auto& [l, code, sezione] : launchers) {
+            SCOPED_TRACE(std::string(code) + (runLire ? " Lire run" : " Euro run"));
+            prompt.clear();
+            tegui::AnnexPrint p{r, QStringLiteral("Allegato di prova"), QStringLiteral("7"), kCaption};
+            p.lire = !runLire;
+            ASSERT_EQ(l(p), 0);
+            report::ReportPreview* preview = fixture::nextPreview(0);
+            ASSERT_TRUE(preview);
+            const QString pdf = a.f.folder() + QStringLiteral("/valuta.pdf");
+            ASSERT_TRUE(preview->document().writePdf(pdf));
+            delete preview;
+            EXPECT_TRUE(fixture::pdfText(pdf).contains(runLire ? QStringLiteral("Importi in Euro")
+                                                               : QStringLiteral("Importi in Lire")));
+            EXPECT_TRUE(prompt.messages().empty());
+            EXPECT_EQ(header()[0].section(u'|', 6, 6), runLire ? "0" : "-1");
+            EXPECT_EQ(header()[0].section(u'|', 11, 11), runLire ? "False" : "True");
+            // The largest balance of the rows: 10,000.00 owed, in Euro or in Lire.
+            const double saldo = a.f.conto()
+                                     .scalar(QStringLiteral("SELECT MAX(ABS(ATG_VSaldi)) FROM VOR_AnalisiTEG "
+                                                            "WHERE ATG_Sezione = %1")
+                                                 .arg(sezione))
+                                     .toDouble();
+            EXPECT_NEAR(saldo, runLire ? 10000 : 10000 * 1936.27, runLire ? 300 : 300 * 1936.27);
+        }
+    }
+}
+
 // A row that cannot be saved shows the writer's own box; the others are written and the
 // annex is printed with them.
 TEST_F(TegAnnexLaunch, ARefusedRowIsBoxedAndTheAnnexPrints) {

@@ -258,26 +258,38 @@ TEST_F(AnnexWindow, MovementAnnexesRefuseAMovementTheyCannotReadByName) {
 }
 
 // A missing template: the movement annexes word the box in lower case, the analysis'
-// own annexes with a capital; the window comes back ready.
+// own annexes with a capital; the window comes back ready. The annexes 002 and 010 run
+// their own templates: without the movement listing's they still print.
 TEST_F(AnnexWindow, AMissingTemplateNamesTheCode) {
     annex("VOR_MOVIMENTI03", "00", "Lista Competenze Trimestrali");
     annex("VOR_ANALISITEG_002", "10", "Movimenti C/C Banca");
+    annex("VOR_ANALISITEG_010", "14", "Movimenti Esclusi");
     ASSERT_TRUE(QFile::remove(env.reportsFolder() + "VOR_MOVIMENTI03.RPT"));
     ASSERT_TRUE(QFile::remove(env.reportsFolder() + "VOR_MOVIMENTI08.RPT"));
     const auto stampa = tegui::frmVORAnalisiTEGStampa.replace(&frmVORAnalisiTEGStampa::open);
     shell::setLaunchPause(0);
     openAndRun();
-    QStringList texts;
-    fixture::onModal<frmVORAnalisiTEGStampa>([&](frmVORAnalisiTEGStampa& a) {
-        for (int k = 0; k < 2; ++k) {
+    const auto choose = [&](int k, bool prints) {
+        fixture::onModal<frmVORAnalisiTEGStampa>([&](frmVORAnalisiTEGStampa& a) {
             a.option(k)->click();
             a.cmdOK->click();
-            EXPECT_EQ(fixture::nextPreview(0), nullptr);
+            report::ReportPreview* preview = fixture::nextPreview(0);
+            if (preview) {
+                QStringList texts;
+                for (int p = 0; p < preview->document().pageCount(); ++p)
+                    for (const auto& t : preview->document().page(p).texts) texts << t.text;
+                EXPECT_TRUE(texts.contains(a.offered(k).code)) << texts.join('|').toStdString();
+                delete preview;
+            }
+            EXPECT_EQ(preview != nullptr, prints) << k;
             EXPECT_TRUE(a.cmdOK->isVisible());
-        }
-        a.close();
-    });
-    w->cmdStampa->click();
+            a.close();
+        });
+        w->cmdStampa->click();
+    };
+    for (int k = 0; k < 3; ++k) choose(k, k > 0);
+    ASSERT_TRUE(QFile::remove(env.reportsFolder() + "VOR_ANALISITEG_002.RPT"));
+    choose(1, false);
     ASSERT_EQ(prompts.messages().size(), 2u);
     for (const auto& m : prompts.messages()) {
         EXPECT_EQ(m.title, "VOR Analisi");

@@ -391,9 +391,9 @@ TEST_F(AnalisiTEGWindow, FirstActivationPicksTheStoredTables) {
     }
 }
 
-// Before any run on this installation the statement lists propose the tables of the
-// account's last elaboration; a position a run stored is kept, even 0.
-TEST_F(AnalisiTEGWindow, ANewInstallationProposesTheAccountsTables) {
+// Before any run on this installation the statement lists stand on their first entry,
+// whatever tables the account's last elaboration used; a position stored is kept.
+TEST_F(AnalisiTEGWindow, ANewInstallationPreselectsTheFirstEntryOfTheStatementLists) {
     modVORComune::Chiave_Scrivi(f.conto(), "BAPAC12", QStringLiteral("CREDITO"), modVORComune::KeyText);
     modVORComune::Chiave_Scrivi(f.conto(), "BAPAC13", QStringLiteral("DEBITO"), modVORComune::KeyText);
     const support::Registro reg;
@@ -401,10 +401,11 @@ TEST_F(AnalisiTEGWindow, ANewInstallationProposesTheAccountsTables) {
     const struct {
         const char* what;
         std::optional<vb::Variant> stored;  // of both lists
-        const char* credit;
+        const char* shown;                  // by both lists
     } cases[] = {
-        {"nothing stored", std::nullopt, "CREDITO"},
-        {"as first created", vb::Variant(QStringLiteral("0")), "CREDITO"},
+        {"nothing stored", std::nullopt, "DEBITO"},
+        {"as first created", vb::Variant(QStringLiteral("0")), "DEBITO"},
+        {"position 1 stored by a run", vb::Variant(1), "CREDITO"},
         {"position 0 stored by a run", vb::Variant(0), "DEBITO"},
     };
     for (const auto& c : cases) {
@@ -413,8 +414,8 @@ TEST_F(AnalisiTEGWindow, ANewInstallationProposesTheAccountsTables) {
             for (const char* name : {"ATG_TASSIEC", "ATG_TASSIACEC"})
                 reg.ScriviValore(key, name, *c.stored, c.stored->isNumber() ? 4 : 1);
         open();
-        EXPECT_EQ(w->Combo1[1]->currentText(), QStringLiteral("DEBITO"));
-        EXPECT_EQ(w->Combo1[2]->currentText(), QString::fromLatin1(c.credit));
+        EXPECT_EQ(w->Combo1[1]->currentText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(w->Combo1[2]->currentText(), QString::fromLatin1(c.shown));
         w->close();
         w.reset();
     }
