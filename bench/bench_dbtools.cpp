@@ -49,7 +49,11 @@ void fillMovements(db::Connection& conn, int count, int year, int descriptionLen
              {M::MvB_Segno, i % 2 ? "A" : "D"}, {M::MvB_TipoOperazione, complex ? 8 : 1},
              {M::Descrizione, text}, {M::Attivo, true}});
         if (complex)
-            benchdata::insert(conn, X::name, {{X::CBX_IDRiga, id}, {X::CBX_VEInteressiD, 1.5}, {X::CBX_VESpese, 2.0}});
+            // Every amount, as the program writes a breakdown: a Null one is refused by every reader.
+            benchdata::insert(conn, X::name,
+                              {{X::CBX_IDRiga, id}, {X::CBX_VEInteressiD, 1.5}, {X::CBX_VLInteressiD, 1.5 * benchdata::kLire},
+                               {X::CBX_VEInteressiA, 0.0}, {X::CBX_VLInteressiA, 0.0}, {X::CBX_VESpese, 2.0},
+                               {X::CBX_VLSpese, 2.0 * benchdata::kLire}, {X::CBX_VECMS, 0.0}, {X::CBX_VLCMS, 0.0}});
     }
     tx.commit();
 }

@@ -45,8 +45,13 @@ void prepare() {
                  {benchdata::M::MvB_IDCausale, 0}, {benchdata::M::MvB_Operazione, false},
                  {benchdata::M::Descrizione, "MOVIMENTO"}, {benchdata::M::Attivo, true}});
             if (cbx)
+                // Every amount, as the program writes a breakdown: a Null one is refused by every reader.
                 benchdata::insert(c, benchdata::X::name,
-                                  {{benchdata::X::CBX_IDRiga, id}, {benchdata::X::CBX_VEInteressiD, euro}});
+                                  {{benchdata::X::CBX_IDRiga, id}, {benchdata::X::CBX_VEInteressiD, euro},
+                                   {benchdata::X::CBX_VLInteressiD, euro * benchdata::kLire},
+                                   {benchdata::X::CBX_VEInteressiA, 0.0}, {benchdata::X::CBX_VLInteressiA, 0.0},
+                                   {benchdata::X::CBX_VESpese, 0.0}, {benchdata::X::CBX_VLSpese, 0.0},
+                                   {benchdata::X::CBX_VECMS, 0.0}, {benchdata::X::CBX_VLCMS, 0.0}});
         }
         t.commit();
     }

@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "schema/columns.h"
 #include "schema/movement_record.h"
+#include "schema/record_fields.h"
 
 #include <QFileInfo>
 
@@ -156,6 +157,9 @@ void copySource(db::Connection& destination, const QString& source, MonthRows& m
     long long id = 0;
     db::Params movement(kMovementCount + 1);
     db::Params breakdown(kBreakdownCount + 1);
+    const schema::Tracciato& dettaglio = schema::tracciatoScomposizioni();
+    const schema::Campo* campiDettaglio[kBreakdownCount];
+    for (int i = 0; i < kBreakdownCount; ++i) campiDettaglio[i] = &dettaglio.campo(kBreakdownFields[i]);
     while (q.next()) {
         // Through the one reader, naming the source's movement: copied as read, a Null
         // amount was summed as 0 in the monthly rows, a long run of digits stored as
@@ -185,9 +189,13 @@ void copySource(db::Connection& destination, const QString& source, MonthRows& m
         months[{booked.year(), booked.month()}].push_back(
             {booked, id, q.getText(1 + kSign).trimmed() == QLatin1String("D"), euro, lire});
         if (!q.isNull(1 + kMovementCount)) {
+            // Through the breakdown's declaration too, naming the source's row: copied as
+            // read, a Null or infinite amount would be refused by every run of the
+            // destination, far from the file it came from.
+            const schema::RigaLetta riga = schema::RigaLetta::numerata(dettaglio.riga, q.getInt(1 + kMovementCount));
             breakdown[0] = id;
             for (int i = 0; i < kBreakdownCount; ++i)
-                breakdown[i + 1] = q.value(kMovementCount + 2 + i);
+                breakdown[i + 1] = schema::Campo_Leggi(q, kMovementCount + 2 + i, *campiDettaglio[i], riga);
             breakdowns.add(breakdown);
         }
         if (++done % 256 == 0 || done == max)

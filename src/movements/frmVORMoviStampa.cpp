@@ -187,8 +187,22 @@ void frmVORMoviStampa::cmdOK_Click() {
     const int scelta = Option1->chosen();
     support::Ambiente env;
     const db::ConnectionPtr conto = env.ConnConto();
+    if (nStampa == 0 && m_list) sTipo = engine::TipoMovimenti_Selezione(*m_list);
+    // What the listing prints, read as every run reads it, before anything is written for
+    // it; the sort by availability date reads and checks the same movements itself.
+    if (nStampa >= 0 && nStampa <= 2 && !(nStampa == 0 && scelta == 2)) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase di conto aperto"));
+            movimenti::Tabulato_Controlla(*conto, nStampa, scelta, di, df, sTipo);
+        } catch (const vb::Error& e) {
+            QApplication::restoreOverrideCursor();
+            prompt::showError(e, QStringLiteral("Lettura Movimenti da Stampare"));
+            return;  // the dialog stays open: nothing printed from what cannot be read
+        }
+        QApplication::restoreOverrideCursor();
+    }
     if (nStampa == 0 && m_list) {
-        sTipo = engine::TipoMovimenti_Selezione(*m_list);
         if (scelta == 2) {
             // The bar's moves hold clicks and keys back: a second "OK" would empty and refill
             // the sort table inside this filling, and the dialog closed by its close box

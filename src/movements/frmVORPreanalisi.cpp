@@ -9,6 +9,7 @@
 #include "platform/grid_model.h"
 #include "platform/prompt.h"
 #include "reference/dated_grid_frame.h"
+#include "schema/record_fields.h"
 #include "schema/columns.h"
 #include "schema/sql.h"
 #include "shell/account_database.h"
@@ -21,7 +22,6 @@
 #include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
-#include "support/utilita.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -670,7 +670,14 @@ void frmVORPreanalisi::beforeUpdate(grid::DataGrid* g, bool charges, int col, bo
     if (col == 0) {
         const std::optional<vb::Date> data = text.isEmpty() ? std::nullopt : vb::ParseDate(text);
         cancel = !data;
-        if (data && altraRigaConData(*g->workArea(), *data)) {
+        // The stored field's own rule: a date the reading refuses could never be opened again.
+        const schema::Tracciato& t = charges ? schema::tracciatoPreanalisiSpese() : schema::tracciatoPreanalisiNumeri();
+        if (const QString rifiuto = data ? schema::Campo_Rifiuto(t.campo(schema::VOR_Preanalisi::DataRuriridomento), *data)
+                                         : QString();
+            !rifiuto.isEmpty()) {
+            critical(kAttenzione + rifiuto);
+            cancel = true;
+        } else if (data && altraRigaConData(*g->workArea(), *data)) {
             critical(kAttenzione + QStringLiteral("Data ") + text + QStringLiteral(" già presente "));
             cancel = true;
         }
@@ -679,7 +686,32 @@ void frmVORPreanalisi::beforeUpdate(grid::DataGrid* g, bool charges, int col, bo
         return;
     }
     if (charges ? col == CStato : (col != NVLNumeri && col != NVENumeri)) return;
-    const double value = support::Utilita().TestoInDouble(text);
+    // The stored field's own rule: a text that is no number (a run of digits no double
+    // holds too) is refused as the reading would refuse it, not thrown out of the grid.
+    namespace P = schema::VOR_Preanalisi;
+    const char* colonna = nullptr;
+    if (!charges) {
+        colonna = col == NVLNumeri ? P::MvA_VLNumeri : P::MvA_VENumeri;
+    } else {
+        const std::pair<int, const char*> campi[] = {
+            {CVLCredito, P::MvA_VLNumeri}, {CVECredito, P::MvA_VENumeri}, {CVLDebito, P::MvA_VLImporto},
+            {CVEDebito, P::MvA_VEImporto}, {CVLCms, P::MvA_VLSaldo},      {CVECms, P::MvA_VESaldo},
+            {CVLSpese, P::MvA_VLSpese},    {CVESpese, P::MvA_VESpese}};
+        for (const auto& [c, nome] : campi)
+            if (c == col) colonna = nome;
+    }
+    if (!colonna) return;
+    const std::optional<double> numero = vb::ParseNumber(text);
+    const schema::Tracciato& t = charges ? schema::tracciatoPreanalisiSpese() : schema::tracciatoPreanalisiNumeri();
+    if (const QString rifiuto = schema::Campo_Rifiuto(t.campo(colonna), numero ? vb::Variant(*numero) : vb::Variant(text));
+        !rifiuto.isEmpty()) {
+        QApplication::beep();
+        critical(kAttenzione + rifiuto);
+        cancel = true;
+        frame->refuse(-1, false);
+        return;
+    }
+    const double value = *numero;
     cancel = charges ? value < 0 : value == 0;
     if (!cancel) return;
     const support::Ambiente env;

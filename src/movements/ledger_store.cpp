@@ -121,7 +121,7 @@ quint64 impronta(const schema::Movimento& mv) {
 quint64 impronta(const schema::Scomposizione& x) {
     db::TableStamp::Fingerprint i;
     i << static_cast<quint64>(x.idRiga) << x.veInteressiD << x.vlInteressiD << x.veInteressiA << x.vlInteressiA
-      << x.veSpese << x.vlSpese << x.veCms << x.vlCms << static_cast<quint64>(x.nullAmount);
+      << x.veSpese << x.vlSpese << x.veCms << x.vlCms;
     return i.h;
 }
 
@@ -184,7 +184,10 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
     if (riportato) *riportato = m.prec;
     wa::WorkArea& r = m.rstMovi;
     const vb::Date first = primoGiorno(anno, mese), last = ultimoGiorno(anno, mese);
-    const auto scomposizioni = schema::Scomposizioni_Periodo(conto, first, last);
+    // A breakdown the runs would refuse is named in the month's box and left out of the
+    // window, its stored row untouched by a save.
+    std::unordered_map<long long, vb::Error> dettagliIllegibili;
+    const auto scomposizioni = schema::Scomposizioni_Periodo(conto, first, last, &dettagliIllegibili);
     namespace M = schema::VOR_Movimenti;
     namespace X = schema::VOR_CBX;
     // Read once: the movements for the fingerprints, the checks of their values below.
@@ -198,6 +201,8 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
         while (q.next()) {
             movimenti.push_back(schema::readMovimento(q));
             letti.push_back(leggibile(q, m.illeggibili));
+            if (const auto d = dettagliIllegibili.find(movimenti.back().id); d != dettagliIllegibili.end())
+                m.illeggibili << d->second.description();
         }
     }
     m.rstMovi.setLoadStamp(std::make_shared<const db::TableStamp>(db::TableStamp::ofRead(
@@ -205,7 +210,10 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
         [first, last](db::Connection& c) { return improntaMovimenti(schema::Movimenti_Periodo(c, first, last)); })));
     m.rstMoviCBX.setLoadStamp(std::make_shared<const db::TableStamp>(db::TableStamp::ofRead(
         conto, schema::sql::name(X::name), schema::sql::name(X::CBX_ID), improntaScomposizioni(scomposizioni),
-        [first, last](db::Connection& c) { return improntaScomposizioni(schema::Scomposizioni_Periodo(c, first, last)); })));
+        [first, last](db::Connection& c) {
+            std::unordered_map<long long, vb::Error> illeggibili;
+            return improntaScomposizioni(schema::Scomposizioni_Periodo(c, first, last, &illeggibili));
+        })));
     const int n = static_cast<int>(movimenti.size());
     // The bar shown at 0 of the month's movements, then a step as each row is in.
     if (n > 0) progress.progress(0, n, QString());
@@ -641,8 +649,7 @@ void Movimenti_Salva(db::Connection& conto, const Tipi& tipi, const Mese& m, con
         if (mv.tipo == schema::kTipoComplesso) {
             if (auto s = scomposizioneDi(m.rstMoviCBX, r.getInt(Movi::XXX_IDTemp))) {
                 // The breakdown of the movement just stored, by its own id.
-                const auto stored = schema::Scomposizione_Leggi(conto, mv.id);
-                s->id = stored ? stored->id : 0;
+                s->id = schema::Scomposizione_Id(conto, mv.id).value_or(0);
                 s->idRiga = mv.id;
                 schema::Scomposizione_Scrivi(conto, *s);
             }

@@ -19,7 +19,39 @@ namespace SD = schema::VOR_SaldiDisponibilita;
 
 using schema::sql::name;
 
+// Every movement a listing prints, booked from `di` to `df` and of a type the selection
+// keeps (or none of the program's, for the reader to refuse), read once, each checked by
+// the movement's reader before `f` sees its row. The listings select by booking date in
+// SQL: every stored booking date is checked first, so none is left out in silence.
+template <class F>
+void movimentiStampati(db::Connection& conto, vb::Date di, vb::Date df, QString selezione, bool valutaFacoltativa,
+                       F&& f) {
+    schema::Movimenti_ControllaDateContabili(conto);
+    const engine::TipoMovimentiFiltro filtro = engine::TipoMovimenti_Filtro(selezione);
+    db::Params params{di, df};
+    for (const vb::Variant& v : filtro.params()) params.push_back(v);
+    db::Query q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? AND %3 <= ?%4")
+                                  .arg(schema::movimentoColumns(), name(M::name), name(M::DataRuriridomento),
+                                       filtro.clause()),
+                              params);
+    while (q.next()) {
+        schema::Movimento_Controlla(q, 0, valutaFacoltativa);
+        f(q);
+    }
+}
+
 }  // namespace
+
+void Tabulato_Controlla(db::Connection& conto, int nStampa, int nTipo, vb::Date di, vb::Date df, QString selezione) {
+    // A "0" keeps a type: by reason every type is printed, the breakdowns' listing only type 8.
+    if (nStampa == 1) selezione = QString(30, QLatin1Char('0'));
+    if (nStampa == 2) {
+        selezione = QString(30, QLatin1Char('1'));
+        selezione[schema::kTipoComplesso - 1] = QLatin1Char('0');
+    }
+    movimentiStampati(conto, di, df, selezione, nTipo == 0, [](const db::Query&) {});
+    if (nStampa == 2) schema::Scomposizioni_Periodo(conto, di, df);
+}
 
 Tabulato Movimenti_Tabulato(int nStampa, int nTipo, bool compatto) {
     Tabulato t;
@@ -100,27 +132,19 @@ long DataDisponibilita_Ordina(db::Connection& conto, vb::Date di, vb::Date df, Q
         long long id;
         bool operazione;
     };
-    const engine::TipoMovimentiFiltro filtro = engine::TipoMovimenti_Filtro(selezione);
-    db::Params params{di, df};
-    for (const vb::Variant& v : filtro.params()) params.push_back(v);
-    // Every field the listing prints is read through the movement's reader, before the
-    // table is touched: a Null amount would print as 0, an infinite one as "inf", a
-    // value date out of the calendar as a day of no year.
-    db::Query q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? AND %3 <= ?%4")
-                                  .arg(schema::movimentoColumns(), name(M::name), name(M::DataRuriridomento),
-                                       filtro.clause()),
-                              params);
     struct Letto {
         vb::Date contabile, valuta;
         long long id;
         bool operazione;
     };
     std::vector<Letto> letti;
-    while (q.next()) {
-        schema::Movimento_Controlla(q);
+    // Every field the listing prints is read through the movement's reader, before the
+    // table is touched: a Null amount would print as 0, an infinite one as "inf", a
+    // value date out of the calendar as a day of no year.
+    movimentiStampati(conto, di, df, std::move(selezione), false, [&](const db::Query& q) {
         // A Null flag counts as set: the value date is the availability date.
         letti.push_back({q.getDate(1), q.getDate(2), q.getInt(0), q.isNull(6) || q.getInt(6) != 0});
-    }
+    });
     struct Fine {
         engine::ProgressSink& p;
         ~Fine() { p.finished(); }

@@ -44,6 +44,17 @@ void Causali_Leggi(db::Connection& conto, wa::WorkArea& lista);
 // failure (vb::Error raised) the table is left empty.
 void CausaliPrint_Scrivi(db::Connection& conto, const wa::WorkArea& lista, int registrazioni = 0);
 
+// Checks, before a listing by type (nStampa 0), by reason (1) or of the complex movements'
+// breakdowns (2) prints, every movement it may print, booked from `di` to `df` (of the
+// types `selezione` keeps; every type by reason; type 8 for the breakdowns), and their
+// breakdowns, through the declared readers: the first that cannot be read raises its
+// refusal by name ("Movimento n. 3: Segno non valido", "Dettaglio n. 2: ..."), where the
+// listing would count a Null amount as 0, total an infinite one as 0,00, print a debit of
+// another sign as a credit and a value date as stored. A Null value date passes in a
+// listing by booking date (nTipo 0), which prints it blank. The booking dates of the
+// whole account are checked first: the listing selects by them. Nothing is written.
+void Tabulato_Controlla(db::Connection& conto, int nStampa, int nTipo, vb::Date di, vb::Date df, QString selezione);
+
 // Empties the sort table VOR_SaldiDisponibilita (a temporary table of the connection,
 // created when missing) and writes one row per movement booked from `di` to `df` whose
 // type the selection keeps: DataRuriridomento the availability date (the booking date

@@ -3,9 +3,9 @@
 #include "platform/currency.h"
 #include "platform/error.h"
 #include "schema/columns.h"
-#include "schema/date_bounds.h"
 #include "schema/layout.h"
 #include "schema/movement_record.h"
+#include "schema/record_fields.h"
 #include "schema/sql.h"
 
 #include <QStringList>
@@ -23,9 +23,6 @@ namespace P = schema::VOR_Preanalisi;
 using schema::own;
 using schema::sql::name;
 using wa::FieldType;
-
-constexpr int kNumeri = 0;  // MvA_TipoOperazione of a numbers row
-constexpr int kSpese = 8;   // and of a charge row
 
 constexpr schema::LayoutField kNum[] = {
     own(Num::XXX_DataRuriridomento, "XXX_DataRuriridomento", FieldType::Date),
@@ -56,12 +53,12 @@ constexpr schema::LayoutField kCbx[] = {
 };
 static_assert(schema::inOrder(kCbx, Cbx::FieldCount));
 
-// The stored columns, in the order every reader and writer here binds them.
-QString colonne() {
-    return schema::sql::list({P::DataRuriridomento, P::Descrizione, P::MvA_VEImporto, P::MvA_VLImporto,
-                              P::MvA_VENumeri, P::MvA_VLNumeri, P::MvA_VESaldo, P::MvA_VLSaldo, P::MvA_VESpese,
-                              P::MvA_VLSpese, P::MvA_Giorni, P::MvA_TipoOperazione, P::MvA_ID});
-}
+constexpr int kNumeri = schema::kPreanalisiNumeri;  // MvA_TipoOperazione of a numbers row
+constexpr int kSpese = schema::kPreanalisiSpese;    // and of a charge row
+
+// The stored columns, the key first, in the order every reader and writer here binds
+// them: both kinds of row declare the same columns.
+QString colonne() { return schema::Tracciato_Colonne(schema::tracciatoPreanalisiNumeri()); }
 
 // The stamp of the rows this window reads and rewrites: the numbers and the charges.
 db::TableStamp timbro(db::Connection& conto) {
@@ -78,21 +75,9 @@ db::Query leggiTipo(db::Connection& conto, int tipo) {
                        {tipo});
 }
 
-// Where leggiTipo has each column.
-enum Colonna : int { cData, cNota, cVEImporto, cVLImporto, cVENumeri, cVLNumeri, cVESaldo, cVLSaldo, cVESpese,
-                     cVLSpese, cGiorni, cTipo, cId };
-
-// The row a refusal names: "Preanalisi n. <MvA_ID>".
-QString rigaN(const db::Query& q) { return QStringLiteral("Preanalisi n. %1").arg(q.getInt(cId)); }
-
-// The days of a numbers row: a whole number of a 32-bit field, as the work area keeps it.
-int giorniLetti(const db::Query& q, const QString& riga) {
-    const QString campo = QStringLiteral("Giorni");
-    const double v = schema::ImportoLetto(q, cGiorni, riga, campo);
-    if (v != std::floor(v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("%1: %2 non valido").arg(riga, campo));
-    return static_cast<int>(v);
-}
+// Where leggiTipo has the key and the note.
+constexpr int cId = 0;
+const int cNota = schema::tracciatoPreanalisiNumeri().posizione(P::Descrizione);
 
 // Adds the row the query stands on: its date, its note when it has one, its amounts and
 // its id. The values come already read, so a cell that cannot be read adds no row.
@@ -168,23 +153,21 @@ Aree Movimenti_Leggi(db::Connection& conto, engine::ProgressSink& progress) {
         w.reserve(n);
         int i = 0;
         if (n > 0) progress.progress(0, n, QString());
-        // Every value through the one reader, naming the row: a Null or infinite cell read
+        // Every value through its declaration, naming the row: a Null or infinite cell read
         // as 0 or infinity made movements of its own, or a closing without its interest.
-        // The movements are made from these dates, so they keep the movements' range.
+        const schema::Tracciato& t = schema::tracciatoPreanalisiNumeri();
         while (q.next()) {
-            const QString riga = rigaN(q);
-            const auto importo = [&](int colonna, const char* campo) {
-                return schema::ImportoLetto(q, colonna, riga, QLatin1String(campo));
-            };
-            const vb::Date data = schema::DataLetta(q, cData, riga, QStringLiteral("Data Decorrenza"));
+            const schema::RigaLetta riga = schema::RigaLetta::numerata(t.riga, q.getInt(cId));
+            const auto leggi = [&](const char* colonna) { return schema::Tracciato_Leggi(q, 0, t, colonna, riga); };
+            const vb::Date data = leggi(P::DataRuriridomento).toDate();
             const std::pair<Num::Field, double> importi[] = {
-                {Num::XXX_VEImporto, importo(cVEImporto, "Importo Euro")},
-                {Num::XXX_VLImporto, importo(cVLImporto, "Importo Lire")},
-                {Num::XXX_VENumeri, importo(cVENumeri, "Numeri Euro")},
-                {Num::XXX_VLNumeri, importo(cVLNumeri, "Numeri Lire")},
-                {Num::XXX_VESaldo, importo(cVESaldo, "Saldo Euro")},
-                {Num::XXX_VLSaldo, importo(cVLSaldo, "Saldo Lire")}};
-            const int giorni = giorniLetti(q, riga);
+                {Num::XXX_VEImporto, leggi(P::MvA_VEImporto).toDouble()},
+                {Num::XXX_VLImporto, leggi(P::MvA_VLImporto).toDouble()},
+                {Num::XXX_VENumeri, leggi(P::MvA_VENumeri).toDouble()},
+                {Num::XXX_VLNumeri, leggi(P::MvA_VLNumeri).toDouble()},
+                {Num::XXX_VESaldo, leggi(P::MvA_VESaldo).toDouble()},
+                {Num::XXX_VLSaldo, leggi(P::MvA_VLSaldo).toDouble()}};
+            const int giorni = static_cast<int>(leggi(P::MvA_Giorni).toLongLong());
             aggiungiRiga(w, q, data, importi);
             w.setInt(Num::XXX_Giorni, giorni);
             progress.progress(++i, n, QString());
@@ -193,21 +176,20 @@ Aree Movimenti_Leggi(db::Connection& conto, engine::ProgressSink& progress) {
     {
         auto q = leggiTipo(conto, kSpese);
         wa::WorkArea& w = a.cbx;
+        const schema::Tracciato& t = schema::tracciatoPreanalisiSpese();
         while (q.next()) {
-            const QString riga = rigaN(q);
-            const auto importo = [&](int colonna, const char* campo) {
-                return schema::ImportoLetto(q, colonna, riga, QLatin1String(campo));
-            };
-            const vb::Date data = schema::DataLetta(q, cData, riga, QStringLiteral("Data Operazione"));
+            const schema::RigaLetta riga = schema::RigaLetta::numerata(t.riga, q.getInt(cId));
+            const auto leggi = [&](const char* colonna) { return schema::Tracciato_Leggi(q, 0, t, colonna, riga); };
+            const vb::Date data = leggi(P::DataRuriridomento).toDate();
             const std::pair<Cbx::Field, double> importi[] = {
-                {Cbx::XXX_VEInteressiD, importo(cVEImporto, "Interessi a Debito Euro")},
-                {Cbx::XXX_VLInteressiD, importo(cVLImporto, "Interessi a Debito Lire")},
-                {Cbx::XXX_VEInteressiA, importo(cVENumeri, "Interessi a Credito Euro")},
-                {Cbx::XXX_VLInteressiA, importo(cVLNumeri, "Interessi a Credito Lire")},
-                {Cbx::XXX_VECms, importo(cVESaldo, "CMS Euro")},
-                {Cbx::XXX_VLCms, importo(cVLSaldo, "CMS Lire")},
-                {Cbx::XXX_VESpese, importo(cVESpese, "Spese Euro")},
-                {Cbx::XXX_VLSpese, importo(cVLSpese, "Spese Lire")}};
+                {Cbx::XXX_VEInteressiD, leggi(P::MvA_VEImporto).toDouble()},
+                {Cbx::XXX_VLInteressiD, leggi(P::MvA_VLImporto).toDouble()},
+                {Cbx::XXX_VEInteressiA, leggi(P::MvA_VENumeri).toDouble()},
+                {Cbx::XXX_VLInteressiA, leggi(P::MvA_VLNumeri).toDouble()},
+                {Cbx::XXX_VECms, leggi(P::MvA_VESaldo).toDouble()},
+                {Cbx::XXX_VLCms, leggi(P::MvA_VLSaldo).toDouble()},
+                {Cbx::XXX_VESpese, leggi(P::MvA_VESpese).toDouble()},
+                {Cbx::XXX_VLSpese, leggi(P::MvA_VLSpese).toDouble()}};
             aggiungiRiga(w, q, data, importi);
         }
     }
@@ -292,6 +274,14 @@ void Salva(db::Connection& conto, Aree& aree, engine::ProgressSink& progress) {
         aree.stamp->verifyAll(conto);
     db::Statement insert(conto, QStringLiteral("INSERT INTO %1 (%2) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)")
                                     .arg(name(P::name), colonne()));
+    // What is stored is what every opening reads back: a row its reader would refuse,
+    // stored, would keep the table from opening again, and the row from being corrected.
+    const auto scrivi = [&](const schema::Tracciato& t, const db::Params& valori) {
+        const schema::RigaLetta riga = schema::RigaLetta::numerata(t.riga, valori[0].toLongLong());
+        for (std::size_t k = 0; k < t.campi.size(); ++k)
+            schema::Campo_ControllaScrittura(t.campi[k], valori[k + 1], riga);
+        insert.exec(valori);
+    };
     const QString cancella =
         QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(name(P::name), name(P::MvA_TipoOperazione));
     int id = 1;
@@ -308,10 +298,11 @@ void Salva(db::Connection& conto, Aree& aree, engine::ProgressSink& progress) {
             }
             const vb::Variant note =
                 r.isNull(Num::Descrizione) ? vb::Variant::null() : vb::Variant(r.getText(Num::Descrizione).trimmed());
-            insert.exec({r.getDate(Num::XXX_DataRuriridomento), note, r.getDouble(Num::XXX_VEImporto),
-                         r.getDouble(Num::XXX_VLImporto), r.getDouble(Num::XXX_VENumeri),
-                         r.getDouble(Num::XXX_VLNumeri), r.getDouble(Num::XXX_VESaldo), r.getDouble(Num::XXX_VLSaldo),
-                         0.0, 0.0, r.getInt(Num::XXX_Giorni), kNumeri, id++});
+            scrivi(schema::tracciatoPreanalisiNumeri(),
+                   {id++, r.getDate(Num::XXX_DataRuriridomento), note, r.getDouble(Num::XXX_VEImporto),
+                    r.getDouble(Num::XXX_VLImporto), r.getDouble(Num::XXX_VENumeri), r.getDouble(Num::XXX_VLNumeri),
+                    r.getDouble(Num::XXX_VESaldo), r.getDouble(Num::XXX_VLSaldo), 0.0, 0.0, r.getInt(Num::XXX_Giorni),
+                    kNumeri});
             progress.progress(i + 1, num.recordCount(), {});
         }
         progress.finished();
@@ -325,11 +316,12 @@ void Salva(db::Connection& conto, Aree& aree, engine::ProgressSink& progress) {
                 progress.progress(i + 1, cbx.recordCount(), {});
                 continue;
             }
-            insert.exec({r.getDate(Cbx::XXX_DataRuriridomento), QStringLiteral(" "),
-                         r.getDouble(Cbx::XXX_VEInteressiD), r.getDouble(Cbx::XXX_VLInteressiD),
-                         r.getDouble(Cbx::XXX_VEInteressiA), r.getDouble(Cbx::XXX_VLInteressiA),
-                         r.getDouble(Cbx::XXX_VECms), r.getDouble(Cbx::XXX_VLCms), r.getDouble(Cbx::XXX_VESpese),
-                         r.getDouble(Cbx::XXX_VLSpese), 0, kSpese, id++});
+            scrivi(schema::tracciatoPreanalisiSpese(),
+                   {id++, r.getDate(Cbx::XXX_DataRuriridomento), QStringLiteral(" "),
+                    r.getDouble(Cbx::XXX_VEInteressiD), r.getDouble(Cbx::XXX_VLInteressiD),
+                    r.getDouble(Cbx::XXX_VEInteressiA), r.getDouble(Cbx::XXX_VLInteressiA), r.getDouble(Cbx::XXX_VECms),
+                    r.getDouble(Cbx::XXX_VLCms), r.getDouble(Cbx::XXX_VESpese), r.getDouble(Cbx::XXX_VLSpese), 0,
+                    kSpese});
             progress.progress(i + 1, cbx.recordCount(), {});
         }
         progress.finished();

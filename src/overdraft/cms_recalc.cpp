@@ -133,8 +133,9 @@ Memorizzazione CMS_Memorizza(db::Connection& conto, const wa::WorkArea& w, engin
                                    [](const Chiusura& c, vb::Date d) { return c.data < d; });
         bool collocato = false;
         for (; it != chiusure.end() && it->data <= fine; ++it) {
-            if (const auto s = schema::Scomposizione_Leggi(conto, it->id)) {
-                scrivi.exec({row.getDouble(XXX_VENuovoCms), row.getDouble(XXX_VLNuovoCms), s->id});
+            // Only the CMS is rewritten: the breakdown's other amounts stay as stored.
+            if (const auto cbx = schema::Scomposizione_Id(conto, it->id)) {
+                scrivi.exec({row.getDouble(XXX_VENuovoCms), row.getDouble(XXX_VLNuovoCms), *cbx});
                 collocato = true;
                 break;
             }

@@ -104,12 +104,14 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, const QString& sTipo, con
         if (letti.empty()) return r;
         const auto [first, last] = std::minmax_element(
             letti.begin(), letti.end(), [](const auto& a, const auto& b) { return a.contabile < b.contabile; });
-        // The breakdowns are read at once; when they cannot be, each closing movement says so
-        // in its own box and enters the calculation whole.
+        // The breakdowns are read at once; one the reader refuses ("Dettaglio n. ..."), or
+        // all when they cannot be read, makes its closing movement say so in its own box and
+        // enter the calculation whole: a part added beside it would count twice.
         std::unordered_map<long long, schema::Scomposizione> scomposizioni;
+        std::unordered_map<long long, vb::Error> rifiuti;
         std::optional<vb::Error> dettaglioIllegibile;
         try {
-            scomposizioni = schema::Scomposizioni_Periodo(conto, first->contabile, last->contabile);
+            scomposizioni = schema::Scomposizioni_Periodo(conto, first->contabile, last->contabile, &rifiuti);
         } catch (const vb::Error& e) {
             dettaglioIllegibile = e;
         }
@@ -125,22 +127,15 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, const QString& sTipo, con
             if (m.tipo == schema::kTipoComplesso) {
                 // Each box of a breakdown comes with the normal pointer, which stays for the
                 // rest of the reading.
-                if (dettaglioIllegibile) {
+                const auto rifiuto = rifiuti.find(m.id);
+                if (dettaglioIllegibile || rifiuto != rifiuti.end()) {
                     progress.hourglass(false);
-                    engine::showStandardError(prompt, *dettaglioIllegibile,
+                    engine::showStandardError(prompt, dettaglioIllegibile ? *dettaglioIllegibile : rifiuto->second,
                                               QStringLiteral("Estrazione Movimenti Complessi"));
                 } else if (auto it = scomposizioni.find(m.id); it != scomposizioni.end()) {
-                    // A breakdown missing an amount adds no part at all: a part added before
-                    // the box would count beside its closing movement, which stays active.
-                    if (it->second.nullAmount) {
-                        progress.hourglass(false);
-                        engine::showStandardError(prompt, vb::RuntimeError(vb::ErrorCode::InvalidUseOfNull),
-                                                  QStringLiteral("Estrazione Movimenti Complessi"));
-                    } else {
-                        const std::size_t before = r.rows.size();
-                        addParts(r.rows, m, it->second, sTipo, o.nDataRiferimento);
-                        parti = static_cast<int>(r.rows.size() - before);
-                    }
+                    const std::size_t before = r.rows.size();
+                    addParts(r.rows, m, it->second, sTipo, o.nDataRiferimento);
+                    parti = static_cast<int>(r.rows.size() - before);
                 }
             }
             MovimentoRD row;

@@ -137,18 +137,30 @@ QString insertSql() {
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)").arg(name(M::name), movimentoValues());
 }
 
+// The breakdown on the query's row, selected as Tracciato_Colonne lists it: every field
+// through its declaration, refused by name ("Dettaglio n. <CBX_ID>: ...").
 Scomposizione readScomposizione(const db::Query& q) {
-    // CBX_ID, CBX_IDRiga, then the eight amounts
+    const Tracciato& t = tracciatoScomposizioni();
+    const RigaLetta riga = RigaLetta::numerata(t.riga, q.getInt(0));
+    // The declaration's fields in its order: CBX_IDRiga, then the amounts as
+    // scomposizioneAmounts lists them.
+    const auto leggi = [&](int k) { return Campo_Leggi(q, k + 1, t.campi[static_cast<std::size_t>(k)], riga); };
     Scomposizione s;
     s.id = q.getInt(0);
-    s.idRiga = q.getInt(1);
+    s.idRiga = leggi(0).toLongLong();
     double* amounts[] = {&s.veInteressiD, &s.vlInteressiD, &s.veInteressiA, &s.vlInteressiA,
                          &s.veSpese,      &s.vlSpese,      &s.veCms,        &s.vlCms};
-    for (int i = 0; i < 8; ++i) {
-        s.nullAmount = s.nullAmount || q.isNull(i + 2);
-        *amounts[i] = q.getDouble(i + 2);
-    }
+    for (int k = 0; k < 8; ++k) *amounts[k] = leggi(k + 1).toDouble();
     return s;
+}
+
+// What the writer stores, checked as the reader checks it.
+void controllaScomposizione(const Scomposizione& s) {
+    const Tracciato& t = tracciatoScomposizioni();
+    const RigaLetta riga = s.id != 0 ? RigaLetta::numerata(t.riga, s.id) : RigaLetta::movimento(s.idRiga);
+    const db::Params valori = scomposizioneParams(s);
+    for (std::size_t k = 0; k < valori.size(); ++k)
+        Campo_ControllaScrittura(t.campi[k + 1], valori[k], riga);
 }
 
 }  // namespace
@@ -179,29 +191,49 @@ void Movimento_Elimina(db::Connection& conto, long long mvbId) {
 }
 
 std::optional<Scomposizione> Scomposizione_Leggi(db::Connection& conto, long long mvbId) {
-    auto q = conto.query(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %2=? ORDER BY %1 LIMIT 1")
-                             .arg(name(X::CBX_ID), name(X::CBX_IDRiga), scomposizioneAmounts(), name(X::name)),
+    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %4 LIMIT 1")
+                             .arg(Tracciato_Colonne(tracciatoScomposizioni()), name(X::name), name(X::CBX_IDRiga),
+                                  name(X::CBX_ID)),
                          {mvbId});
     if (!q.next())
         return std::nullopt;
     return readScomposizione(q);
 }
 
-std::unordered_map<long long, Scomposizione> Scomposizioni_Periodo(db::Connection& conto, vb::Date from, vb::Date to) {
+std::optional<long long> Scomposizione_Id(db::Connection& conto, long long mvbId) {
+    const vb::Variant id = conto.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %1 LIMIT 1")
+                                            .arg(name(X::CBX_ID), name(X::name), name(X::CBX_IDRiga)),
+                                        {mvbId});
+    if (id.isEmpty() || id.isNull()) return std::nullopt;
+    return id.toLongLong();
+}
+
+std::unordered_map<long long, Scomposizione> Scomposizioni_Periodo(db::Connection& conto, vb::Date from, vb::Date to,
+                                                                   std::unordered_map<long long, vb::Error>* rifiuti) {
     std::unordered_map<long long, Scomposizione> out;
-    auto q = conto.query(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %2 IN (SELECT %5 FROM %6 WHERE %7>=? AND %7<=?) "
-                                        "ORDER BY %1")
-                             .arg(name(X::CBX_ID), name(X::CBX_IDRiga), scomposizioneAmounts(), name(X::name),
-                                  name(M::MvB_ID), name(M::name), name(M::DataRuriridomento)),
+    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (SELECT %4 FROM %5 WHERE %6>=? AND %6<=?) "
+                                        "ORDER BY %7")
+                             .arg(Tracciato_Colonne(tracciatoScomposizioni()), name(X::name), name(X::CBX_IDRiga),
+                                  name(M::MvB_ID), name(M::name), name(M::DataRuriridomento), name(X::CBX_ID)),
                          {from, to});
     while (q.next()) {
-        Scomposizione s = readScomposizione(q);
-        out.try_emplace(s.idRiga, s);  // the first by CBX_ID stays
+        const long long riga = q.getInt(1);
+        if (out.contains(riga) || (rifiuti && rifiuti->contains(riga))) continue;  // the first by CBX_ID stays
+        if (!rifiuti) {
+            out.emplace(riga, readScomposizione(q));
+            continue;
+        }
+        try {
+            out.emplace(riga, readScomposizione(q));
+        } catch (const vb::Error& e) {
+            rifiuti->emplace(riga, e);
+        }
     }
     return out;
 }
 
 long long Scomposizione_Scrivi(db::Connection& conto, const Scomposizione& s) {
+    controllaScomposizione(s);
     db::Params p = scomposizioneParams(s);
     p.push_back(s.idRiga);
     if (s.id != 0) {
@@ -330,21 +362,25 @@ void Saldi_Ricostruisci(db::Connection& conto) {
 }
 
 SaldoMese Saldi_Precedenti(db::Connection& conto, vb::Date first) {
+    const Tracciato& t = tracciatoSaldi();
+    // A month's totals brought forward into every later month: refused by name when they
+    // cannot be read (the balance check rebuilds them), and selected by a date the
+    // declaration takes, else a row would be left out or taken by where its text sorts.
+    Tracciato_ControllaColonna(conto, t, S::DataRuriridomento, true);
     SaldoMese s;
     auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3<? ORDER BY %3")
-                             .arg(sql::list({S::SAL_Movimenti, S::SAL_VEDare, S::SAL_VLDare, S::SAL_VEAvere,
-                                             S::SAL_VLAvere, S::SAL_ID}),
-                                  name(S::name), name(S::DataRuriridomento)),
+                             .arg(Tracciato_Colonne(t), name(S::name), name(S::DataRuriridomento)),
                          {first});
     while (q.next()) {
-        // A month's totals brought forward into every later month: refused by name when
-        // they cannot be read (the balance check rebuilds them).
-        const RigaLetta riga(QStringLiteral("Saldo n. %1").arg(q.getInt(5)));
-        s.movimenti += q.getInt(0);
-        s.veDare += ImportoLetto(q, 1, riga, QStringLiteral("Euro Dare"));
-        s.vlDare += ImportoLetto(q, 2, riga, QStringLiteral("Lire Dare"));
-        s.veAvere += ImportoLetto(q, 3, riga, QStringLiteral("Euro Avere"));
-        s.vlAvere += ImportoLetto(q, 4, riga, QStringLiteral("Lire Avere"));
+        const RigaLetta riga = RigaLetta::numerata(t.riga, q.getInt(0));
+        // The declaration's fields in its order: the date, the four amounts, the count.
+        const auto leggi = [&](int k) { return Campo_Leggi(q, k + 1, t.campi[static_cast<std::size_t>(k)], riga); };
+        leggi(0);
+        s.veDare += leggi(1).toDouble();
+        s.veAvere += leggi(2).toDouble();
+        s.vlDare += leggi(3).toDouble();
+        s.vlAvere += leggi(4).toDouble();
+        s.movimenti += leggi(5).toLongLong();
     }
     return s;
 }

@@ -49,7 +49,6 @@ struct Scomposizione {
     double veInteressiA = 0, vlInteressiA = 0;
     double veSpese = 0, vlSpese = 0;
     double veCms = 0, vlCms = 0;
-    bool nullAmount = false;  // an amount was stored Null (read as 0); some callers refuse it
 };
 
 // The select list of a movement, in the order readMovimento expects it.
@@ -101,12 +100,21 @@ bool Movimento_Riscrivi(db::Connection& conto, const Movimento& m);
 // Deletes the movement and every breakdown row of it.
 void Movimento_Elimina(db::Connection& conto, long long mvbId);
 
-// The movement's breakdown, if it has one.
+// The movement's breakdown, if it has one. Every field is read through its declaration
+// (tracciatoScomposizioni): an amount that is absent, no number or infinite raises
+// vb::Error "Dettaglio n. <CBX_ID>: <field> mancante|non valido", in every run alike.
 std::optional<Scomposizione> Scomposizione_Leggi(db::Connection& conto, long long mvbId);
+// The CBX_ID of the movement's breakdown, its amounts not read: for a writer that
+// replaces them, or only some of them.
+std::optional<long long> Scomposizione_Id(db::Connection& conto, long long mvbId);
 // The breakdowns of the movements booked from `from` to `to`, by MvB_ID (each the
-// movement's first row, as Scomposizione_Leggi finds it), read in one statement.
-std::unordered_map<long long, Scomposizione> Scomposizioni_Periodo(db::Connection& conto, vb::Date from, vb::Date to);
+// movement's first row, as Scomposizione_Leggi finds it), read in one statement and
+// checked as it checks. With `rifiuti` a breakdown refused is left out of the map and its
+// refusal kept there by MvB_ID, for a caller that goes on without it and says so.
+std::unordered_map<long long, Scomposizione> Scomposizioni_Periodo(
+    db::Connection& conto, vb::Date from, vb::Date to, std::unordered_map<long long, vb::Error>* rifiuti = nullptr);
 // Rewrites the breakdown s.id, or inserts it when s.id is 0 (or gone); returns its CBX_ID.
+// An amount the reader would refuse raises its refusal, nothing written.
 long long Scomposizione_Scrivi(db::Connection& conto, const Scomposizione& s);
 void Scomposizione_Elimina(db::Connection& conto, long long cbxId);
 
@@ -136,8 +144,9 @@ void Saldi_ScriviMese(db::Connection& conto, int anno, int mese, std::vector<Voc
 // by the same rule, in one transaction; a booking date, sign or amount the reader refuses
 // raises its error before anything is written.
 void Saldi_Ricostruisci(db::Connection& conto);
-// The sum of the VOR_Saldi rows dated before `first`: the balance brought forward. An
-// amount that is absent, no number or infinite is refused as "Saldo n. <SAL_ID>: ...".
+// The sum of the VOR_Saldi rows dated before `first`: the balance brought forward. Every
+// field through its declaration (tracciatoSaldi), every stored date checked before the
+// selection by date: a value it refuses raises "Saldo n. <SAL_ID>: <field> ...".
 SaldoMese Saldi_Precedenti(db::Connection& conto, vb::Date first);
 
 // Index on the booking date, which every month read and rebuild selects on; created when

@@ -142,6 +142,11 @@ vb::Variant Campo_Leggi(const db::Query& q, int i, const Campo& c, const RigaLet
     return l.valore;
 }
 
+vb::Variant Tracciato_Leggi(const db::Query& q, int first, const Tracciato& t, std::string_view colonna,
+                            const RigaLetta& riga) {
+    return Campo_Leggi(q, first + t.posizione(colonna), t.campo(colonna), riga);
+}
+
 void Campo_Controlla(const db::Query& q, int i, const Campo& c, const RigaLetta& riga) {
     const Lettura l = leggi(q, i, c);
     if (!l.rifiuto.isEmpty()) rifiuta(riga, c, l.rifiuto);
@@ -280,6 +285,52 @@ const Tracciato& tracciatoScomposizioni() {
 
 const Tracciato& tracciatoSaldi() {
     static const Tracciato t{S::name, S::SAL_ID, "Saldo n. %1", kSaldo};
+    return t;
+}
+
+// ---- the pre-analysis rows ----------------------------------------------------------------
+
+namespace P = VOR_Preanalisi;
+
+// The movements are made from these dates, so they keep the movements' range; the days
+// are a whole number of the work area's 32-bit field.
+constexpr Campo kPreanalisiNumeriCampi[] = {
+    giorno(P::DataRuriridomento, "Data Decorrenza"),
+    libero(P::Descrizione, "Note"),
+    importo(P::MvA_VEImporto, "Importo Euro"),
+    importo(P::MvA_VLImporto, "Importo Lire"),
+    importo(P::MvA_VENumeri, "Numeri Euro"),
+    importo(P::MvA_VLNumeri, "Numeri Lire"),
+    importo(P::MvA_VESaldo, "Saldo Euro"),
+    importo(P::MvA_VLSaldo, "Saldo Lire"),
+    libero(P::MvA_VESpese, "Spese Euro"),  // a numbers row has none
+    libero(P::MvA_VLSpese, "Spese Lire"),
+    intero(P::MvA_Giorni, "Giorni", std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()),
+    libero(P::MvA_TipoOperazione, "Tipo"),
+};
+
+constexpr Campo kPreanalisiSpeseCampi[] = {
+    giorno(P::DataRuriridomento, "Data Operazione"),
+    libero(P::Descrizione, "Note"),
+    importo(P::MvA_VEImporto, "Interessi a Debito Euro"),
+    importo(P::MvA_VLImporto, "Interessi a Debito Lire"),
+    importo(P::MvA_VENumeri, "Interessi a Credito Euro"),
+    importo(P::MvA_VLNumeri, "Interessi a Credito Lire"),
+    importo(P::MvA_VESaldo, "CMS Euro"),
+    importo(P::MvA_VLSaldo, "CMS Lire"),
+    importo(P::MvA_VESpese, "Spese Euro"),
+    importo(P::MvA_VLSpese, "Spese Lire"),
+    libero(P::MvA_Giorni, "Giorni"),  // a charge row counts none
+    libero(P::MvA_TipoOperazione, "Tipo"),
+};
+
+const Tracciato& tracciatoPreanalisiNumeri() {
+    static const Tracciato t{P::name, P::MvA_ID, "Preanalisi n. %1", kPreanalisiNumeriCampi};
+    return t;
+}
+
+const Tracciato& tracciatoPreanalisiSpese() {
+    static const Tracciato t{P::name, P::MvA_ID, "Preanalisi n. %1", kPreanalisiSpeseCampi};
     return t;
 }
 

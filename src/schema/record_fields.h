@@ -91,6 +91,16 @@ const Tracciato& tracciatoMovimenti();      // VOR_Movimenti
 const Tracciato& tracciatoScomposizioni();  // VOR_CBX
 const Tracciato& tracciatoSaldi();          // VOR_Saldi
 
+// ---- the pre-analysis rows ----
+// VOR_Preanalisi holds two kinds of row, told apart by MvA_TipoOperazione (0: the numbers
+// of a value date; 8: the interest, CMS and charges of a closing), whose columns mean
+// different things: a declaration for each, both listing the same columns in the same
+// order, so that one select list and one insert serve both. "Preanalisi n. %1".
+inline constexpr int kPreanalisiNumeri = 0;
+inline constexpr int kPreanalisiSpese = 8;
+const Tracciato& tracciatoPreanalisiNumeri();
+const Tracciato& tracciatoPreanalisiSpese();
+
 // "<key>, <field>, ...": the select list of a whole record, the key first.
 QString Tracciato_Colonne(const Tracciato& t);
 
@@ -98,6 +108,10 @@ QString Tracciato_Colonne(const Tracciato& t);
 // optional field; a Giorno as vb::Date, an Importo or Tasso as double (a Tasso through
 // float), an Intero as long long, a Segno as its text, a Libero as stored.
 vb::Variant Campo_Leggi(const db::Query& q, int i, const Campo& c, const RigaLetta& riga);
+// The same for the field of `colonna` on a row selected as Tracciato_Colonne lists the
+// record, its key at `first`.
+vb::Variant Tracciato_Leggi(const db::Query& q, int first, const Tracciato& t, std::string_view colonna,
+                            const RigaLetta& riga);
 // The check alone.
 void Campo_Controlla(const db::Query& q, int i, const Campo& c, const RigaLetta& riga);
 // Every declared field of the row, its columns from `first` on in the record's order

@@ -61,47 +61,30 @@ MovimentiTEG sortedByDates(std::vector<MovimentoTEG> rows) {
     return t;
 }
 
-// Which amounts of the movement's breakdown (the row read) hold no value: bits 0-1 the
-// charges, 2-3 the CMS, 4-5 the debit and 6-7 the credit interest.
-unsigned amountsOfNoValue(db::Connection& conto, long long mvbId) {
-    auto q = conto.query(QStringLiteral("SELECT CBX_VLSpese IS NULL, CBX_VESpese IS NULL, CBX_VLCms IS NULL, "
-                                        "CBX_VECms IS NULL, CBX_VLInteressiD IS NULL, CBX_VEInteressiD IS NULL, "
-                                        "CBX_VLInteressiA IS NULL, CBX_VEInteressiA IS NULL FROM VOR_CBX "
-                                        "WHERE CBX_IDRiga=? ORDER BY CBX_ID LIMIT 1"),
-                         {mvbId});
-    unsigned mask = 0;
-    if (q.next())
-        for (int i = 0; i < 8; ++i)
-            if (q.getInt(i) != 0) mask |= 1u << i;
-    return mask;
-}
-
 }  // namespace
 
 int TEG_MovimentiComplessi(db::Connection& conto, const MovimentoComplesso& m, wa::WorkArea& rstMovimenti,
                            prompt::Prompt& prompt, engine::ProgressSink& progress, const QString& formatoEuro) {
     int rows = 0;
+    // Outside the box below: a breakdown that cannot be read stops the extraction as a
+    // movement does, where left out it would lower the figures without a word.
+    const std::optional<schema::Scomposizione> b = schema::Scomposizione_Leggi(conto, m.mvbId);
+    if (!b) return 0;
     try {
-        const std::optional<schema::Scomposizione> b = schema::Scomposizione_Leggi(conto, m.mvbId);
-        if (!b) return 0;
-        const unsigned nullMask = b->nullAmount ? amountsOfNoValue(conto, m.mvbId) : 0u;
         const QString d = QStringLiteral("D"), a = QStringLiteral("A");
         const struct {
             double vl, ve;
             int tipo;
             QString segno, descrizione;
             bool status;
-            unsigned nulls;  // its two amounts' bits in nullMask
         } parts[] = {
-            {b->vlSpese, b->veSpese, 19, b->veSpese >= 0 ? d : a, QStringLiteral("SPESE TRIMESTRALI"), true, 0x03u},
-            {b->vlCms, b->veCms, 7, b->veCms >= 0 ? d : a, QString(), true, 0x0Cu},
-            {b->vlInteressiD, b->veInteressiD, 2, d, QString(), false, 0x30u},
-            {b->vlInteressiA, b->veInteressiA, 2, a, QString(), false, 0xC0u},
+            {b->vlSpese, b->veSpese, 19, b->veSpese >= 0 ? d : a, QStringLiteral("SPESE TRIMESTRALI"), true},
+            {b->vlCms, b->veCms, 7, b->veCms >= 0 ? d : a, QString(), true},
+            {b->vlInteressiD, b->veInteressiD, 2, d, QString(), false},
+            {b->vlInteressiA, b->veInteressiA, 2, a, QString(), false},
         };
         double sum = 0;
         for (const auto& p : parts) {
-            // An amount of no value fails at its own component: those before it stay appended.
-            if (nullMask & p.nulls) throw vb::RuntimeError(vb::ErrorCode::InvalidUseOfNull);
             if (p.vl == 0 && p.ve == 0) continue;
             appendRow(rstMovimenti, m, p.vl, p.ve, p.segno, p.tipo, p.descrizione, p.status);
             ++rows;

@@ -30,10 +30,11 @@ struct MovimentoComplesso {
 };
 
 // Appends the non-zero components and returns how many. Components adding up to more
-// than the total (beyond 0.10 Euro, absolute values) are warned, in Euro. An error shows
-// the standard box ("Estrazione Movimenti Complessi") with the normal pointer, which the
-// extraction then keeps, and returns the rows appended (the components before the one
-// that failed).
+// than the total (beyond 0.10 Euro, absolute values) are warned, in Euro. The breakdown's
+// reading raises its error (a field the reader refuses: "Dettaglio n. ..."), for the
+// extraction to stop on; an error after it shows the standard box ("Estrazione Movimenti
+// Complessi") with the normal pointer, which the extraction then keeps, and returns the
+// rows appended (the components before the one that failed).
 int TEG_MovimentiComplessi(db::Connection& conto, const MovimentoComplesso& m, wa::WorkArea& rstMovimenti,
                            prompt::Prompt& prompt, engine::ProgressSink& progress = engine::noProgress(),
                            const QString& formatoEuro = QStringLiteral("#,##0.00"));

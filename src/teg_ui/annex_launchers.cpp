@@ -43,16 +43,17 @@ shell::DirectLaunch launchOf(const AnnexLaunch& a, const QString& code, std::arr
 // The currency flag of the header row: -1 for Lire, 0 for Euro.
 double currencyFlag(const teg::AnalysisResults& r) { return r.opzioni.lire ? -1.0 : 0.0; }
 
-// The account's movement listings over the analysed booking period, SAI and COC left out.
-void movementListing(const AnnexLaunch& a, std::array<int, 10> sources, const QString& operation, bool reasons) {
+// The account's movement listings over the analysed booking period, SAI and COC left out
+// (nStampa as movimenti::Tabulato_Controlla takes it: 0 by type, 1 by reason, 2 the
+// breakdowns), each read by the declared readers before it prints.
+void movementListing(const AnnexLaunch& a, std::array<int, 10> sources, const QString& operation, int nStampa) {
     const teg::AnalysisResults* r = a.request.results;
     if (!r) return;
     try {
-        if (reasons) {
-            const db::ConnectionPtr conto = support::Ambiente().ConnConto();
-            if (!conto) throw vb::Error(91, QStringLiteral("Nessun DataBase di conto aperto"));
-            movimenti::CausaliPrint_Scrivi(*conto, movimenti::Causali_Leggi(*conto), 1);
-        }
+        const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+        if (!conto) throw vb::Error(91, QStringLiteral("Nessun DataBase di conto aperto"));
+        movimenti::Tabulato_Controlla(*conto, nStampa, 0, r->contesto.tegDal, r->contesto.tegAl, teg::typeMask({5, 6}));
+        if (nStampa == 1) movimenti::CausaliPrint_Scrivi(*conto, movimenti::Causali_Leggi(*conto), 1);
         shell::DirectLaunch d = launchOf(a, a.annex.code, sources);
         // The booking period the run analysed, not the pickers as they stand now: moved after
         // the run, they would list other movements than the ones its figures rest on.
@@ -74,12 +75,18 @@ struct AnalysisAnnex {
     std::array<double, 5> n{};  // DisponibileN01..N05
     std::array<int, 10> sources{N, N, N, N, N, N, N, N, N, N};
     QHash<QString, report::ColumnFunction> functions = {};
+    bool tabulato = false;  // a listing by type of the movements a01 keeps: read by their reader first
 };
 
 void launchAnalysisAnnex(const AnnexLaunch& a, const AnalysisAnnex& x) {
     const teg::AnalysisResults* r = a.request.results;
     if (!r) return;
     try {
+        if (x.tabulato) {
+            const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+            if (!conto) throw vb::Error(91, QStringLiteral("Nessun DataBase di conto aperto"));
+            movimenti::Tabulato_Controlla(*conto, 0, 0, r->contesto.tegDal, r->contesto.tegAl, x.a01);
+        }
         shell::DirectLaunch d = launchOf(a, x.code, x.sources);
         // The period the run analysed, not the pickers as they stand now: moved after the
         // run, they would head the annex with a period its figures do not cover.
@@ -124,22 +131,23 @@ const std::vector<std::pair<const char*, AnnexLauncher>>& annexLaunchers() {
 }
 
 void Stampa_MovimentiData(const AnnexLaunch& a) {
-    movementListing(a, {I, A, I, I, N, N, N, N, N, N}, QStringLiteral("Avvio Stampa Movimenti per Data"), false);
+    movementListing(a, {I, A, I, I, N, N, N, N, N, N}, QStringLiteral("Avvio Stampa Movimenti per Data"), 0);
 }
 void Stampa_MovimentiCausale(const AnnexLaunch& a) {
-    movementListing(a, {I, A, I, I, A, N, N, N, N, N}, QStringLiteral("Avvio Stampa Movimenti per Causale"), true);
+    movementListing(a, {I, A, I, I, A, N, N, N, N, N}, QStringLiteral("Avvio Stampa Movimenti per Causale"), 1);
 }
 void Stampa_CompetenzeTrimestrali(const AnnexLaunch& a) {
-    movementListing(a, {I, A, A, N, N, N, N, N, N, N}, QStringLiteral("Avvio Stampa Competenze Trimestrali"), false);
+    movementListing(a, {I, A, A, N, N, N, N, N, N, N}, QStringLiteral("Avvio Stampa Competenze Trimestrali"), 2);
 }
 void Stampa_MovimentiCC(const AnnexLaunch& a) {
     const double valuta = currencyFlag(*a.request.results);
-    launchAnalysisAnnex(a, {a.annex.code, true, teg::typeMask({5, 6}),
-                            {0, 0, valuta, 0, 0}, {I, A, I, I, N, N, N, N, N, N}});
+    launchAnalysisAnnex(a, {a.annex.code, true, teg::typeMask({5, 6}), {0, 0, valuta, 0, 0},
+                            {I, A, I, I, N, N, N, N, N, N}, {}, true});
 }
 void Stampa_MovimentiEsclusi(const AnnexLaunch& a) {
     const double valuta = currencyFlag(*a.request.results);
-    launchAnalysisAnnex(a, {QStringLiteral("VOR_ANALISITEG_010"), true, teg::typeMask({1, 4, 5, 6}), {0, 0, valuta, 0, 0}, {I, A, I, I, N, N, N, N, N, N}});
+    launchAnalysisAnnex(a, {QStringLiteral("VOR_ANALISITEG_010"), true, teg::typeMask({1, 4, 5, 6}), {0, 0, valuta, 0, 0},
+                            {I, A, I, I, N, N, N, N, N, N}, {}, true});
 }
 void Stampa_RiepilogoCompetenze(const AnnexLaunch& a) {
     const double valuta = currencyFlag(*a.request.results);

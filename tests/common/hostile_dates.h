@@ -6,8 +6,10 @@
 // anything from it; the tests run it under a memory limit (memory_limit.h).
 
 #include "common/memory_limit.h"
+#include "platform/currency.h"
 #include "platform/db.h"
 #include "platform/prompt_double.h"
+#include "schema/movement_record.h"
 
 #include <QString>
 
@@ -223,6 +225,96 @@ inline std::vector<UnreadableCase> unreadablePaymentCases() {
         for (const UnreadableValue& v : unreadableAmountsAndDigits())
             if (QLatin1String(v.stored) != u"NULL") out.push_back({column, campo, v.stored, v.fault});
     return out;
+}
+
+// ---- The breakdowns, the monthly totals and the listings ----
+
+// Every unreadable value in each amount of a breakdown (VOR_CBX): refused as
+// "Dettaglio n. <CBX_ID>: <campo> <fault>" wherever a breakdown is read.
+inline std::vector<UnreadableCase> unreadableBreakdownCases() {
+    std::vector<UnreadableCase> out;
+    for (const auto& [column, campo] :
+         {std::pair{"CBX_VEInteressiD", "Interessi a Debito Euro"}, {"CBX_VLInteressiD", "Interessi a Debito Lire"},
+          {"CBX_VEInteressiA", "Interessi a Credito Euro"}, {"CBX_VLInteressiA", "Interessi a Credito Lire"},
+          {"CBX_VESpese", "Spese Euro"}, {"CBX_VLSpese", "Spese Lire"}, {"CBX_VECMS", "CMS Euro"},
+          {"CBX_VLCMS", "CMS Lire"}})
+        for (const UnreadableValue& v : kUnreadableAmounts) out.push_back({column, campo, v.stored, v.fault});
+    return out;
+}
+
+// Every unreadable value in a monthly total (VOR_Saldi): its date, amounts and count,
+// refused as "Saldo n. <SAL_ID>: <campo> <fault>".
+inline std::vector<UnreadableCase> unreadableBalanceCases() {
+    std::vector<UnreadableCase> out;
+    for (const UnreadableValue& v : kUnreadableDates) out.push_back({"DataRuriridomento", "Data", v.stored, v.fault});
+    for (const UnreadableValue& v : kMisshapenBookingDates) out.push_back({"DataRuriridomento", "Data", v.stored, v.fault});
+    out.push_back({"DataRuriridomento", "Data", "38000", "non valida"});
+    out.push_back({"DataRuriridomento", "Data", "'1969-12-01'", "01/12/1969 fuori limiti (01/01/1970-31/12/2099)"});
+    for (const auto& [column, campo] : {std::pair{"SAL_VEDare", "Dare Euro"}, {"SAL_VEAvere", "Avere Euro"},
+                                        {"SAL_VLDare", "Dare Lire"}, {"SAL_VLAvere", "Avere Lire"}})
+        for (const UnreadableValue& v : kUnreadableAmounts) out.push_back({column, campo, v.stored, v.fault});
+    for (const char* n : {"NULL", "1e300", "-1", "2.5", "'abc'", "X'01'"})
+        out.push_back({"SAL_Movimenti", "Movimenti", n, QLatin1String(n) == u"NULL" ? "mancante" : "non valido"});
+    return out;
+}
+
+// Sound edge files written by the program's own writers: an account whose movements sit
+// on an edge of what the program takes (an amount of 0, the first and the last accepted
+// day, 29 February, a Lire account before the Euro), each with a closing movement of
+// type 8 and its breakdown and the monthly totals rebuilt. Every run that reads the
+// breakdowns, the totals or the listings takes them without a refusal.
+struct SoundEdge {
+    const char* name;
+    vb::Date day;  // every movement's booking and value date
+    double euro;   // the edge movement's amount; its Lire the conversion, or `lire`
+    double lire = -1;
+};
+
+inline std::vector<SoundEdge> soundEdges() {
+    return {
+        {"amount 0", vb::Date::fromYmd(2024, 3, 15), 0},
+        {"01/01/1970", vb::Date::fromYmd(1970, 1, 1), 50},
+        {"31/12/2099", vb::Date::fromYmd(2099, 12, 31), 50},
+        {"29/02", vb::Date::fromYmd(2024, 2, 29), 50},
+        {"Lire account", vb::Date::fromYmd(1998, 6, 30), currency::LireInEuro(50000), 50000},
+    };
+}
+
+// Writes the edge's account: a credit, the edge movement (a debit) and a closing of type 8
+// with its breakdown, all on the edge's day; returns the closing's MvB_ID.
+inline long long writeSoundEdge(db::Connection& conto, const SoundEdge& e) {
+    const auto lire = [&](double euro) { return e.lire >= 0 ? e.lire * euro / e.euro : currency::EuroInLire(euro); };
+    const auto movimento = [&](double euro, const char* segno, int tipo) {
+        schema::Movimento m;
+        m.contabile = m.valuta = e.day;
+        m.ve = euro;
+        m.vl = lire(euro);
+        m.segno = QLatin1String(segno);
+        m.tipo = tipo;
+        m.causale = QStringLiteral("PROVA");
+        m.documento = m.descrizione = QStringLiteral(" ");
+        return schema::Movimento_Inserisci(conto, m);
+    };
+    movimento(1000, "A", 1);
+    movimento(e.euro, "D", 1);
+    const double spese = e.euro == 0 ? 0 : 5;
+    const long long closing = movimento(spese + 2, "D", 8);
+    schema::Scomposizione s;
+    s.idRiga = closing;
+    s.veSpese = spese;
+    s.vlSpese = lire(spese);
+    s.veInteressiD = 2;
+    s.vlInteressiD = lire(2);
+    schema::Scomposizione_Scrivi(conto, s);
+    schema::Saldi_Ricostruisci(conto);
+    return closing;
+}
+
+// The refusal a box or an error text may hold: none of it may show on a sound file.
+inline bool holdsRefusal(const QString& text) {
+    for (const char* w : {"mancante", "non valid", "fuori limiti", "Dettaglio n.", "Saldo n.", "Movimento n.", "Preanalisi n."})
+        if (text.contains(QLatin1String(w))) return true;
+    return false;
 }
 
 // ---- The mortgage's tables: instalments, payments, late-interest rates ----

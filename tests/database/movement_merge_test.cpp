@@ -268,6 +268,31 @@ TEST(MovementMerge, AValueThatCannotBeReadFailsBeforeAnythingIsWritten) {
         }
 }
 
+// A breakdown of the source that cannot be read fails the source by name the same way:
+// copied as read, every run of the destination would refuse it there.
+TEST(MovementMerge, ABreakdownThatCannotBeReadFailsTheSourceByName) {
+    for (const test::UnreadableCase& c : test::unreadableBreakdownCases()) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.stored);
+        Files files;
+        long long cbx = 0;
+        const QString source = files.make(QStringLiteral("VOR_S.MDB"), [&](fixture::AccountFixture& f) {
+            f.addMovement({.booked = d(2010, 3, 5), .euro = 1, .descrizione = "S1"});
+            const long long closing = f.addMovement({.booked = d(2010, 3, 31), .euro = 7, .tipo = 8});
+            cbx = f.addBreakdown(closing, {.interessiD = 5, .spese = 2});
+        });
+        const QString dest = files.make(QStringLiteral("VOR_D.MDB"), [&](fixture::AccountFixture& f) { fillDestination(f); });
+        test::storeRaw(*db::Connection::open(source), "VOR_CBX", c.column, "CBX_ID", cbx, c.stored);
+        const QByteArray before = checksum(dest);
+        engine::ProgressSink quiet;
+        QString why;
+        const auto r = database::mergeMovements(*db::Connection::open(dest), {source}, false, quiet,
+                                                [&](const QString&, const vb::Error& e) { why = e.description(); });
+        EXPECT_EQ(why, QStringLiteral("Dettaglio n. %1: %2 %3").arg(cbx).arg(QLatin1String(c.campo), QLatin1String(c.fault)));
+        EXPECT_NE(r.status, std::vector<int>{database::Merged});
+        EXPECT_EQ(checksum(dest), before);
+    }
+}
+
 // The child: merges the sources into the copy once, emptying it first when asked, and
 // waits to be killed.
 TEST(MovementMergeKill, Child) {

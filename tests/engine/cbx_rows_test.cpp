@@ -42,7 +42,8 @@ protected:
         namespace X = schema::VOR_CBX;
         f.insert(f.conto(), X::name,
                  {{X::CBX_IDRiga, id}, {X::CBX_VEInteressiD, veD}, {X::CBX_VLInteressiD, vlD},
-                  {X::CBX_VESpese, veS}, {X::CBX_VLSpese, vlS}});
+                  {X::CBX_VESpese, veS}, {X::CBX_VLSpese, vlS}, {X::CBX_VEInteressiA, 0.0},
+                  {X::CBX_VLInteressiA, 0.0}, {X::CBX_VECMS, 0.0}, {X::CBX_VLCMS, 0.0}});
     }
     long long count(int row) const { return tot.rowAt(row).getInt(engine::Tot::Top_OperazionE); }
 };
@@ -50,7 +51,7 @@ protected:
 TEST_F(CbxRowsTest, NoBreakdownOrZeroEuroAddsNothing) {
     split(41, d(2010, 3, 31));
     EXPECT_EQ(mov.recordCount(), 1);
-    // Only the Euro amount decides: Lire without Euro adds no row; Null counts as 0.
+    // Only the Euro amount decides: Lire without Euro adds no row.
     addRawBreakdown(42, 0, 5000, 0, 0);
     split(42, d(2010, 3, 31));
     EXPECT_EQ(mov.recordCount(), 2);

@@ -467,6 +467,61 @@ TEST_F(ExtractionTest, AnUnreadableDateOrAmountIsRefusedBeforeTheRun) {
     }
 }
 
+// A breakdown amount that is absent, no number or infinite is named in the closing
+// movement's box, where it was read as 0 or infinity; no part of it is added, and the
+// file is left as it was.
+TEST_F(ExtractionTest, AnUnreadableBreakdownIsNamedAndAddsNoPart) {
+    f.addMovement({.booked = d(2010, 2, 1), .euro = 100});
+    const long long closing = f.addMovement({.booked = d(2010, 3, 31), .euro = 30, .tipo = 8});
+    const long long cbx = f.addBreakdown(closing, {.interessiD = 20, .spese = 5, .cms = 5});
+    f.conto().exec(QStringLiteral("CREATE TEMP TABLE SanoCBX AS SELECT * FROM VOR_CBX"));
+    for (const test::UnreadableCase& c : test::unreadableBreakdownCases()) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.stored);
+        test::storeRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx, c.stored);
+        const QByteArray bytes = fixture::checksum(f.contoPath());
+        prompt::ScriptedPrompt p;
+        engine::EngineResults results;
+        engine::ElaborationOptions o = options(1);
+        o.sTipiMovimento[schema::kTipoComplesso - 1] = QLatin1Char('1');  // the closing by its parts
+        engine::extractForRun(results, f.conto(), f.interno(), o, engine::noProgress(), p);
+        ASSERT_EQ(p.messages().size(), 1u);
+        EXPECT_TRUE(p.messages()[0].text.contains(
+            QStringLiteral("Dettaglio n. %1: %2 %3").arg(cbx).arg(QLatin1String(c.campo), QLatin1String(c.fault))))
+            << p.messages()[0].text.toStdString();
+        int parti = 0;
+        for (int i = 0; i < results.rstMovimenti->recordCount(); ++i) {
+            const wa::RowRef r = results.rstMovimenti->rowAt(i);
+            parti += r.getBool(engine::Mov::MvB_CBX) && r.getInt(engine::Mov::MvB_ID) == closing ? 1 : 0;
+        }
+        EXPECT_EQ(parti, 0);
+        EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
+        test::storeRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx,
+                       QStringLiteral("(SELECT %1 FROM SanoCBX)").arg(QLatin1String(c.column)).toLatin1().constData());
+    }
+}
+
+// The sound edge files the program writes: each closing splits into its parts, no box.
+TEST(EngineSoundEdges, EveryEdgeFileIsTakenWithItsBreakdown) {
+    for (const test::SoundEdge& e : test::soundEdges()) {
+        SCOPED_TRACE(e.name);
+        fixture::AccountFixture f;
+        test::writeSoundEdge(f.conto(), e);
+        prompt::ScriptedPrompt p;
+        engine::EngineResults results;
+        engine::ElaborationOptions o;
+        o.sPeriodoDal = vb::Date::fromYmd(e.day.year(), 1, 1);
+        o.sPeriodoAl = vb::Date::fromYmd(e.day.year(), 12, 31);
+        o.nTipoElaborazione = 1;
+        o.sTipiMovimento[schema::kTipoComplesso - 1] = QLatin1Char('1');  // the closing by its parts
+        EXPECT_TRUE(engine::extractForRun(results, f.conto(), f.interno(), o, engine::noProgress(), p));
+        for (const auto& m : p.messages()) EXPECT_FALSE(test::holdsRefusal(m.text)) << m.text.toStdString();
+        int parti = 0;
+        for (int i = 0; i < results.rstMovimenti->recordCount(); ++i)
+            parti += results.rstMovimenti->rowAt(i).getBool(engine::Mov::MvB_CBX) ? 1 : 0;
+        EXPECT_GE(parti, 1);
+    }
+}
+
 // A booking date stored as a text of another form is refused by name though the period
 // does not cover where its text sorts: nothing is written and the run does not start.
 TEST_F(ExtractionTest, AMisshapenBookingDateOutsideThePeriodIsRefused) {

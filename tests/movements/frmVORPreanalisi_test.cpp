@@ -366,13 +366,14 @@ TEST_F(Preanalysis, ProgramInLireTypesLireAndDerivesEuro) {
     EXPECT_DOUBLE_EQ(w->numeri()->rowAt(0).getDouble(Num::XXX_VLNumeri), 193627);
 }
 
-TEST_F(Preanalysis, CellChecksRefuseZeroNumbersNegativeChargesAndBadOrRepeatedDates) {
+TEST_F(Preanalysis, CellChecksRefuseZeroNumbersNegativeChargesAndBadRepeatedOrOutOfRangeDates) {
     storeRow(0, d(2010, 3, 1), 100, 1);
     storeRow(0, d(2010, 3, 11), 300, 2);
     storeRow(8, d(2010, 3, 31), 5, 3);
     ASSERT_TRUE(open());
     grid::DataGrid* n = w->grdDataGrid1();
     grid::DataGrid* c = w->grdDataGridCBX();
+    const std::string kLunghi = "1" + std::string(400, '0');  // no double holds it
     struct Case {
         bool charges;
         bool lire;
@@ -391,6 +392,18 @@ TEST_F(Preanalysis, CellChecksRefuseZeroNumbersNegativeChargesAndBadOrRepeatedDa
         {false, false, 0, "11/03/2010", false, "Attenzione !!\r\nData 11/03/2010 già presente "},
         {false, false, 0, "01/03/2010", true, ""},  // its own date again
         {true, false, 0, "11/03/2010", true, ""},   // the other grid's date
+        // What the reading would refuse is refused at typing, by the field's own rule:
+        // stored, the table would never open again to correct it.
+        {false, false, 0, "15/06/1965", false,
+         "Attenzione !!\r\nData Decorrenza 15/06/1965 fuori limiti (01/01/1970-31/12/2099)"},
+        {true, false, 0, "01/01/2100", false,
+         "Attenzione !!\r\nData Operazione 01/01/2100 fuori limiti (01/01/1970-31/12/2099)"},
+        {false, false, 0, "31/12/2099", true, ""},
+        {false, false, 2, kLunghi.c_str(), false, "Attenzione !!\r\nNumeri Euro non valido"},
+        {true, false, 4, kLunghi.c_str(), false, "Attenzione !!\r\nInteressi a Debito Euro non valido"},
+        {true, false, 8, "abc", false, "Attenzione !!\r\nSpese Euro non valido"},  // thrown out of the grid before
+        {true, false, 0, "01/01/1970", true, ""},
+        {true, false, 0, "11/03/2010", true, ""},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.text) + (k.charges ? " charges" : " numbers"));

@@ -5,6 +5,7 @@
 #include "common/account_fixture.h"
 #include "common/file_checksum.h"
 #include "common/hostile_dates.h"
+#include "movements/listing_data.h"
 #include "engine/movement_types.h"
 #include "engine/progress.h"
 #include "movements/ledger_store.h"
@@ -145,6 +146,60 @@ TEST_F(LedgerStoreTest, ReadsTheMonthsMovementsAndBreakdowns) {
     Movimenti_Leggi(f.conto(), tipi, 2012, 4, none);
     EXPECT_TRUE(none.seen.empty());
     EXPECT_TRUE(none.ended);
+}
+
+// A breakdown the runs' reader refuses does not stop the month either: it is named for the
+// window's box, left out of the window, and a save of its movement leaves its stored row
+// exactly as it was read, unreadable value and all.
+TEST_F(LedgerStoreTest, AnUnreadableBreakdownIsNamedAndKeptAsStored) {
+    f.addMovement({.booked = d(2012, 2, 5), .euro = 10});
+    const long long closing = f.addMovement({.booked = d(2012, 2, 29), .euro = 30, .tipo = 8});
+    const long long cbx = f.addBreakdown(closing, {.interessiD = 20, .spese = 5, .cms = 5});
+    f.conto().exec(QStringLiteral("CREATE TEMP TABLE SanoCBX AS SELECT * FROM VOR_CBX"));
+    const QString dettaglio = QStringLiteral("SELECT * FROM VOR_CBX ORDER BY CBX_ID");
+    for (const test::UnreadableCase& c : test::unreadableBreakdownCases()) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.stored);
+        test::storeRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx, c.stored);
+        const QByteArray bytes = fixture::checksum(f.contoPath());
+        Mese m = leggi(2012, 2);
+        EXPECT_EQ(m.illeggibili, QStringList{QStringLiteral("Dettaglio n. %1: %2 %3").arg(cbx).arg(QLatin1String(c.campo),
+                                                                                                   QLatin1String(c.fault))});
+        EXPECT_EQ(m.rstMoviCBX.recordCount(), 0);
+        ASSERT_EQ(m.rstMovi.recordCount(), 2);
+        EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
+        const QStringList prima = fixture::queryRows(f.conto(), dettaglio);
+        ASSERT_TRUE(m.rstMovi.find([closing](const wa::RowRef& r) { return r.getInt(Movi::XXX_ID) == closing; }));
+        m.rstMovi.setText(Movi::Descrizione, QStringLiteral("nota"));
+        m.rstMovi.setStatus(wa::StatusChanged);
+        salva(m);
+        EXPECT_EQ(stored(closing).descrizione, QStringLiteral("nota"));
+        EXPECT_EQ(fixture::queryRows(f.conto(), dettaglio), prima);
+        test::storeRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx,
+                       QStringLiteral("(SELECT %1 FROM SanoCBX)").arg(QLatin1String(c.column)).toLatin1().constData());
+    }
+    EXPECT_EQ(leggi(2012, 2).rstMoviCBX.recordCount(), 1);
+}
+
+// The sound edge files the program writes open in the ledger with their breakdown and
+// the balance brought forward, and every listing takes them: nothing is refused.
+TEST_F(LedgerStoreTest, EverySoundEdgeFileOpensAndLists) {
+    for (const test::SoundEdge& e : test::soundEdges()) {
+        SCOPED_TRACE(e.name);
+        for (const char* t : {"VOR_Movimenti", "VOR_CBX", "VOR_Saldi"}) f.conto().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        test::writeSoundEdge(f.conto(), e);
+        Mese m = leggi(e.day.year(), e.day.month());
+        EXPECT_TRUE(m.illeggibili.isEmpty()) << m.illeggibili.join(u'\n').toStdString();
+        EXPECT_EQ(m.rstMovi.recordCount(), 3);
+        EXPECT_EQ(m.rstMoviCBX.recordCount(), 1);
+        if (e.day.year() < 2099) {
+            EXPECT_EQ(schema::Saldi_Precedenti(f.conto(), vb::Date::fromYmd(e.day.year() + 1, 1, 1)).movimenti, 3);
+        }
+        const vb::Date dal = vb::Date::fromYmd(e.day.year(), 1, 1), al = vb::Date::fromYmd(e.day.year(), 12, 31);
+        for (int nStampa : {0, 1, 2})
+            for (int nTipo : {0, 1})
+                EXPECT_NO_THROW(movimenti::Tabulato_Controlla(f.conto(), nStampa, nTipo, dal, al, QString(30, u'0')));
+        EXPECT_EQ(movimenti::DataDisponibilita_Ordina(f.conto(), dal, al, QString(30, u'0'), engine::noProgress()), 3);
+    }
 }
 
 // A value of a movement the runs' reader refuses does not stop the month: the movement is

@@ -2,6 +2,8 @@
 // menu with its two panels placed at the current row.
 
 #include "common/account_open_test.h"
+#include "common/file_checksum.h"
+#include "common/hostile_dates.h"
 #include "common/message_box.h"
 #include "common/modal.h"
 #include "common/print_preview.h"
@@ -212,9 +214,60 @@ TEST_F(ListingDialogs, AReasonListThatCannotBeReadLeavesNoEarlierReasonsToPrint)
     EXPECT_TRUE(fixture::isErrorBox(prompt.calls()[0], QStringLiteral("Errore: "),
                                     QStringLiteral("\r\nOperazione: Lettura Tabella Causali\r\n")));
     EXPECT_TRUE(dialog.reasonFrame()->isVisible());
+    // The movements readable again by "OK": the listing reads them before it prints.
+    f.conto().exec(QStringLiteral("ALTER TABLE VOR_Movimenti RENAME COLUMN Altro TO MvB_Causale"));
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     EXPECT_TRUE(dialog.ok);
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_CausaliPrint")).toLongLong(), 0);
+}
+
+// "OK" reads what the listing prints as every run reads it: a movement that cannot be read
+// (here a debit stored "d", which the listing printed as a credit) or a breakdown amount
+// stored Null (printed as 0) is refused by name with one box, the dialog stays open and
+// the file is left as it was, whichever listing and order.
+TEST_F(ListingDialogs, OkRefusesAMovementOrBreakdownTheListingCannotReadByName) {
+    env.openAccount();
+    const long long id = f.addMovement({.booked = d(2011, 2, 3), .euro = 10, .tipo = 8});
+    const long long cbx = f.addBreakdown(id, {.interessiD = 10});
+    struct Caso {
+        const char* tabella;
+        const char* colonna;
+        const char* chiave;
+        long long riga;
+        const char* valore;
+        QString rifiuto;
+    };
+    const Caso casi[] = {
+        {"VOR_Movimenti", "MvB_Segno", "MvB_ID", id, "'d'", QStringLiteral("Movimento n. %1: Segno non valido").arg(id)},
+        {"VOR_CBX", "CBX_VECMS", "CBX_ID", cbx, "NULL", QStringLiteral("Dettaglio n. %1: CMS Euro mancante").arg(cbx)},
+    };
+    for (const Caso& c : casi)
+        for (short nStampa : {0, 1, 2})
+            for (int scelta : {0, 1}) {
+                if (QLatin1String(c.tabella) == u"VOR_CBX" && nStampa != 2) continue;
+                SCOPED_TRACE(std::string(c.colonna) + " " + std::to_string(nStampa) + " " + std::to_string(scelta));
+                const QString sano = f.conto()
+                                         .scalar(QStringLiteral("SELECT quote(%1) FROM %2 WHERE %3 = ?")
+                                                     .arg(QLatin1String(c.colonna), QLatin1String(c.tabella),
+                                                          QLatin1String(c.chiave)),
+                                                 {c.riga})
+                                         .toString();
+                test::storeRaw(f.conto(), c.tabella, c.colonna, c.chiave, c.riga, c.valore);
+                const QByteArray bytes = fixture::checksum(f.contoPath());
+                prompt.clear();
+                frmVORMoviStampa dialog;
+                dialog.nStampa = nStampa;
+                dialog.show();
+                QTest::mouseClick(dialog.options()->button(scelta), Qt::LeftButton);
+                QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+                EXPECT_FALSE(dialog.ok);
+                EXPECT_TRUE(dialog.isVisible());
+                ASSERT_EQ(prompt.calls().size(), 1u);
+                EXPECT_EQ(prompt.calls()[0].text, QStringLiteral("Errore: 5\r\n%1\r\nOperazione: Lettura Movimenti da Stampare\r\n")
+                                                      .arg(c.rifiuto));
+                EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
+                test::storeRaw(f.conto(), c.tabella, c.colonna, c.chiave, c.riga, sano.toLatin1().constData());
+            }
 }
 
 // Clicks a modal dialog's button once the dialog shows.

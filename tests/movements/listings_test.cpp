@@ -328,6 +328,56 @@ TEST_F(ListingPdf, AvailabilityOrderRefusesAnUnreadableMovementByName) {
     }
 }
 
+// The listings by type, by reason and of the breakdowns read every movement they may
+// print, and its breakdown, through the declared readers before they print: a Null amount
+// counted as 0, an infinite one totalled as 0,00, a debit of another sign printed as a
+// credit and a value date printed as stored. Each is refused by name, the file unchanged;
+// a Null value date passes where the listing goes by booking date.
+TEST_F(ListingPdf, TheListingsRefuseWhatTheReadersRefuseByName) {
+    const long long id = movs[4].id;  // a closing movement with its breakdown
+    const long long cbx = f.conto().scalar(QStringLiteral("SELECT CBX_ID FROM VOR_CBX WHERE CBX_IDRiga = ?"), {id}).toLongLong();
+    f.conto().exec(QStringLiteral("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_Movimenti WHERE MvB_ID = ?"), {id});
+    f.conto().exec(QStringLiteral("CREATE TEMP TABLE SanoCBX AS SELECT * FROM VOR_CBX WHERE CBX_ID = ?"), {cbx});
+    const QString all(30, QLatin1Char('0'));
+    const auto controlla = [&](int nStampa, int nTipo) {
+        try {
+            Tabulato_Controlla(f.conto(), nStampa, nTipo, d(2011, 1, 1), d(2011, 12, 31), all);
+        } catch (const vb::Error& e) {
+            return QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
+        }
+        return QStringLiteral("printed");
+    };
+    for (int nStampa : {0, 1, 2})
+        for (int nTipo : {0, 1}) EXPECT_EQ(controlla(nStampa, nTipo), QStringLiteral("printed"));
+    for (const test::UnreadableCase& c : test::everyUnreadableMovementCase()) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.stored);
+        test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, c.stored);
+        const QByteArray bytes = fixture::checksum(f.contoPath());
+        const QString refusal = QStringLiteral("5 Movimento n. %1: %2 %3").arg(id).arg(QLatin1String(c.campo), QLatin1String(c.fault));
+        const bool nullValue = QLatin1String(c.column) == u"MvB_DataValuta" && QLatin1String(c.stored) == u"NULL";
+        // A stored type none of the program's is no type 8: the breakdowns' listing still refuses it.
+        for (int nStampa : {0, 1, 2})
+            for (int nTipo : {0, 1})
+                EXPECT_EQ(controlla(nStampa, nTipo), nullValue && nTipo == 0 ? QStringLiteral("printed") : refusal)
+                    << nStampa << " " << nTipo;
+        EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
+        test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
+                       QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(c.column)).toLatin1().constData());
+    }
+    for (const test::UnreadableCase& c : test::unreadableBreakdownCases()) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.stored);
+        test::storeRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx, c.stored);
+        const QByteArray bytes = fixture::checksum(f.contoPath());
+        for (int nTipo : {0, 1})
+            EXPECT_EQ(controlla(2, nTipo),
+                      QStringLiteral("5 Dettaglio n. %1: %2 %3").arg(cbx).arg(QLatin1String(c.campo), QLatin1String(c.fault)));
+        EXPECT_EQ(controlla(0, 0), QStringLiteral("printed"));  // no listing but the breakdowns' prints it
+        EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
+        test::storeRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx,
+                       QStringLiteral("(SELECT %1 FROM SanoCBX)").arg(QLatin1String(c.column)).toLatin1().constData());
+    }
+}
+
 TEST_F(ListingPdf, ReasonListAndItsTable) {
     f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_Causale = NULL WHERE MvB_ID = ?"), {movs[6].id});
     wa::WorkArea list = Causali_Leggi(f.conto());

@@ -252,6 +252,61 @@ TEST_F(PreanalysisStore, TheSaveRenumbersEveryKeptRowAndLeavesOtherKindsAlone) {
                         }));
 }
 
+// The save stores only what the reading takes back, by the same declaration: a row dated
+// outside the movements' range was stored, then every opening refused the table and the
+// row could never be corrected. The edges of the range, and 29/02, are stored and read.
+TEST_F(PreanalysisStore, TheSaveRefusesWhatTheReadingWouldRefuseAndTakesTheEdges) {
+    struct Caso {
+        vb::Date data;
+        const char* rifiuto;  // after the field's name; nullptr: stored
+    };
+    const Caso casi[] = {
+        {d(1965, 6, 15), "15/06/1965 fuori limiti (01/01/1970-31/12/2099)"},
+        {d(2100, 1, 1), "01/01/2100 fuori limiti (01/01/1970-31/12/2099)"},
+        {d(1970, 1, 1), nullptr},
+        {d(2099, 12, 31), nullptr},
+        {d(2024, 2, 29), nullptr},
+    };
+    for (const bool charges : {false, true})
+        for (const Caso& c : casi) {
+            SCOPED_TRACE(charges ? "charge row" : "numbers row");
+            SCOPED_TRACE(c.data.toString().toStdString());
+            f.conto().exec(QStringLiteral("DELETE FROM VOR_Preanalisi"));
+            riga(0, d(2024, 1, 1), 1);
+            riga(8, d(2024, 3, 31), 2);
+            Aree a = Movimenti_Leggi(f.conto(), engine::noProgress());
+            wa::WorkArea& w = charges ? a.cbx : a.numeri;
+            w.addNew();
+            w.setDate(0, c.data);
+            if (charges)
+                for (int k : {Cbx::XXX_VEInteressiD, Cbx::XXX_VLInteressiD, Cbx::XXX_VEInteressiA, Cbx::XXX_VLInteressiA,
+                              Cbx::XXX_VESpese, Cbx::XXX_VLSpese, Cbx::XXX_VECms, Cbx::XXX_VLCms})
+                    w.setDouble(k, 0);
+            else
+                for (int k : {Num::XXX_VLNumeri, Num::XXX_VENumeri, Num::XXX_VLSaldo, Num::XXX_VESaldo,
+                              Num::XXX_VLImporto, Num::XXX_VEImporto})
+                    w.setDouble(k, 0);
+            const QByteArray before = fixture::checksum(f.contoPath());
+            QString outcome = QStringLiteral("stored");
+            try {
+                Salva(f.conto(), a);
+            } catch (const vb::Error& e) {
+                outcome = e.description();
+            }
+            if (c.rifiuto) {
+                EXPECT_EQ(outcome, QStringLiteral("Preanalisi n. %1: %2 %3")
+                                       .arg(charges ? (c.data < d(2024, 3, 31) ? 2 : 3) : (c.data < d(2024, 1, 1) ? 1 : 2))
+                                       .arg(charges ? QStringLiteral("Data Operazione") : QStringLiteral("Data Decorrenza"),
+                                            QLatin1String(c.rifiuto)));
+                EXPECT_EQ(fixture::checksum(f.contoPath()), before);
+                continue;
+            }
+            EXPECT_EQ(outcome, QStringLiteral("stored"));
+            const Aree letto = Movimenti_Leggi(f.conto(), engine::noProgress());
+            EXPECT_EQ((charges ? letto.cbx : letto.numeri).recordCount(), 2);
+        }
+}
+
 TEST_F(PreanalysisStore, AnEmptyKindKeepsItsStoredRowsAndAChangedTableIsRefused) {
     riga(0, d(2001, 3, 1), 1);
     riga(8, d(2001, 3, 31), 2);

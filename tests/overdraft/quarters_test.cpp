@@ -2,6 +2,7 @@
 #include "overdraft/quarters.h"
 
 #include "common/account_fixture.h"
+#include "common/file_checksum.h"
 #include "common/hostile_dates.h"
 #include "platform/error.h"
 #include "platform/currency.h"
@@ -236,6 +237,44 @@ TEST(ScopertoCalcola, OnlyWhatTheQuartersReadIsRefused) {
         EXPECT_EQ(run(id), letto ? rifiuto(id) : QStringLiteral("1 quarters, 2 movements"));
         // A type none of the program's is no type left out: it is refused all the same.
         EXPECT_EQ(run(escluso), tipo ? rifiuto(escluso) : QStringLiteral("1 quarters, 2 movements")) << "a type not included";
+    }
+}
+
+// A breakdown amount that is absent, no number or infinite (read as 0 or infinity it
+// moved the quarter's maximum overdraft) stops the run by name, the file as it was.
+TEST(ScopertoCalcola, AnUnreadableBreakdownStopsTheRunByName) {
+    fixture::AccountFixture f;
+    f.addMovement({.booked = d(2005, 1, 10), .euro = 100});
+    const long long closing = f.addMovement({.booked = d(2005, 3, 31), .euro = 30, .tipo = 8});
+    const long long cbx = f.addBreakdown(closing, {.interessiD = 20, .spese = 5, .cms = 5});
+    f.conto().exec(QStringLiteral("CREATE TEMP TABLE SanoCBX AS SELECT * FROM VOR_CBX"));
+    for (const test::UnreadableCase& c : test::unreadableBreakdownCases()) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.stored);
+        test::storeRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx, c.stored);
+        const QByteArray bytes = fixture::checksum(f.contoPath());
+        QString text = QStringLiteral("computed");
+        try {
+            Scoperto_Calcola(f.conto(), {kTutti});
+        } catch (const ComplessiIlleggibili& e) {
+            text = QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
+        }
+        EXPECT_EQ(text, QStringLiteral("5 Dettaglio n. %1: %2 %3").arg(cbx).arg(QLatin1String(c.campo), QLatin1String(c.fault)));
+        EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
+        test::storeRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx,
+                       QStringLiteral("(SELECT %1 FROM SanoCBX)").arg(QLatin1String(c.column)).toLatin1().constData());
+    }
+    EXPECT_EQ(Scoperto_Calcola(f.conto(), {kTutti}).size(), 1u);
+}
+
+// The sound edge files the program writes: every quarter computed, nothing refused.
+TEST(ScopertoCalcola, EverySoundEdgeFileIsTaken) {
+    for (const test::SoundEdge& e : test::soundEdges()) {
+        SCOPED_TRACE(e.name);
+        fixture::AccountFixture f;
+        test::writeSoundEdge(f.conto(), e);
+        const std::vector<Trimestre> t = Scoperto_Calcola(f.conto(), {kTutti});
+        ASSERT_EQ(t.size(), 1u);
+        EXPECT_EQ(t[0].movimenti, 3);
     }
 }
 

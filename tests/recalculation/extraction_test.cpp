@@ -2,6 +2,7 @@
 // closing movement under the mask, the mask and the period's last day.
 
 #include "common/engine_words.h"
+#include "common/hostile_dates.h"
 #include "recalc_fixture.h"
 #include "recalculation/extraction.h"
 
@@ -157,6 +158,18 @@ TEST(RecalcExtraction, AFailedSplitShowsItsBoxAndKeepsTheMovementWhole) {
                                                engineWords(t.f.conto(), QStringLiteral("SELECT CBX_ID FROM VOR_CBX")) +
                                                QStringLiteral("\nIstruzione: ") + read +
                                                QStringLiteral("\r\nOperazione: Estrazione Movimenti Complessi\r\n"));
+}
+
+// The sound edge files the program writes: each closing splits into its parts, no box.
+TEST(RecalcExtraction, EverySoundEdgeFileIsTakenWithItsBreakdown) {
+    for (const test::SoundEdge& e : test::soundEdges()) {
+        SCOPED_TRACE(e.name);
+        Recalc t;
+        test::writeSoundEdge(t.f.conto(), e);
+        const auto x = extract(t, t.in.mask, 2, 2, d(2099, 12, 31));
+        EXPECT_TRUE(t.prompt.messages().empty()) << t.prompt.messages()[0].text.toStdString();
+        EXPECT_GT(x.count, 3);
+    }
 }
 
 TEST(RecalcExtraction, MaskTypeZeroAndPeriodEnd) {

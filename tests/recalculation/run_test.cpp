@@ -5,6 +5,7 @@
 #include "recalc_fixture.h"
 #include "common/engine_words.h"
 #include "common/listed_dates.h"
+#include "common/file_checksum.h"
 #include "common/hostile_dates.h"
 #include "recalculation/extraction.h"
 
@@ -688,6 +689,34 @@ TEST(RecalcRun, AnUnreadableDateOrAmountStopsTheRunWithOneBox) {
                                                            QStringLiteral("Estrazione Movimenti")))
                       .toStdString());
         EXPECT_EQ(fixture::queryRows(t.f.conto(), all), before);
+    }
+}
+
+// A breakdown amount that is absent, no number or infinite is named in its closing
+// movement's box ("Dettaglio n. ..."), where it was read as 0 or infinity; the closing
+// then enters the run whole, and the file is left as it was.
+TEST(RecalcRun, AnUnreadableBreakdownIsNamedAndItsClosingEntersWhole) {
+    Recalc t;
+    t.move(d(2005, 1, 10), 100, "A");
+    const long long closing = t.move(d(2005, 3, 31), 50, "D", 8);
+    const long long cbx = t.f.addBreakdown(closing, {.interessiD = 40, .spese = 10});
+    t.credit({rate(d(2000, 1, 1), 1)});
+    t.debit({rate(d(2000, 1, 1), 10)});
+    t.f.conto().exec(QStringLiteral("CREATE TEMP TABLE SanoCBX AS SELECT * FROM VOR_CBX"));
+    for (const test::UnreadableCase& c : test::unreadableBreakdownCases()) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.stored);
+        test::storeRaw(t.f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx, c.stored);
+        const QByteArray bytes = fixture::checksum(t.f.contoPath());
+        t.prompt.clear();
+        const recalc::RecalcResults r = t.run();
+        EXPECT_EQ(r.outcome, RecalcOutcome::Completed);
+        ASSERT_FALSE(t.prompt.messages().empty());
+        EXPECT_EQ(t.prompt.messages()[0].text,
+                  test::unreadableBox(QStringLiteral("Dettaglio n. %1").arg(cbx), QLatin1String(c.campo), c.fault,
+                                      QStringLiteral("Estrazione Movimenti Complessi")));
+        EXPECT_EQ(fixture::checksum(t.f.contoPath()), bytes);
+        test::storeRaw(t.f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx,
+                       QStringLiteral("(SELECT %1 FROM SanoCBX)").arg(QLatin1String(c.column)).toLatin1().constData());
     }
 }
 

@@ -2,6 +2,7 @@
 // parts, in settlement order.
 
 #include "common/account_fixture.h"
+#include "common/hostile_dates.h"
 #include "common/message_box.h"
 #include "engine/movements.h"
 #include "platform/prompt_double.h"
@@ -10,6 +11,8 @@
 #include "schema/columns.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -134,6 +137,8 @@ TEST_F(Extraction, ClosingMovementWithoutOrWithTwoBreakdowns) {
     EXPECT_TRUE(prompt.messages().empty());
 }
 
+// A breakdown amount the reader refuses is named in its closing movement's own box, and
+// the closing enters whole.
 TEST_F(Extraction, NullBreakdownAmountKeepsTheClosingWhole) {
     const long long closing = f.addMovement({.booked = d(2005, 3, 31), .euro = 25, .tipo = 8});
     const long long cbx = f.addBreakdown(closing, {.spese = 10});
@@ -145,7 +150,21 @@ TEST_F(Extraction, NullBreakdownAmountKeepsTheClosingWhole) {
     ASSERT_EQ(prompt.messages().size(), 1u);
     EXPECT_EQ(prompt.messages()[0].title, QStringLiteral("VOR"));
     EXPECT_EQ(prompt.messages()[0].text,
-              QStringLiteral("Errore: 5E\r\nUtilizzo non valido di Null\r\nOperazione: Estrazione Movimenti Complessi\r\n"));
+              QStringLiteral("Errore: 5\r\nDettaglio n. %1: CMS Euro mancante\r\nOperazione: Estrazione Movimenti Complessi\r\n")
+                  .arg(cbx));
+}
+
+// The sound edge files the program writes: each closing splits into its parts, no box.
+TEST(RefdateSoundEdges, EveryEdgeFileIsTakenWithItsBreakdown) {
+    for (const test::SoundEdge& e : test::soundEdges()) {
+        SCOPED_TRACE(e.name);
+        fixture::AccountFixture f;
+        const long long closing = test::writeSoundEdge(f.conto(), e);
+        prompt::ScriptedPrompt p;
+        const auto r = refdate::RIC_Movimenti_Estrai(f.conto(), QString(32, QLatin1Char('0')), {}, engine::noProgress(), p);
+        EXPECT_TRUE(p.messages().empty()) << p.messages()[0].text.toStdString();
+        EXPECT_GE(std::count_if(r.rows.begin(), r.rows.end(), [&](const MovimentoRD& m) { return m.id == closing && m.cbx; }), 1);
+    }
 }
 
 // Breakdowns that cannot be read: each closing movement's own box, and the extraction

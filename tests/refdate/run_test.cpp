@@ -3,6 +3,7 @@
 
 #include "common/account_fixture.h"
 #include "common/listed_dates.h"
+#include "common/file_checksum.h"
 #include "common/hostile_dates.h"
 #include "common/message_box.h"
 #include "engine/movements.h"
@@ -490,6 +491,32 @@ TEST_F(Run, AnUnreadableDateOrAmountStopsTheRunWithOneBox) {
         EXPECT_EQ(fixture::queryRows(f.conto(), all), damaged);
         test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
                        QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(c.column)).toLatin1().constData());
+    }
+}
+
+// A breakdown amount that is absent, no number or infinite is named in its closing
+// movement's box ("Dettaglio n. ..."), where it was read as 0 or infinity; the closing
+// then enters the calendar whole, and the file is left as it was.
+TEST_F(Run, AnUnreadableBreakdownIsNamedAndItsClosingEntersWhole) {
+    golden();
+    const long long closing = f.addMovement({.booked = d(2005, 3, 31), .euro = 25, .tipo = 8});
+    const long long cbx = f.addBreakdown(closing, {.interessiD = 20, .spese = 5});
+    f.conto().exec(QStringLiteral("CREATE TEMP TABLE SanoCBX AS SELECT * FROM VOR_CBX"));
+    for (const test::UnreadableCase& c : test::unreadableBreakdownCases()) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.stored);
+        test::storeRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx, c.stored);
+        const QByteArray bytes = fixture::checksum(f.contoPath());
+        prompt::ScriptedPrompt p;
+        const auto r = refdate::RICD_Elabora(in, engine::noProgress(), p);
+        EXPECT_TRUE(r.completed());
+        EXPECT_EQ(test::boxesAfter(QString(), p),
+                  (QLatin1Char('\n') + test::unreadableBox(QStringLiteral("Dettaglio n. %1").arg(cbx),
+                                                           QLatin1String(c.campo), c.fault,
+                                                           QStringLiteral("Estrazione Movimenti Complessi")))
+                      .toStdString());
+        EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
+        test::storeRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx,
+                       QStringLiteral("(SELECT %1 FROM SanoCBX)").arg(QLatin1String(c.column)).toLatin1().constData());
     }
 }
 

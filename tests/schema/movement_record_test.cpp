@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -86,18 +88,53 @@ TEST_F(MovementRecordTest, BreakdownIsTheFirstRowAndGoesWithItsMovement) {
     nuovo.veCms = 7;
     EXPECT_EQ(schema::Scomposizione_Scrivi(f.conto(), nuovo), first);
     EXPECT_DOUBLE_EQ(schema::Scomposizione_Leggi(f.conto(), id)->veCms, 7);
-    EXPECT_FALSE(s->nullAmount);
-
-    // A Null amount reads as 0 and is flagged for the readers that refuse it.
-    f.conto().exec(QStringLiteral("UPDATE VOR_CBX SET CBX_VLCMS=NULL WHERE CBX_ID=?"), {first});
-    const auto conNull = schema::Scomposizione_Leggi(f.conto(), id);
-    ASSERT_TRUE(conNull);
-    EXPECT_TRUE(conNull->nullAmount);
-    EXPECT_DOUBLE_EQ(conNull->vlCms, 0);
-    EXPECT_DOUBLE_EQ(conNull->veCms, 7);
 
     schema::Movimento_Elimina(f.conto(), id);
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_CBX")).toLongLong(), 0);
+}
+
+// A breakdown amount that is absent, no number or infinite is refused by name by every
+// reader of breakdowns, the one by movement and the one by period alike (read as 0 or
+// infinity it moved a TEG or a balance); the period's reader can leave it out and keep
+// its refusal instead, for the ledger that shows it. The writer refuses the same.
+TEST_F(MovementRecordTest, AnUnreadableBreakdownAmountIsRefusedByNameByEveryReader) {
+    const auto id = f.addMovement({.booked = d(2010, 3, 31), .euro = 60, .tipo = 8});
+    const auto cbx = f.addBreakdown(id, {.interessiD = 50, .spese = 10});
+    f.conto().exec(QStringLiteral("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_CBX"));
+    for (const test::UnreadableCase& c : test::unreadableBreakdownCases()) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.stored);
+        test::storeRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx, c.stored);
+        const QString atteso = QStringLiteral("Dettaglio n. %1: %2 %3").arg(cbx).arg(QLatin1String(c.campo), QLatin1String(c.fault));
+        const auto rifiuto = [&](const std::function<void()>& leggi) {
+            try {
+                leggi();
+            } catch (const vb::Error& e) {
+                return e.description();
+            }
+            return QStringLiteral("accettato");
+        };
+        EXPECT_EQ(rifiuto([&] { schema::Scomposizione_Leggi(f.conto(), id); }), atteso);
+        EXPECT_EQ(rifiuto([&] { schema::Scomposizioni_Periodo(f.conto(), d(2010, 3, 1), d(2010, 3, 31)); }), atteso);
+        std::unordered_map<long long, vb::Error> rifiuti;
+        EXPECT_TRUE(schema::Scomposizioni_Periodo(f.conto(), d(2010, 3, 1), d(2010, 3, 31), &rifiuti).empty());
+        ASSERT_EQ(rifiuti.count(id), 1u);
+        EXPECT_EQ(rifiuti.at(id).description(), atteso);
+        EXPECT_EQ(schema::Scomposizione_Id(f.conto(), id), cbx);
+        test::storeRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx,
+                       QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(c.column)).toLatin1().constData());
+    }
+    schema::Scomposizione s = *schema::Scomposizione_Leggi(f.conto(), id);
+    const QStringList prima = fixture::queryRows(f.conto(), QStringLiteral("SELECT * FROM VOR_CBX"));
+    for (const double v : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+        s.veCms = v;
+        try {
+            schema::Scomposizione_Scrivi(f.conto(), s);
+            ADD_FAILURE() << "written";
+        } catch (const vb::Error& e) {
+            EXPECT_EQ(e.description(), QStringLiteral("Dettaglio n. %1: CMS Euro non valido").arg(cbx));
+        }
+    }
+    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT * FROM VOR_CBX")), prima);
 }
 
 TEST_F(MovementRecordTest, MonthlyRowRebuiltFromTheStoredMovements) {
@@ -170,21 +207,29 @@ TEST_F(MovementRecordTest, RebuildsAndTheBalanceBroughtForwardRefuseWhatCannotBe
     }
     const long long gennaio = f.conto().scalar(QStringLiteral("SELECT SAL_ID FROM VOR_Saldi WHERE DataRuriridomento = ?"),
                                                {d(2012, 1, 1)}).toLongLong();
-    for (const auto& [column, campo] : {std::pair{"SAL_VEDare", "Euro Dare"}, {"SAL_VLAvere", "Lire Avere"}}) {
-        for (const test::UnreadableValue& v : test::kUnreadableAmounts) {
-            SCOPED_TRACE(column);
-            SCOPED_TRACE(v.stored);
-            test::storeRaw(f.conto(), "VOR_Saldi", column, "SAL_ID", gennaio, v.stored);
-            QString text;
-            try {
-                schema::Saldi_Precedenti(f.conto(), d(2012, 3, 1));
-            } catch (const vb::Error& e) {
-                text = e.description();
-            }
-            EXPECT_EQ(text, QStringLiteral("Saldo n. %1: %2 %3").arg(gennaio).arg(QLatin1String(campo), QLatin1String(v.fault)));
-            test::storeRaw(f.conto(), "VOR_Saldi", column, "SAL_ID", gennaio, "0");
+    // The balance brought forward reads every field of the rows it sums through their
+    // declaration, and compares by date only days it takes: a date of another form sorts
+    // anywhere, so a row stored so was left out or taken without a word; a count of 1e300
+    // was brought forward as -9223372036854775807.
+    f.conto().exec(QStringLiteral("CREATE TEMP TABLE SanoSaldo AS SELECT * FROM VOR_Saldi"));
+    for (const test::UnreadableCase& c : test::unreadableBalanceCases()) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.stored);
+        test::storeRaw(f.conto(), "VOR_Saldi", c.column, "SAL_ID", gennaio, c.stored);
+        QString text;
+        try {
+            schema::Saldi_Precedenti(f.conto(), d(2012, 3, 1));
+        } catch (const vb::Error& e) {
+            text = e.description();
         }
+        EXPECT_EQ(text, QStringLiteral("Saldo n. %1: %2 %3").arg(gennaio).arg(QLatin1String(c.campo), QLatin1String(c.fault)));
+        test::storeRaw(f.conto(), "VOR_Saldi", c.column, "SAL_ID", gennaio,
+                       QStringLiteral("(SELECT %1 FROM SanoSaldo WHERE SAL_ID = %2)")
+                           .arg(QLatin1String(c.column))
+                           .arg(gennaio)
+                           .toLatin1()
+                           .constData());
     }
+    EXPECT_GT(schema::Saldi_Precedenti(f.conto(), d(2012, 3, 1)).movimenti, 0);
 }
 
 TEST_F(MovementRecordTest, BookingDateIndexIsAddedOnce) {

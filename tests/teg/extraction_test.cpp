@@ -1,4 +1,5 @@
 #include "common/account_fixture.h"
+#include "common/hostile_dates.h"
 #include "common/message_box.h"
 #include "engine/movements.h"
 #include "platform/prompt_double.h"
@@ -142,13 +143,14 @@ TEST(TegMovimentiComplessi, WarningShowsEuroFiguresWithTheEuroMask) {
     EXPECT_EQ(p.calls()[0].title, QStringLiteral("VOR"));
 }
 
-// A breakdown amount of no value fails at its own component: the charges before it stay,
-// the box comes with the normal pointer, which stays while the extraction goes on with
-// the next movement.
-TEST(TegMovimentiComplessi, AnAmountOfNoValueKeepsTheComponentsBeforeItAndTheNormalPointer) {
+// A breakdown amount of no value stops the extraction as an unreadable movement does,
+// with one box naming the breakdown and its field: no component of it is appended, and
+// nothing is computed from the movements read before it (left out, the closing movement
+// lowered the quarterly TEG without a word).
+TEST(TegMovimentiComplessi, AnAmountOfNoValueStopsTheExtractionByName) {
     fixture::AccountFixture f;
     const long long cbx = f.addMovement({.booked = d(2005, 3, 31), .euro = 20, .tipo = 8});
-    f.addBreakdown(cbx, {.interessiD = 12, .spese = 5, .cms = 3});
+    const long long riga = f.addBreakdown(cbx, {.interessiD = 12, .spese = 5, .cms = 3});
     f.conto().exec(QStringLiteral("UPDATE VOR_CBX SET CBX_VECms=NULL"));
     f.addMovement({.booked = d(2005, 4, 1), .euro = 7});
     prompt::ScriptedPrompt p;
@@ -160,16 +162,28 @@ TEST(TegMovimentiComplessi, AnAmountOfNoValueKeepsTheComponentsBeforeItAndTheNor
     } pointer(p);
     EstrazioneTEG r = TEG_EstraiMovimenti(f.conto(), pointer, p);
     ASSERT_EQ(p.messages().size(), 1u);
-    EXPECT_TRUE(fixture::isErrorBox(p.messages()[0], QStringLiteral("Errore: 5E\r\n"),
-                                    QStringLiteral("\r\nOperazione: Estrazione Movimenti Complessi\r\n")));
+    EXPECT_EQ(p.messages()[0].text,
+              QStringLiteral("Errore: 5\r\nDettaglio n. %1: CMS Euro mancante\r\nOperazione: Estrazione Movimenti\r\n").arg(riga));
     ASSERT_GE(pointer.seen.size(), 2u);
     EXPECT_EQ(pointer.seen[0], std::make_pair(true, size_t{0}));
-    EXPECT_EQ(pointer.seen[1], std::make_pair(false, size_t{0})) << "the normal pointer before the box";
-    for (size_t i = 2; i < pointer.seen.size(); ++i) EXPECT_FALSE(pointer.seen[i].first);
-    ASSERT_EQ(r.rstMovimenti.recordCount(), 2);
-    EXPECT_EQ(r.rstMovimenti.rowAt(0).getInt(Mov::MvB_TipoOperazione), 19);
-    EXPECT_DOUBLE_EQ(r.rstMovimenti.rowAt(0).getDouble(Mov::MvB_VEImporto), 5);
-    EXPECT_DOUBLE_EQ(r.rstMovimenti.rowAt(1).getDouble(Mov::MvB_VEImporto), 7);
+    EXPECT_EQ(pointer.seen.back(), std::make_pair(false, size_t{0})) << "the normal pointer before the box";
+    EXPECT_EQ(r.rstMovimenti.recordCount(), 0);
+}
+
+// The sound edge files the program writes: each closing splits into its parts, no box.
+TEST(TegSoundEdges, EveryEdgeFileIsTakenWithItsBreakdown) {
+    for (const test::SoundEdge& e : test::soundEdges()) {
+        SCOPED_TRACE(e.name);
+        fixture::AccountFixture f;
+        test::writeSoundEdge(f.conto(), e);
+        prompt::ScriptedPrompt p;
+        const EstrazioneTEG r = TEG_EstraiMovimenti(f.conto(), engine::noProgress(), p);
+        for (const auto& m : p.messages()) EXPECT_FALSE(test::holdsRefusal(m.text)) << m.text.toStdString();
+        EXPECT_GE(r.rstMovimenti.recordCount(), 3);
+        prompt::ScriptedPrompt q;
+        EXPECT_GE(TEG_EstraiMovimentiTipizzati(f.conto(), engine::noProgress(), q)->rows.size(), 3u);
+        for (const auto& m : q.messages()) EXPECT_FALSE(test::holdsRefusal(m.text)) << m.text.toStdString();
+    }
 }
 
 TEST(TegFiltraMovimenti, PeriodTypesAndBasis) {

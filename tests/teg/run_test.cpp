@@ -1,4 +1,5 @@
 #include "common/account_fixture.h"
+#include "common/file_checksum.h"
 #include "common/hostile_dates.h"
 #include "common/message_box.h"
 #include "platform/prompt_double.h"
@@ -510,6 +511,37 @@ TEST(TegElabora, AnUnreadableDateOrAmountStopsTheRunWithOneBox) {
         test::storeRaw(a.f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
                        QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(c.column)).toLatin1().constData());
     }
+}
+
+// A breakdown amount that is absent, no number or infinite (read as 0 it lowered the
+// quarterly TEG from 13,85 to 12,43, as infinity it made it "inf") stops the run as an
+// unreadable movement does: one box naming the breakdown, nothing computed, the file as it was.
+TEST(TegElabora, AnUnreadableBreakdownStopsTheRunWithOneBox) {
+    RunAccount a;
+    const long long cbx = a.f.conto().scalar(QStringLiteral("SELECT MIN(CBX_ID) FROM VOR_CBX")).toLongLong();
+    a.f.conto().exec(QStringLiteral("CREATE TEMP TABLE SanoCBX AS SELECT * FROM VOR_CBX"));
+    for (const test::UnreadableCase& c : test::unreadableBreakdownCases()) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.stored);
+        test::storeRaw(a.f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx, c.stored);
+        const QByteArray bytes = fixture::checksum(a.f.contoPath());
+        prompt::ScriptedPrompt p;
+        const AnalysisResults r = a.run(a.settings(), engine::noProgress(), p);
+        prompt::ScriptedPrompt q;
+        const auto typed = TEG_EstraiMovimentiTipizzati(a.f.conto(), engine::noProgress(), q);
+        const std::string box = (QLatin1Char('\n') + test::unreadableBox(QStringLiteral("Dettaglio n. %1").arg(cbx),
+                                                                       QLatin1String(c.campo), c.fault,
+                                                                       QStringLiteral("Estrazione Movimenti")))
+                                    .toStdString();
+        EXPECT_FALSE(r.bElaborato);
+        EXPECT_EQ(test::boxesAfter(QString(), p), box);
+        EXPECT_EQ(typed->rows.size(), 0u);
+        EXPECT_EQ(test::boxesAfter(QString(), q), box);
+        EXPECT_EQ(fixture::checksum(a.f.contoPath()), bytes);
+        test::storeRaw(a.f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx,
+                       QStringLiteral("(SELECT %1 FROM SanoCBX)").arg(QLatin1String(c.column)).toLatin1().constData());
+    }
+    prompt::ScriptedPrompt p;
+    EXPECT_TRUE(a.run(a.settings(), engine::noProgress(), p).bElaborato);
 }
 
 // The hourglass shows from the extraction to the run's end; an unreadable movement gives

@@ -226,6 +226,37 @@ TEST_F(AnnexWindow, MovementAnnexesPrintTheAnalysedPeriod) {
               (QStringList{"FUORI PERIODO|1|1", "PRELIEVO|1|1"}));
 }
 
+// The movement annexes read what they print as every run reads it: a movement changed
+// since the run into one the readers refuse (a debit stored "d", which the listings
+// printed as a credit) is refused by name, and no listing is shown.
+TEST_F(AnnexWindow, MovementAnnexesRefuseAMovementTheyCannotReadByName) {
+    annex("VOR_MOVIMENTI08", "00", "Lista Movimenti per Data");
+    annex("VOR_MOVIMENTI05", "00", "Lista Movimenti per Causale");
+    annex("VOR_MOVIMENTI03", "00", "Lista Competenze Trimestrali");
+    annex("VOR_ANALISITEG_002", "10", "Movimenti C/C Banca");
+    annex("VOR_ANALISITEG_010", "14", "Movimenti Esclusi");
+    const auto stampa = tegui::frmVORAnalisiTEGStampa.replace(&frmVORAnalisiTEGStampa::open);
+    shell::setLaunchPause(0);
+    // A closing movement, which every one of these listings prints.
+    const long long id = f.addMovement({.booked = d(2005, 3, 31), .euro = 10, .tipo = 8});
+    f.addBreakdown(id, {.interessiD = 10});
+    openAndRun();
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_Segno = 'd' WHERE MvB_ID = ?"), {id});
+    const QString rifiuto = QStringLiteral("Movimento n. %1: Segno non valido").arg(id);
+    fixture::onModal<frmVORAnalisiTEGStampa>([&](frmVORAnalisiTEGStampa& a) {
+        for (int k = 0; k < 5; ++k) {
+            SCOPED_TRACE(k);
+            a.option(k)->click();
+            a.cmdOK->click();
+            EXPECT_EQ(fixture::nextPreview(0), nullptr);
+        }
+        a.close();
+    });
+    w->cmdStampa->click();
+    ASSERT_EQ(prompts.messages().size(), 5u);
+    for (const auto& m : prompts.messages()) EXPECT_TRUE(m.text.contains(rifiuto)) << m.text.toStdString();
+}
+
 // A missing template: the movement annexes word the box in lower case, the analysis'
 // own annexes with a capital; the window comes back ready. The annexes 002 and 010 run
 // their own templates: without the movement listing's they still print.
