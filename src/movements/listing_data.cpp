@@ -4,6 +4,7 @@
 #include "schema/columns.h"
 #include "schema/ddl.h"
 #include "schema/movement_record.h"
+#include "schema/record_fields.h"
 #include "schema/sql.h"
 
 #include <algorithm>
@@ -107,6 +108,8 @@ long DataDisponibilita_Ordina(db::Connection& conto, vb::Date di, vb::Date df, Q
     // Every field the listing prints is read through the movement's reader, before the
     // table is touched: a Null amount would print as 0, an infinite one as "inf", a
     // value date out of the calendar as a day of no year.
+    // Selected by booking date: one that no comparison places is refused, not left out.
+    schema::Tracciato_ControllaColonna(conto, schema::tracciatoMovimenti(), M::DataRuriridomento);
     db::Query q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? AND %3 <= ?%4")
                                   .arg(schema::movimentoColumns(), name(M::name), name(M::DataRuriridomento),
                                        filtro.clause()),
@@ -118,9 +121,9 @@ long DataDisponibilita_Ordina(db::Connection& conto, vb::Date di, vb::Date df, Q
     };
     std::vector<Letto> letti;
     while (q.next()) {
-        schema::Movimento_Controlla(q);
+        const schema::Movimento m = schema::readMovimento(q);
         // A Null flag counts as set: the value date is the availability date.
-        letti.push_back({q.getDate(1), q.getDate(2), q.getInt(0), q.isNull(6) || q.getInt(6) != 0});
+        letti.push_back({m.contabile, m.valuta, m.id, q.isNull(6) || m.operazione});
     }
     struct Fine {
         engine::ProgressSink& p;

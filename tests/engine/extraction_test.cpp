@@ -261,8 +261,9 @@ TEST_F(ExtractionTest, TypeMaskDecidesWhatTakesPart) {
     EXPECT_NEAR(r.tVEDare, 50 + 120 + 80, 1e-9);
 }
 
-// A stored type 0 is a generic movement: it takes part as type 1 does.
-TEST_F(ExtractionTest, TypeZeroReadsTheMaskOfTypeOne) {
+// A stored type 0 is a generic movement: it is read as type 1, takes part as type 1 does
+// and counts in type 1's totals row.
+TEST_F(ExtractionTest, TypeZeroReadsAsTypeOne) {
     const auto zero = f.addMovement({.booked = d(2010, 2, 1), .euro = 7, .tipo = 0});
     for (QChar typeOne : {QChar('0'), QChar('1')}) {
         auto o = options();
@@ -272,8 +273,8 @@ TEST_F(ExtractionTest, TypeZeroReadsTheMaskOfTypeOne) {
         EXPECT_EQ(row.getText(engine::Mov::MvB_TipoM), "MGE");
         EXPECT_EQ(row.getBool(engine::Mov::MvB_Status), typeOne == '0');
         EXPECT_NEAR(r.tVEDare, (typeOne == '0' ? 3457 : 250), 1e-9);
-        // No totals row changes for type 0.
-        EXPECT_EQ(r.rstTotaliTipo.rowAt(0).getInt(engine::Tot::Top_OperazionE), 3);
+        EXPECT_EQ(row.getInt(engine::Mov::MvB_TipoOperazione), 1);
+        EXPECT_EQ(r.rstTotaliTipo.rowAt(0).getInt(engine::Tot::Top_OperazionE), 4);
     }
 }
 

@@ -191,8 +191,10 @@ TEST_F(LedgerStoreTest, AnUnreadableValueIsNamedAndLeftEmptyForCorrection) {
         if (c.column == "MvB_TipoOperazione") {
             EXPECT_EQ(r.getText(Movi::XXX_TipoM), QString());
         }
-        // Its amount counts while it and its sign can be read, in both currencies or neither.
-        const bool conta = c.column != "MvB_Segno" && c.column != "MvB_VEImporto" && c.column != "MvB_VLImporto";
+        // Its amount counts while it, its sign and its month can be read, in both currencies
+        // or neither.
+        const bool conta = c.column != "MvB_Segno" && c.column != "MvB_VEImporto" && c.column != "MvB_VLImporto" &&
+                           c.column != "DataRuriridomento";
         EXPECT_DOUBLE_EQ(m.tMese.veDare, conta ? 30 : 10);
         EXPECT_DOUBLE_EQ(m.tMese.vlDare, currency::EuroInLire(conta ? 30 : 10));
         EXPECT_DOUBLE_EQ(m.tMese.veAvere + m.tMese.vlAvere, 0);
@@ -356,7 +358,8 @@ TEST_F(LedgerStoreTest, RowsTheCellChecksRefuseStopTheSave) {
         {2005, 4, 5, {0, 1, 2005}, 1, 0, false, "Data valuta 00/01/2005 NON Valida (movimento del 05/04/2005)"},
         {2005, 4, 5, {15, 13, 2005}, 1, 0, false, "Data valuta 15/13/2005 NON Valida (movimento del 05/04/2005)"},
         {2005, 4, 5, {15, 0, 2005}, 1, 0, false, "Data valuta 15/00/2005 NON Valida (movimento del 05/04/2005)"},
-        {2005, 4, 5, {15, 4, 1969}, 1, 0, false, "Data valuta 15/04/1969 NON Valida (movimento del 05/04/2005)"},
+        {2005, 4, 5, {15, 4, 1969}, 1, 0, false,
+         "Data Valuta 15/04/1969 fuori limiti (01/01/1970-31/12/2099) (movimento del 05/04/2005)"},
         {2005, 4, 5, {5, 4, 2005}, -5, 0, false, "Importo -5,00 € NON Valido (movimento del 05/04/2005)"},
         {2005, 4, 5, {5, 4, 2005}, 0, -0.01, false, "Importo -0,01 € NON Valido (movimento del 05/04/2005)"},
         {2005, 4, 5, {5, 4, 2005}, 100, 50, false, "Ambedue gli Importi sono <>0 (movimento del 05/04/2005)"},
@@ -424,7 +427,7 @@ TEST_F(LedgerStoreTest, NewUntouchedRowsAreNotWrittenAndASecondSaveWritesNothing
     nuovaRiga(m, 6);  // never touched
     salva(m);
     EXPECT_EQ(count(schema::VOR_Movimenti::name), 1);
-    EXPECT_EQ(stored(id).documento, " ");  // a rewritten movement loses its document
+    EXPECT_EQ(stored(id).documento, "DOC");  // a field no cell shows is never rewritten
     // The month read again is all Read: a second save writes no movement.
     f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_Documento='DOC'"));
     salva(leggi(2010, 1));
