@@ -155,6 +155,43 @@ std::vector<schema::MovimentoLetto> leggiMese(db::Connection& conto, vb::Date fi
     return out;
 }
 
+// The movements no month of the ledger reaches, by id: a booking date Null, not a text,
+// or a text outside every month's range (before the first day the declaration takes,
+// after its last, between a month's last day and the next month's first: "2024-02-30",
+// "2024-01-31 10:00"). Along the booking-date index, one seek a month; without that index,
+// every stored booking date the declaration refuses, in one pass.
+std::vector<long long> fuoriDaOgniMese(db::Connection& conto) {
+    const schema::Tracciato& t = schema::tracciatoMovimenti();
+    const schema::Campo& c = t.campo(M::DataRuriridomento);
+    std::vector<long long> out;
+    const bool indice =
+        conto.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_index_list(?) l JOIN pragma_index_info(l.name) i "
+                                    "ON i.seqno = 0 AND i.name = ? COLLATE NOCASE"),
+                     {QString::fromLatin1(M::name), QString::fromLatin1(M::DataRuriridomento)})
+            .toLongLong() > 0;
+    if (!indice) {
+        for (const schema::RigaRifiutata& r : schema::Tracciato_RifiutiColonna(conto, t, M::DataRuriridomento))
+            out.push_back(r.chiave);
+        return out;
+    }
+    const vb::Date primo(static_cast<std::int32_t>(c.minimo)), ultimo(static_cast<std::int32_t>(c.massimo));
+    const int mesi = (ultimo.year() - primo.year()) * 12 + ultimo.month() - primo.month() + 1;
+    const QString d = schema::sql::name(M::DataRuriridomento), tabella = schema::sql::name(M::name),
+                  id = schema::sql::name(M::MvB_ID);
+    auto q = conto.query(
+        QStringLiteral("WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < ?3), "
+                       "g(a, b) AS (SELECT date(?1, 'start of month', '+' || n || ' months', '-1 day'), "
+                       "date(?1, 'start of month', '+' || n || ' months') FROM k) "
+                       "SELECT m.%1 FROM g JOIN %2 m ON m.%3 > g.a AND m.%3 < g.b "
+                       "UNION SELECT %1 FROM %2 WHERE %3 IS NULL OR %3 < ?1 OR %3 > ?2")
+            .arg(id, tabella, d),
+        {primo, ultimo, mesi});
+    while (q.next()) out.push_back(q.getInt(0));
+    // Sorted here: an ORDER BY turns the union into a scan of the whole table.
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 db::TableStamp::Rows improntaLetti(const std::vector<schema::MovimentoLetto>& letti) {
     db::TableStamp::Rows rows;
     rows.reserve(letti.size());
@@ -185,17 +222,10 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
     namespace X = schema::VOR_CBX;
     // The movements no month can take, named in the box and shown in every month: left
     // out of all, they could never be seen nor corrected.
-    std::vector<long long> fuori;
-    for (const schema::RigaRifiutata& r :
-         schema::Tracciato_RifiutiColonna(conto, schema::tracciatoMovimenti(), M::DataRuriridomento)) {
-        fuori.push_back(r.chiave);
-        m.illeggibili << r.rifiuto;
-    }
+    const std::vector<long long> fuori = fuoriDaOgniMese(conto);
     // Read once: the movements for the fingerprints, the checks of their values below.
     std::vector<schema::MovimentoLetto> movimenti = leggiMese(conto, first, last, fuori);
-    for (const schema::MovimentoLetto& l : movimenti)
-        for (const QString& rifiuto : l.rifiuti)
-            if (!m.illeggibili.contains(rifiuto)) m.illeggibili << rifiuto;
+    for (const schema::MovimentoLetto& l : movimenti) m.illeggibili << l.rifiuti;
     m.rstMovi.setLoadStamp(std::make_shared<const db::TableStamp>(db::TableStamp::ofRead(
         conto, schema::sql::name(M::name), schema::sql::name(M::MvB_ID), improntaLetti(movimenti),
         [first, last, fuori](db::Connection& c) { return improntaLetti(leggiMese(c, first, last, fuori)); })));
