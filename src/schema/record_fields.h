@@ -125,17 +125,8 @@ QString Campo_Rifiuto(const Campo& c, const vb::Variant& v);
 // The same raised as the reader raises it, naming the row.
 void Campo_ControllaScrittura(const Campo& c, const vb::Variant& v, const RigaLetta& riga);
 
-// Refuses (as the reader does, naming the first row by key that holds it) any stored
-// value of one field that the field refuses, wherever it sorts: a run that selects by
-// that column in SQL calls it first, since a value no comparison can place would leave
-// its row out, or take it, without a word. One pass over the column's distinct values,
-// along its index where it has one. With `richiesto` a Null is refused too, even where
-// the field may be empty: a selection by that column has no place for it either.
-void Tracciato_ControllaColonna(db::Connection& conn, const Tracciato& t, std::string_view colonna,
-                                bool richiesto = false);
-
 // Every row, by key, whose stored value of that field the field refuses, with the
-// refusal's text naming it (as Tracciato_ControllaColonna would raise it): for a window
+// refusal's text naming it (as Tracciato_ControllaColonna below would raise it): for a window
 // that shows such rows to be corrected rather than refusing them. The same one pass, and
 // one more for each refused value many rows hold.
 struct RigaRifiutata {
@@ -144,5 +135,14 @@ struct RigaRifiutata {
 };
 std::vector<RigaRifiutata> Tracciato_RifiutiColonna(db::Connection& conn, const Tracciato& t, std::string_view colonna,
                                                      bool richiesto = false);
+
+// Refuses (as the reader does, naming the first row by key that holds it) any stored
+// value of one field that the field refuses, wherever it sorts: a run that selects by
+// that column in SQL calls it first, since a value no comparison can place would leave
+// its row out, or take it, without a word. One pass over the column's distinct values,
+// along its index where it has one. With `richiesto` a Null is refused too, even where
+// the field may be empty: a selection by that column has no place for it either.
+void Tracciato_ControllaColonna(db::Connection& conn, const Tracciato& t, std::string_view colonna,
+                                bool richiesto = false);
 
 }  // namespace schema
