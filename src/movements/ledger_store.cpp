@@ -164,12 +164,7 @@ std::vector<long long> fuoriDaOgniMese(db::Connection& conto) {
     const schema::Tracciato& t = schema::tracciatoMovimenti();
     const schema::Campo& c = t.campo(M::DataRuriridomento);
     std::vector<long long> out;
-    const bool indice =
-        conto.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_index_list(?) l JOIN pragma_index_info(l.name) i "
-                                    "ON i.seqno = 0 AND i.name = ? COLLATE NOCASE"),
-                     {QString::fromLatin1(M::name), QString::fromLatin1(M::DataRuriridomento)})
-            .toLongLong() > 0;
-    if (!indice) {
+    if (!schema::Colonna_Indicizzata(conto, M::name, M::DataRuriridomento)) {
         for (const schema::RigaRifiutata& r : schema::Tracciato_RifiutiColonna(conto, t, M::DataRuriridomento))
             out.push_back(r.chiave);
         return out;

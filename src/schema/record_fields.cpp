@@ -214,13 +214,25 @@ QString rifiutoValore(const db::Query& q, int i, const Campo& c) {
 
 }  // namespace
 
+bool Colonna_Indicizzata(db::Connection& conn, const char* tabella, const char* colonna) {
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_index_list(?) l JOIN pragma_index_info(l.name) i "
+                                      "ON i.seqno = 0 AND i.name = ? COLLATE NOCASE"),
+                       {QString::fromLatin1(tabella), QString::fromLatin1(colonna)})
+               .toLongLong() > 0;
+}
+
 void Tracciato_ControllaColonna(db::Connection& conn, const Tracciato& t, std::string_view colonna, bool richiesto) {
     Campo c = t.campo(colonna);
     if (richiesto) c.facoltativo = false;
     // Each stored value once, with the lowest key that holds it, walked along the column's
-    // index: only the rows of a refused value are named, the first of them by key.
-    auto q = conn.query(QStringLiteral("SELECT MIN(%1), %2 FROM %3 GROUP BY %2")
-                            .arg(sql::name(t.chiave), sql::name(c.colonna), sql::name(t.tabella)));
+    // index: only the rows of a refused value are named, the first of them by key. A
+    // column without an index is read once in the table's order instead: grouping it
+    // would sort every row first.
+    const bool indice = Colonna_Indicizzata(conn, t.tabella, c.colonna);
+    auto q = conn.query(indice ? QStringLiteral("SELECT MIN(%1), %2 FROM %3 GROUP BY %2")
+                                     .arg(sql::name(t.chiave), sql::name(c.colonna), sql::name(t.tabella))
+                               : QStringLiteral("SELECT %1, %2 FROM %3")
+                                     .arg(sql::name(t.chiave), sql::name(c.colonna), sql::name(t.tabella)));
     std::optional<long long> primo;
     QString perche;
     while (q.next()) {

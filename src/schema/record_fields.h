@@ -125,6 +125,9 @@ QString Campo_Rifiuto(const Campo& c, const vb::Variant& v);
 // The same raised as the reader raises it, naming the row.
 void Campo_ControllaScrittura(const Campo& c, const vb::Variant& v, const RigaLetta& riga);
 
+// Whether an index of the table begins with that column.
+bool Colonna_Indicizzata(db::Connection& conn, const char* tabella, const char* colonna);
+
 // Every row, by key, whose stored value of that field the field refuses, with the
 // refusal's text naming it (as Tracciato_ControllaColonna below would raise it): for a window
 // that shows such rows to be corrected rather than refusing them. The same one pass, and
