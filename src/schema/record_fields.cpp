@@ -119,9 +119,15 @@ const Campo& Tracciato::campo(std::string_view colonna) const {
 }
 
 int Tracciato::posizione(std::string_view colonna) const {
+    // Column names are ASCII: compared without a text made for each (a save asks it per row).
     const auto uguale = [&](const char* nome) {
-        return QString::fromLatin1(nome).compare(
-                   QString::fromUtf8(colonna.data(), static_cast<int>(colonna.size())), Qt::CaseInsensitive) == 0;
+        std::size_t k = 0;
+        for (; nome[k] != '\0'; ++k) {
+            if (k >= colonna.size()) return false;
+            const auto basso = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; };
+            if (basso(nome[k]) != basso(colonna[k])) return false;
+        }
+        return k == colonna.size();
     };
     if (uguale(chiave)) return 0;
     for (std::size_t k = 0; k < campi.size(); ++k)
