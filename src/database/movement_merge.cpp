@@ -224,10 +224,8 @@ void leggiMesi(db::Connection& conto, const Months& months, long long sotto, Mon
         const QString text = q.getText(monthText);
         if (!months.count({text.left(4).toInt(), text.mid(5, 2).toInt()}))
             continue;
-        schema::Movimento_Controlla(q, 0, true);
-        const vb::Date booked = q.getDate(1);
-        const Month month{booked.year(), booked.month()};
-        const schema::Movimento m = schema::readMovimento(q);
+        const schema::Movimento m = schema::readMovimento(q, 0, true);
+        const Month month{m.contabile.year(), m.contabile.month()};
         rows[month].push_back({m.contabile, m.id, m.isDebit(), m.ve, m.vl});
     }
 }
@@ -266,7 +264,7 @@ void MovementMerge::start(bool emptyFirst) {
     if (!emptyFirst) {
         // The months are rebuilt by booking date: one of the destination's own that no
         // selection places would be left out of its month's sums unseen.
-        schema::Movimenti_ControllaDateContabili(m_destination);
+        schema::Tracciato_ControllaColonna(m_destination, schema::tracciatoMovimenti(), M::DataRuriridomento);
         return;
     }
     // Inside the merge's transaction: stored alone, a kill before the copies would leave

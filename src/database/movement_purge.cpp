@@ -6,6 +6,7 @@
 #include "schema/columns.h"
 #include "schema/date_bounds.h"
 #include "schema/movement_record.h"
+#include "schema/record_fields.h"
 #include "shell/account_database.h"
 
 #include <algorithm>
@@ -27,23 +28,11 @@ QString field(DateKind kind) {
 QString inRange(DateKind kind) { return QStringLiteral(" WHERE %1 >= ? AND %1 < ?").arg(field(kind)); }
 db::Params rangeParams(vb::Date from, vb::Date to) { return {from, to + 1}; }
 
-QString campoData(DateKind kind) {
-    return kind == DateKind::Booking ? QStringLiteral("Data Contabile") : QStringLiteral("Data Valuta");
-}
-
-// Refuses, by name, the first movement (by id) whose value date no selection by date in
-// SQL places: Null, a number, a blob, a text not beginning with a year. Such a movement
-// would be neither deleted nor kept knowingly.
-void controllaDateValuta(db::Connection& conto) {
-    db::Query q = conto.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IS NULL OR %2 < '0000-' OR %2 >= ':' "
-                                             "ORDER BY %1 LIMIT 1")
-                                  .arg(M::MvB_ID, M::MvB_DataValuta, M::name));
-    if (!q.next())
-        return;
-    const long long id = q.getInt(0);
-    schema::DataSelezioneLetta(q, 1, schema::RigaLetta::movimento(id), campoData(DateKind::Value));
-    // No value of those kinds passes the reader; the refusal stands all the same.
-    throw vb::Error(vb::ErrorCode::InvalidArgument, schema::movimentoN(id) + QStringLiteral(": Data Valuta non valida"));
+// The movement's field of that date, through its declaration: a selection by it has no
+// place for a Null either.
+schema::Campo campoData(DateKind kind) {
+    return schema::richiesto(
+        schema::tracciatoMovimenti().campo(kind == DateKind::Booking ? M::DataRuriridomento : M::MvB_DataValuta));
 }
 
 // The months whose monthly rows the deletion rebuilds, after every value the run reads is
@@ -54,9 +43,13 @@ void controllaDateValuta(db::Connection& conto) {
 // index, which the deletion makes first.
 std::vector<std::pair<int, int>> controllaLetture(db::Connection& conto, DateKind kind, vb::Date from, vb::Date to) {
     // The months are rebuilt by booking date, whichever date chose the movements.
-    schema::Movimenti_ControllaDateContabili(conto);
+    // Every stored value of each selecting date, wherever it sorts ("05/03/2005" sorts
+    // among the days of 2005 and would be kept), before anything is selected.
+    const schema::Tracciato& t = schema::tracciatoMovimenti();
+    schema::Tracciato_ControllaColonna(conto, t, M::DataRuriridomento);
     if (kind == DateKind::Value)
-        controllaDateValuta(conto);
+        schema::Tracciato_ControllaColonna(conto, t, M::MvB_DataValuta, true);
+    const schema::Campo contabile = campoData(DateKind::Booking), valuta = campoData(DateKind::Value);
     const db::Params params = rangeParams(from, to);
     std::vector<std::pair<int, int>> months;
     {
@@ -71,9 +64,9 @@ std::vector<std::pair<int, int>> controllaLetture(db::Connection& conto, DateKin
         db::Query q = conto.query(sql, params);
         while (q.next()) {
             const schema::RigaLetta riga = schema::RigaLetta::movimento(q.getInt(0));
-            const vb::Date booked = schema::DataSelezioneLetta(q, 1, riga, campoData(DateKind::Booking));
+            const vb::Date booked = schema::Campo_Leggi(q, 1, contabile, riga).toDate();
             if (kind == DateKind::Value)
-                schema::DataSelezioneLetta(q, 2, riga, campoData(DateKind::Value));
+                schema::Campo_Leggi(q, 2, valuta, riga);
             if (months.empty() || months.back() != std::pair{booked.year(), booked.month()})
                 months.emplace_back(booked.year(), booked.month());
         }
@@ -105,13 +98,13 @@ DateSpan movementDates(db::Connection& conto, DateKind kind) {
     // a number before every day: each end is read through the reader, which refuses
     // them by name. A table without the column fails here, as MIN did.
     const QString sql = QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1 %4, %2 LIMIT 1");
-    const QString campo = campoData(kind);
+    const schema::Campo campo = campoData(kind);
     for (const bool primo : {true, false}) {
         db::Query q = conto.query(
             sql.arg(field(kind), M::MvB_ID, M::name, primo ? QStringLiteral("ASC") : QStringLiteral("DESC")));
         if (!q.next())
             return span;
-        const vb::Date d = schema::DataSelezioneLetta(q, 0, schema::RigaLetta::movimento(q.getInt(1)), campo);
+        const vb::Date d = schema::Campo_Leggi(q, 0, campo, schema::RigaLetta::movimento(q.getInt(1))).toDate();
         (primo ? span.first : span.last) = d;
     }
     span.count = conto.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(M::name)).toLongLong();

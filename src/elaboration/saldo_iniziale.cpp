@@ -4,6 +4,7 @@
 #include "platform/currency.h"
 #include "schema/columns.h"
 #include "schema/movement_record.h"
+#include "schema/record_fields.h"
 #include "schema/sql.h"
 
 #include <cmath>
@@ -43,8 +44,7 @@ SaldoIniziale scriviSaldoIniziale(db::Connection& conto, wa::WorkArea& movimenti
                                 {primoGiorno, kTipoSaldo});
     if (!src.next()) return out;
     // A balance without a value date matches no day of the run, as any such movement.
-    schema::Movimento_Controlla(src, 0, true);
-    const schema::Movimento saldo = schema::readMovimento(src);
+    const schema::Movimento saldo = schema::readMovimento(src, 0, true);
     const bool saldoSenzaValuta = src.isNull(2);  // it then matches no day, as any such movement
     double b = saldo.isDebit() ? -saldo.ve : saldo.ve;
 
@@ -52,20 +52,21 @@ SaldoIniziale scriviSaldoIniziale(db::Connection& conto, wa::WorkArea& movimenti
     // Only by value date: by booking date the stored balance already holds what was booked
     // before the first day, and taking it out again would open the period wrong.
     if (tipoElaborazione == 1) {
-        // A value date the comparison cannot place (Null, a number, a text not exactly a
-        // day as the program stores it) and a type it cannot tell from a balance are
-        // taken too, for the reader to refuse: left out, the movement's money would stay
-        // in the balance or leave it without a word.
+        // Every stored date the selection compares is checked first, wherever it sorts
+        // (Null, a number, "2023-02-30", a text of another form), and a type it cannot tell
+        // from a balance is taken, for the reader to refuse: left out, the movement's money
+        // would stay in the balance or leave it without a word.
+        const schema::Tracciato& t = schema::tracciatoMovimenti();
+        schema::Tracciato_ControllaColonna(conto, t, M::DataRuriridomento);
+        schema::Tracciato_ControllaColonna(conto, t, M::MvB_DataValuta, true);
         db::Query q = conto.query(
             QStringLiteral("SELECT ") + schema::movimentoColumns() + from +
-                QStringLiteral(" WHERE %1 < ? AND (%2 >= ? OR %2 IS NULL OR date(%2) IS NOT %2)"
-                               " AND (%3 <> ? OR %3 IS NULL) ORDER BY %1 ASC, %4 ASC")
+                QStringLiteral(" WHERE %1 < ? AND %2 >= ? AND (%3 <> ? OR %3 IS NULL) ORDER BY %1 ASC, %4 ASC")
                     .arg(sql::name(M::DataRuriridomento), sql::name(M::MvB_DataValuta),
                          sql::name(M::MvB_TipoOperazione), sql::name(M::MvB_ID)),
             {primoGiorno, primoGiorno, kTipoSaldo});
         wa::WorkArea& list = *out.precedenti;
         while (q.next()) {
-            schema::Movimento_Controlla(q);
             const schema::Movimento m = schema::readMovimento(q);
             b += m.isDebit() ? m.ve : -m.ve;  // a debit is added back, a credit taken away
             list.addNew();

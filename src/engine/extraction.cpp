@@ -4,6 +4,7 @@
 #include "engine/movements.h"
 #include "schema/columns.h"
 #include "schema/movement_record.h"
+#include "schema/record_fields.h"
 #include "schema/sql.h"
 
 #include <QHash>
@@ -72,6 +73,13 @@ Selection selection(const ElaborationOptions& o) {
                         QStringLiteral("Unknown kind of elaboration %1").arg(o.nTipoElaborazione));
     }
     return sel;
+}
+
+// Whether the selection compares value dates in SQL (ordering by them alone places
+// every movement the reader then checks).
+bool selezionaPerValuta(const ElaborationOptions& o) {
+    return o.nTipoElaborazione == 3 ||
+           (o.nTipoElaborazione == 1 && (o.bEsclPrecedenti || o.bInclSuccessivi || o.bInclPrecedenti));
 }
 
 struct Repair {
@@ -150,9 +158,11 @@ ExtractionResult Estrazione_Movimenti(db::Connection& conto, db::Connection& int
         tot.setInt(Tot::Top_OperazionE, 0);
         tot.setInt(Tot::Top_OperazionC, 0);
 
-        // The selection compares booking dates in SQL: a movement whose date it cannot
-        // place is refused here, not left out of the run.
-        schema::Movimenti_ControllaDateContabili(conto);
+        // The selection compares dates in SQL: a movement whose date it cannot place is
+        // refused here, not left out of the run (a Null value date too, where it selects).
+        const schema::Tracciato& tracciato = schema::tracciatoMovimenti();
+        schema::Tracciato_ControllaColonna(conto, tracciato, M::DataRuriridomento);
+        if (selezionaPerValuta(options)) schema::Tracciato_ControllaColonna(conto, tracciato, M::MvB_DataValuta, true);
         const Selection sel = selection(options);
         const QString table = sql::name(M::name);
         const int count = static_cast<int>(
@@ -183,13 +193,14 @@ ExtractionResult Estrazione_Movimenti(db::Connection& conto, db::Connection& int
             int done = 0;
             while (q.next()) {
                 // A movement without a value date matches no day of the run (its date stays Null).
-                try {
-                    schema::Movimento_Controlla(q, 0, true);
-                } catch (const vb::Error&) {
-                    repairs.clear();  // a refused file is left as it is
-                    throw;
-                }
-                const schema::Movimento m = schema::readMovimento(q);
+                const schema::Movimento m = [&] {
+                    try {
+                        return schema::readMovimento(q, 0, true);
+                    } catch (const vb::Error&) {
+                        repairs.clear();  // a refused file is left as it is
+                        throw;
+                    }
+                }();
                 const vb::Date contabile = m.contabile;
                 const long long id = m.id;
                 const QString& segno = m.segno;
@@ -216,17 +227,12 @@ ExtractionResult Estrazione_Movimenti(db::Connection& conto, db::Connection& int
                 QString descrizione = causale != 0 ? causali.value(causale, QStringLiteral(" ")) : QStringLiteral(" ");
                 mov.setText(Mov::Descrizione, descrizione.trimmed() + QLatin1Char(' ') + m.descrizione.trimmed());
 
-                if (tipo != 0) {
-                    const auto found = codici.constFind(tipo);
-                    if (found != codici.constEnd())
-                        mov.setText(Mov::MvB_TipoM, found.value());
-                    // The totals take the amounts as stored, before the agreement.
-                    TotaliTipo_Aggiungi(tot, tipo, segno, m.vl, m.ve);
-                } else {
-                    mov.setText(Mov::MvB_TipoM, QStringLiteral("MGE"));
-                }
+                // A stored type 0 was read as 1 ("MGE").
+                if (const auto found = codici.constFind(tipo); found != codici.constEnd())
+                    mov.setText(Mov::MvB_TipoM, found.value());
+                // The totals take the amounts as stored, before the agreement.
+                TotaliTipo_Aggiungi(tot, tipo, segno, m.vl, m.ve);
 
-                // Type 0 reads the mask character of type 1 (see tipoIncluso).
                 const bool partecipa = tipoIncluso(mask, tipo) && tipo != kSaldiIntermedi;
                 mov.setBool(Mov::MvB_Status, partecipa);
                 if (partecipa) {

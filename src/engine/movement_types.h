@@ -47,14 +47,15 @@ QString TipoMovimenti_Selezione(wa::WorkArea& lista);
 
 // The condition, on a row of VOR_Movimenti, that its type is none of the program's
 // (Null, a text, a blob, a number outside 0..schema::kUltimoTipoMovimento). A run that
-// selects by type adds it with OR, so that schema::TipoLetto refuses such a movement by
-// name rather than the selection leaving it out.
+// selects by type adds it with OR, so that its reader (the declaration of the movement's
+// type, schema/record_fields.h) refuses such a movement by name rather than the
+// selection leaving it out.
 QString tipoEstraneoSql();
 
 // The selection string as a condition on MvB_TipoOperazione, for the WHERE part of a
 // query on VOR_Movimenti: " AND (MvB_TipoOperazione IN (?,...) OR <type none of the
 // program's>)" with the kept types as bound values. All types left out keeps only the
-// movements of no type of the program's. Those a caller reads with schema::TipoLetto,
+// movements of no type of the program's. Those a caller reads through the declaration,
 // which refuses them by name.
 struct TipoMovimentiFiltro {
     std::vector<int> tipi;  // kept types, ascending (0 with 1)

@@ -7,6 +7,7 @@
 #include "schema/date_bounds.h"
 #include "schema/layout.h"
 #include "schema/movement_record.h"
+#include "schema/record_fields.h"
 #include "schema/sql.h"
 
 #include <QStringList>
@@ -51,10 +52,10 @@ bool Estrazione_Date(db::Connection& conto, vb::Date& prima, vb::Date& ultima) {
     auto u = conto.query(sql.arg(name(M::DataRuriridomento), name(M::name), QStringLiteral("DESC"), name(M::MvB_ID)));
     if (!u.next())
         return false;
-    const QString campo = QStringLiteral("Data Contabile");
+    const schema::Campo& campo = schema::tracciatoMovimenti().campo(M::DataRuriridomento);
     // A number sorts before every day and after Null: it is refused as no day.
-    prima = schema::DataSelezioneLetta(q, 0, schema::movimentoN(q.getInt(1)), campo);
-    ultima = schema::DataSelezioneLetta(u, 0, schema::movimentoN(u.getInt(1)), campo);
+    prima = schema::Campo_Leggi(q, 0, campo, schema::RigaLetta::movimento(q.getInt(1))).toDate();
+    ultima = schema::Campo_Leggi(u, 0, campo, schema::RigaLetta::movimento(u.getInt(1))).toDate();
     return true;
 }
 
@@ -91,21 +92,27 @@ Saldo Elaborazione_Saldo(db::Connection& conto, vb::Date inizio, vb::Date fine, 
     };
     std::vector<PerTipo> perTipo(tipi.recordCount());
 
+    // Selected by booking date: one that no comparison places is refused, not left out.
+    schema::Tracciato_ControllaColonna(conto, schema::tracciatoMovimenti(), M::DataRuriridomento);
     db::Params p = {inizio, fine};
     for (const auto& v : filtro.params())
         p.push_back(v);
     const int n = static_cast<int>(
-        conto.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2>=? AND %2<=? AND %3 IS NOT 0%4")
-                         .arg(name(M::name), name(M::DataRuriridomento), name(M::MvB_TipoOperazione), filtro.clause()),
+        conto.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2>=? AND %2<=?%3")
+                         .arg(name(M::name), name(M::DataRuriridomento), filtro.clause()),
                      p)
             .toLongLong());
-    // Type 0 stays out; a type none of the program's is read, to be refused by name.
-    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3>=? AND %3<=? AND %4 IS NOT 0%5 ORDER BY %3, %6")
+    // A stored type 0 is taken with type 1, as it reads; a type none of the program's is
+    // read, to be refused by name.
+    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3>=? AND %3<=?%4 ORDER BY %3, %5")
                              .arg(schema::sql::list({M::MvB_ID, M::DataRuriridomento, M::MvB_Segno, M::MvB_VLImporto,
                                                      M::MvB_VEImporto, M::MvB_TipoOperazione}),
-                                  name(M::name), name(M::DataRuriridomento), name(M::MvB_TipoOperazione),
-                                  filtro.clause(), name(M::MvB_ID)),
+                                  name(M::name), name(M::DataRuriridomento), filtro.clause(), name(M::MvB_ID)),
                          p);
+    const schema::Tracciato& tr = schema::tracciatoMovimenti();
+    const schema::Campo &cData = tr.campo(M::DataRuriridomento), &cSegno = tr.campo(M::MvB_Segno),
+                        &cVl = tr.campo(M::MvB_VLImporto), &cVe = tr.campo(M::MvB_VEImporto),
+                        &cTipo = tr.campo(M::MvB_TipoOperazione);
     wa::WorkArea& c = s.controllo;
     const auto scriviTipi = [&] {
         for (int i = 0; i < tipi.recordCount(); ++i) {
@@ -123,11 +130,11 @@ Saldo Elaborazione_Saldo(db::Connection& conto, vb::Date inizio, vb::Date fine, 
             const schema::RigaLetta movimento = schema::RigaLetta::movimento(q.getInt(0));
             // The range's text comparison takes "2011-02-30" or a day followed by any
             // text: no such date is shown nor grouped into a month.
-            const vb::Date data = schema::DataSelezioneLetta(q, 1, movimento, QStringLiteral("Data Contabile"));
-            const bool dare = schema::SegnoLetto(q, 2, movimento);
-            const double vl = schema::ImportoLetto(q, 3, movimento, schema::campoImportoLire());
-            const double ve = schema::ImportoLetto(q, 4, movimento, schema::campoImportoEuro());
-            const int tipo = schema::TipoLetto(q, 5, movimento);
+            const vb::Date data = schema::Campo_Leggi(q, 1, cData, movimento).toDate();
+            const bool dare = schema::Campo_Leggi(q, 2, cSegno, movimento).toString() == QLatin1String("D");
+            const double vl = schema::Campo_Leggi(q, 3, cVl, movimento).toDouble();
+            const double ve = schema::Campo_Leggi(q, 4, cVe, movimento).toDouble();
+            const int tipo = static_cast<int>(schema::Campo_Leggi(q, 5, cTipo, movimento).toLongLong());
             if (dare) {
                 ++s.nMovimentiDare;
                 s.nTotaleDareLire += vl;
@@ -183,6 +190,9 @@ int Correzione_Valori(db::Connection& conto, const wa::WorkArea& controllo) {
     const wa::WorkArea tutti = controllo.clone();
     std::set<std::pair<int, int>> mesi;
     int corretti = 0;
+    const schema::Tracciato& tr = schema::tracciatoMovimenti();
+    const schema::Campo &cData = tr.campo(M::DataRuriridomento), &cVl = tr.campo(M::MvB_VLImporto),
+                        &cVe = tr.campo(M::MvB_VEImporto);
     db::Transaction t(conto);
     for (int i = 0; i < tutti.recordCount(); ++i) {
         const wa::RowRef r = tutti.rowAt(i);
@@ -196,14 +206,15 @@ int Correzione_Valori(db::Connection& conto, const wa::WorkArea& controllo) {
                              {id});
         if (!q.next())
             continue;  // gone since the check
-        const vb::Date data = q.getDate(0);
+        const schema::RigaLetta movimento = schema::RigaLetta::movimento(id);
+        const vb::Date data = schema::Campo_Leggi(q, 0, cData, movimento).toDate();
         const QString update = QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?");
         if (lireGiuste)
             conto.exec(update.arg(name(M::name), name(M::MvB_VEImporto), name(M::MvB_ID)),
-                       {vb::Round(currency::LireInEuro(q.getDouble(1)), 2), id});
+                       {vb::Round(currency::LireInEuro(schema::Campo_Leggi(q, 1, cVl, movimento).toDouble()), 2), id});
         else
             conto.exec(update.arg(name(M::name), name(M::MvB_VLImporto), name(M::MvB_ID)),
-                       {vb::Round(currency::EuroInLire(q.getDouble(2)), 0), id});
+                       {vb::Round(currency::EuroInLire(schema::Campo_Leggi(q, 2, cVe, movimento).toDouble()), 0), id});
         mesi.emplace(data.year(), data.month());
         ++corretti;
     }

@@ -2,11 +2,14 @@
 
 #include "platform/error.h"
 #include "platform/vb.h"
-#include "schema/date_bounds.h"
+#include "platform/currency.h"
+#include "schema/columns.h"
+#include "schema/record_fields.h"
 #include "support/ambiente.h"
 #include "support/utilita.h"
 
 #include <cmath>
+#include <limits>
 
 namespace movimenti {
 
@@ -19,9 +22,26 @@ const QString kAttenzione = QStringLiteral("Attenzione !!\r\n");
 const QString kAttenzione1 = QStringLiteral("Attenzione !\r\n");
 
 int whole(double v) { return static_cast<int>(vb::Round(v, 0)); }
+
+namespace M = schema::VOR_Movimenti;
+
+// The declaration's writer's rule on the movement's field: what every reader takes.
+QString rifiutoDi(const char* colonna, const vb::Variant& v) {
+    return schema::Campo_Rifiuto(schema::tracciatoMovimenti().campo(colonna), v);
+}
 // In the locale's shortest general form, as a number joined to a text is ("12,5").
 QString number(double v) { return vb::Format(v, QString()); }
 int giorniMese(int mese, int anno) { return (vb::DateSerial(anno, mese + 1, 1) - 1).day(); }
+
+// The number a day, month or year cell begins with; one too large for any number is
+// beyond every range (Val raises Overflow).
+double numero(const QString& text) {
+    try {
+        return vb::Val(text);
+    } catch (const vb::Error&) {
+        return std::numeric_limits<double>::infinity();
+    }
+}
 
 double amount(const QString& text) {
     try {
@@ -54,12 +74,16 @@ CellaEsito Cella_Controlla(int col, CellaContesto ctx, wa::WorkArea* causali, pr
     CellaEsito e;
     Box box{prompt, e, ctx.alSalvataggio};
     QString t = ctx.testi[static_cast<std::size_t>(col)].trimmed();
-    double v = vb::Val(t);
+    double v = numero(t);
     const auto testo = [&](int c) { return e.nuoviTesti[c] ? *e.nuoviTesti[c] : ctx.testi[static_cast<std::size_t>(c)]; };
     switch (col) {
     case ColGiorno:
         if (v < 1 || v > 31 || v > giorniMese(ctx.nMese, ctx.nAnno))
             box.fail(QStringLiteral("Giorno ") + number(v) + QStringLiteral(" NON Valido"));
+        else if (const QString rifiuto =
+                     rifiutoDi(M::DataRuriridomento, vb::Date::fromYmd(ctx.nAnno, ctx.nMese, whole(v)));
+                 !rifiuto.isEmpty())
+            box.fail(rifiuto);
         break;
     case ColGiornoV:
         if (v < 1 || v > 31)
@@ -75,8 +99,7 @@ CellaEsito Cella_Controlla(int col, CellaContesto ctx, wa::WorkArea* causali, pr
             t = *e.nuoviTesti[ColAnnoV];
             v = vb::Val(t);
         }
-        if (v < schema::kFirstAcceptedDate.year() || v > schema::kLastAcceptedDate.year() || v < ctx.nAnno - 1 ||
-            v > ctx.nAnno + 1) {
+        if (v < ctx.nAnno - 1 || v > ctx.nAnno + 1) {
             box.fail(QStringLiteral("Anno ") + number(v) + QStringLiteral(" NON Valido\r\nDeve essere compreso tra ") +
                      QString::number(ctx.nAnno - 1) + QStringLiteral(" e ") + QString::number(ctx.nAnno + 1));
             break;
@@ -88,6 +111,14 @@ CellaEsito Cella_Controlla(int col, CellaContesto ctx, wa::WorkArea* causali, pr
             box.fail(QStringLiteral("Giorno ") + number(d) + QStringLiteral(" NON Valido per il Mese ") + number(m));
             e.prossimaColonna = ColGiornoV;
             break;
+        }
+        // The day typed as the readers take it: refused here what they would refuse.
+        if (mese >= 1 && mese <= 12 && whole(d) >= 1) {
+            if (const QString rifiuto = rifiutoDi(M::MvB_DataValuta, vb::Date::fromYmd(anno, mese, whole(d)));
+                !rifiuto.isEmpty()) {
+                box.fail(rifiuto);
+                break;
+            }
         }
         const double limite = vb::Val(ctx.maxGiorni.trimmed());
         if (limite > 0 && mese >= 1 && mese <= 12 && whole(d) >= 1) {
@@ -118,6 +149,16 @@ CellaEsito Cella_Controlla(int col, CellaContesto ctx, wa::WorkArea* causali, pr
             box.fail(QStringLiteral("Importo ") +
                      (ctx.bLire ? vb::Format(a, env.FormatoLire()) + QStringLiteral(" £ NON Valido")
                                 : vb::Format(a, env.FormatoEuro()) + QStringLiteral(" € NON Valido")));
+            break;
+        }
+        // The amount typed and the other currency derived from it, as the readers take them
+        // (a run of digits no double holds is infinite).
+        const bool lire = col == ColVLDare || col == ColVLAvere;
+        const double altro = lire ? currency::LireInEuro(a) : currency::EuroInLire(a);
+        QString rifiuto = lire ? rifiutoDi(M::MvB_VLImporto, a) : rifiutoDi(M::MvB_VEImporto, a);
+        if (rifiuto.isEmpty()) rifiuto = lire ? rifiutoDi(M::MvB_VEImporto, altro) : rifiutoDi(M::MvB_VLImporto, altro);
+        if (!rifiuto.isEmpty()) {
+            box.fail(rifiuto);
             break;
         }
         const bool avere = col == ColVLAvere || col == ColVEAvere;

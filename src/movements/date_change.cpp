@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "schema/columns.h"
 #include "schema/date_bounds.h"
+#include "schema/record_fields.h"
 #include "schema/sql.h"
 
 #include <cmath>
@@ -14,13 +15,27 @@ namespace {
 
 namespace M = schema::VOR_Movimenti;
 
-std::optional<vb::Date> dataContabile(db::Connection& conto, long long mvbId) {
+// The movement's booking date as its declaration reads it, or the refusal's error when
+// it can be read as none (the ledger shows such a movement in every month to be placed);
+// nothing when there is no such movement.
+struct Contabile {
+    std::optional<vb::Date> data;
+    std::optional<vb::Error> rifiuto;
+};
+std::optional<Contabile> dataContabile(db::Connection& conto, long long mvbId) {
     db::Query q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                                   .arg(schema::sql::name(M::DataRuriridomento), schema::sql::name(M::name),
                                        schema::sql::name(M::MvB_ID)),
                               {mvbId});
     if (!q.next()) return std::nullopt;
-    return q.getDate(0);
+    try {
+        return Contabile{schema::Campo_Leggi(q, 0, schema::tracciatoMovimenti().campo(M::DataRuriridomento),
+                                             schema::RigaLetta::movimento(mvbId))
+                             .toDate(),
+                         std::nullopt};
+    } catch (const vb::Error& e) {
+        return Contabile{std::nullopt, e};
+    }
 }
 
 }  // namespace
@@ -29,12 +44,10 @@ CambioData Movimenti_CambiaData(db::Connection& conto, const Tipi& tipi, const M
                                 const SaveOptions& options, long long mvbId, vb::Date nuova) {
     // Only dates the ledger can show: a movement moved outside them could not be reached
     // in any month, and the next opening of the account would offer it for deletion.
-    if (nuova < schema::kFirstAcceptedDate || nuova > schema::kLastAcceptedDate)
-        throw vb::Error(vb::ErrorCode::InvalidArgument,
-                        QStringLiteral("Data %1 fuori dai limiti (%2 - %3)")
-                            .arg(vb::Format(nuova, QStringLiteral("dd/mm/yyyy")),
-                                 vb::Format(schema::kFirstAcceptedDate, QStringLiteral("dd/mm/yyyy")),
-                                 vb::Format(schema::kLastAcceptedDate, QStringLiteral("dd/mm/yyyy"))));
+    // The declaration's writer's rule: what every reader takes.
+    if (const QString rifiuto = schema::Campo_Rifiuto(schema::tracciatoMovimenti().campo(M::DataRuriridomento), nuova);
+        !rifiuto.isEmpty())
+        throw vb::Error(vb::ErrorCode::InvalidArgument, rifiuto);
     if (daSalvare) Movimenti_Salva(conto, tipi, m, options);
     std::optional<vb::Error> errore;
     if (mvbId != 0) try {
@@ -46,8 +59,10 @@ CambioData Movimenti_CambiaData(db::Connection& conto, const Tipi& tipi, const M
                            .arg(schema::sql::name(M::name), schema::sql::name(M::DataRuriridomento),
                                 schema::sql::name(M::MvB_ID)),
                        {nuova, mvbId});
-            if (prima->year() != nuova.year() || prima->month() != nuova.month()) {
-                schema::Movimenti_RuriridoSaldi(conto, prima->year(), prima->month());
+            // A date of no month leaves none to rebuild.
+            const std::optional<vb::Date>& da = prima->data;
+            if (!da || da->year() != nuova.year() || da->month() != nuova.month()) {
+                if (da) schema::Movimenti_RuriridoSaldi(conto, da->year(), da->month());
                 schema::Movimenti_RuriridoSaldi(conto, nuova.year(), nuova.month());
             }
         }
@@ -60,7 +75,10 @@ CambioData Movimenti_CambiaData(db::Connection& conto, const Tipi& tipi, const M
 }
 
 std::optional<vb::Date> Movimenti_Cerca(db::Connection& conto, long long numero) {
-    return dataContabile(conto, numero);
+    const std::optional<Contabile> c = dataContabile(conto, numero);
+    if (!c) return std::nullopt;
+    if (c->rifiuto) throw *c->rifiuto;
+    return c->data;
 }
 
 long long numeroRegistrazione(const QString& testo) {

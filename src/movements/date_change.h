@@ -33,7 +33,8 @@ CambioData Movimenti_CambiaData(db::Connection& conto, const Tipi& tipi, const M
 
 // The booking date of the movement with registration number (MvB_ID) `numero`; nothing
 // when there is none, which is the case of 0, negative numbers and numbers beyond the
-// counter's range. Raises vb::Error on a database failure.
+// counter's range. Raises vb::Error on a database failure, and when its booking date can
+// be read as none (named as the readers name it).
 std::optional<vb::Date> Movimenti_Cerca(db::Connection& conto, long long numero);
 
 // The number a search text stands for: the number it begins with, rounded to a whole

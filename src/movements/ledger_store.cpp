@@ -8,6 +8,7 @@
 #include "schema/date_bounds.h"
 #include "schema/keystore.h"
 #include "schema/layout.h"
+#include "schema/record_fields.h"
 #include "schema/sql.h"
 #include "support/ambiente.h"
 
@@ -125,13 +126,6 @@ quint64 impronta(const schema::Scomposizione& x) {
     return i.h;
 }
 
-db::TableStamp::Rows improntaMovimenti(const std::vector<schema::Movimento>& movimenti) {
-    db::TableStamp::Rows rows;
-    rows.reserve(movimenti.size());
-    for (const schema::Movimento& mv : movimenti) rows.emplace_back(mv.id, impronta(mv));
-    return rows;
-}
-
 db::TableStamp::Rows improntaScomposizioni(const std::unordered_map<long long, schema::Scomposizione>& scomposizioni) {
     db::TableStamp::Rows rows;
     rows.reserve(scomposizioni.size());
@@ -139,30 +133,65 @@ db::TableStamp::Rows improntaScomposizioni(const std::unordered_map<long long, s
     return rows;
 }
 
-// Which values of a movement the month read could take, each checked by the reader the
-// runs use; every one refused adds its refusal's text to `illeggibili`.
-struct Leggibile {
-    bool contabile = true, valuta = true, vl = true, ve = true, segno = true, tipo = true;
-};
+namespace M = schema::VOR_Movimenti;
 
-Leggibile leggibile(const db::Query& q, QStringList& illeggibili) {
-    const schema::RigaLetta riga = schema::RigaLetta::movimento(q.getInt(0));
-    Leggibile ok;
-    const auto prova = [&](bool& campo, const auto& leggi) {
-        try {
-            leggi();
-        } catch (const vb::Error& e) {
-            campo = false;
-            illeggibili << e.description();
-        }
-    };
-    prova(ok.contabile, [&] { schema::DataSelezioneLetta(q, 1, riga, QStringLiteral("Data Contabile")); });
-    prova(ok.valuta, [&] { schema::DataSelezioneLetta(q, 2, riga, QStringLiteral("Data Valuta")); });
-    prova(ok.vl, [&] { schema::ImportoLetto(q, 3, riga, schema::campoImportoLire()); });
-    prova(ok.ve, [&] { schema::ImportoLetto(q, 4, riga, schema::campoImportoEuro()); });
-    prova(ok.segno, [&] { schema::SegnoLetto(q, 5, riga); });
-    prova(ok.tipo, [&] { schema::TipoLetto(q, 7, riga); });
-    return ok;
+// The month's movements as the ledger reads them: first those whose booking date no
+// month can take (`fuori`, by id), then those booked in the month, each read for
+// correction (schema::Movimento_LeggiPerCorrezione).
+std::vector<schema::MovimentoLetto> leggiMese(db::Connection& conto, vb::Date first, vb::Date last,
+                                              const std::vector<long long>& fuori) {
+    std::vector<schema::MovimentoLetto> out;
+    const QString select = QStringLiteral("SELECT %1 FROM %2 ").arg(schema::movimentoColumns(), schema::sql::name(M::name));
+    for (const long long id : fuori) {
+        auto q = conto.query(select + QStringLiteral("WHERE %1=?").arg(schema::sql::name(M::MvB_ID)), {id});
+        if (q.next()) out.push_back(schema::Movimento_LeggiPerCorrezione(q));
+    }
+    const std::set<long long> giaLetti(fuori.begin(), fuori.end());
+    auto q = conto.query(select + QStringLiteral("WHERE %1>=? AND %1<=? ORDER BY %1, %2")
+                                      .arg(schema::sql::name(M::DataRuriridomento), schema::sql::name(M::MvB_ID)),
+                         {first, last});
+    while (q.next())
+        if (!giaLetti.count(q.getInt(0))) out.push_back(schema::Movimento_LeggiPerCorrezione(q));
+    return out;
+}
+
+// The movements no month of the ledger reaches, by id: a booking date Null, not a text,
+// or a text outside every month's range (before the first day the declaration takes,
+// after its last, between a month's last day and the next month's first: "2024-02-30",
+// "2024-01-31 10:00"). Along the booking-date index, one seek a month; without that index,
+// every stored booking date the declaration refuses, in one pass.
+std::vector<long long> fuoriDaOgniMese(db::Connection& conto) {
+    const schema::Tracciato& t = schema::tracciatoMovimenti();
+    const schema::Campo& c = t.campo(M::DataRuriridomento);
+    std::vector<long long> out;
+    if (!schema::Colonna_Indicizzata(conto, M::name, M::DataRuriridomento)) {
+        for (const schema::RigaRifiutata& r : schema::Tracciato_RifiutiColonna(conto, t, M::DataRuriridomento))
+            out.push_back(r.chiave);
+        return out;
+    }
+    const vb::Date primo(static_cast<std::int32_t>(c.minimo)), ultimo(static_cast<std::int32_t>(c.massimo));
+    const int mesi = (ultimo.year() - primo.year()) * 12 + ultimo.month() - primo.month() + 1;
+    const QString d = schema::sql::name(M::DataRuriridomento), tabella = schema::sql::name(M::name),
+                  id = schema::sql::name(M::MvB_ID);
+    auto q = conto.query(
+        QStringLiteral("WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < ?3), "
+                       "g(a, b) AS (SELECT date(?1, 'start of month', '+' || n || ' months', '-1 day'), "
+                       "date(?1, 'start of month', '+' || n || ' months') FROM k) "
+                       "SELECT m.%1 FROM g JOIN %2 m ON m.%3 > g.a AND m.%3 < g.b "
+                       "UNION SELECT %1 FROM %2 WHERE %3 IS NULL OR %3 < ?1 OR %3 > ?2")
+            .arg(id, tabella, d),
+        {primo, ultimo, mesi});
+    while (q.next()) out.push_back(q.getInt(0));
+    // Sorted here: an ORDER BY turns the union into a scan of the whole table.
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+db::TableStamp::Rows improntaLetti(const std::vector<schema::MovimentoLetto>& letti) {
+    db::TableStamp::Rows rows;
+    rows.reserve(letti.size());
+    for (const schema::MovimentoLetto& l : letti) rows.emplace_back(l.m.id, impronta(l.m));
+    return rows;
 }
 
 }  // namespace
@@ -188,26 +217,20 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
     // window, its stored row untouched by a save.
     std::unordered_map<long long, vb::Error> dettagliIllegibili;
     const auto scomposizioni = schema::Scomposizioni_Periodo(conto, first, last, &dettagliIllegibili);
-    namespace M = schema::VOR_Movimenti;
     namespace X = schema::VOR_CBX;
+    // The movements no month can take, named in the box and shown in every month: left
+    // out of all, they could never be seen nor corrected.
+    const std::vector<long long> fuori = fuoriDaOgniMese(conto);
     // Read once: the movements for the fingerprints, the checks of their values below.
-    std::vector<schema::Movimento> movimenti;
-    std::vector<Leggibile> letti;
-    {
-        auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3>=? AND %3<=? ORDER BY %3, %4")
-                                 .arg(schema::movimentoColumns(), schema::sql::name(M::name),
-                                      schema::sql::name(M::DataRuriridomento), schema::sql::name(M::MvB_ID)),
-                             {first, last});
-        while (q.next()) {
-            movimenti.push_back(schema::readMovimento(q));
-            letti.push_back(leggibile(q, m.illeggibili));
-            if (const auto d = dettagliIllegibili.find(movimenti.back().id); d != dettagliIllegibili.end())
-                m.illeggibili << d->second.description();
-        }
+    std::vector<schema::MovimentoLetto> movimenti = leggiMese(conto, first, last, fuori);
+    for (const schema::MovimentoLetto& l : movimenti) {
+        m.illeggibili << l.rifiuti;
+        if (const auto d = dettagliIllegibili.find(l.m.id); d != dettagliIllegibili.end())
+            m.illeggibili << d->second.description();
     }
     m.rstMovi.setLoadStamp(std::make_shared<const db::TableStamp>(db::TableStamp::ofRead(
-        conto, schema::sql::name(M::name), schema::sql::name(M::MvB_ID), improntaMovimenti(movimenti),
-        [first, last](db::Connection& c) { return improntaMovimenti(schema::Movimenti_Periodo(c, first, last)); })));
+        conto, schema::sql::name(M::name), schema::sql::name(M::MvB_ID), improntaLetti(movimenti),
+        [first, last, fuori](db::Connection& c) { return improntaLetti(leggiMese(c, first, last, fuori)); })));
     m.rstMoviCBX.setLoadStamp(std::make_shared<const db::TableStamp>(db::TableStamp::ofRead(
         conto, schema::sql::name(X::name), schema::sql::name(X::CBX_ID), improntaScomposizioni(scomposizioni),
         [first, last](db::Connection& c) {
@@ -217,10 +240,15 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
     const int n = static_cast<int>(movimenti.size());
     // The bar shown at 0 of the month's movements, then a step as each row is in.
     if (n > 0) progress.progress(0, n, QString());
-    for (std::size_t k = 0; k < movimenti.size(); ++k) {
-        const schema::Movimento& mv = movimenti[k];
-        const Leggibile& ok = letti[k];
-        ++m.nMovimentiMese;
+    int letti = 0;
+    for (const schema::MovimentoLetto& l : movimenti) {
+        const schema::Movimento& mv = l.m;
+        struct {
+            bool contabile, valuta, vl, ve, segno, tipo;
+        } const ok{l.letto(M::DataRuriridomento), l.letto(M::MvB_DataValuta), l.letto(M::MvB_VLImporto),
+                   l.letto(M::MvB_VEImporto),     l.letto(M::MvB_Segno),      l.letto(M::MvB_TipoOperazione)};
+        // Counted in the month it is booked in: one of no month in none.
+        if (ok.contabile) ++m.nMovimentiMese;
         r.addLoaded();
         const long long idTemp = r.recordCount();
         r.setInt(Movi::XXX_ID, mv.id);
@@ -251,7 +279,7 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
         for (int i = 0; i < 4; ++i)
             r.setDouble(kCounted[i], r.isNull(kAmounts[i]) ? 0.0 : r.getDouble(kAmounts[i]));
         // Both currencies are counted or neither: the Lire and Euro totals stay the same movements.
-        if (ok.segno && ok.vl && ok.ve) {
+        if (ok.contabile && ok.segno && ok.vl && ok.ve) {
             (mv.isDebit() ? m.tMese.vlDare : m.tMese.vlAvere) += mv.vl;
             (mv.isDebit() ? m.tMese.veDare : m.tMese.veAvere) += mv.ve;
         } else {
@@ -274,8 +302,6 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
         r.setInt(Movi::XXX_NumeroOP, mv.id);
         if (!ok.tipo) {
             r.setText(Movi::XXX_TipoM, QString());
-        } else if (mv.tipo == 0) {
-            r.setText(Movi::XXX_TipoM, QStringLiteral("MGE"));
         } else if (const auto t = tipi.find(mv.tipo); t != tipi.end()) {
             r.setText(Movi::XXX_TipoM, t->second);
             if (mv.tipo == schema::kTipoComplesso) {
@@ -300,7 +326,12 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
         } else {
             r.setText(Movi::XXX_TipoM, QString());
         }
-        progress.progress(static_cast<int>(m.nMovimentiMese), n, QString());
+        Caricato& c = m.caricati.emplace_back();
+        c.letto = l;
+        for (int f = 0; f < Movi::FieldCount; ++f) c.celle.push_back(r.value(f));
+        c.anno = anno;
+        c.mese = mese;
+        progress.progress(++letti, n, QString());
     }
     r.moveFirst();
     m.rstMoviCBX.moveFirst();
@@ -468,10 +499,11 @@ namespace {
 
 vb::Error rigaRifiutata(const QString& testo) { return vb::Error(vb::ErrorCode::InvalidArgument, testo); }
 
-// The date of those parts, when the calendar has it and it lies in the years a movement may take.
+// The date of those parts, when the calendar has it (the range a movement may take is the
+// writer's rule of the declaration).
 std::optional<vb::Date> dataEsatta(long long anno, long long mese, long long giorno) {
-    if (anno < schema::kFirstAcceptedDate.year() || anno > schema::kLastAcceptedDate.year() || mese < 1 || mese > 12 ||
-        giorno < 1 || giorno > vb::DaysInMonth(static_cast<int>(anno), static_cast<int>(mese)))
+    if (anno < 100 || anno > 9999 || mese < 1 || mese > 12 || giorno < 1 ||
+        giorno > vb::DaysInMonth(static_cast<int>(anno), static_cast<int>(mese)))
         return std::nullopt;
     return vb::Date::fromYmd(static_cast<int>(anno), static_cast<int>(mese), static_cast<int>(giorno));
 }
@@ -483,68 +515,136 @@ QString parti(long long giorno, long long mese, long long anno) {
         .arg(anno, 4, 10, QLatin1Char('0'));
 }
 
-// The movement a changed row stores. A row the cell checks would refuse is refused here
-// too (vb::Error), rather than stored as another date or another amount: a booking day
-// outside the month, a value date the calendar lacks, a negative amount, both amounts.
-schema::Movimento movimentoDaRiga(const wa::RowRef& r, const Mese& m, const Tipi& tipi, bool bLire) {
+// What a changed row stores: the movement and the fields to write (schema::Movimento_Campo bits).
+struct DaScrivere {
     schema::Movimento mv;
+    unsigned campi = 0;
+};
+
+// The row as read, when it is a stored row of the month's read.
+const Caricato* caricatoDi(const wa::RowRef& r, const Mese& m) {
+    const long long id = r.getInt(Movi::XXX_ID), idTemp = r.getInt(Movi::XXX_IDTemp);
+    if (id == 0 || idTemp < 1 || idTemp > static_cast<long long>(m.caricati.size())) return nullptr;
+    const Caricato& c = m.caricati[static_cast<std::size_t>(idTemp - 1)];
+    return c.letto.m.id == id ? &c : nullptr;
+}
+
+// The movement a changed row stores. Each field of a stored row whose cells are as read
+// is left as stored; every other one is taken from its cells, and a row the cell checks
+// would refuse is refused here too (vb::Error), rather than stored as another date or
+// another amount: a booking day outside the month, a value date the calendar lacks, a
+// negative amount, both amounts. The declaration's writer's rule follows when it is written.
+DaScrivere movimentoDaRiga(const wa::RowRef& r, const Mese& m, const Tipi& tipi, bool bLire) {
+    const Caricato* letto = caricatoDi(r, m);
+    DaScrivere out;
+    schema::Movimento& mv = out.mv;
+    if (letto) mv = letto->letto.m;
     mv.id = r.getInt(Movi::XXX_ID);
-    const long long giorno = r.getInt(Movi::XXX_Giorno);
-    const auto contabile = dataEsatta(m.anno, m.mese, giorno);
-    if (!contabile)
-        throw rigaRifiutata(QStringLiteral("Data contabile %1 NON Valida").arg(parti(giorno, m.mese, m.anno)));
-    mv.contabile = *contabile;
+    const auto cambiate = [&](std::initializer_list<int> celle) {
+        if (!letto) return true;
+        for (const int f : celle)
+            if (r.value(f) != letto->celle[static_cast<std::size_t>(f)]) return true;
+        return false;
+    };
+    const auto scrive = [&](const char* colonna) { out.campi |= schema::Movimento_Campo(colonna); };
+    namespace M = schema::VOR_Movimenti;
+    // The declaration's writer's rule on a value taken from the cells, named as this save
+    // names its refusals.
+    const schema::Tracciato& t = schema::tracciatoMovimenti();
+    const auto regola = [&](const char* colonna, const vb::Variant& v, const QString& dove) {
+        if (const QString rifiuto = schema::Campo_Rifiuto(t.campo(colonna), v); !rifiuto.isEmpty())
+            throw rigaRifiutata(rifiuto + dove);
+    };
+    if (cambiate({Movi::XXX_Giorno}) || (letto && (letto->anno != m.anno || letto->mese != m.mese))) {
+        const long long giorno = r.getInt(Movi::XXX_Giorno);
+        const auto contabile = dataEsatta(m.anno, m.mese, giorno);
+        if (!contabile)
+            throw rigaRifiutata(QStringLiteral("Data contabile %1 NON Valida").arg(parti(giorno, m.mese, m.anno)));
+        regola(M::DataRuriridomento, *contabile, QString());
+        mv.contabile = *contabile;
+        scrive(M::DataRuriridomento);
+    }
+    const bool contabileNota = (out.campi & schema::Movimento_Campo(M::DataRuriridomento)) ||
+                               (letto && letto->letto.letto(M::DataRuriridomento));
     const QString movimento =
-        QStringLiteral(" (movimento del %1)").arg(vb::Format(mv.contabile, QStringLiteral("dd/mm/yyyy")));
-    const long long giornoV = r.getInt(Movi::XXX_GiornoV), meseV = r.getInt(Movi::XXX_MeseV),
-                    annoV = r.getInt(Movi::XXX_AnnoV);
-    const auto valuta = dataEsatta(annoV, meseV, giornoV);
-    if (!valuta)
-        throw rigaRifiutata(QStringLiteral("Data valuta %1 NON Valida").arg(parti(giornoV, meseV, annoV)) + movimento);
-    mv.valuta = *valuta;
-    const QString nota = r.getText(Movi::Descrizione);
-    mv.descrizione = nota.trimmed().isEmpty() ? QStringLiteral(" ") : nota;
-    const QString causale = r.getText(Movi::XXX_CauDescrizione);
-    mv.causale = causale.isEmpty() ? QStringLiteral(" ") : causale.left(32);
-    mv.idCausale = r.getInt(Movi::XXX_CausaleID);
-    mv.documento = QStringLiteral(" ");
-    mv.attivo = true;
-    double vlD = r.getDouble(Movi::XXX_VLTotaleD), vlA = r.getDouble(Movi::XXX_VLTotaleA);
-    double veD = r.getDouble(Movi::XXX_VETotaleD), veA = r.getDouble(Movi::XXX_VETotaleA);
+        contabileNota ? QStringLiteral(" (movimento del %1)").arg(vb::Format(mv.contabile, QStringLiteral("dd/mm/yyyy")))
+                      : QStringLiteral(" (movimento n. %1)").arg(mv.id);
+    if (cambiate({Movi::XXX_GiornoV, Movi::XXX_MeseV, Movi::XXX_AnnoV})) {
+        const long long giornoV = r.getInt(Movi::XXX_GiornoV), meseV = r.getInt(Movi::XXX_MeseV),
+                        annoV = r.getInt(Movi::XXX_AnnoV);
+        const auto valuta = dataEsatta(annoV, meseV, giornoV);
+        if (!valuta)
+            throw rigaRifiutata(QStringLiteral("Data valuta %1 NON Valida").arg(parti(giornoV, meseV, annoV)) + movimento);
+        regola(M::MvB_DataValuta, *valuta, movimento);
+        mv.valuta = *valuta;
+        scrive(M::MvB_DataValuta);
+    }
+    if (cambiate({Movi::Descrizione})) {
+        const QString nota = r.getText(Movi::Descrizione);
+        mv.descrizione = nota.trimmed().isEmpty() ? QStringLiteral(" ") : nota;
+        scrive(M::Descrizione);
+    }
+    if (cambiate({Movi::XXX_CauDescrizione, Movi::XXX_CausaleID})) {
+        const QString causale = r.getText(Movi::XXX_CauDescrizione);
+        mv.causale = causale.isEmpty() ? QStringLiteral(" ") : causale.left(32);
+        mv.idCausale = r.getInt(Movi::XXX_CausaleID);
+        scrive(M::MvB_Causale);
+        scrive(M::MvB_IDCausale);
+    }
+    if (!letto) {
+        mv.documento = QStringLiteral(" ");
+        mv.attivo = true;
+        scrive(M::MvB_Documento);
+        scrive(M::Attivo);
+    }
     // The amounts as entered decide: the other currency is derived from them.
-    const double dare = bLire ? vlD : veD, avere = bLire ? vlA : veA;
-    if (dare < 0 || avere < 0) {
-        const support::Ambiente env;
-        throw rigaRifiutata(QStringLiteral("Importo ") +
-                            vb::Format(std::min(dare, avere), bLire ? env.FormatoLire() : env.FormatoEuro()) +
-                            (bLire ? QStringLiteral(" £ NON Valido") : QStringLiteral(" € NON Valido")) + movimento);
-    }
-    if (dare != 0 && avere != 0)
-        throw rigaRifiutata(QStringLiteral("Ambedue gli Importi sono <>0") + movimento);
-    // An amount the read could not take is an empty cell: the row is stored once one is entered.
     const int fD = bLire ? Movi::XXX_VLTotaleD : Movi::XXX_VETotaleD, fA = bLire ? Movi::XXX_VLTotaleA : Movi::XXX_VETotaleA;
-    if ((r.isNull(fD) || r.isNull(fA)) && dare == 0 && avere == 0)
-        throw rigaRifiutata(QStringLiteral("Importo mancante") + movimento);
-    if (bLire) {
-        veD = currency::LireInEuro(vlD);
-        veA = currency::LireInEuro(vlA);
-    } else {
-        vlD = currency::EuroInLire(veD);
-        vlA = currency::EuroInLire(veA);
+    if (cambiate({fD, fA})) {
+        double vlD = r.getDouble(Movi::XXX_VLTotaleD), vlA = r.getDouble(Movi::XXX_VLTotaleA);
+        double veD = r.getDouble(Movi::XXX_VETotaleD), veA = r.getDouble(Movi::XXX_VETotaleA);
+        const double dare = bLire ? vlD : veD, avere = bLire ? vlA : veA;
+        if (dare < 0 || avere < 0) {
+            const support::Ambiente env;
+            throw rigaRifiutata(QStringLiteral("Importo ") +
+                                vb::Format(std::min(dare, avere), bLire ? env.FormatoLire() : env.FormatoEuro()) +
+                                (bLire ? QStringLiteral(" £ NON Valido") : QStringLiteral(" € NON Valido")) + movimento);
+        }
+        if (dare != 0 && avere != 0)
+            throw rigaRifiutata(QStringLiteral("Ambedue gli Importi sono <>0") + movimento);
+        // An amount the read could not take is an empty cell: the row is stored once one is entered.
+        if ((r.isNull(fD) || r.isNull(fA)) && dare == 0 && avere == 0)
+            throw rigaRifiutata(QStringLiteral("Importo mancante") + movimento);
+        if (bLire) {
+            veD = currency::LireInEuro(vlD);
+            veA = currency::LireInEuro(vlA);
+        } else {
+            vlD = currency::EuroInLire(veD);
+            vlA = currency::EuroInLire(veA);
+        }
+        const bool debito = veD > 0;
+        mv.vl = debito ? vlD : vlA;
+        mv.ve = debito ? veD : veA;
+        regola(M::MvB_VLImporto, mv.vl, movimento);
+        regola(M::MvB_VEImporto, mv.ve, movimento);
+        mv.segno = debito ? QStringLiteral("D") : QStringLiteral("A");
+        scrive(M::MvB_VLImporto);
+        scrive(M::MvB_VEImporto);
+        scrive(M::MvB_Segno);
+        // A debit is never available from its value date.
+        if (debito) {
+            mv.operazione = false;
+            scrive(M::MvB_Operazione);
+        }
     }
-    if (veD > 0) {
-        mv.vl = vlD;
-        mv.ve = veD;
-        mv.segno = QStringLiteral("D");
-        mv.operazione = false;
-    } else {
-        mv.vl = vlA;
-        mv.ve = veA;
-        mv.segno = QStringLiteral("A");
+    if (cambiate({Movi::XXX_Operazione}) && !mv.isDebit()) {
         mv.operazione = r.getBool(Movi::XXX_Operazione);
+        scrive(M::MvB_Operazione);
     }
-    mv.tipo = tipoDaCodice(tipi, r.getText(Movi::XXX_TipoM));
-    return mv;
+    if (cambiate({Movi::XXX_TipoM})) {
+        mv.tipo = tipoDaCodice(tipi, r.getText(Movi::XXX_TipoM));
+        scrive(M::MvB_TipoOperazione);
+    }
+    return out;
 }
 
 // The months other than first..last in which the stored movements `ids` are booked.
@@ -565,8 +665,17 @@ std::set<std::pair<int, int>> altriMesiDi(db::Connection& conto, const std::vect
                                       .arg(QLatin1String(M::DataRuriridomento), QLatin1String(M::name),
                                            QLatin1String(M::MvB_ID), marks.join(QLatin1Char(','))),
                                   params);
-        while (q.next())
-            mesi.emplace(q.getDate(0).year(), q.getDate(0).month());
+        // A booking date of no month (the ledger shows it in every month) leaves none.
+        const schema::Campo& contabile = schema::tracciatoMovimenti().campo(M::DataRuriridomento);
+        while (q.next()) {
+            vb::Date d;
+            try {
+                d = schema::Campo_Leggi(q, 0, contabile, QString()).toDate();
+            } catch (const vb::Error&) {
+                continue;
+            }
+            mesi.emplace(d.year(), d.month());
+        }
     }
     return mesi;
 }
@@ -643,8 +752,9 @@ void Movimenti_Salva(db::Connection& conto, const Tipi& tipi, const Mese& m, con
         }
         if (r.status() != wa::StatusChanged)
             continue;
-        schema::Movimento mv = movimentoDaRiga(r, m, tipi, options.bLire);
-        if (mv.id == 0 || !scrittura.riscrivi(mv))
+        const DaScrivere riga = movimentoDaRiga(r, m, tipi, options.bLire);
+        schema::Movimento mv = riga.mv;
+        if (mv.id == 0 || !scrittura.riscrivi(mv, riga.campi))
             mv.id = scrittura.inserisci(mv);
         if (mv.tipo == schema::kTipoComplesso) {
             if (auto s = scomposizioneDi(m.rstMoviCBX, r.getInt(Movi::XXX_IDTemp))) {

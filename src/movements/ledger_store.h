@@ -20,6 +20,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace engine {
 struct ProgressSink;
@@ -87,6 +88,15 @@ struct Totali {
     double vlDare = 0, vlAvere = 0, veDare = 0, veAvere = 0;
 };
 
+// A stored movement as the month read it, and its cells as first shown: the save writes
+// only the fields whose cells the user changed, every other one left exactly as stored,
+// unreadable or not.
+struct Caricato {
+    schema::MovimentoLetto letto;
+    std::vector<vb::Variant> celle;  // the rstMovi fields as read
+    int anno = 0, mese = 0;          // the month it was read in, which its day belongs to
+};
+
 // One month of the ledger.
 struct Mese {
     int anno = 0;
@@ -100,19 +110,23 @@ struct Mese {
     // The refusals, one a line, of the values the read could not take ("Movimento n. 3:
     // Importo Euro mancante"): the window shows them in one box when the month opens.
     QStringList illeggibili;
+    std::vector<Caricato> caricati;  // by XXX_IDTemp - 1, the rows read
 };
 
 vb::Date primoGiorno(int anno, int mese);
 vb::Date ultimoGiorno(int anno, int mese);
 
 // Reads the month: movements in booking-date then id order, each Read; a stored type 0
-// shows "MGE", an inactive type an empty code; "D" is a debit (whose availability flag
-// then reads False), "A" a credit; a type-8 movement brings its breakdown, if any.
-// Each value goes through the runs' reader (schema/date_bounds.h). One it refuses is not
-// refused here, so that the movement can be corrected: its cell stays empty (an unknown
-// sign empties both amounts, an unknown type the code), a movement whose sign or an amount
-// cannot be read counts in no total, and the refusal's text is added to `illeggibili`. Raises vb::Error (the balance brought
-// forward unreadable too).
+// reads as 1 ("MGE"), an inactive type shows an empty code; "D" is a debit (whose
+// availability flag then reads False), "A" a credit; a type-8 movement brings its
+// breakdown, if any. Each value goes through the declaration of the movement's fields
+// (schema/record_fields.h). One it refuses is not refused here, so that the movement can
+// be corrected: its cell stays empty (an unknown sign empties both amounts, an unknown
+// type the code), a movement whose sign or an amount cannot be read counts in no total,
+// and the refusal's text is added to `illeggibili`. A movement whose booking date cannot
+// be read belongs to no month: every month shows it first, its day empty and counted in
+// no total, named in `illeggibili`, until a day typed places it. Raises vb::Error (the
+// balance brought forward unreadable too).
 Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese);
 // The same, a progress step per movement read (none for an empty month), finished at the end.
 // `riportato`, when given, receives the balance brought forward as soon as it is read, so a
@@ -186,9 +200,12 @@ struct SaveOptions {
 // Writes the month in one transaction: Changed rows rewritten or inserted, Deleted
 // rows removed with every breakdown row of theirs, the breakdowns of type-8 rows, the
 // month's VOR_Saldi row (and that of any other month a stored movement leaves) and
-// BADSI10. Rows New or Read are not written. A Changed row whose booking day is not a
-// day of the month, whose value date is not a date of the calendar (years 1970-2099),
-// or whose amounts in the currency entered are negative or both not 0 is refused.
+// BADSI10. Rows New or Read are not written. A stored row rewrites only the fields whose
+// cells changed since the read (the amounts and the sign together, by the currency
+// entered); the others keep their stored values exactly. A field written whose booking
+// day is not a day of the month, whose value date is not a date of the calendar, whose
+// amounts in the currency entered are negative or both not 0, or that the declaration's
+// writer's rule refuses (a date outside 01/01/1970-31/12/2099) is refused.
 // A movement or breakdown it writes or removes that another copy of the program changed
 // since the read (or moved out of the month), or a movement or breakdown added to the
 // month since, refuses the save (ErrorCode::DatabaseChanged). The work areas are not

@@ -4,6 +4,7 @@
 #include "schema/columns.h"
 #include "schema/ddl.h"
 #include "schema/movement_record.h"
+#include "schema/record_fields.h"
 #include "schema/sql.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ using schema::sql::name;
 template <class F>
 void movimentiStampati(db::Connection& conto, vb::Date di, vb::Date df, QString selezione, bool valutaFacoltativa,
                        F&& f) {
-    schema::Movimenti_ControllaDateContabili(conto);
+    schema::Tracciato_ControllaColonna(conto, schema::tracciatoMovimenti(), M::DataRuriridomento);
     const engine::TipoMovimentiFiltro filtro = engine::TipoMovimenti_Filtro(selezione);
     db::Params params{di, df};
     for (const vb::Variant& v : filtro.params()) params.push_back(v);

@@ -7,6 +7,7 @@
 #include "schema/columns.h"
 #include "schema/date_bounds.h"
 #include "schema/movement_record.h"
+#include "schema/record_fields.h"
 #include "schema/sql.h"
 
 #include <algorithm>
@@ -65,6 +66,7 @@ Memorizzazione CMS_Memorizza(db::Connection& conto, const wa::WorkArea& w, engin
     db::Transaction tx(conto);
     // The months rebuilt and the quarters' closing movements are read by booking date.
     schema::Movimenti_IndiceData(conto);
+    const schema::Campo& contabile = schema::tracciatoMovimenti().campo(M::DataRuriridomento);
 
     progress.progress(1, 3, QStringLiteral("Azzeramento registrazioni 7"));
     std::set<std::pair<int, int>> mesi;  // months whose totals change
@@ -74,7 +76,7 @@ Memorizzazione CMS_Memorizza(db::Connection& conto, const wa::WorkArea& w, engin
                                       sql::name(M::MvB_VEImporto), sql::name(M::MvB_VLImporto), sql::name(M::MvB_ID)),
                              {kTipoCMS});
         while (q.next()) {
-            const vb::Date d = schema::DataSelezioneLetta(q, 0, schema::movimentoN(q.getInt(1)), QStringLiteral("Data Contabile"));
+            const vb::Date d = schema::Campo_Leggi(q, 0, contabile, schema::RigaLetta::movimento(q.getInt(1))).toDate();
             mesi.emplace(d.year(), d.month());
         }
     }
@@ -121,7 +123,7 @@ Memorizzazione CMS_Memorizza(db::Connection& conto, const wa::WorkArea& w, engin
                              {schema::kTipoComplesso});
         while (q.next())
             chiusure.push_back(
-                {schema::DataSelezioneLetta(q, 0, schema::movimentoN(q.getInt(1)), QStringLiteral("Data Contabile")), q.getInt(1)});
+                {schema::Campo_Leggi(q, 0, contabile, schema::RigaLetta::movimento(q.getInt(1))).toDate(), q.getInt(1)});
     }
     const int n = w.recordCount();
     for (int pos = 0; pos < n; ++pos) {

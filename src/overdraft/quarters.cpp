@@ -6,6 +6,7 @@
 #include "platform/currency.h"
 #include "schema/columns.h"
 #include "schema/date_bounds.h"
+#include "schema/record_fields.h"
 #include "schema/sql.h"
 
 #include <algorithm>
@@ -99,17 +100,19 @@ std::vector<Letto> leggiMovimenti(db::Connection& conto, const QString& maschera
                                   schema::sql::name(M::DataRuriridomento), schema::sql::name(M::MvB_ID),
                                   engine::tipoEstraneoSql()));
     std::vector<Letto> out;
-    const QString campoData = QStringLiteral("Data Contabile");
+    const schema::Tracciato& t = schema::tracciatoMovimenti();
+    const schema::Campo &cData = t.campo(M::DataRuriridomento), &cTipo = t.campo(M::MvB_TipoOperazione),
+                        &cSegno = t.campo(M::MvB_Segno), &cVe = t.campo(M::MvB_VEImporto);
     while (q.next()) {
         Letto m;
         m.id = q.getInt(0);
         const schema::RigaLetta riga = schema::RigaLetta::movimento(m.id);
         // The order of the rows is the order of the days only for dates stored as days.
-        m.contabile = schema::DataSelezioneLetta(q, 1, riga, campoData);
-        m.tipo = schema::TipoLetto(q, 2, riga);
-        m.dare = schema::SegnoLetto(q, 3, riga);
+        m.contabile = schema::Campo_Leggi(q, 1, cData, riga).toDate();
+        m.tipo = static_cast<int>(schema::Campo_Leggi(q, 2, cTipo, riga).toLongLong());  // a stored 0 reads 1
+        m.dare = schema::Campo_Leggi(q, 3, cSegno, riga).toString() == QLatin1String("D");
         const bool conta = m.tipo != 5 && m.tipo != 6 && m.tipo != schema::kTipoComplesso;
-        if (conta) m.ve = schema::ImportoLetto(q, 4, riga, schema::campoImportoEuro());
+        if (conta) m.ve = schema::Campo_Leggi(q, 4, cVe, riga).toDouble();
         out.push_back(m);
     }
     return out;
@@ -134,10 +137,7 @@ std::vector<Trimestre> Scoperto_Calcola(db::Connection& conto, const Opzioni& o,
     } catch (const vb::Error& e) {
         throw ComplessiIlleggibili(e);
     }
-    auto incluso = [&o](const Letto& m) {
-        const int tipo = m.tipo == 0 ? 1 : m.tipo;
-        return tipo >= 1 && tipo <= 8 && engine::tipoIncluso(o.maschera, tipo);
-    };
+    auto incluso = [&o](const Letto& m) { return m.tipo >= 1 && m.tipo <= 8 && engine::tipoIncluso(o.maschera, m.tipo); };
     // The period runs over the included movements; the bank's CMS is read within it.
     const Letto* first = nullptr;
     const Letto* last = nullptr;

@@ -7,6 +7,7 @@
 #include "schema/columns.h"
 #include "schema/date_bounds.h"
 #include "schema/movement_record.h"
+#include "schema/record_fields.h"
 #include "schema/sql.h"
 
 namespace recalc {
@@ -113,18 +114,22 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
                                  where + QStringLiteral(" ORDER BY %1, %2 ASC")
                                              .arg(sql::name(M::DataRuriridomento), sql::name(M::MvB_ID)),
                              tipi);
+        const schema::Tracciato& t = schema::tracciatoMovimenti();
+        const schema::Campo cValuta = schema::richiesto(t.campo(M::MvB_DataValuta));
+        const schema::Campo &cData = t.campo(M::DataRuriridomento), &cSegno = t.campo(M::MvB_Segno),
+                            &cVl = t.campo(M::MvB_VLImporto), &cVe = t.campo(M::MvB_VEImporto),
+                            &cTipo = t.campo(M::MvB_TipoOperazione);
         int done = 0;
         while (q.next()) {
             Letto l;
             l.id = q.getInt(6);
             const schema::RigaLetta riga = schema::RigaLetta::movimento(l.id);
-            l.contabile = schema::DataSelezioneLetta(q, 0, riga, QStringLiteral("Data Contabile"));
-            l.valuta = schema::DataSelezioneLetta(q, 1, riga, QStringLiteral("Data Valuta"));
-            const QString segno = schema::SegnoLetto(q, 2, riga) ? QStringLiteral("D") : QStringLiteral("A");
-            const double vl = schema::ImportoLetto(q, 3, riga, schema::campoImportoLire());
-            const double ve = schema::ImportoLetto(q, 4, riga, schema::campoImportoEuro());
-            int tipo = schema::TipoLetto(q, 5, riga);
-            if (tipo == 0) tipo = 1;  // a stored type 0 is the ordinary movement; left out, its amount would be lost
+            l.contabile = schema::Campo_Leggi(q, 0, cData, riga).toDate();
+            l.valuta = schema::Campo_Leggi(q, 1, cValuta, riga).toDate();
+            const QString segno = schema::Campo_Leggi(q, 2, cSegno, riga).toString();
+            const double vl = schema::Campo_Leggi(q, 3, cVl, riga).toDouble();
+            const double ve = schema::Campo_Leggi(q, 4, cVe, riga).toDouble();
+            const int tipo = static_cast<int>(schema::Campo_Leggi(q, 5, cTipo, riga).toLongLong());  // a stored 0 reads 1
             l.causale = q.getInt(7);
             l.operazione = q.getInt(8) != 0;
             const bool alValore = segno == QLatin1String("D") ? nBaseDebito == kDataValuta : nBaseCredito == kDataValuta;

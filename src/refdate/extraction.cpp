@@ -6,6 +6,7 @@
 #include "schema/columns.h"
 #include "schema/date_bounds.h"
 #include "schema/movement_record.h"
+#include "schema/record_fields.h"
 #include "schema/sql.h"
 
 #include <algorithm>
@@ -86,17 +87,22 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, const QString& sTipo, con
                                           sql::name(M::name), sql::name(M::DataRuriridomento), sql::name(M::MvB_ID)));
             letti.reserve(static_cast<std::size_t>(
                 conto.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(sql::name(M::name))).toLongLong()));
+            const schema::Tracciato& t = schema::tracciatoMovimenti();
+            const schema::Campo cValuta = schema::richiesto(t.campo(M::MvB_DataValuta));
+            const schema::Campo &cData = t.campo(M::DataRuriridomento), &cVl = t.campo(M::MvB_VLImporto),
+                                &cVe = t.campo(M::MvB_VEImporto), &cSegno = t.campo(M::MvB_Segno),
+                                &cTipo = t.campo(M::MvB_TipoOperazione);
             while (q.next()) {
                 schema::Movimento& m = letti.emplace_back();
                 m.id = q.getInt(0);
                 const schema::RigaLetta riga = schema::RigaLetta::movimento(m.id);
-                m.contabile = schema::DataSelezioneLetta(q, 1, riga, QStringLiteral("Data Contabile"));
-                m.valuta = schema::DataSelezioneLetta(q, 2, riga, QStringLiteral("Data Valuta"));
-                m.vl = schema::ImportoLetto(q, 3, riga, schema::campoImportoLire());
-                m.ve = schema::ImportoLetto(q, 4, riga, schema::campoImportoEuro());
-                m.segno = schema::SegnoLetto(q, 5, riga) ? QStringLiteral("D") : QStringLiteral("A");
+                m.contabile = schema::Campo_Leggi(q, 1, cData, riga).toDate();
+                m.valuta = schema::Campo_Leggi(q, 2, cValuta, riga).toDate();
+                m.vl = schema::Campo_Leggi(q, 3, cVl, riga).toDouble();
+                m.ve = schema::Campo_Leggi(q, 4, cVe, riga).toDouble();
+                m.segno = schema::Campo_Leggi(q, 5, cSegno, riga).toString();
                 m.operazione = q.getInt(6) != 0;
-                m.tipo = schema::TipoLetto(q, 7, riga);
+                m.tipo = static_cast<int>(schema::Campo_Leggi(q, 7, cTipo, riga).toLongLong());
                 m.idCausale = q.getInt(8);
                 m.attivo = q.getInt(9) != 0;
             }

@@ -68,46 +68,6 @@ double ImportoLetto(const db::Query& q, int i, const RigaLetta& riga, const QStr
     return v;
 }
 
-std::optional<vb::Date> DataSelezioneLettaFacoltativa(const db::Query& q, int i, const RigaLetta& riga,
-                                                      const QString& campo) {
-    // A day stored as the program writes it, read once: the form every movement has.
-    if (const std::optional<vb::Date> d = q.storedIsoDay(i)) {
-        if (!(*d >= kFirstAcceptedDate && *d <= kLastAcceptedDate)) DataLetta_Controlla(*d, riga.text(), campo);
-        return d;
-    }
-    const std::optional<vb::Date> d = DataLettaFacoltativa(q, i, riga, campo);
-    // Read as a day, but stored otherwise than "yyyy-mm-dd": SQL compares it as no date.
-    if (d && !q.isStoredIsoDate(i)) refuse(riga, campo, QStringLiteral("non valida"));
-    return d;
-}
-
-vb::Date DataSelezioneLetta(const db::Query& q, int i, const RigaLetta& riga, const QString& campo) {
-    const std::optional<vb::Date> d = DataSelezioneLettaFacoltativa(q, i, riga, campo);
-    if (!d) refuse(riga, campo, QStringLiteral("mancante"));
-    return *d;
-}
-
-bool SegnoLetto(const db::Query& q, int i, const RigaLetta& riga) {
-    // The two letters every movement holds, compared as stored; anything else as its text.
-    if (const std::optional<std::string_view> stored = q.storedText(i)) {
-        if (*stored == "D") return true;
-        if (*stored == "A") return false;
-    }
-    const QString segno = q.getText(i);
-    if (segno == QLatin1String("D")) return true;
-    if (segno == QLatin1String("A")) return false;
-    refuse(riga, QStringLiteral("Segno"), QStringLiteral("non valido"));
-}
-
-int TipoLetto(const db::Query& q, int i, const RigaLetta& riga) {
-    if (q.isNull(i)) refuse(riga, QStringLiteral("Tipo"), QStringLiteral("mancante"));
-    // Stored as a whole number or as nothing a selection by type can match: a fraction
-    // would read rounded, as a type the selection left out.
-    const long long tipo = q.isStoredInteger(i) ? q.getInt(i) : -1;
-    if (tipo < 0 || tipo > kUltimoTipoMovimento) refuse(riga, QStringLiteral("Tipo"), QStringLiteral("non valido"));
-    return static_cast<int>(tipo);
-}
-
-QString movimentoN(long long mvbId) { return RigaLetta::movimento(mvbId).text(); }
+QString movimentoN(long long mvbId) { return QStringLiteral("Movimento n. %1").arg(mvbId); }
 
 }  // namespace schema

@@ -64,28 +64,9 @@ std::optional<vb::Date> DataLettaFacoltativa(const db::Query& q, int i, const Ri
 // blob that is no number, or an infinite one, as "<riga>: <campo> non valido".
 double ImportoLetto(const db::Query& q, int i, const RigaLetta& riga, const QString& campo);
 
-// A movement's date, which runs select and order by in SQL (a period's booking or value
-// dates): as DataLetta, and a value no comparison with a day can place, a number or a
-// text not in the stored form, is refused as "non valida" too: a selection would leave
-// its row out, or take it, without a word.
-vb::Date DataSelezioneLetta(const db::Query& q, int i, const RigaLetta& riga, const QString& campo);
-// The same where an absent date has a meaning of its own: Null gives nothing.
-std::optional<vb::Date> DataSelezioneLettaFacoltativa(const db::Query& q, int i, const RigaLetta& riga,
-                                                      const QString& campo);
-
-// A movement's sign: true for "D" (debit), false for "A" (credit). Anything else, Null
-// or a lower-case letter too, is refused as "<riga>: Segno non valido": read as a credit,
-// a debit would change side without a word.
-bool SegnoLetto(const db::Query& q, int i, const RigaLetta& riga);
-
 // The program's movement types: TIM_ID 1 to 8 of the standard data, and 0, which older
-// files hold and every run reads as 1 ("MGE").
+// files hold and every run reads as 1 ("MGE"): schema::tracciatoMovimenti() declares them.
 inline constexpr int kUltimoTipoMovimento = 8;
-
-// A movement's type as stored (0 stays 0). A Null is refused as "<riga>: Tipo mancante",
-// a text, a blob, a fraction or a number outside 0..kUltimoTipoMovimento as "<riga>: Tipo
-// non valido": a selection by type would leave the movement out without a word.
-int TipoLetto(const db::Query& q, int i, const RigaLetta& riga);
 
 // "Movimento n. <id>", the row name of a movement in those messages, and the names of
 // its amount fields.

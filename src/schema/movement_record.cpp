@@ -18,11 +18,11 @@ using sql::name;
 
 namespace {
 
-// Every column but the key, in the order the writers bind them.
+// Every column but the key, in the order of the declaration, which the writers bind.
 QString movimentoValues() {
-    return sql::list({M::DataRuriridomento, M::MvB_DataValuta, M::MvB_VLImporto, M::MvB_VEImporto, M::MvB_Segno,
-                      M::MvB_Operazione, M::MvB_TipoOperazione, M::MvB_IDCausale, M::MvB_Causale, M::MvB_Documento,
-                      M::Descrizione, M::Attivo});
+    QStringList out;
+    for (const Campo& c : tracciatoMovimenti().campi) out << name(c.colonna);
+    return out.join(QStringLiteral(", "));
 }
 
 db::Params movimentoParams(const Movimento& m) {
@@ -43,73 +43,89 @@ vb::Date lastOfMonth(int anno, int mese) { return vb::DateSerial(anno, mese + 1,
 
 }  // namespace
 
-QString movimentoColumns() {
-    return name(M::MvB_ID) + QStringLiteral(", ") + movimentoValues();
-}
+QString movimentoColumns() { return Tracciato_Colonne(tracciatoMovimenti()); }
 
 namespace {
 
-// A value no reader can take reads as `nessuno`: the ledger shows such a movement for
-// correction, and a check of its stored fields must not stop at it.
-template <typename T, typename Read>
-T orDefault(Read read, T nessuno) {
+// The fields of the declaration in the order of movimentoValues().
+enum Posto : int { kContabile, kValuta, kVl, kVe, kSegno, kOperazione, kTipo, kIdCausale, kCausale, kDocumento,
+                   kDescrizione, kAttivo, kCampi };
+
+// A flag or a number no run decides by, as the program always took it: a value that is
+// none reads as 0.
+long long numeroLibero(const db::Query& q, int i) {
     try {
-        return read();
+        return q.getInt(i);
     } catch (const vb::Error&) {
-        return nessuno;
+        return 0;
     }
+}
+
+// Fills `m` from the row, each decided field through its declaration; `leggi(k, colonna)`
+// hands back the field's value, or nothing for one it leaves at its default.
+template <typename Leggi>
+void riempi(Movimento& m, const db::Query& q, int c, Leggi leggi) {
+    m.id = q.getInt(c);
+    if (const vb::Variant v = leggi(kContabile); v.type() == vb::Variant::Type::Date) m.contabile = v.toDate();
+    if (const vb::Variant v = leggi(kValuta); v.type() == vb::Variant::Type::Date) m.valuta = v.toDate();
+    if (const vb::Variant v = leggi(kVl); v.isNumber()) m.vl = v.toDouble();
+    if (const vb::Variant v = leggi(kVe); v.isNumber()) m.ve = v.toDouble();
+    if (const vb::Variant v = leggi(kSegno); v.type() == vb::Variant::Type::String) m.segno = v.toString();
+    m.operazione = numeroLibero(q, c + 1 + kOperazione) != 0;
+    if (const vb::Variant v = leggi(kTipo); v.isNumber()) m.tipo = static_cast<int>(v.toLongLong());
+    m.idCausale = numeroLibero(q, c + 1 + kIdCausale);
+    m.causale = q.getText(c + 1 + kCausale);
+    m.documento = q.getText(c + 1 + kDocumento);
+    m.descrizione = q.getText(c + 1 + kDescrizione);
+    m.attivo = numeroLibero(q, c + 1 + kAttivo) != 0;
 }
 
 }  // namespace
 
-Movimento readMovimento(const db::Query& q, int c) {
+Movimento readMovimento(const db::Query& q, int c, bool valutaFacoltativa) {
+    const Tracciato& t = tracciatoMovimenti();
+    const RigaLetta riga = RigaLetta::movimento(q.getInt(c));
     Movimento m;
-    m.id = q.getInt(c);
-    m.contabile = orDefault([&] { return q.getDate(c + 1); }, vb::Date(0));
-    m.valuta = orDefault([&] { return q.getDate(c + 2); }, vb::Date(0));
-    m.vl = orDefault([&] { return q.getDouble(c + 3); }, 0.0);
-    m.ve = orDefault([&] { return q.getDouble(c + 4); }, 0.0);
-    m.segno = q.getText(c + 5);
-    m.operazione = orDefault([&] { return q.getInt(c + 6); }, 0LL) != 0;
-    m.tipo = orDefault([&] { return static_cast<int>(q.getInt(c + 7)); }, -1);
-    m.idCausale = orDefault([&] { return q.getInt(c + 8); }, 0LL);
-    m.causale = q.getText(c + 9);
-    m.documento = q.getText(c + 10);
-    m.descrizione = q.getText(c + 11);
-    m.attivo = orDefault([&] { return q.getInt(c + 12); }, 0LL) != 0;
+    riempi(m, q, c, [&](int k) {
+        Campo campo = t.campi[static_cast<std::size_t>(k)];
+        if (k == kValuta && !valutaFacoltativa) campo.facoltativo = false;
+        return Campo_Leggi(q, c + 1 + k, campo, riga);
+    });
     return m;
 }
 
-void Movimento_Controlla(const db::Query& q, int c, bool valutaFacoltativa) {
+void Movimento_Controlla(const db::Query& q, int c, bool valutaFacoltativa) { (void)readMovimento(q, c, valutaFacoltativa); }
+
+MovimentoLetto Movimento_LeggiPerCorrezione(const db::Query& q, int c) {
     const Tracciato& t = tracciatoMovimenti();
-    Tracciato_Controlla(q, c, t);
-    if (!valutaFacoltativa && q.isNull(c + t.posizione(M::MvB_DataValuta)))
-        Campo_Controlla(q, c + t.posizione(M::MvB_DataValuta), giorno(M::MvB_DataValuta, "Data Valuta"),
-                        RigaLetta::movimento(q.getInt(c)));
+    const RigaLetta riga = RigaLetta::movimento(q.getInt(c));
+    MovimentoLetto out;
+    riempi(out.m, q, c, [&](int k) -> vb::Variant {
+        Campo campo = t.campi[static_cast<std::size_t>(k)];
+        if (k == kValuta) campo.facoltativo = false;  // a movement of the ledger has its value date
+        try {
+            return Campo_Leggi(q, c + 1 + k, campo, riga);
+        } catch (const vb::Error& e) {
+            out.rifiutati |= 1u << k;
+            out.rifiuti << e.description();
+            return {};
+        }
+    });
+    if (out.rifiutati & (1u << kTipo)) out.m.tipo = -1;
+    return out;
 }
 
-void Movimenti_ControllaDateContabili(db::Connection& conto) {
-    // Each booking date once, walked along the booking-date index, checked as the runs'
-    // reader checks it. A text of another form ("10/02/2024", "2025-02-30") sorts among
-    // the days too, so no range of the index sets it apart: a selection by period would
-    // leave its movement out without a word wherever its text falls outside the period.
-    auto q = conto.query(QStringLiteral("SELECT MIN(%1), %2 FROM %3 GROUP BY %2")
-                             .arg(name(M::MvB_ID), name(M::DataRuriridomento), name(M::name)));
-    std::optional<long long> primo;
-    std::optional<vb::Error> rifiuto;
-    while (q.next()) {
-        if (q.isStoredIsoDate(1) || (primo && q.getInt(0) > *primo)) continue;
-        primo = q.getInt(0);
-        try {
-            DataSelezioneLetta(q, 1, RigaLetta::movimento(*primo), QStringLiteral("Data Contabile"));
-            // No value that is not a stored day passes the reader; the refusal stands all the same.
-            rifiuto.emplace(vb::ErrorCode::InvalidArgument,
-                            QStringLiteral("%1: Data Contabile non valida").arg(movimentoN(*primo)));
-        } catch (const vb::Error& e) {
-            rifiuto = e;
-        }
-    }
-    if (rifiuto) throw *rifiuto;
+bool MovimentoLetto::letto(std::string_view colonna) const {
+    const int p = tracciatoMovimenti().posizione(colonna);
+    return p > 0 && !(rifiutati & (1u << (p - 1)));
+}
+
+unsigned Movimento_Campo(std::string_view colonna) {
+    const int p = tracciatoMovimenti().posizione(colonna);
+    if (p <= 0)
+        throw vb::Error(vb::ErrorCode::InvalidArgument,
+                        QStringLiteral("%1: campo non dichiarato").arg(QLatin1String(M::name)));
+    return 1u << (p - 1);
 }
 
 std::vector<Movimento> Movimenti_Periodo(db::Connection& conto, vb::Date from, vb::Date to, bool controlla) {
@@ -117,20 +133,28 @@ std::vector<Movimento> Movimenti_Periodo(db::Connection& conto, vb::Date from, v
     auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3>=? AND %3<=? ORDER BY %3, %4")
                              .arg(movimentoColumns(), name(M::name), name(M::DataRuriridomento), name(M::MvB_ID)),
                          {from, to});
-    while (q.next()) {
-        if (controlla) Movimento_Controlla(q);
-        out.push_back(readMovimento(q));
-    }
+    while (q.next()) out.push_back(controlla ? readMovimento(q) : Movimento_LeggiPerCorrezione(q).m);
     return out;
 }
 
 namespace {
 
-QString updateSql() {
+QString updateSql(unsigned campi) {
     QString set;
-    for (const QString& c : movimentoValues().split(QStringLiteral(", ")))
-        set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + c + QStringLiteral("=?");
+    const QStringList colonne = movimentoValues().split(QStringLiteral(", "));
+    for (int k = 0; k < colonne.size(); ++k)
+        if (campi & (1u << k)) set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + colonne[k] + QStringLiteral("=?");
     return QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(name(M::name), set, name(M::MvB_ID));
+}
+
+// The writer's rule of the declaration on every decided field it stores: what the
+// program writes, every run reads.
+void controllaScrittura(const Movimento& m, unsigned campi) {
+    const Tracciato& t = tracciatoMovimenti();
+    const RigaLetta riga = m.id != 0 ? RigaLetta::movimento(m.id) : RigaLetta(QStringLiteral("Movimento nuovo"));
+    const db::Params p = movimentoParams(m);
+    for (std::size_t k = 0; k < t.campi.size(); ++k)
+        if (campi & (1u << k)) Campo_ControllaScrittura(t.campi[k], p[k], riga);
 }
 
 QString insertSql() {
@@ -165,18 +189,31 @@ void controllaScomposizione(const Scomposizione& s) {
 
 }  // namespace
 
-ScritturaMovimenti::ScritturaMovimenti(db::Connection& conto)
-    : m_conto(conto), m_insert(conto, insertSql()), m_update(conto, updateSql()) {}
+ScritturaMovimenti::ScritturaMovimenti(db::Connection& conto) : m_conto(conto), m_insert(conto, insertSql()) {}
+
+ScritturaMovimenti::~ScritturaMovimenti() = default;
 
 long long ScritturaMovimenti::inserisci(const Movimento& m) {
+    controllaScrittura(m, kTuttiICampi);
     m_insert.exec(movimentoParams(m));
     return m_conto.lastInsertId();
 }
 
-bool ScritturaMovimenti::riscrivi(const Movimento& m) {
-    db::Params p = movimentoParams(m);
+bool ScritturaMovimenti::riscrivi(const Movimento& m, unsigned campi) {
+    campi &= kTuttiICampi;
+    controllaScrittura(m, campi);
+    if (campi == 0)
+        return m_conto.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=?").arg(name(M::name), name(M::MvB_ID)),
+                              {m.id})
+                   .toLongLong() > 0;
+    std::unique_ptr<db::Statement>& update = m_update[campi];
+    if (!update) update = std::make_unique<db::Statement>(m_conto, updateSql(campi));
+    const db::Params tutti = movimentoParams(m);
+    db::Params p;
+    for (std::size_t k = 0; k < tutti.size(); ++k)
+        if (campi & (1u << k)) p.push_back(tutti[k]);
     p.push_back(m.id);
-    return m_update.exec(p) > 0;
+    return update->exec(p) > 0;
 }
 
 long long Movimento_Inserisci(db::Connection& conto, const Movimento& m) {
@@ -268,13 +305,15 @@ void Movimenti_RuriridoSaldi(db::Connection& conto, int anno, int mese) {
                                              M::DataRuriridomento}),
                                   name(M::name), name(M::DataRuriridomento), name(M::MvB_ID)),
                          {first, last});
+    const Tracciato& t = tracciatoMovimenti();
+    const Campo &segno = t.campo(M::MvB_Segno), &ve = t.campo(M::MvB_VEImporto), &vl = t.campo(M::MvB_VLImporto);
     while (q.next()) {
         VoceSaldo v;
         v.id = q.getInt(3);
         const RigaLetta riga = RigaLetta::movimento(v.id);
-        v.dare = SegnoLetto(q, 0, riga);
-        v.ve = ImportoLetto(q, 1, riga, campoImportoEuro());
-        v.vl = ImportoLetto(q, 2, riga, campoImportoLire());
+        v.dare = Campo_Leggi(q, 0, segno, riga).toString() == QLatin1String("D");
+        v.ve = Campo_Leggi(q, 1, ve, riga).toDouble();
+        v.vl = Campo_Leggi(q, 2, vl, riga).toDouble();
         // The day the month was selected by, read from its stored bytes as the readers do.
         const std::optional<vb::Date> giorno = q.storedIsoDay(4);
         v.data = giorno ? *giorno : q.getDate(4);
@@ -335,12 +374,15 @@ void Saldi_Ricostruisci(db::Connection& conto) {
             QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4")
                 .arg(sql::list({M::DataRuriridomento, M::MvB_Segno, M::MvB_VEImporto, M::MvB_VLImporto, M::MvB_ID}),
                      name(M::name), name(M::DataRuriridomento), name(M::MvB_ID)));
+        const Tracciato& tr = tracciatoMovimenti();
+        const Campo &cData = tr.campo(M::DataRuriridomento), &cSegno = tr.campo(M::MvB_Segno),
+                    &cVe = tr.campo(M::MvB_VEImporto), &cVl = tr.campo(M::MvB_VLImporto);
         while (q.next()) {
             const RigaLetta riga = RigaLetta::movimento(q.getInt(4));
-            const vb::Date data = DataSelezioneLetta(q, 0, riga, QStringLiteral("Data Contabile"));
-            const bool dare = SegnoLetto(q, 1, riga);
-            const double ve = ImportoLetto(q, 2, riga, campoImportoEuro());
-            const double vl = ImportoLetto(q, 3, riga, campoImportoLire());
+            const vb::Date data = Campo_Leggi(q, 0, cData, riga).toDate();
+            const bool dare = Campo_Leggi(q, 1, cSegno, riga).toString() == QLatin1String("D");
+            const double ve = Campo_Leggi(q, 2, cVe, riga).toDouble();
+            const double vl = Campo_Leggi(q, 3, cVl, riga).toDouble();
             const vb::Date first = vb::DateSerial(data.year(), data.month(), 1);
             if (mesi.empty() || mesi.back().first != first)
                 mesi.emplace_back(first, SaldoMese{});

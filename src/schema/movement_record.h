@@ -14,8 +14,12 @@
 #include "platform/vb.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <map>
+#include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -51,29 +55,34 @@ struct Scomposizione {
     double veCms = 0, vlCms = 0;
 };
 
-// The select list of a movement, in the order readMovimento expects it.
+// The select list of a movement (schema::Tracciato_Colonne of tracciatoMovimenti()), in
+// the order readMovimento expects it.
 QString movimentoColumns();
-// The movement on the query's current row, its columns from `first` on (Null reads 0 / "";
-// a value that is no date or no number reads as day 0, 0, type -1: Movimento_Controlla
-// tells those apart).
-Movimento readMovimento(const db::Query& q, int first = 0);
-
-// Refuses (vb::Error, naming the movement and the field) the movement on the query's
-// row, its columns from `first` on as readMovimento reads them, when its booking or
-// value date is Null, no date, outside the accepted range or stored as no day
-// (DataSelezioneLetta), an amount is absent, no number or infinite, the sign is not
-// "D" or "A", or the type is none of the program's (schema/date_bounds.h). With `valutaFacoltativa` a Null value date passes (read as
-// day 0 by readMovimento: the caller asks isNull). The engines call it on every movement
-// they read; the ledger does not, so that such a movement can still be shown and corrected.
+// The movement on the query's current row, its columns from `first` on, every decided
+// field read through its declaration (schema/record_fields.h), which refuses by name
+// (vb::Error "Movimento n. 3: Data Valuta non valida") a date Null, of no day, outside
+// the accepted range or stored otherwise than as a day, an amount absent, no number or
+// infinite, a sign other than "D" or "A", a type none of the program's; a stored type 0
+// reads as 1. With `valutaFacoltativa` a Null value date passes (read as day 0: the caller
+// asks isNull). The one reader the runs use.
+Movimento readMovimento(const db::Query& q, int first = 0, bool valutaFacoltativa = false);
+// The same check alone.
 void Movimento_Controlla(const db::Query& q, int first = 0, bool valutaFacoltativa = false);
 
-// Refuses (vb::Error, as DataSelezioneLetta names it) the movement of the account, the
-// first by MvB_ID, whose booking date is not stored as a day ("yyyy-mm-dd", a real day),
-// so that no selection by date in SQL can place it: Null, a number, a blob, any other
-// text, wherever it sorts. A run that selects its movements by booking date calls it
-// before it reads them: such a movement would be left out without a word. One pass over
-// the distinct booking dates along their index, without reading the other columns.
-void Movimenti_ControllaDateContabili(db::Connection& conto);
+// The movement as the ledger reads it to show it for correction: what its declaration
+// takes, the rest left at its default (an unreadable type -1), each refusal's text kept
+// and the refused fields marked, nothing raised. A Null value date is refused too.
+struct MovimentoLetto {
+    Movimento m;
+    unsigned rifiutati = 0;  // Movimento_Campo bits of the fields refused
+    QStringList rifiuti;     // their refusals, in field order
+    bool letto(std::string_view colonna) const;
+};
+MovimentoLetto Movimento_LeggiPerCorrezione(const db::Query& q, int first = 0);
+
+// The bit of a movement's column (not the key) in the field sets below.
+unsigned Movimento_Campo(std::string_view colonna);
+inline constexpr unsigned kTuttiICampi = (1u << 12) - 1;
 
 // The movements booked from `from` to `to`, both included, by booking date and id;
 // with `controlla`, each checked by Movimento_Controlla as it is read.
@@ -81,16 +90,21 @@ std::vector<Movimento> Movimenti_Periodo(db::Connection& conto, vb::Date from, v
                                          bool controlla = false);
 
 // The writer of many movements in one go (a month's save): statements prepared once.
+// Each decided field it stores passes its declaration's writer's rule first
+// (schema::Campo_ControllaScrittura): a value the readers would refuse is refused by name.
 class ScritturaMovimenti {
 public:
     explicit ScritturaMovimenti(db::Connection& conto);
+    ~ScritturaMovimenti();
     long long inserisci(const Movimento& m);  // the new MvB_ID
-    bool riscrivi(const Movimento& m);        // false when m.id is not stored
+    // Rewrites the fields `campi` (Movimento_Campo bits) of m.id, the others left exactly as
+    // stored; false when m.id is not stored.
+    bool riscrivi(const Movimento& m, unsigned campi = kTuttiICampi);
 
 private:
     db::Connection& m_conto;
     db::Statement m_insert;
-    db::Statement m_update;
+    std::map<unsigned, std::unique_ptr<db::Statement>> m_update;
 };
 
 // Inserts the movement and returns its new MvB_ID.

@@ -4,6 +4,7 @@
 #include "schema/columns.h"
 #include "schema/sql.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -94,7 +95,7 @@ Lettura leggi(const db::Query& q, int i, const Campo& c) {
         // A fraction or a text equals no whole number a selection binds.
         if (!q.isStoredInteger(i)) return {{}, nonValido(c)};
         const long long v = q.getInt(i);
-        return {v, perIntero(c, v)};
+        return {v == 0 && c.zeroVale != 0 ? c.zeroVale : v, perIntero(c, v)};
     }
     case Dominio::Segno: {
         const QString s = q.getText(i);
@@ -118,9 +119,15 @@ const Campo& Tracciato::campo(std::string_view colonna) const {
 }
 
 int Tracciato::posizione(std::string_view colonna) const {
+    // Column names are ASCII: compared without a text made for each (a save asks it per row).
     const auto uguale = [&](const char* nome) {
-        return QString::fromLatin1(nome).compare(
-                   QString::fromUtf8(colonna.data(), static_cast<int>(colonna.size())), Qt::CaseInsensitive) == 0;
+        std::size_t k = 0;
+        for (; nome[k] != '\0'; ++k) {
+            if (k >= colonna.size()) return false;
+            const auto basso = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; };
+            if (basso(nome[k]) != basso(colonna[k])) return false;
+        }
+        return k == colonna.size();
     };
     if (uguale(chiave)) return 0;
     for (std::size_t k = 0; k < campi.size(); ++k)
@@ -205,27 +212,78 @@ void Campo_ControllaScrittura(const Campo& c, const vb::Variant& v, const RigaLe
     if (!perche.isEmpty()) rifiuta(riga, c, perche);
 }
 
+namespace {
+
+// The refusal's words of one stored value of the field, or nothing.
+QString rifiutoValore(const db::Query& q, int i, const Campo& c) {
+    // The stored form the program writes passes at a glance: the usual case, every row.
+    if (c.dominio == Dominio::Giorno) {
+        if (const std::optional<vb::Date> d = q.storedIsoDay(i); d && perGiorno(c, *d).isEmpty()) return {};
+    }
+    return leggi(q, i, c).rifiuto;
+}
+
+}  // namespace
+
+bool Colonna_Indicizzata(db::Connection& conn, const char* tabella, const char* colonna) {
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_index_list(?) l JOIN pragma_index_info(l.name) i "
+                                      "ON i.seqno = 0 AND i.name = ? COLLATE NOCASE"),
+                       {QString::fromLatin1(tabella), QString::fromLatin1(colonna)})
+               .toLongLong() > 0;
+}
+
 void Tracciato_ControllaColonna(db::Connection& conn, const Tracciato& t, std::string_view colonna, bool richiesto) {
     Campo c = t.campo(colonna);
     if (richiesto) c.facoltativo = false;
     // Each stored value once, with the lowest key that holds it, walked along the column's
-    // index: only the rows of a refused value are named, the first of them by key.
-    auto q = conn.query(QStringLiteral("SELECT MIN(%1), %2 FROM %3 GROUP BY %2")
-                            .arg(sql::name(t.chiave), sql::name(c.colonna), sql::name(t.tabella)));
+    // index: only the rows of a refused value are named, the first of them by key. A
+    // column without an index is read once in the table's order instead: grouping it
+    // would sort every row first.
+    const bool indice = Colonna_Indicizzata(conn, t.tabella, c.colonna);
+    auto q = conn.query(indice ? QStringLiteral("SELECT MIN(%1), %2 FROM %3 GROUP BY %2")
+                                     .arg(sql::name(t.chiave), sql::name(c.colonna), sql::name(t.tabella))
+                               : QStringLiteral("SELECT %1, %2 FROM %3")
+                                     .arg(sql::name(t.chiave), sql::name(c.colonna), sql::name(t.tabella)));
     std::optional<long long> primo;
     QString perche;
     while (q.next()) {
         if (primo && q.getInt(0) > *primo) continue;
-        // The stored form the program writes passes at a glance: the usual case, every row.
-        if (c.dominio == Dominio::Giorno) {
-            if (const std::optional<vb::Date> d = q.storedIsoDay(1); d && perGiorno(c, *d).isEmpty()) continue;
-        }
-        const Lettura l = leggi(q, 1, c);
-        if (l.rifiuto.isEmpty()) continue;
+        const QString rifiuto = rifiutoValore(q, 1, c);
+        if (rifiuto.isEmpty()) continue;
         primo = q.getInt(0);
-        perche = l.rifiuto;
+        perche = rifiuto;
     }
     if (primo) rifiuta(RigaLetta::numerata(t.riga, *primo), c, perche);
+}
+
+std::vector<RigaRifiutata> Tracciato_RifiutiColonna(db::Connection& conn, const Tracciato& t, std::string_view colonna,
+                                                     bool richiesto) {
+    Campo c = t.campo(colonna);
+    if (richiesto) c.facoltativo = false;
+    const QString chiave = sql::name(t.chiave), campo = sql::name(c.colonna), tabella = sql::name(t.tabella);
+    std::vector<RigaRifiutata> out;
+    std::vector<std::pair<long long, QString>> gruppi;  // a refused value many rows hold: its lowest key
+    {
+        auto q = conn.query(QStringLiteral("SELECT MIN(%1), %2, COUNT(*) FROM %3 GROUP BY %2").arg(chiave, campo, tabella));
+        while (q.next()) {
+            const QString rifiuto = rifiutoValore(q, 1, c);
+            if (rifiuto.isEmpty()) continue;
+            if (q.getInt(2) == 1) out.push_back({q.getInt(0), rifiuto});
+            else gruppi.emplace_back(q.getInt(0), rifiuto);
+        }
+    }
+    // The other rows of those values, found by the lowest key of each (a damaged file only).
+    for (const auto& [primo, rifiuto] : gruppi) {
+        auto q = conn.query(QStringLiteral("SELECT group_concat(%1) FROM %2 GROUP BY %3 HAVING MIN(%1) = ?")
+                                .arg(chiave, tabella, campo),
+                            {primo});
+        if (q.next())
+            for (const QString& k : q.getText(0).split(QLatin1Char(','))) out.push_back({k.toLongLong(), rifiuto});
+    }
+    std::sort(out.begin(), out.end(), [](const RigaRifiutata& a, const RigaRifiutata& b) { return a.chiave < b.chiave; });
+    for (RigaRifiutata& r : out)
+        r.rifiuto = QStringLiteral("%1: %2 %3").arg(t.rigaN(r.chiave), QLatin1String(c.nome), r.rifiuto);
+    return out;
 }
 
 // ---- the account's tables ---------------------------------------------------------------
@@ -234,7 +292,8 @@ namespace M = VOR_Movimenti;
 namespace X = VOR_CBX;
 namespace S = VOR_Saldi;
 
-// The program's movement types are TIM_ID 1 to 8; 0, which older files hold, reads as 1.
+// The program's movement types are TIM_ID 1 to 8; 0, which older files hold, reads as 1
+// ("MGE") in every run: the ledger shows it so.
 constexpr Campo kMovimento[] = {
     giorno(M::DataRuriridomento, "Data Contabile"),
     // Empty where a movement has no value date of its own: the runs by booking date take it.
@@ -243,7 +302,7 @@ constexpr Campo kMovimento[] = {
     importo(M::MvB_VEImporto, "Importo Euro"),
     segno(M::MvB_Segno),
     libero(M::MvB_Operazione, "Disponibilità"),
-    intero(M::MvB_TipoOperazione, "Tipo", 0, kUltimoTipoMovimento),
+    conZero(intero(M::MvB_TipoOperazione, "Tipo", 0, kUltimoTipoMovimento), 1),
     libero(M::MvB_IDCausale, "Causale"),
     libero(M::MvB_Causale, "Causale"),
     libero(M::MvB_Documento, "Documento"),

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace schema {
 
@@ -44,6 +45,7 @@ struct Campo {
     long long minimo = 0;
     long long massimo = 0;
     bool femminile = false;  // "non valida" (a date, a Data...), else "non valido"
+    long long zeroVale = 0;  // an Intero's stored 0 reads as this when not 0 (conZero)
 
     bool operator==(const Campo&) const = default;
 };
@@ -68,6 +70,17 @@ constexpr Campo segno(const char* colonna, const char* nome = "Segno") {
 }
 constexpr Campo libero(const char* colonna, const char* nome) {
     return Campo{colonna, nome, Dominio::Libero, true};
+}
+// The same field where its row must have it: a Null is "mancante" (a selection by it has
+// no place for one).
+constexpr Campo richiesto(Campo c) {
+    c.facoltativo = false;
+    return c;
+}
+// A whole number whose stored 0, which older files hold, every reader takes as `vale`.
+constexpr Campo conZero(Campo c, long long vale) {
+    c.zeroVale = vale;
+    return c;
 }
 
 // A table's record: its key, which names a row in a refusal, and every field a reader
@@ -125,6 +138,20 @@ void Tracciato_Controlla(const db::Query& q, int first, const Tracciato& t);
 QString Campo_Rifiuto(const Campo& c, const vb::Variant& v);
 // The same raised as the reader raises it, naming the row.
 void Campo_ControllaScrittura(const Campo& c, const vb::Variant& v, const RigaLetta& riga);
+
+// Whether an index of the table begins with that column.
+bool Colonna_Indicizzata(db::Connection& conn, const char* tabella, const char* colonna);
+
+// Every row, by key, whose stored value of that field the field refuses, with the
+// refusal's text naming it (as Tracciato_ControllaColonna below would raise it): for a window
+// that shows such rows to be corrected rather than refusing them. The same one pass, and
+// one more for each refused value many rows hold.
+struct RigaRifiutata {
+    long long chiave;
+    QString rifiuto;
+};
+std::vector<RigaRifiutata> Tracciato_RifiutiColonna(db::Connection& conn, const Tracciato& t, std::string_view colonna,
+                                                     bool richiesto = false);
 
 // Refuses (as the reader does, naming the first row by key that holds it) any stored
 // value of one field that the field refuses, wherever it sorts: a run that selects by

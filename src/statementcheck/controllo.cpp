@@ -9,6 +9,7 @@
 #include "schema/columns.h"
 #include "schema/date_bounds.h"
 #include "schema/movement_record.h"
+#include "schema/record_fields.h"
 #include "schema/sql.h"
 
 #include <QRegularExpression>
@@ -134,32 +135,35 @@ bool SaldoIniziale_Calcola(const Impostazioni& s, db::Connection& conto, engine:
     try {
         // One pass over the movements booked before the quarter, reading only the fields
         // that decide. Those valued before it count and are checked whole as they are
-        // read; one whose value date is absent or outside the range would be left out of
-        // the balance unseen, so its dates are checked too.
+        // read; every stored date the selection compares was checked before it (Esegui).
         const QString data = sql::name(M::DataRuriridomento), valuta = sql::name(M::MvB_DataValuta);
-        const QString sospetta = QStringLiteral("(%1 IS NULL OR NOT (%1 BETWEEN ? AND ?))").arg(valuta);
         auto q = conto.query(
             // IS NOT: a Null type is taken, for the reader to refuse, not left out.
-            QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %3 <= ?, %9 FROM %7 WHERE %2 <= ? AND (%3 <= ? OR %8) "
-                           "AND %9 IS NOT ? AND %9 IS NOT ? ORDER BY %3, %1")
+            QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %3 <= ?, %8 FROM %7 WHERE %2 <= ? AND %3 <= ? "
+                           "AND %8 IS NOT ? AND %8 IS NOT ? ORDER BY %3, %1")
                 .arg(sql::name(M::MvB_ID), data, valuta, sql::name(M::MvB_VLImporto), sql::name(M::MvB_VEImporto),
-                     sql::name(M::MvB_Segno), sql::name(M::name), sospetta, sql::name(M::MvB_TipoOperazione)),
-            {p, p, p, schema::kFirstAcceptedDate, schema::kLastAcceptedDate, kTipoSaldo, kTipoCompetenze});
+                     sql::name(M::MvB_Segno), sql::name(M::name), sql::name(M::MvB_TipoOperazione)),
+            {p, p, p, kTipoSaldo, kTipoCompetenze});
         struct Importo {
             double vl, ve;
             bool dare;
         };
         // Read first: the bar runs to the number of rows that count.
         std::vector<Importo> righe;
+        const schema::Tracciato& t = schema::tracciatoMovimenti();
+        const schema::Campo cValuta = schema::richiesto(t.campo(M::MvB_DataValuta));  // summed by value date
+        const schema::Campo &cData = t.campo(M::DataRuriridomento), &cSegno = t.campo(M::MvB_Segno),
+                            &cTipo = t.campo(M::MvB_TipoOperazione), &cVl = t.campo(M::MvB_VLImporto),
+                            &cVe = t.campo(M::MvB_VEImporto);
         while (q.next()) {
             const schema::RigaLetta riga = schema::RigaLetta::movimento(q.getInt(0));
-            schema::DataSelezioneLetta(q, 1, riga, QStringLiteral("Data Contabile"));
-            schema::DataSelezioneLetta(q, 2, riga, QStringLiteral("Data Valuta"));
-            const bool dare = schema::SegnoLetto(q, 5, riga);
-            schema::TipoLetto(q, 7, riga);
+            schema::Campo_Controlla(q, 1, cData, riga);
+            schema::Campo_Controlla(q, 2, cValuta, riga);
+            const bool dare = schema::Campo_Leggi(q, 5, cSegno, riga).toString() == QLatin1String("D");
+            schema::Campo_Controlla(q, 7, cTipo, riga);
             if (q.getInt(6) == 0) continue;
-            const double vl = schema::ImportoLetto(q, 3, riga, schema::campoImportoLire());
-            const double ve = schema::ImportoLetto(q, 4, riga, schema::campoImportoEuro());
+            const double vl = schema::Campo_Leggi(q, 3, cVl, riga).toDouble();
+            const double ve = schema::Campo_Leggi(q, 4, cVe, riga).toDouble();
             righe.push_back({vl, ve, dare});
         }
         double dare = 0, avere = 0;  // in the check's currency
@@ -225,10 +229,10 @@ int Movimenti_Estrai(const Impostazioni& s, db::Connection& conto, engine::Progr
             {p, n, n, p, p, n, p, n, p, p, n, kTipoSaldo, kTipoCompetenze});
         std::vector<Movimento> righe;
         while (q.next()) {
-            schema::Movimento_Controlla(q);
+            const schema::Movimento m = schema::readMovimento(q);
             if (q.getInt(13) == 0) continue;
             clessidra.mostra();
-            righe.push_back(daLettura(schema::readMovimento(q)));
+            righe.push_back(daLettura(m));
         }
         int result = 0;
         const int totale = static_cast<int>(righe.size());
@@ -443,10 +447,13 @@ Controllo Esegui(const Impostazioni& s, db::Connection& conto, engine::ProgressS
                  prompt::Prompt& prompt) {
     Controllo c;
     if (!engine::divisoreAccettato(s.divisore, prompt)) return c;
-    // Both steps select by booking date in SQL: a movement whose date no comparison
+    // Both steps select by booking and value date in SQL: a movement whose date no comparison
     // places would be left out of the balance and of the quarter unseen.
     try {
-        schema::Movimenti_ControllaDateContabili(conto);
+        schema::Tracciato_ControllaColonna(conto, schema::tracciatoMovimenti(), M::DataRuriridomento);
+        // The balance and the quarter select by value date too: a Null, or a value no
+        // comparison places ("2023-02-30"), would be left out of both unseen.
+        schema::Tracciato_ControllaColonna(conto, schema::tracciatoMovimenti(), M::MvB_DataValuta, true);
     } catch (const vb::Error& e) {
         engine::showStandardError(prompt, e, QStringLiteral("Estrazione Movimenti"));
         return c;

@@ -89,7 +89,8 @@ struct Controllo {
 
 // Opening row of a new check: the quarter from the label (refused with a message,
 // false, nothing done), then the balance of every movement booked and valued before
-// the quarter. A failure shows the standard box ("Calcolo Saldo Iniziale"), false.
+// the quarter. A failure shows the standard box ("Calcolo Saldo Iniziale"), false. Every
+// stored booking and value date is checked by the caller first (Esegui).
 bool SaldoIniziale_Calcola(const Impostazioni& s, db::Connection& conto, engine::ProgressSink& progress,
                            prompt::Prompt& prompt, Controllo& c);
 

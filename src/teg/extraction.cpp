@@ -6,6 +6,7 @@
 #include "schema/columns.h"
 #include "schema/date_bounds.h"
 #include "schema/movement_record.h"
+#include "schema/record_fields.h"
 #include "schema/sql.h"
 
 #include <algorithm>
@@ -146,18 +147,25 @@ std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection&
         altri.reserve(static_cast<size_t>(n + 3 * complessi));
         // A complex movement's components are written to a small work area and typed from it.
         wa::WorkArea componenti = engine::WorkAreaMovimenti();
+        // Each field through its declaration; every movement here has its value date.
+        const schema::Tracciato& tr = schema::tracciatoMovimenti();
+        const schema::Campo cValuta = schema::richiesto(tr.campo(M::MvB_DataValuta));
+        const schema::Campo &cData = tr.campo(M::DataRuriridomento), &cVl = tr.campo(M::MvB_VLImporto),
+                            &cVe = tr.campo(M::MvB_VEImporto), &cSegno = tr.campo(M::MvB_Segno),
+                            &cTipo = tr.campo(M::MvB_TipoOperazione);
         int read = 0;
         while (q.next()) {
             ++read;
             const long long mvbId = q.getInt(0);
             const schema::RigaLetta riga = schema::RigaLetta::movimento(mvbId);
-            const vb::Date booked = schema::DataSelezioneLetta(q, 1, riga, QStringLiteral("Data Contabile"));
-            const vb::Date value = schema::DataSelezioneLetta(q, 2, riga, QStringLiteral("Data Valuta"));
-            const double vl = schema::ImportoLetto(q, 3, riga, schema::campoImportoLire());
-            const double ve = schema::ImportoLetto(q, 4, riga, schema::campoImportoEuro());
-            // An unknown sign would count as a credit in every quarter, an unknown type in none.
-            const bool dare = schema::SegnoLetto(q, 5, riga);
-            const int tipo = schema::TipoLetto(q, 6, riga);
+            const vb::Date booked = schema::Campo_Leggi(q, 1, cData, riga).toDate();
+            const vb::Date value = schema::Campo_Leggi(q, 2, cValuta, riga).toDate();
+            const double vl = schema::Campo_Leggi(q, 3, cVl, riga).toDouble();
+            const double ve = schema::Campo_Leggi(q, 4, cVe, riga).toDouble();
+            // An unknown sign would count as a credit in every quarter, an unknown type in
+            // none; a stored type 0 reads as 1.
+            const bool dare = schema::Campo_Leggi(q, 5, cSegno, riga).toString() == QLatin1String("D");
+            const int tipo = static_cast<int>(schema::Campo_Leggi(q, 6, cTipo, riga).toLongLong());
             MovimentoComplesso m{mvbId, booked, value, q.getInt(8) != 0, q.getInt(7), ve};
             const auto [primo, ultimo] = std::minmax(m.booked, m.value);
             if (!limiti) limiti.emplace(primo, ultimo);

@@ -166,6 +166,27 @@ inline constexpr UnreadableValue kMisshapenBookingDates[] = {
     {"'2025-02-30'", "non valida"},
 };
 
+// ---- The movements' dates a run selects by ----
+
+// A value date no selection by value date places: a Null, a text, a day of another form
+// that sorts among another year's days, a day the month lacks (SQLite keeps
+// date('2023-02-30') as it is). Each run that selects by value date checks every stored
+// one first, wherever it sorts, and refuses it by name, the file left as it was.
+inline constexpr UnreadableValue kUnplaceableValueDates[] = {
+    {"NULL", "mancante"},
+    {"'abc'", "non valida"},
+    {"'31/02/2024'", "non valida"},
+    {"'2023-02-30'", "non valida"},
+    {"'05/03/2005'", "non valida"},
+};
+
+// A booking date no month can take: the misshapen ones and those that read as no day.
+inline std::vector<UnreadableValue> unplaceableBookingDates() {
+    std::vector<UnreadableValue> out(std::begin(kMisshapenBookingDates), std::end(kMisshapenBookingDates));
+    out.insert(out.end(), std::begin(kUnreadableDates), std::end(kUnreadableDates));
+    return out;
+}
+
 // ---- The database tools, the pre-analysis and the mortgage runs ----
 
 // A run of digits no double holds: read as a number it is infinite.

@@ -203,6 +203,32 @@ TEST(MovementPurge, AValueThatCannotBeReadIsRefusedByNameBeforeAnythingIsWritten
         }
 }
 
+// A deletion by value date checks every stored value date first: one no comparison
+// places ("05/03/2005" sorts among the days of 2005, and was kept inside the year
+// deleted) is refused by name wherever it sorts, the file left as it was.
+TEST(MovementPurge, AValueDateNoComparisonPlacesRefusesTheDeletionByValueDate) {
+    for (const test::UnreadableValue& v : test::kUnplaceableValueDates) {
+        SCOPED_TRACE(v.stored);
+        fixture::AccountFixture f;
+        f.addMovement({.booked = d(2005, 2, 1), .euro = 10});
+        const long long id = f.addMovement({.booked = d(2005, 3, 5), .euro = 20});
+        f.addMovement({.booked = d(2007, 1, 1), .euro = 30});
+        test::storeRaw(f.conto(), "VOR_Movimenti", "MvB_DataValuta", "MvB_ID", id, v.stored);
+        const QString path = QDir(f.folder()).filePath(QStringLiteral("VOR_UNO.MDB"));
+        f.conto().backupTo(path);
+        const QByteArray before = fixture::checksum(path);
+        engine::ProgressSink quiet;
+        QString outcome = QStringLiteral("deleted");
+        try {
+            database::purgeFile(path, DateKind::Value, d(2005, 1, 1), d(2005, 12, 31), quiet);
+        } catch (const vb::Error& e) {
+            outcome = e.description();
+        }
+        EXPECT_EQ(outcome, QStringLiteral("Movimento n. %1: Data Valuta %2").arg(id).arg(QLatin1String(v.fault)));
+        EXPECT_EQ(fixture::checksum(path), before);
+    }
+}
+
 // The first and last date of each kind are read through the reader: MIN and MAX showed
 // 30/12/1899 for a date that is no date, or a first date after the last.
 TEST(MovementPurge, AFirstOrLastDateThatCannotBeReadIsRefusedByName) {

@@ -176,4 +176,30 @@ TEST(SaldoInizialeTest, AnUnreadableValueOfTheBalanceOrOfAnEarlierMovementIsRefu
     EXPECT_DOUBLE_EQ(scriviSaldoIniziale(fx.conto(), movs, kFirst, 1, false).saldo, 700);  // restored whole
 }
 
+// Every stored value date is checked before the earlier movements are selected by it:
+// one the comparison cannot place ("2023-02-30" sorts before the period's first day, a
+// Null matches no comparison) is refused by name wherever it sorts, the file as it was;
+// left to the selection it was left out of the opening balance without a word.
+TEST(SaldoInizialeTest, AnEarlierValueDateNoComparisonPlacesIsRefusedByName) {
+    fixture::AccountFixture fx;
+    const vb::Date primo = d(2024, 3, 1);
+    fx.addMovement({.booked = primo, .value = primo, .euro = 1000, .segno = "A", .tipo = 5});
+    const long long prima = fx.addMovement({.booked = d(2024, 2, 20), .value = d(2024, 3, 5), .euro = 300, .segno = "A"});
+    for (const test::UnreadableValue& v : test::kUnplaceableValueDates) {
+        SCOPED_TRACE(v.stored);
+        test::storeRaw(fx.conto(), "VOR_Movimenti", "MvB_DataValuta", "MvB_ID", prima, v.stored);
+        const QByteArray bytes = fixture::checksum(fx.contoPath());
+        wa::WorkArea movs = engine::WorkAreaMovimenti();
+        QString text = QStringLiteral("opened");
+        try {
+            scriviSaldoIniziale(fx.conto(), movs, primo, 1, false);
+        } catch (const vb::Error& e) {
+            text = QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
+        }
+        EXPECT_EQ(text, QStringLiteral("5 Movimento n. %1: Data Valuta %2").arg(prima).arg(QLatin1String(v.fault)));
+        EXPECT_EQ(movs.recordCount(), 0);
+        EXPECT_EQ(fixture::checksum(fx.contoPath()), bytes);
+    }
+}
+
 }  // namespace

@@ -261,8 +261,9 @@ TEST_F(ExtractionTest, TypeMaskDecidesWhatTakesPart) {
     EXPECT_NEAR(r.tVEDare, 50 + 120 + 80, 1e-9);
 }
 
-// A stored type 0 is a generic movement: it takes part as type 1 does.
-TEST_F(ExtractionTest, TypeZeroReadsTheMaskOfTypeOne) {
+// A stored type 0 is a generic movement: it is read as type 1, takes part as type 1 does
+// and counts in type 1's totals row.
+TEST_F(ExtractionTest, TypeZeroReadsAsTypeOne) {
     const auto zero = f.addMovement({.booked = d(2010, 2, 1), .euro = 7, .tipo = 0});
     for (QChar typeOne : {QChar('0'), QChar('1')}) {
         auto o = options();
@@ -272,8 +273,8 @@ TEST_F(ExtractionTest, TypeZeroReadsTheMaskOfTypeOne) {
         EXPECT_EQ(row.getText(engine::Mov::MvB_TipoM), "MGE");
         EXPECT_EQ(row.getBool(engine::Mov::MvB_Status), typeOne == '0');
         EXPECT_NEAR(r.tVEDare, (typeOne == '0' ? 3457 : 250), 1e-9);
-        // No totals row changes for type 0.
-        EXPECT_EQ(r.rstTotaliTipo.rowAt(0).getInt(engine::Tot::Top_OperazionE), 3);
+        EXPECT_EQ(row.getInt(engine::Mov::MvB_TipoOperazione), 1);
+        EXPECT_EQ(r.rstTotaliTipo.rowAt(0).getInt(engine::Tot::Top_OperazionE), 4);
     }
 }
 
@@ -543,4 +544,39 @@ TEST_F(ExtractionTest, AMisshapenBookingDateOutsideThePeriodIsRefused) {
         EXPECT_EQ(fixture::queryRows(f.conto(), all), before);
         EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
     }
+}
+
+// Where the selection compares value dates (by value date, and by booking date with the
+// options that look at the value date), every stored value date is checked first: one no
+// comparison places is refused by name with one box, wherever it sorts, and nothing is
+// written; left to the selection, it dropped its movement without a word.
+TEST_F(ExtractionTest, AValueDateTheSelectionCannotPlaceIsRefusedByName) {
+    const long long id = f.addMovement({.booked = d(2010, 2, 3), .value = d(2010, 4, 20), .euro = 50});
+    const QString all = QStringLiteral("SELECT * FROM VOR_Movimenti ORDER BY MvB_ID");
+    for (const int tipo : {3, 1}) {
+        for (const test::UnreadableValue& v : test::kUnplaceableValueDates) {
+            SCOPED_TRACE(tipo);
+            SCOPED_TRACE(v.stored);
+            test::storeRaw(f.conto(), "VOR_Movimenti", "MvB_DataValuta", "MvB_ID", id, v.stored);
+            const QStringList before = fixture::queryRows(f.conto(), all);
+            const QByteArray bytes = fixture::checksum(f.contoPath());
+            engine::ElaborationOptions o = options(tipo);
+            o.bEsclPrecedenti = tipo == 1;
+            prompt::ScriptedPrompt p;
+            engine::EngineResults results;
+            EXPECT_FALSE(engine::extractForRun(results, f.conto(), f.interno(), o, engine::noProgress(), p));
+            EXPECT_EQ(test::boxesAfter(QString(), p),
+                      (QLatin1Char('\n') + test::unreadableBox(QStringLiteral("Movimento n. %1").arg(id),
+                                                               QStringLiteral("Data Valuta"), v.fault,
+                                                               QStringLiteral("Estrazione Movimenti")))
+                          .toStdString());
+            EXPECT_EQ(fixture::queryRows(f.conto(), all), before);
+            EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
+        }
+    }
+    // A by-booking-date run without those options reads a Null value date as none.
+    test::storeRaw(f.conto(), "VOR_Movimenti", "MvB_DataValuta", "MvB_ID", id, "NULL");
+    prompt::ScriptedPrompt p;
+    engine::EngineResults results;
+    EXPECT_TRUE(engine::extractForRun(results, f.conto(), f.interno(), options(1), engine::noProgress(), p));
 }

@@ -57,6 +57,11 @@ std::shared_ptr<wa::WorkArea> causali() {
     return area;
 }
 
+// A typed amount of 308 digits, which a double holds (its Lire do not), and a run of
+// digits no double holds.
+const std::string kCifre(308, '9');
+const std::string kTroppe(400, '9');
+
 TEST(CellChecks, TableOfCases) {
     const std::vector<Case> cases = {
         {.name = "booking day 31 of June", .col = ColGiorno, .testi = {{ColGiorno, "31"}}, .cancel = true, .box = "Giorno 31 NON Valido"},
@@ -81,9 +86,13 @@ TEST(CellChecks, TableOfCases) {
         {.name = "two years before", .col = ColAnnoV, .testi = {{ColGiornoV, "1"}, {ColMeseV, "6"}, {ColAnnoV, "2013"}}, .cancel = true,
          .box = "Anno 2013 NON Valido\r\nDeve essere compreso tra 2014 e 2016"},
         {.name = "1969", .col = ColAnnoV, .testi = {{ColGiornoV, "1"}, {ColMeseV, "12"}, {ColAnnoV, "1969"}}, .nAnno = 1970, .cancel = true,
-         .box = "Anno 1969 NON Valido\r\nDeve essere compreso tra 1969 e 1971"},
+         .box = "Data Valuta 01/12/1969 fuori limiti (01/01/1970-31/12/2099)"},
         {.name = "2100", .col = ColAnnoV, .testi = {{ColGiornoV, "1"}, {ColMeseV, "1"}, {ColAnnoV, "2100"}}, .nAnno = 2099, .cancel = true,
-         .box = "Anno 2100 NON Valido\r\nDeve essere compreso tra 2098 e 2100"},
+         .box = "Data Valuta 01/01/2100 fuori limiti (01/01/1970-31/12/2099)"},
+        {.name = "an Euro amount whose Lire no double holds", .col = ColVEDare, .testi = {{ColVEDare, kCifre.c_str()}},
+         .cancel = true, .box = "Importo Lire non valido"},
+        {.name = "a day of more digits than any number", .col = ColGiorno, .testi = {{ColGiorno, kTroppe.c_str()}},
+         .cancel = true, .box = "Giorno Inf NON Valido"},
         {.name = "value day 31 of a 30-day month at the year", .col = ColAnnoV, .testi =
          {{ColGiornoV, "31"}, {ColMeseV, "4"}, {ColAnnoV, "2015"}}, .cancel = true,
          .box = "Giorno 31 NON Valido per il Mese 4", .next = ColGiornoV},

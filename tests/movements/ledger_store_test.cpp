@@ -246,8 +246,10 @@ TEST_F(LedgerStoreTest, AnUnreadableValueIsNamedAndLeftEmptyForCorrection) {
         if (c.column == "MvB_TipoOperazione") {
             EXPECT_EQ(r.getText(Movi::XXX_TipoM), QString());
         }
-        // Its amount counts while it and its sign can be read, in both currencies or neither.
-        const bool conta = c.column != "MvB_Segno" && c.column != "MvB_VEImporto" && c.column != "MvB_VLImporto";
+        // Its amount counts while it, its sign and its month can be read, in both currencies
+        // or neither.
+        const bool conta = c.column != "MvB_Segno" && c.column != "MvB_VEImporto" && c.column != "MvB_VLImporto" &&
+                           c.column != "DataRuriridomento";
         EXPECT_DOUBLE_EQ(m.tMese.veDare, conta ? 30 : 10);
         EXPECT_DOUBLE_EQ(m.tMese.vlDare, currency::EuroInLire(conta ? 30 : 10));
         EXPECT_DOUBLE_EQ(m.tMese.veAvere + m.tMese.vlAvere, 0);
@@ -411,7 +413,8 @@ TEST_F(LedgerStoreTest, RowsTheCellChecksRefuseStopTheSave) {
         {2005, 4, 5, {0, 1, 2005}, 1, 0, false, "Data valuta 00/01/2005 NON Valida (movimento del 05/04/2005)"},
         {2005, 4, 5, {15, 13, 2005}, 1, 0, false, "Data valuta 15/13/2005 NON Valida (movimento del 05/04/2005)"},
         {2005, 4, 5, {15, 0, 2005}, 1, 0, false, "Data valuta 15/00/2005 NON Valida (movimento del 05/04/2005)"},
-        {2005, 4, 5, {15, 4, 1969}, 1, 0, false, "Data valuta 15/04/1969 NON Valida (movimento del 05/04/2005)"},
+        {2005, 4, 5, {15, 4, 1969}, 1, 0, false,
+         "Data Valuta 15/04/1969 fuori limiti (01/01/1970-31/12/2099) (movimento del 05/04/2005)"},
         {2005, 4, 5, {5, 4, 2005}, -5, 0, false, "Importo -5,00 € NON Valido (movimento del 05/04/2005)"},
         {2005, 4, 5, {5, 4, 2005}, 0, -0.01, false, "Importo -0,01 € NON Valido (movimento del 05/04/2005)"},
         {2005, 4, 5, {5, 4, 2005}, 100, 50, false, "Ambedue gli Importi sono <>0 (movimento del 05/04/2005)"},
@@ -479,11 +482,104 @@ TEST_F(LedgerStoreTest, NewUntouchedRowsAreNotWrittenAndASecondSaveWritesNothing
     nuovaRiga(m, 6);  // never touched
     salva(m);
     EXPECT_EQ(count(schema::VOR_Movimenti::name), 1);
-    EXPECT_EQ(stored(id).documento, " ");  // a rewritten movement loses its document
+    EXPECT_EQ(stored(id).documento, "DOC");  // a field no cell shows is never rewritten
     // The month read again is all Read: a second save writes no movement.
     f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_Documento='DOC'"));
     salva(leggi(2010, 1));
     EXPECT_EQ(stored(id).documento, "DOC");
+}
+
+// A movement whose booking date no month can take is named in the box of every month and
+// shown in it, its day empty and counted in no total, the file left as it was; a day
+// typed places it in the month shown.
+TEST_F(LedgerStoreTest, AMovementOfNoMonthIsShownInEveryMonthUntilADayPlacesIt) {
+    f.addMovement({.booked = d(2024, 7, 3), .euro = 5});
+    const long long id = f.addMovement({.booked = d(2024, 2, 10), .euro = 20, .segno = "A"});
+    for (const test::UnreadableValue& v : test::unplaceableBookingDates()) {
+        SCOPED_TRACE(v.stored);
+        test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", id, v.stored);
+        const QByteArray bytes = fixture::checksum(f.contoPath());
+        for (const int mese : {2, 7}) {
+            SCOPED_TRACE(mese);
+            Mese m = leggi(2024, mese);
+            EXPECT_EQ(m.illeggibili,
+                      QStringList{QStringLiteral("Movimento n. %1: Data Contabile %2").arg(id).arg(QLatin1String(v.fault))});
+            ASSERT_TRUE(m.rstMovi.find([id](const wa::RowRef& r) { return r.getInt(Movi::XXX_ID) == id; }));
+            EXPECT_TRUE(m.rstMovi.isNull(Movi::XXX_Giorno));
+            EXPECT_DOUBLE_EQ(m.rstMovi.getDouble(Movi::XXX_VETotaleA), 20);
+            EXPECT_DOUBLE_EQ(m.tMese.veAvere, 0);
+        }
+        EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
+    }
+    Mese m = leggi(2024, 7);
+    ASSERT_TRUE(m.rstMovi.find([id](const wa::RowRef& r) { return r.getInt(Movi::XXX_ID) == id; }));
+    m.rstMovi.setInt(Movi::XXX_Giorno, 12);
+    Rurirido(m, false);
+    salva(m);
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT quote(DataRuriridomento) FROM VOR_Movimenti WHERE MvB_ID = ?"), {id})
+                  .toString(),
+              QStringLiteral("'2024-07-12'"));
+    Mese luglio = leggi(2024, 7);
+    EXPECT_TRUE(luglio.illeggibili.isEmpty());
+    EXPECT_DOUBLE_EQ(luglio.tMese.veAvere, 20);
+    EXPECT_TRUE(leggi(2024, 2).illeggibili.isEmpty());
+}
+
+// A field the user did not touch is written back exactly as it was read, readable or not:
+// editing another cell of the row does not store type 1 for an unreadable type or a type 0,
+// nor a cleared availability flag when the sign was unreadable and the amount typed again.
+TEST_F(LedgerStoreTest, AFieldTheUserDidNotTouchIsWrittenBackAsStored) {
+    struct Case {
+        const char* column;
+        const char* stored;
+        bool importo;  // the amount typed again (a credit of 25), else the note
+    } const cases[] = {
+        {"MvB_TipoOperazione", "'abc'", false}, {"MvB_TipoOperazione", "9", false},
+        {"MvB_TipoOperazione", "0", false},     {"MvB_TipoOperazione", "NULL", false},
+        {"MvB_DataValuta", "'abc'", false},     {"MvB_DataValuta", "'31/02/2012'", false},
+        {"MvB_VLImporto", "9e999", true},       {"MvB_Segno", "'x'", true},
+        {"MvB_Segno", "NULL", true},
+    };
+    const auto raw = [&](long long id, const char* column) {
+        return f.conto()
+            .scalar(QStringLiteral("SELECT quote(%1) FROM VOR_Movimenti WHERE MvB_ID = ?").arg(QLatin1String(column)), {id})
+            .toString();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        SCOPED_TRACE(c.stored);
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_Movimenti"));
+        const long long id = f.addMovement({.booked = d(2012, 2, 10), .euro = 20, .segno = "A", .operazione = true});
+        test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, c.stored);
+        QStringList before;
+        for (const char* column : {"MvB_TipoOperazione", "MvB_DataValuta", "MvB_VLImporto", "MvB_Operazione",
+                                   "MvB_Documento", "Attivo", "MvB_IDCausale"})
+            before << raw(id, column);
+        Mese m = leggi(2012, 2);
+        ASSERT_TRUE(m.rstMovi.find([id](const wa::RowRef& r) { return r.getInt(Movi::XXX_ID) == id; }));
+        if (c.importo) {
+            m.rstMovi.setDouble(Movi::XXX_VETotaleD, 0);
+            m.rstMovi.setDouble(Movi::XXX_VETotaleA, 25);
+            Rurirido(m, false);
+        } else {
+            m.rstMovi.setText(Movi::Descrizione, QStringLiteral("nota"));
+            cellaConfermata(m);
+        }
+        salva(m);
+        if (c.importo) {
+            EXPECT_EQ(raw(id, "MvB_Segno"), QStringLiteral("'A'"));
+            EXPECT_DOUBLE_EQ(f.conto().scalar(QStringLiteral("SELECT MvB_VEImporto FROM VOR_Movimenti")).toDouble(), 25);
+            before[2] = raw(id, "MvB_VLImporto");  // derived from the amount typed
+        } else {
+            EXPECT_EQ(raw(id, "Descrizione"), QStringLiteral("'nota'"));
+            EXPECT_EQ(raw(id, c.column), QLatin1String(c.stored));
+        }
+        QStringList after;
+        for (const char* column : {"MvB_TipoOperazione", "MvB_DataValuta", "MvB_VLImporto", "MvB_Operazione",
+                                   "MvB_Documento", "Attivo", "MvB_IDCausale"})
+            after << raw(id, column);
+        EXPECT_EQ(after, before);
+    }
 }
 
 TEST_F(LedgerStoreTest, ComplexMovementsKeepOneBreakdownAndLoseItWithTheirType) {

@@ -378,6 +378,26 @@ TEST_F(ListingPdf, TheListingsRefuseWhatTheReadersRefuseByName) {
     }
 }
 
+// A booking date no month can take puts its movement in no period: the listing refuses it
+// by name, wherever its text sorts, rather than leave it out of every listing.
+TEST_F(ListingPdf, AvailabilityOrderRefusesABookingDateOfNoPeriodByName) {
+    const long long id = movs[2].id;
+    const QString all(30, QLatin1Char('0'));
+    for (const test::UnreadableValue& v : test::unplaceableBookingDates()) {
+        SCOPED_TRACE(v.stored);
+        test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", id, v.stored);
+        const QByteArray bytes = fixture::checksum(f.contoPath());
+        QString text;
+        try {
+            DataDisponibilita_Ordina(f.conto(), d(2011, 1, 1), d(2011, 12, 31), all, engine::noProgress());
+        } catch (const vb::Error& e) {
+            text = QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
+        }
+        EXPECT_EQ(text, QStringLiteral("5 Movimento n. %1: Data Contabile %2").arg(id).arg(QLatin1String(v.fault)));
+        EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
+    }
+}
+
 TEST_F(ListingPdf, ReasonListAndItsTable) {
     f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_Causale = NULL WHERE MvB_ID = ?"), {movs[6].id});
     wa::WorkArea list = Causali_Leggi(f.conto());

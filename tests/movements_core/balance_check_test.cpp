@@ -82,15 +82,16 @@ TEST_F(BalanceCheck, ThePeriodsMovementsTotalledBySignAndType) {
     f.addMovement({.booked = d(2001, 3, 31), .euro = 5, .tipo = 3});                 // last day
     f.addMovement({.booked = d(2000, 12, 31), .euro = 1000});                        // day before
     f.addMovement({.booked = d(2001, 4, 1), .euro = 1000});                          // day after
-    f.addMovement({.booked = d(2001, 2, 2), .euro = 1000, .tipo = 0});               // never read
+    f.addMovement({.booked = d(2001, 2, 2), .euro = 1000, .tipo = 0});               // read as type 1
     f.addMovement({.booked = d(2001, 2, 3), .euro = 9, .lire = 1, .tipo = 6});       // no row in the list
 
     Saldo s = calcola(d(2001, 1, 1), d(2001, 3, 31));
-    EXPECT_EQ(s.nMovimentiDare, 3);
+    EXPECT_EQ(s.nMovimentiDare, 4);
     EXPECT_EQ(s.nMovimentiAvere, 2);
-    EXPECT_DOUBLE_EQ(s.nTotaleDareEuro, 114);
+    EXPECT_DOUBLE_EQ(s.nTotaleDareEuro, 1114);
     EXPECT_DOUBLE_EQ(s.nTotaleAvereEuro, 47);
-    EXPECT_DOUBLE_EQ(s.nTotaleDareLire, currency::EuroInLire(100) + currency::EuroInLire(5) + 1);
+    EXPECT_DOUBLE_EQ(s.nTotaleDareLire,
+                     currency::EuroInLire(100) + currency::EuroInLire(1000) + currency::EuroInLire(5) + 1);
     ASSERT_EQ(s.nErrori(), 1);  // only the type-6 movement disagrees
     EXPECT_EQ(s.controllo.rowAt(0).getDate(Controllo::XXX_Data), d(2001, 2, 3));
     EXPECT_EQ(s.controllo.rowAt(0).getInt(Controllo::XXX_Stato), 2);
@@ -99,7 +100,7 @@ TEST_F(BalanceCheck, ThePeriodsMovementsTotalledBySignAndType) {
         int tipo;
         long long numero;
         double dare, avere;
-    } attesi[] = {{1, 2, 100, 40}, {2, 1, 0, 7}, {3, 1, 5, 0}, {4, 0, 0, 0}};
+    } attesi[] = {{1, 3, 1100, 40}, {2, 1, 0, 7}, {3, 1, 5, 0}, {4, 0, 0, 0}};
     for (const auto& t : attesi) {
         SCOPED_TRACE(t.tipo);
         const wa::RowRef r = tipi.rowAt(rigaTipo(t.tipo));
@@ -110,10 +111,10 @@ TEST_F(BalanceCheck, ThePeriodsMovementsTotalledBySignAndType) {
 
     // Run again: the same figures, not doubled.
     Saldo again = calcola(d(2001, 1, 1), d(2001, 3, 31));
-    EXPECT_EQ(again.nMovimentiDare, 3);
-    EXPECT_EQ(tipi.rowAt(rigaTipo(1)).getInt(T::XXX_Numero), 2);
+    EXPECT_EQ(again.nMovimentiDare, 4);
+    EXPECT_EQ(tipi.rowAt(rigaTipo(1)).getInt(T::XXX_Numero), 3);
 
-    // A ticked type is left out of everything.
+    // A ticked type is left out of everything (type 0 with type 1).
     spunta(1);
     Saldo senza = calcola(d(2001, 1, 1), d(2001, 3, 31));
     EXPECT_EQ(senza.nMovimentiDare, 2);

@@ -48,7 +48,7 @@ TEST_F(Extraction, ReferenceDateBySideAndDateBasis) {
     EXPECT_EQ(byId(e, disponibile, 1).riferimento, booked);
     EXPECT_EQ(byId(e, credito, 1).riferimento, booked);
     EXPECT_EQ(byId(e, valuta, 1).descrizione, "MOVIMENTO GENERICO");
-    EXPECT_EQ(byId(e, zero, 0).descrizione, " ");
+    EXPECT_EQ(byId(e, zero, 1).descrizione, "MOVIMENTO GENERICO");  // a stored type 0 reads as 1
 
     // Mode 0: booking dates count; the exchange of dates follows each side's option.
     options = {0, 1, 2};

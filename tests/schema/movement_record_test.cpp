@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "schema/columns.h"
 #include "schema/movement_record.h"
+#include "schema/record_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -268,7 +269,7 @@ TEST_F(MovementRecordTest, BookingDatesNotStoredAsADayRefuseTheLowestMovement) {
                                {ids[static_cast<std::size_t>(i)]});
             QString refusal;
             try {
-                schema::Movimenti_ControllaDateContabili(f.conto());
+                schema::Tracciato_ControllaColonna(f.conto(), schema::tracciatoMovimenti(), "DataRuriridomento");
             } catch (const vb::Error& e) {
                 refusal = QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
             }

@@ -2,6 +2,7 @@
 // value date, rates and bands of the chosen tables, numbers and interest by band.
 
 #include "common/account_fixture.h"
+#include "common/file_checksum.h"
 #include "common/hostile_dates.h"
 #include "common/message_box.h"
 #include "platform/currency.h"
@@ -670,6 +671,32 @@ TEST_F(Check, AnUnreadableDateOrAmountStopsTheCheckWithOneBox) {
         EXPECT_EQ(fixture::queryRows(f.conto(), all), damaged);
         test::storeRaw(f.conto(), "VOR_Movimenti", k.column, "MvB_ID", id,
                        QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(k.column)).toLatin1().constData());
+    }
+}
+
+// The opening balance and the quarter select by value date: every stored value date is
+// checked first, and one no comparison places is refused by name wherever it sorts
+// ("2023-02-30" after the quarter, "05/03/2005" before it), with one box, the file
+// unchanged; left to the selections, its movement was in neither.
+TEST_F(Check, AValueDateNoComparisonPlacesIsRefusedWhereverItSorts) {
+    debit(d(2005, 1, 10), 100);
+    const long long id = debit(d(2004, 11, 20), 50, d(2004, 11, 10));
+    const QString all = QStringLiteral("SELECT * FROM VOR_Movimenti ORDER BY MvB_ID");
+    for (const test::UnreadableValue& v : test::kUnplaceableValueDates) {
+        SCOPED_TRACE(v.stored);
+        test::storeRaw(f.conto(), "VOR_Movimenti", "MvB_DataValuta", "MvB_ID", id, v.stored);
+        const QStringList damaged = fixture::queryRows(f.conto(), all);
+        const QByteArray bytes = fixture::checksum(f.contoPath());
+        prompt.clear();
+        const Controllo c = run();
+        const QString outcome = QStringLiteral("%1 %2").arg(c.completo ? "true" : "false").arg(c.scalare.size());
+        EXPECT_EQ(test::boxesAfter(outcome, prompt),
+                  (QStringLiteral("false 0\n") + test::unreadableBox(QStringLiteral("Movimento n. %1").arg(id),
+                                                                     QStringLiteral("Data Valuta"), v.fault,
+                                                                     QStringLiteral("Estrazione Movimenti")))
+                      .toStdString());
+        EXPECT_EQ(fixture::queryRows(f.conto(), all), damaged);
+        EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
     }
 }
 

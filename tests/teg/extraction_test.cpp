@@ -67,7 +67,7 @@ TEST(TegEstraiMovimenti, WorkAreaWrittenFromTheTypedCopy) {
         bool status;
     } rows[] = {
         {a, 9, 7, 4, "D", 10, 7, true, " ", true},
-        {b, 10, 10, 0, "A", -3, 0, false, " ", true},
+        {b, 10, 10, 1, "A", -3, 0, false, " ", true},  // a stored type 0 reads as 1
         {cbx, 89, 90, 19, "D", 5, 9, false, "SPESE TRIMESTRALI", true},
         {cbx, 89, 90, 7, "D", 2, 9, false, "", true},
         {cbx, 89, 90, 2, "D", 4, 9, false, "", false},
@@ -206,7 +206,7 @@ TEST(TegFiltraMovimenti, PeriodTypesAndBasis) {
 
     ASSERT_TRUE(TEG_FiltraMovimenti(rst, d(2005, 1, 1), d(2005, 1, 4), QString(20, u'0'), DateBasis::Booking));
     ASSERT_EQ(rst.recordCount(), 3) << "a second filter starts from the whole copy";
-    EXPECT_EQ(rst.rowAt(1).getInt(Mov::MvB_TipoOperazione), 0) << "same date keeps extraction order";
+    EXPECT_EQ(rst.rowAt(1).getInt(Mov::MvB_TipoOperazione), 1) << "same date keeps extraction order (0 read as 1)";
     EXPECT_EQ(rst.rowAt(2).getInt(Mov::MvB_TipoOperazione), 3);
 
     const struct {

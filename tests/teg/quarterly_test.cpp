@@ -170,9 +170,9 @@ TEST(QuarterlyTeg, TheDayTablesBarCountsEveryMovementKeptFromZero) {
     EXPECT_TRUE(steps.seen[4].startsWith(QStringLiteral("0/"))) << steps.seen[4].toStdString();
 }
 
-// The opening balance counts the generic movements and those of other accounts only, and
-// moves the bar over them.
-TEST(QuarterlyTeg, TheOpeningBalanceSumsTypesOneAndFourOnItsBar) {
+// The opening balance counts the generic movements (a stored type 0 among them) and those
+// of other accounts only, and moves the bar over them.
+TEST(QuarterlyTeg, TheOpeningBalanceSumsTypesZeroOneAndFourOnItsBar) {
     fixture::AccountFixture f;
     using fixture::d;
     f.addMovement({.booked = d(1996, 5, 1), .euro = 300});
@@ -186,8 +186,8 @@ TEST(QuarterlyTeg, TheOpeningBalanceSumsTypesOneAndFourOnItsBar) {
         QStringList seen;
         void progress(int v, int m, const QString&) override { seen << QStringLiteral("%1/%2").arg(v).arg(m); }
     } bar;
-    EXPECT_DOUBLE_EQ(teg::TEGT_SaldoIniziale(*mov, d(1996, 1, 1), bar), 250);
-    EXPECT_EQ(bar.seen.join(u' ').toStdString(), "0/2 1/2 2/2");
+    EXPECT_DOUBLE_EQ(teg::TEGT_SaldoIniziale(*mov, d(1996, 1, 1), bar), 257);
+    EXPECT_EQ(bar.seen.join(u' ').toStdString(), "0/3 1/3 2/3 3/3");
     bar.seen.clear();
     EXPECT_DOUBLE_EQ(teg::TEGT_SaldoIniziale(*mov, d(1997, 4, 1), bar), 0);
     EXPECT_TRUE(bar.seen.isEmpty());
@@ -302,14 +302,14 @@ TEST(QuarterlyTeg, ExtractionByDateOfEachType) {
     EXPECT_EQ(steps.seen.join(u' ').toStdString(), "0/1 busy read 1 yield 1/1 ask arrow hidden");
 }
 
-// A movement of type 0 (below 1) stops the reading at its place with the standard box: the
-// movements read before it stay, the count is 0 and nothing after it is read.
-TEST(QuarterlyTeg, ATypeBelowOneStopsTheExtraction) {
+// A stored type 0, which older files hold, is the generic movement: read by booking date
+// in the first phase with type 1, no box.
+TEST(QuarterlyTeg, AStoredTypeZeroIsReadAsTheGenericMovement) {
     using fixture::d;
     fixture::AccountFixture f;
     f.addMovement({.booked = d(1997, 5, 2), .euro = 1});
     f.addMovement({.booked = d(1997, 4, 3), .euro = 2, .tipo = 2});
-    f.addMovement({.booked = d(1997, 4, 20), .euro = 4, .tipo = 0});
+    f.addMovement({.booked = d(1997, 4, 20), .value = d(1997, 7, 20), .euro = 4, .tipo = 0});
     f.addMovement({.booked = d(1997, 5, 9), .euro = 8, .tipo = 3});
     prompt::ScriptedPrompt p;
     const auto mov = teg::TEG_EstraiMovimentiTipizzati(f.conto(), engine::noProgress(), p);
@@ -321,16 +321,13 @@ TEST(QuarterlyTeg, ATypeBelowOneStopsTheExtraction) {
     } steps;
     const teg::EstrazioneTrimestrale e =
         teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), std::nullopt, steps, p);
-    EXPECT_EQ(e.count, 0);
-    ASSERT_EQ(e.rows.size(), 2u);
-    EXPECT_DOUBLE_EQ(e.rows[0].ve, 2);
-    EXPECT_DOUBLE_EQ(e.rows[1].ve, 1);
-    EXPECT_EQ(steps.seen.join(u' ').toStdString(), "0/1 busy 1/1 arrow 0/3 busy 1/3 arrow");
-    ASSERT_EQ(p.messages().size(), 1u);
-    EXPECT_EQ(fixture::shown(p.messages()[0]),
-              fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, "VOR",
-                             "Errore: 5\r\nChiamata di routine o argomento non validi\r\n"
-                             "Operazione: Estrazione Movimenti\r\n"));
+    EXPECT_EQ(e.count, 4);
+    ASSERT_EQ(e.rows.size(), 4u);
+    EXPECT_DOUBLE_EQ(e.rows[1].ve, 4);
+    EXPECT_EQ(e.rows[1].tipo, 1);
+    EXPECT_DOUBLE_EQ(e.veDare, 15);
+    EXPECT_EQ(steps.seen.join(u' ').toStdString(), "0/2 busy 1/2 2/2 arrow 0/2 busy 1/2 2/2 arrow");
+    EXPECT_TRUE(p.messages().empty());
 }
 
 TEST(QuarterlyTeg, CompetencesByValueDateTotalsByBookingDate) {
