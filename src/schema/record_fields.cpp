@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 namespace schema {
 
@@ -98,6 +99,11 @@ Lettura leggi(const db::Query& q, int i, const Campo& c) {
         return {v == 0 && c.zeroVale != 0 ? c.zeroVale : v, perIntero(c, v)};
     }
     case Dominio::Segno: {
+        // The two letters every movement holds, compared as stored; anything else as its text.
+        if (const std::optional<std::string_view> stored = q.storedText(i)) {
+            if (*stored == "D") return {QStringLiteral("D"), {}};
+            if (*stored == "A") return {QStringLiteral("A"), {}};
+        }
         const QString s = q.getText(i);
         return {s, perSegno(c, s)};
     }
