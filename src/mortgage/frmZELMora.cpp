@@ -165,12 +165,10 @@ void frmZELMora::buildGrid() {
 }
 
 void frmZELMora::place() {
-    const WindowGeometry geometry(QStringLiteral("ZEL_MORE"));
-    const WindowGeometry::Stored s = geometry.stored();
-    resize(toPixels(kFrameWidth + 100), toPixels(s.height != 0 ? s.height : kDesign.frame.heightTwips));
-    // Centred on the screen: the bank side's main window is not open on the mortgage side.
-    if (s.top != 0 && s.left != 0) move(toPixels(s.left), toPixels(s.top));
-    else modVORComune::Form_Centra(this, false);
+    // Its design width always; the kept height and place, never written back. Centred on the
+    // screen: the bank side's main window is not open on the mortgage side.
+    WindowGeometry(QStringLiteral("ZEL_MORE"))
+        .restore(this, 0, WindowGeometry::Taking{.width = false, .nonzeroTest = true, .centreOnScreen = true});
 }
 
 void frmZELMora::resizeEvent(QResizeEvent* e) {
