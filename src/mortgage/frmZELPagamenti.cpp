@@ -243,10 +243,11 @@ void frmZELPagamenti::place() {
 
 void frmZELPagamenti::resizeEvent(QResizeEvent* e) {
     WorkingForm::resizeEvent(e);
-    const QSize outer = shell::outerSize(this);
-    m_frame->setGeometry(shell::keptInside(this, QRect(0, 0, outer.width() - toPixels(100), m_frame->height())));
+    m_frame->setGeometry(
+        shell::keptInside(this, QRect(0, 0, shell::insideUpTo(this, QSize(100, 0)).width(), m_frame->height())));
     m_grid->setGeometry(shell::keptInside(this, QRect(0, m_frame->height(), m_frame->width() - toPixels(20),
-                                                      outer.height() - m_frame->height() - toPixels(450))));
+                                                      shell::insideUpTo(this, QSize(0, 450)).height() -
+                                                          m_frame->height())));
 }
 
 bool frmZELPagamenti::event(QEvent* e) {
