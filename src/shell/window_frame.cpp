@@ -200,9 +200,9 @@ QSize designedOuter(const QWidget* window, const WindowFrame& design) {
 
 QSize insideUpTo(const QWidget* window, QSize roomTwips) {
     const QMargins frame = frameMarginsOf(window);
-    return window->size() -
-           QSize(std::max(0, modVORComune::toPixels(roomTwips.width()) - frame.left() - frame.right()),
-                 std::max(0, modVORComune::toPixels(roomTwips.height()) - frame.top() - frame.bottom()));
+    const QSize room(std::max(0, modVORComune::toPixels(roomTwips.width()) - frame.left() - frame.right()),
+                     std::max(0, modVORComune::toPixels(roomTwips.height()) - frame.top() - frame.bottom()));
+    return (window->size() - room).expandedTo(QSize(0, 0));
 }
 
 void setFrameButtons(QWidget* frame, const WindowFrame& design) {
