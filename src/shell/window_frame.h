@@ -72,7 +72,7 @@ void keepPlaceWhenFramed(QWidget* window);
 QSize designedOuter(const QWidget* window, const WindowFrame& design);
 
 // A window's inside up to the room a design leaves (twips) before its outer right and bottom
-// edges: the frame's part of that room taken off once (never more than the room). A resize
+// edges: the frame's part of that room taken off once (never more than the room), never below nothing. A resize
 // rule lays its controls out on the inside with it.
 QSize insideUpTo(const QWidget* window, QSize roomTwips);
 
