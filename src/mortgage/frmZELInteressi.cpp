@@ -148,10 +148,10 @@ void frmZELInteressi::Form_Activate() {
 void frmZELInteressi::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     m_frame->move(0, 0);
-    // The 450 twips are taken from the whole window, its caption and border included.
+    // 450 twips short of the whole window's foot, its caption and border included.
     m_grid->setGeometry(shell::keptInside(this, QRect(0, m_frame->height(), m_frame->width(),
-                                                      shell::outerSize(this).height() - m_frame->height() -
-                                                          modVORComune::toPixels(450))));
+                                                      shell::insideUpTo(this, QSize(0, 450)).height() -
+                                                          m_frame->height())));
 }
 
 void frmZELInteressi::done(int result) {
