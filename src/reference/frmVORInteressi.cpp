@@ -259,10 +259,10 @@ void frmVORInteressi::resizeEvent(QResizeEvent* event) {
     m_frame3->setGeometry(m_frame2->width(), 0, m_frame3->width(),
                           std::max(m_frame2->height(), m_frame3->sizeHint().height()));
     const int headerBottom = m_frame2->y() + m_headerGrid->geometry().bottom() + 1;
-    // (the window's outer size, its MDI frame's)
-    const QSize outer = shell::outerSize(this);
-    m_rowsGrid->setGeometry(shell::keptInside(this, QRect(0, headerBottom + toPixels(30), outer.width() - toPixels(130),
-                                                          outer.height() - m_headerGrid->height() - toPixels(630))));
+    // 130 and 630 twips short of the window's outer edges (its MDI frame's)
+    const QSize upTo = shell::insideUpTo(this, QSize(130, 630));
+    m_rowsGrid->setGeometry(shell::keptInside(
+        this, QRect(0, headerBottom + toPixels(30), upTo.width(), upTo.height() - m_headerGrid->height())));
 }
 
 bool frmVORInteressi::eventFilter(QObject* watched, QEvent* event) {
