@@ -72,8 +72,8 @@ void keepPlaceWhenFramed(QWidget* window);
 QSize designedOuter(const QWidget* window, const WindowFrame& design);
 
 // A window's inside up to the room a design leaves (twips) before its outer right and bottom
-// edges: the frame's part of that room taken off once (never more than the room), never below nothing. A resize
-// rule lays its controls out on the inside with it.
+// edges: the frame's part of that room taken off once (never more than the room), never
+// below nothing. A resize rule lays its controls out on the inside with it.
 QSize insideUpTo(const QWidget* window, QSize roomTwips);
 
 // A control's place cut to the window's inside: its right and bottom never past the
