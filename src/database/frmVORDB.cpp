@@ -200,10 +200,11 @@ frmVORDB::frmVORDB(QWidget* parent) : QDialog(parent) {
 // it, 30 twips narrower than the frame, leaving 465 twips at the foot.
 void frmVORDB::resizeEvent(QResizeEvent* event) {
     using modVORComune::toPixels;
-    const QSize outer = shell::outerSize(this);
-    m_frame->setGeometry(shell::keptInside(this, QRect(0, 0, outer.width() - toPixels(100), m_frame->height())));
+    m_frame->setGeometry(
+        shell::keptInside(this, QRect(0, 0, shell::insideUpTo(this, QSize(100, 0)).width(), m_frame->height())));
     m_grid->setGeometry(shell::keptInside(this, QRect(0, m_frame->height(), m_frame->width() - toPixels(30),
-                                                      outer.height() - m_frame->height() - toPixels(465))));
+                                                      shell::insideUpTo(this, QSize(0, 465)).height() -
+                                                          m_frame->height())));
     QDialog::resizeEvent(event);
 }
 

@@ -226,9 +226,8 @@ void frmVORDBCompatta::resizeEvent(QResizeEvent* event) {
     // and the name box would be cut.
     const int altezza = std::max(toPixels(1335), m_frame1->layout()->minimumSize().height());
     m_frame1->setGeometry(0, 0, toPixels(10725), altezza);
-    const QSize outer = shell::outerSize(this);
-    m_grid->setGeometry(
-        shell::keptInside(this, QRect(0, altezza, outer.width() - toPixels(100), outer.height() - altezza - toPixels(400))));
+    const QSize upTo = shell::insideUpTo(this, QSize(100, 400));
+    m_grid->setGeometry(shell::keptInside(this, QRect(0, altezza, upTo.width(), upTo.height() - altezza)));
     QDialog::resizeEvent(event);
 }
 

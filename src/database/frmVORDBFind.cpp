@@ -213,8 +213,8 @@ void frmVORDBFind::resizeEvent(QResizeEvent* event) {
     using modVORComune::toPixels;
     QDialog::resizeEvent(event);
     if (!m_views) return;
-    const QSize outer = shell::outerSize(this);
-    const int frameWidth = shell::keptInside(this, QRect(0, 0, outer.width() - toPixels(100), 0)).width();
+    const QSize upTo = shell::insideUpTo(this, QSize(100, 465));
+    const int frameWidth = upTo.width();
     m_frame1->setGeometry(0, 0, frameWidth, toPixels(kFrameHeight));
     for (QWidget* w : {static_cast<QWidget*>(m_label1), static_cast<QWidget*>(m_label3), static_cast<QWidget*>(m_check1)})
         w->move(frameWidth - w->width() - toPixels(50), w->y());
@@ -222,7 +222,7 @@ void frmVORDBFind::resizeEvent(QResizeEvent* event) {
                             std::max(0, frameWidth - m_cmdOK->width() - m_label1->width() - toPixels(100)),
                             m_progress->height());
     m_views->setGeometry(shell::keptInside(this, QRect(0, m_frame1->height(), frameWidth - toPixels(30),
-                                                       outer.height() - m_frame1->height() - toPixels(465))));
+                                                       upTo.height() - m_frame1->height())));
 }
 
 void frmVORDBFind::showEvent(QShowEvent* event) {

@@ -203,7 +203,8 @@ void frmVORDBJoin::resizeEvent(QResizeEvent* event) {
     using modVORComune::toPixels;
     m_frame1->move(0, 0);
     m_grid->setGeometry(shell::keptInside(this, QRect(0, m_frame1->height(), m_frame1->width() - toPixels(30),
-                                                      shell::outerSize(this).height() - m_frame1->height() - toPixels(400))));
+                                                      shell::insideUpTo(this, QSize(0, 400)).height() -
+                                                          m_frame1->height())));
     QDialog::resizeEvent(event);
 }
 

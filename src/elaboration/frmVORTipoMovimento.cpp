@@ -169,11 +169,11 @@ frmVORTipoMovimento::~frmVORTipoMovimento() = default;
 // for 30 twips above it and 50 below.
 void frmVORTipoMovimento::disponi() {
     using modVORComune::toPixels;
-    // by the window's outer size, title bar and borders included
-    const QSize outer = shell::outerSize(this);
-    m_alto->setGeometry(shell::keptInside(this, QRect(0, 0, outer.width() - toPixels(100), toPixels(1485))));
-    m_basso->setGeometry(shell::keptInside(
-        this, QRect(0, m_alto->height(), m_alto->width(), outer.height() - m_alto->height() - toPixels(450))));
+    // 100 and 450 twips short of the window's outer edges, title bar and borders included
+    const QSize upTo = shell::insideUpTo(this, QSize(100, 450));
+    m_alto->setGeometry(shell::keptInside(this, QRect(0, 0, upTo.width(), toPixels(1485))));
+    m_basso->setGeometry(
+        shell::keptInside(this, QRect(0, m_alto->height(), m_alto->width(), upTo.height() - m_alto->height())));
     grdDataGrid1->setGeometry(0, toPixels(30), m_basso->width(), std::max(0, m_basso->height() - toPixels(50)));
 }
 

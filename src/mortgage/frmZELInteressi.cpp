@@ -107,14 +107,8 @@ frmZELInteressi::frmZELInteressi(QWidget* parent) : QDialog(parent) {
                               std::max(modVORComune::toPixels(855), m_frame->sizeHint().height()));
         resize(m_frame->width() + 2, modVORComune::toPixels(7275));
         // The kept geometry is only read: nothing writes it.
-        const WindowGeometry geometry(QStringLiteral("ZEL_INTERESSI"));
-        const WindowGeometry::Stored kept = geometry.stored();
-        if (kept.height != 0 && kept.width != 0)
-            resize(modVORComune::toPixels(kept.width), modVORComune::toPixels(kept.height));
-        if (kept.top != 0 && kept.left != 0)
-            move(modVORComune::toPixels(kept.left), modVORComune::toPixels(kept.top));
-        else
-            modVORComune::Form_Centra(this, false);
+        WindowGeometry(QStringLiteral("ZEL_INTERESSI"))
+            .restore(this, 0, WindowGeometry::Taking{.nonzeroTest = true, .centreOnScreen = true});
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Caricamento Form frmZELInteressi"), Zel);
     }
@@ -154,10 +148,10 @@ void frmZELInteressi::Form_Activate() {
 void frmZELInteressi::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     m_frame->move(0, 0);
-    // The 450 twips are taken from the whole window, its caption and border included.
+    // 450 twips short of the whole window's foot, its caption and border included.
     m_grid->setGeometry(shell::keptInside(this, QRect(0, m_frame->height(), m_frame->width(),
-                                                      shell::outerSize(this).height() - m_frame->height() -
-                                                          modVORComune::toPixels(450))));
+                                                      shell::insideUpTo(this, QSize(0, 450)).height() -
+                                                          m_frame->height())));
 }
 
 void frmZELInteressi::done(int result) {

@@ -165,20 +165,19 @@ void frmZELMora::buildGrid() {
 }
 
 void frmZELMora::place() {
-    const WindowGeometry geometry(QStringLiteral("ZEL_MORE"));
-    const WindowGeometry::Stored s = geometry.stored();
-    resize(toPixels(kFrameWidth + 100), toPixels(s.height != 0 ? s.height : kDesign.frame.heightTwips));
-    // Centred on the screen: the bank side's main window is not open on the mortgage side.
-    if (s.top != 0 && s.left != 0) move(toPixels(s.left), toPixels(s.top));
-    else modVORComune::Form_Centra(this, false);
+    // Its design width always; the kept height and place, never written back. Centred on the
+    // screen: the bank side's main window is not open on the mortgage side.
+    WindowGeometry(QStringLiteral("ZEL_MORE"))
+        .restore(this, 0, WindowGeometry::Taking{.width = false, .nonzeroTest = true, .centreOnScreen = true});
 }
 
 void frmZELMora::resizeEvent(QResizeEvent* e) {
     WorkingForm::resizeEvent(e);
-    const QSize outer = shell::outerSize(this);
-    m_frame->setGeometry(shell::keptInside(this, QRect(0, 0, outer.width() - toPixels(100), m_frame->height())));
-    m_grid->setGeometry(shell::keptInside(this, QRect(0, m_frame->height(), outer.width() - toPixels(120),
-                                                      outer.height() - m_frame->height() - toPixels(580))));
+    m_frame->setGeometry(
+        shell::keptInside(this, QRect(0, 0, shell::insideUpTo(this, QSize(100, 0)).width(), m_frame->height())));
+    const QSize gridTo = shell::insideUpTo(this, QSize(120, 580));
+    m_grid->setGeometry(
+        shell::keptInside(this, QRect(0, m_frame->height(), gridTo.width(), gridTo.height() - m_frame->height())));
 }
 
 bool frmZELMora::event(QEvent* e) {
@@ -252,9 +251,9 @@ bool frmZELMora::TestataMora_Carica() {
                 m_grid->setColumnWidth(c, toPixels(m_widths[std::size_t(c)]));
         // After each load the grid spans the panel less 30 twips; a resize lays it out by
         // the window's own rule.
-        m_grid->setGeometry(shell::keptInside(this, QRect(m_grid->pos(), QSize(m_frame->width() - toPixels(30),
-                                                                               shell::outerSize(this).height() -
-                                                                                   m_frame->height() - toPixels(450)))));
+        m_grid->setGeometry(shell::keptInside(
+            this, QRect(m_grid->pos(), QSize(m_frame->width() - toPixels(30),
+                                             shell::insideUpTo(this, QSize(0, 450)).height() - m_frame->height()))));
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Apertura Tabella Tassi di Mora"), kTitle);
     }

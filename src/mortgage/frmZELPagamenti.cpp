@@ -236,20 +236,18 @@ void frmZELPagamenti::buildGrid() {
 
 void frmZELPagamenti::place() {
     // Read, never written: the window keeps its design height.
-    const WindowGeometry geometry(QStringLiteral("ZEL_PAGAMENTI"));
-    const WindowGeometry::Stored s = geometry.stored();
-    const int width = s.height != 0 && s.width != 0 ? s.width : kFrameWidth + 100;
-    resize(toPixels(width), toPixels(kDesign.frame.heightTwips));
-    if (s.top != 0 && s.left != 0) move(toPixels(s.left), toPixels(s.top));
-    else modVORComune::Form_Centra(this, false);
+    shell::resizeAsDesigned(this, QSize(kFrameWidth + 100, 0), false, false);
+    WindowGeometry(QStringLiteral("ZEL_PAGAMENTI"))
+        .restore(this, 0, WindowGeometry::Taking{.height = false, .nonzeroTest = true, .centreOnScreen = true});
 }
 
 void frmZELPagamenti::resizeEvent(QResizeEvent* e) {
     WorkingForm::resizeEvent(e);
-    const QSize outer = shell::outerSize(this);
-    m_frame->setGeometry(shell::keptInside(this, QRect(0, 0, outer.width() - toPixels(100), m_frame->height())));
+    m_frame->setGeometry(
+        shell::keptInside(this, QRect(0, 0, shell::insideUpTo(this, QSize(100, 0)).width(), m_frame->height())));
     m_grid->setGeometry(shell::keptInside(this, QRect(0, m_frame->height(), m_frame->width() - toPixels(20),
-                                                      outer.height() - m_frame->height() - toPixels(450))));
+                                                      shell::insideUpTo(this, QSize(0, 450)).height() -
+                                                          m_frame->height())));
 }
 
 bool frmZELPagamenti::event(QEvent* e) {

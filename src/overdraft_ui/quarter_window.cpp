@@ -254,7 +254,7 @@ void QuarterWindow::placeGrid() {
         const int left = c->property("designLeft").toInt();
         c->move(std::min(left, width - c->width()), c->y());
     }
-    const int h = shell::outerSize(this).height() - frmTestata->height() - toPixels(400);
+    const int h = shell::insideUpTo(this, QSize(0, 400)).height() - frmTestata->height();
     grdDataGrid1->setGeometry(shell::keptInside(this, QRect(0, frmTestata->height() + toPixels(30), frmTestata->width(),
                                                             h > 0 ? h : grdDataGrid1->height())));
 }

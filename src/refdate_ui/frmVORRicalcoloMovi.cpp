@@ -102,14 +102,13 @@ void frmVORRicalcoloMovi::Check1_Click() {
 
 void frmVORRicalcoloMovi::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    using modVORComune::toPixels;
-    using modVORComune::toTwips;
-    // Twips of the window's outer size: the header across the top, the list below it; a
-    // window too small for the list leaves the list's height as it was.
-    const QSize outer = shell::outerSize(this);
-    const int larghezza = toPixels(toTwips(outer.width()) - 100);
+    // The header across the top, 100 twips short of the window's outer width; the list below
+    // it, 400 twips short of its outer foot; a window too small for the list leaves the
+    // list's height as it was.
+    const QSize upTo = shell::insideUpTo(this, QSize(100, 400));
+    const int larghezza = upTo.width();
     const int testata = frmTestata->height();
     frmTestata->setGeometry(0, 0, larghezza, testata);
-    const int altezza = toPixels(toTwips(outer.height()) - toTwips(testata) - 400);
+    const int altezza = upTo.height() - testata;
     TDBGrid5->setGeometry(0, testata, larghezza, altezza > 0 ? altezza : TDBGrid5->height());
 }

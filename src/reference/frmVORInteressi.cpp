@@ -259,10 +259,10 @@ void frmVORInteressi::resizeEvent(QResizeEvent* event) {
     m_frame3->setGeometry(m_frame2->width(), 0, m_frame3->width(),
                           std::max(m_frame2->height(), m_frame3->sizeHint().height()));
     const int headerBottom = m_frame2->y() + m_headerGrid->geometry().bottom() + 1;
-    // (the window's outer size, its MDI frame's)
-    const QSize outer = shell::outerSize(this);
-    m_rowsGrid->setGeometry(shell::keptInside(this, QRect(0, headerBottom + toPixels(30), outer.width() - toPixels(130),
-                                                          outer.height() - m_headerGrid->height() - toPixels(630))));
+    // 130 and 630 twips short of the window's outer edges (its MDI frame's)
+    const QSize upTo = shell::insideUpTo(this, QSize(130, 630));
+    m_rowsGrid->setGeometry(shell::keptInside(
+        this, QRect(0, headerBottom + toPixels(30), upTo.width(), upTo.height() - m_headerGrid->height())));
 }
 
 bool frmVORInteressi::eventFilter(QObject* watched, QEvent* event) {
@@ -286,8 +286,6 @@ void frmVORInteressi::Form_Load() {
     try {
         GrigliaImposta(m_rowsGrid, std::vector<int>(std::begin(kRowWidths), std::end(kRowWidths)));
         FormImposta();
-        const WindowGeometry::Stored kept = WindowGeometry(QString::fromLatin1(kDesign.settingsKey)).stored();
-        m_savedPlace = {kept.top, kept.left};
     } catch (const vb::Error& e) {
         loadFailed(e);
     }
@@ -458,16 +456,14 @@ void frmVORInteressi::Colonne_Dimensiona() {
         if (frame != this) frame->resize(wanted, frame->height());
         else resize(shell::insideSize(this, QSize(wanted, shell::outerSize(this).height())).width(), height());
     }
-    // At its first rows, at the place kept when the window was loaded, else centred in the
+    // At its first rows, at its kept place, else centred in the
     // main window; later it stays where the user put it.
     if (!m_placed) {
         m_placed = true;
-        if (m_savedPlace.top != 0 && m_savedPlace.left != 0)
-            frame->move(modVORComune::toPixels(m_savedPlace.left), modVORComune::toPixels(m_savedPlace.top));
-        else
-            modVORComune::Form_Centra(this, true);
+        WindowGeometry(QString::fromLatin1(kDesign.settingsKey)).restorePlace(this);
+    } else {
+        WindowGeometry::keepInside(this);  // within the area: the grid scrolls beyond it
     }
-    WindowGeometry::keepInside(this);  // within the area: the grid scrolls beyond it
 }
 
 void frmVORInteressi::markHeaderChanged() {

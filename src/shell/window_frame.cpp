@@ -198,6 +198,13 @@ QSize designedOuter(const QWidget* window, const WindowFrame& design) {
                  side(design.heightTwips, design.heightWithFrame, frame.top() + frame.bottom(), window->height()));
 }
 
+QSize insideUpTo(const QWidget* window, QSize roomTwips) {
+    const QMargins frame = frameMarginsOf(window);
+    const QSize room(std::max(0, modVORComune::toPixels(roomTwips.width()) - frame.left() - frame.right()),
+                     std::max(0, modVORComune::toPixels(roomTwips.height()) - frame.top() - frame.bottom()));
+    return (window->size() - room).expandedTo(QSize(0, 0));
+}
+
 void setFrameButtons(QWidget* frame, const WindowFrame& design) {
     if (!frame)
         return;

@@ -71,6 +71,11 @@ void keepPlaceWhenFramed(QWidget* window);
 // frame): its declared inside with the frame's part, a side counting the frame as it is.
 QSize designedOuter(const QWidget* window, const WindowFrame& design);
 
+// A window's inside up to the room a design leaves (twips) before its outer right and bottom
+// edges: the frame's part of that room taken off once (never more than the room), never
+// below nothing. A resize rule lays its controls out on the inside with it.
+QSize insideUpTo(const QWidget* window, QSize roomTwips);
+
 // A control's place cut to the window's inside: its right and bottom never past the
 // window's edges, its size never below nothing.
 QRect keptInside(const QWidget* window, QRect place);

@@ -142,29 +142,43 @@ bool usable(const QWidget* window, QSize inside) {
 // The kept geometry is the outer frame's, in twips: an MDI child's sub-window, a window of
 // its own with its title bar and borders. Only these two read and write it.
 void WindowGeometry::restore(QWidget* window, int defaultWidthTwips, bool nonzeroTest) const {
+    restore(window, defaultWidthTwips, Taking{.nonzeroTest = nonzeroTest});
+}
+
+void WindowGeometry::restore(QWidget* window, int defaultWidthTwips, const Taking& taking) const {
     if (!window)
         return;
     QWidget* frame = frameOf(window);
     const Stored s = stored();
-    const bool sized = nonzeroTest ? (s.height != 0 && s.width != 0) : (s.height > 0 && s.width > 0);
-    const QSize kept(toPixels(s.width), toPixels(s.height));
+    const bool sized = taking.nonzeroTest ? (s.height != 0 && s.width != 0) : (s.height > 0 && s.width > 0);
+    // The sides not taken as the window's outer frame has them now.
+    const QSize now = frame != window ? frame->size() : shell::outerSize(window);
+    const QSize kept(taking.width ? toPixels(s.width) : now.width(), taking.height ? toPixels(s.height) : now.height());
     // A size its controls cannot be shown at (kept by an earlier version) is not taken.
     if (sized && usable(window, shell::insideSize(window, kept))) {
         if (frame != window)
             frame->resize(kept);
         else
-            shell::resizeAsDesigned(window, QSize(s.width, s.height));
+            shell::resizeAsDesigned(window, QSize(taking.width ? s.width : 0, taking.height ? s.height : 0));
     } else if (frame != window) {
         frame->resize(toPixels(defaultWidthTwips), frame->height());
     } else {
         shell::resizeAsDesigned(window, QSize(defaultWidthTwips, 0));
     }
+    restorePlace(window, taking.centreOnScreen);
+}
+
+void WindowGeometry::restorePlace(QWidget* window, bool centreOnScreen) const {
+    if (!window)
+        return;
+    QWidget* frame = frameOf(window);
+    const Stored s = stored();
     if (s.top > 0 && s.left > 0) {
         frame->move(toPixels(s.left), toPixels(s.top));
         if (frame == window)
             shell::keepPlaceWhenFramed(window);
     } else {
-        modVORComune::Form_Centra(window, true);
+        modVORComune::Form_Centra(window, !centreOnScreen);
     }
     keepVisible(frame);
 }

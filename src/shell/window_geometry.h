@@ -40,13 +40,23 @@ public:
     std::vector<int> countedColumnWidths(const std::vector<int>& designWidths) const;
     void saveCountedColumnWidths(const std::vector<int>& keptWidths) const;
 
+    // How a window takes its kept geometry.
+    struct Taking {
+        bool width = true, height = true;  // the sides a stored size gives; the others stay as they are
+        bool nonzeroTest = false;  // a stored size is one whose height and width are both nonzero
+        bool centreOnScreen = false;  // with no kept place: centred on its screen, not in the main window
+    };
+
     Stored stored() const;
     // Size: the stored one when height and width are both above 0 (both nonzero with
-    // nonzeroTest), else defaultWidth with the window's present height. Position: the
-    // stored one when top and left are both above 0, else centred in the main window.
-    // Then the window is moved inside the area it is seen in (its MDI area, or its
+    // nonzeroTest), else defaultWidth with the window's present height.
+    // Position: the stored one when top and left are both above 0, else centred in the main
+    // window. Then the window is moved inside the area it is seen in (its MDI area, or its
     // screen's available area), shrunk only where it does not fit.
     void restore(QWidget* window, int defaultWidthTwips, bool nonzeroTest = false) const;
+    void restore(QWidget* window, int defaultWidthTwips, const Taking& taking) const;
+    // The position alone, by the same rule, then kept inside the area.
+    void restorePlace(QWidget* window, bool centreOnScreen = false) const;
     // TOP, LEFT, HEIGHT, WIDTH from the window's present geometry.
     void save(const QWidget* window) const;
 

@@ -534,11 +534,10 @@ void frmVORMoviControlloEC::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     using modVORComune::toPixels;
     const int top = frmTestata->height() + toPixels(30);
-    // by the window's outer size, title bar and borders included
-    const QSize outer = shell::outerSize(this);
-    const int h = outer.height() - frmTestata->height() - toPixels(400);
-    grdDataGrid1->setGeometry(
-        shell::keptInside(this, QRect(0, top, outer.width() - toPixels(100), h > 0 ? h : grdDataGrid1->height())));
+    // 100 and 400 twips short of the window's outer edges, title bar and borders included
+    const QSize upTo = shell::insideUpTo(this, QSize(100, 400));
+    const int h = upTo.height() - frmTestata->height();
+    grdDataGrid1->setGeometry(shell::keptInside(this, QRect(0, top, upTo.width(), h > 0 ? h : grdDataGrid1->height())));
 }
 
 bool frmVORMoviControlloEC::eventFilter(QObject* watched, QEvent* event) {

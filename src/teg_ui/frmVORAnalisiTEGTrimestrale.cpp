@@ -589,10 +589,10 @@ void frmVORAnalisiTEGTrimestrale::layoutBand() {
     using modVORComune::toPixels;
     // The band 100 twips narrower than the window; the grid under it, 465 twips short of
     // the foot; the bar and the time from the band's left as far as the period's frame.
-    const QSize outer = shell::outerSize(this);
-    Frame1->setGeometry(shell::keptInside(this, QRect(0, 0, outer.width() - toPixels(100), Frame1->height())));
-    grdDataGrid1->setGeometry(shell::keptInside(
-        this, QRect(0, Frame1->height(), Frame1->width(), outer.height() - Frame1->height() - toPixels(465))));
+    const QSize upTo = shell::insideUpTo(this, QSize(100, 465));
+    Frame1->setGeometry(shell::keptInside(this, QRect(0, 0, upTo.width(), Frame1->height())));
+    grdDataGrid1->setGeometry(
+        shell::keptInside(this, QRect(0, Frame1->height(), Frame1->width(), upTo.height() - Frame1->height())));
     const QWidget* frame2 = DTPicker2[0]->parentWidget();
     ProgressBar1->setGeometry(Frame1->x() + toPixels(20), ProgressBar1->y(),
                               frame2->x() + frame2->width() - toPixels(40), ProgressBar1->height());

@@ -171,12 +171,9 @@ bool frmVORGrigliaNumeri::eventFilter(QObject* watched, QEvent* event) {
 // 465 of its outer height; a window too small for it leaves the grid as it was.
 void frmVORGrigliaNumeri::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    using modVORComune::toPixels;
-    using modVORComune::toTwips;
-    const QSize outer = shell::outerSize(this);
-    const int larghezza = toTwips(outer.width()) - 100, altezza = toTwips(outer.height()) - 465;
-    if (larghezza < 0 || altezza < 0) return;
-    grdDataGrid1->setGeometry(0, 0, toPixels(larghezza), toPixels(altezza));
+    const QSize upTo = shell::insideUpTo(this, QSize(100, 465));
+    if (upTo.isEmpty()) return;
+    grdDataGrid1->setGeometry(QRect(QPoint(0, 0), upTo));
 }
 
 void frmVORGrigliaNumeri::Form_Load() {

@@ -1,6 +1,7 @@
 // The late-interest window as a user drives it: rates typed from the keyboard, each
 // Enter on an amount confirming the row and proposing the next a month later.
 
+#include "common/fresh_registry.h"
 #include "common/launcher_setup.h"
 #include "common/warning_sounds.h"
 #include "mortgage_payments/mortgage_db.h"
@@ -11,8 +12,11 @@
 #include "platform/grid.h"
 #include "platform/workarea.h"
 #include "shell/modVORComune.h"
+#include "shell/modVORRegistry.h"
 #include "shell/shared_state.h"
 #include "shell/window_frame.h"
+#include "shell/window_geometry.h"
+#include "shell/window_outer.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
@@ -367,6 +371,22 @@ TEST_F(MoraWindow, EscClosesThroughTheQuestionAndF10Saves) {
     QTest::keyClick(g, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_FALSE(w->isVisible());
+}
+
+// Kept values: the height is the outer frame's, the width always the design's, the place
+// the kept one.
+TEST_F(MoraWindow, TakesItsKeptHeightAsTheOuterFramesAndKeepsItsDesignWidth) {
+    using namespace modVORRegistry;
+    using modVORComune::toPixels;
+    fixture::FreshRegistry registry;
+    const WindowGeometry g(QStringLiteral("ZEL_MORE"));
+    const std::pair<const char*, int> values[] = {{"TOP", 1500}, {"LEFT", 1200}, {"HEIGHT", 6000}, {"WIDTH", 8000}};
+    for (const auto& [name, value] : values)
+        Reg_Scrivi(g.keyPath(), QLatin1String(name), value, REG_DWORD, HKEY_CURRENT_USER);
+    auto w = open();
+    EXPECT_EQ(shell::outerSize(w.get()).height(), toPixels(6000));
+    EXPECT_EQ(w->width(), toPixels(5430));
+    EXPECT_EQ(w->pos(), QPoint(toPixels(1200), toPixels(1500)));
 }
 
 // Without stored settings: its design height and its panel's width; a column the user widens

@@ -14,6 +14,7 @@
 #include "shell/modVORRegistry.h"
 #include "shell/shared_state.h"
 #include "shell/window_geometry.h"
+#include "shell/window_outer.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
@@ -489,7 +490,9 @@ TEST_F(PaymentsWindow, PlacedByTheKeptValuesAndWritesNoneBack) {
             if (value != 0) Reg_Scrivi(g.keyPath(), QLatin1String(name), value, REG_DWORD, HKEY_CURRENT_USER);
         auto w = open();
         const QString which = QStringLiteral("top %1 left %2 height %3 width %4").arg(c.top).arg(c.left).arg(c.height).arg(c.width);
-        EXPECT_EQ(w->width(), toPixels(c.sized ? 8000 : 9075 + 100)) << qPrintable(which);
+        // The kept width is the outer frame's; the design's is the inside's.
+        if (c.sized) EXPECT_EQ(shell::outerSize(w.get()).width(), toPixels(8000)) << qPrintable(which);
+        else EXPECT_EQ(w->width(), toPixels(9075 + 100)) << qPrintable(which);
         EXPECT_EQ(w->height(), toPixels(5925)) << qPrintable(which);
         if (c.placed) {
             EXPECT_EQ(w->pos(), QPoint(toPixels(1200), toPixels(1500))) << qPrintable(which);
