@@ -137,6 +137,13 @@ inline void storeRaw(db::Connection& conn, const char* table, const char* column
               {id});
 }
 
+// Puts a row's column back as the temporary table `sano` keeps it, after storeRaw.
+inline void restoreRaw(db::Connection& conn, const char* table, const char* column, const char* key, long long id,
+                       const char* sano) {
+    storeRaw(conn, table, column, key, id,
+             QStringLiteral("(SELECT %1 FROM %2)").arg(QLatin1String(column), QLatin1String(sano)).toLatin1().constData());
+}
+
 // `head`, then the text of every box the prompt showed, one a line: what a child hands back.
 inline std::string boxesAfter(const QString& head, const prompt::ScriptedPrompt& prompt) {
     QString out = head;

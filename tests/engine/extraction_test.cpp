@@ -463,8 +463,7 @@ TEST_F(ExtractionTest, AnUnreadableDateOrAmountIsRefusedBeforeTheRun) {
             EXPECT_EQ(fixture::queryRows(f.conto(), all), before);
             EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
         }
-        test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
-                       QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(c.column)).toLatin1().constData());
+        test::restoreRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, "Sano");
     }
 }
 
@@ -496,8 +495,7 @@ TEST_F(ExtractionTest, AnUnreadableBreakdownIsNamedAndAddsNoPart) {
         }
         EXPECT_EQ(parti, 0);
         EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
-        test::storeRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx,
-                       QStringLiteral("(SELECT %1 FROM SanoCBX)").arg(QLatin1String(c.column)).toLatin1().constData());
+        test::restoreRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx, "SanoCBX");
     }
 }
 

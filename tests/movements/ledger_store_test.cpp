@@ -174,8 +174,7 @@ TEST_F(LedgerStoreTest, AnUnreadableBreakdownIsNamedAndKeptAsStored) {
         salva(m);
         EXPECT_EQ(stored(closing).descrizione, QStringLiteral("nota"));
         EXPECT_EQ(fixture::queryRows(f.conto(), dettaglio), prima);
-        test::storeRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx,
-                       QStringLiteral("(SELECT %1 FROM SanoCBX)").arg(QLatin1String(c.column)).toLatin1().constData());
+        test::restoreRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx, "SanoCBX");
     }
     EXPECT_EQ(leggi(2012, 2).rstMoviCBX.recordCount(), 1);
 }

@@ -323,8 +323,7 @@ TEST_F(ListingPdf, AvailabilityOrderRefusesAnUnreadableMovementByName) {
         EXPECT_EQ(text, QStringLiteral("5 Movimento n. %1: %2").arg(id).arg(c.refusal));
         EXPECT_EQ(fixture::queryRows(f.conto(), rows), before);
         EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
-        test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
-                       QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(c.column)).toLatin1().constData());
+        test::restoreRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, "Sano");
     }
 }
 
@@ -361,8 +360,7 @@ TEST_F(ListingPdf, TheListingsRefuseWhatTheReadersRefuseByName) {
                 EXPECT_EQ(controlla(nStampa, nTipo), nullValue && nTipo == 0 ? QStringLiteral("printed") : refusal)
                     << nStampa << " " << nTipo;
         EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
-        test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
-                       QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(c.column)).toLatin1().constData());
+        test::restoreRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, "Sano");
     }
     for (const test::UnreadableCase& c : test::unreadableBreakdownCases()) {
         SCOPED_TRACE(std::string(c.column) + " " + c.stored);
@@ -373,8 +371,7 @@ TEST_F(ListingPdf, TheListingsRefuseWhatTheReadersRefuseByName) {
                       QStringLiteral("5 Dettaglio n. %1: %2 %3").arg(cbx).arg(QLatin1String(c.campo), QLatin1String(c.fault)));
         EXPECT_EQ(controlla(0, 0), QStringLiteral("printed"));  // no listing but the breakdowns' prints it
         EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
-        test::storeRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx,
-                       QStringLiteral("(SELECT %1 FROM SanoCBX)").arg(QLatin1String(c.column)).toLatin1().constData());
+        test::restoreRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx, "SanoCBX");
     }
 }
 

@@ -202,8 +202,7 @@ TEST_F(BalanceCheck, AnUnreadableDateOrAmountIsRefusedByName) {
             text = QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
         }
         EXPECT_EQ(text, QStringLiteral("5 Movimento n. %1: %2 %3").arg(id).arg(QLatin1String(c.campo), QLatin1String(c.fault)));
-        test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
-                       QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(c.column)).toLatin1().constData());
+        test::restoreRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, "Sano");
     }
 }
 

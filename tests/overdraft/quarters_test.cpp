@@ -260,8 +260,7 @@ TEST(ScopertoCalcola, AnUnreadableBreakdownStopsTheRunByName) {
         }
         EXPECT_EQ(text, QStringLiteral("5 Dettaglio n. %1: %2 %3").arg(cbx).arg(QLatin1String(c.campo), QLatin1String(c.fault)));
         EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
-        test::storeRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx,
-                       QStringLiteral("(SELECT %1 FROM SanoCBX)").arg(QLatin1String(c.column)).toLatin1().constData());
+        test::restoreRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx, "SanoCBX");
     }
     EXPECT_EQ(Scoperto_Calcola(f.conto(), {kTutti}).size(), 1u);
 }

@@ -715,8 +715,7 @@ TEST(RecalcRun, AnUnreadableBreakdownIsNamedAndItsClosingEntersWhole) {
                   test::unreadableBox(QStringLiteral("Dettaglio n. %1").arg(cbx), QLatin1String(c.campo), c.fault,
                                       QStringLiteral("Estrazione Movimenti Complessi")));
         EXPECT_EQ(fixture::checksum(t.f.contoPath()), bytes);
-        test::storeRaw(t.f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx,
-                       QStringLiteral("(SELECT %1 FROM SanoCBX)").arg(QLatin1String(c.column)).toLatin1().constData());
+        test::restoreRaw(t.f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx, "SanoCBX");
     }
 }
 

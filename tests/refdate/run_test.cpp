@@ -489,8 +489,7 @@ TEST_F(Run, AnUnreadableDateOrAmountStopsTheRunWithOneBox) {
                                                            QStringLiteral("Estrazione Movimenti")))
                       .toStdString());
         EXPECT_EQ(fixture::queryRows(f.conto(), all), damaged);
-        test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
-                       QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(c.column)).toLatin1().constData());
+        test::restoreRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, "Sano");
     }
 }
 
@@ -515,8 +514,7 @@ TEST_F(Run, AnUnreadableBreakdownIsNamedAndItsClosingEntersWhole) {
                                                            QStringLiteral("Estrazione Movimenti Complessi")))
                       .toStdString());
         EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
-        test::storeRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx,
-                       QStringLiteral("(SELECT %1 FROM SanoCBX)").arg(QLatin1String(c.column)).toLatin1().constData());
+        test::restoreRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx, "SanoCBX");
     }
 }
 

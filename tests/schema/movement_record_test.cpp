@@ -121,8 +121,7 @@ TEST_F(MovementRecordTest, AnUnreadableBreakdownAmountIsRefusedByNameByEveryRead
         ASSERT_EQ(rifiuti.count(id), 1u);
         EXPECT_EQ(rifiuti.at(id).description(), atteso);
         EXPECT_EQ(schema::Scomposizione_Id(f.conto(), id), cbx);
-        test::storeRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx,
-                       QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(c.column)).toLatin1().constData());
+        test::restoreRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx, "Sano");
     }
     schema::Scomposizione s = *schema::Scomposizione_Leggi(f.conto(), id);
     const QStringList prima = fixture::queryRows(f.conto(), QStringLiteral("SELECT * FROM VOR_CBX"));

@@ -669,8 +669,7 @@ TEST_F(Check, AnUnreadableDateOrAmountStopsTheCheckWithOneBox) {
                                                                      QStringLiteral("Estrazione Movimenti")))
                       .toStdString());
         EXPECT_EQ(fixture::queryRows(f.conto(), all), damaged);
-        test::storeRaw(f.conto(), "VOR_Movimenti", k.column, "MvB_ID", id,
-                       QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(k.column)).toLatin1().constData());
+        test::restoreRaw(f.conto(), "VOR_Movimenti", k.column, "MvB_ID", id, "Sano");
     }
 }
 

@@ -508,8 +508,7 @@ TEST(TegElabora, AnUnreadableDateOrAmountStopsTheRunWithOneBox) {
                                                            QStringLiteral("Estrazione Movimenti")))
                       .toStdString());
         EXPECT_EQ(fixture::queryRows(a.f.conto(), all), damaged);
-        test::storeRaw(a.f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
-                       QStringLiteral("(SELECT %1 FROM Sano)").arg(QLatin1String(c.column)).toLatin1().constData());
+        test::restoreRaw(a.f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, "Sano");
     }
 }
 
@@ -537,8 +536,7 @@ TEST(TegElabora, AnUnreadableBreakdownStopsTheRunWithOneBox) {
         EXPECT_EQ(typed->rows.size(), 0u);
         EXPECT_EQ(test::boxesAfter(QString(), q), box);
         EXPECT_EQ(fixture::checksum(a.f.contoPath()), bytes);
-        test::storeRaw(a.f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx,
-                       QStringLiteral("(SELECT %1 FROM SanoCBX)").arg(QLatin1String(c.column)).toLatin1().constData());
+        test::restoreRaw(a.f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx, "SanoCBX");
     }
     prompt::ScriptedPrompt p;
     EXPECT_TRUE(a.run(a.settings(), engine::noProgress(), p).bElaborato);
