@@ -262,7 +262,7 @@ void frmVORTipoMovimento::Filtra() {
         if (cbx == 0 && r.getBool(Mov::MvB_CBX)) return false;
         if (cbx == 1 && !r.getBool(Mov::MvB_CBX)) return false;
         if (segno == 1 && r.getText(Mov::MvB_Segno) != u"D") return false;
-        if (segno == 2 && r.getText(Mov::MvB_Segno) == u"D") return false;
+        if (segno == 2 && r.getText(Mov::MvB_Segno) != u"A") return false;
         return true;
     });
     grdDataGrid1->setWorkArea(m_lista);

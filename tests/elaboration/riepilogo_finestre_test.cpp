@@ -595,6 +595,33 @@ TEST_F(ListaMovimenti, TheRefreshAndTheMarkingShowTheHourglass) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// The sign choice lists the debits, the credits or both: a row of neither sign (no sign
+// at all) only with both, while the total counts it against the debits.
+TEST_F(ListaMovimenti, TheSignChoiceListsDebitsCreditsOrBoth) {
+    set->addNew();
+    set->setInt(Mov::MvB_TipoOperazione, 3);
+    set->setText(Mov::MvB_Segno, QString());
+    set->setDouble(Mov::MvB_VEImporto, 3.0);
+    set->setBool(Mov::MvB_CBX, false);
+    set->setBool(Mov::MvB_Stato, true);
+    frmVORTipoMovimento list(set);
+    list.TiM = 3;
+    list.Carica();
+    EXPECT_EQ(list.txtTotale->text(), "11,00");  // 10 + 5 - 2 + 1 - 3
+    const struct {
+        int option;
+        std::vector<QString> signs;
+    } cases[] = {{0, {"D", "D", "A", "D", ""}}, {1, {"D", "D", "D"}}, {2, {"A"}}};
+    for (const auto& c : cases) {
+        list.Option2[c.option]->click();
+        std::vector<QString> signs;
+        for (int pos = 0; pos < list.grdDataGrid1->workArea()->recordCount(); ++pos)
+            signs.push_back(list.grdDataGrid1->workArea()->rowAt(pos).getText(Mov::MvB_Segno));
+        EXPECT_EQ(signs, c.signs) << c.option;
+        EXPECT_EQ(list.txtMovimentiVisualizzati->text(), QString::number(int(c.signs.size()))) << c.option;
+    }
+}
+
 TEST_F(ListaMovimenti, SelectAllAndDeselectAllFollowTheKindOfRowOnly) {
     frmVORTipoMovimento list(set);
     list.TiM = 3;
