@@ -230,6 +230,13 @@ void DataGrid::setColumnResizable(int col, bool resizable) {
     setColumn(col, std::move(c));
 }
 
+void DataGrid::setColumnWidth(int col, int width) {
+    if (width > 0)
+        m_model->rememberWidth(col, width);
+    QScopedValueRollback applying(m_applyingColumns, true);
+    QTableView::setColumnWidth(col, width);
+}
+
 void DataGrid::applyColumn(int col) {
     QScopedValueRollback applying(m_applyingColumns, true);
     const Column& c = m_model->column(col);

@@ -410,7 +410,7 @@ TEST_F(MoraWindow, OpensAtItsPanelsWidthAndKeepsAWidenedColumnThroughASave) {
     EXPECT_EQ(g->geometry(), QRect(0, panel->height(), shell::outerSize(w.get()).width() - toPixels(120),
                                    shell::outerSize(w.get()).height() - panel->height() - toPixels(580)));
     EXPECT_EQ(g->columnWidth(W::colVEMora), toPixels(2170));
-    g->setColumnWidth(W::colVEMora, toPixels(3000));
+    g->horizontalHeader()->resizeSection(W::colVEMora, toPixels(3000));  // as a user drags it
     type(QStringLiteral("1"), Qt::Key_Tab);
     type(QStringLiteral("1"), Qt::Key_Tab);
     type(QStringLiteral("2024"), Qt::Key_Tab);

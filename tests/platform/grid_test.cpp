@@ -1031,6 +1031,8 @@ TEST_F(GridTest, RebindingShowsTheNewWorkAreaKeepsWidthsAndDropsAnOpenEdit) {
                      [&](int col, int width) { widths.emplace_back(col, width); });
     grid.horizontalHeader()->resizeSection(1, 150);
     EXPECT_EQ(widths, (std::vector<std::pair<int, int>>{{1, 150}}));
+    grid.setColumnWidth(0, 90);  // the program's width, not the user's: not reported
+    EXPECT_EQ(widths.size(), 1u);
     grid.setColumnResizable(2, false);
     EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(2), QHeaderView::Fixed);
 
@@ -1044,6 +1046,7 @@ TEST_F(GridTest, RebindingShowsTheNewWorkAreaKeepsWidthsAndDropsAnOpenEdit) {
     EXPECT_EQ(area->valueAt(0, Codice), Variant("R1"));
     EXPECT_EQ(grid.currentRow(), 2);
     EXPECT_EQ(grid.text(0), "N3");
+    EXPECT_EQ(grid.columnWidth(0), 90);
     EXPECT_EQ(grid.columnWidth(1), 150);
     EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(2), QHeaderView::Fixed);
     EXPECT_EQ(widths.size(), 1u);  // applying kept widths reports nothing

@@ -32,6 +32,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
@@ -247,6 +248,28 @@ TEST_F(RecalcWindow, DetailPopupsKeepTwoSpareRowsAndScrollPastSeventeen) {
     ASSERT_TRUE(w->TDBGrid3->isVisible());
     EXPECT_EQ(heights(w->TDBGrid3->TDBGrid3D), 3);
     EXPECT_EQ(heights(w->TDBGrid3->TDBGrid3C), 3);
+}
+
+// The rate columns take 1100 or 900 twips at each change of cell, by the row's first
+// tier; the widths the next formatting gives back are the user's own, or the designed.
+TEST_F(RecalcWindow, TheRateColumnsKeepTheUsersWidthNotTheCellChanges) {
+    using modVORComune::toPixels;
+    open();
+    grid::DataGrid* g = w->grdDataGrid1;
+    const int designed = g->columnWidth(16);
+    ASSERT_NE(designed, toPixels(1100));
+    ASSERT_NE(designed, toPixels(900));
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    g->setCurrentRow(g->workArea()->recordCount() - 2);  // the last day before the totals
+    g->horizontalHeader()->resizeSection(15, 150);        // as a user drags it
+    g->setCurrentRow(0);
+    for (const int col : {15, 16})
+        EXPECT_EQ(g->columnWidth(col), toPixels(g->column(col).button ? 1100 : 900)) << col;
+    w->Valuta();  // formats the grid again, on the same row
+    EXPECT_EQ(g->currentRow(), 0);
+    EXPECT_EQ(g->columnWidth(15), 150);
+    EXPECT_EQ(g->columnWidth(16), designed);
 }
 
 TEST_F(RecalcWindow, RiepilogoETegOpensTheSummariesOfACompletedRun) {
