@@ -161,6 +161,9 @@ CellaEsito Cap_VerificaCella(Editor& e, int pos, int col, const QString& testo, 
 
 void Update(db::Connection& conto, Editor& e) {
     const wa::WorkArea& w = *e.periodi;
+    // The save starts from the list's first row: with every row deleted there is none,
+    // and the stored spans stay.
+    if (w.recordCount() == 0) throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun record corrente"));
     std::vector<int> order;
     for (int pos = 0; pos < w.recordCount(); ++pos) {
         const wa::RowStatus s = w.rowAt(pos).status();
@@ -170,9 +173,7 @@ void Update(db::Connection& conto, Editor& e) {
         return w.rowAt(a).getInt(XXX_DataRuriridomento) < w.rowAt(b).getInt(XXX_DataRuriridomento);
     });
     db::Transaction tx(conto);
-    // No span left empties the table, as any other save: refused, deleting every span
-    // could never be saved. The spans are replaced as a whole: not over another copy's
-    // save since the load.
+    // The spans are replaced as a whole: not over another copy's save since the load.
     if (const db::TableStamp* stamp = w.loadStamp()) stamp->verifyAll(conto);
     conto.exec(QStringLiteral("DELETE FROM %1").arg(sql::name(C::name)));
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?)")

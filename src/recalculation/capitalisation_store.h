@@ -76,9 +76,10 @@ struct CellaEsito {
 CellaEsito Cap_VerificaCella(Editor& e, int pos, int col, const QString& testo, prompt::Prompt& prompt);
 
 // Replaces the stored spans by the Read and Changed rows in date order, in one
-// transaction; no such row leaves the table empty. Spans another copy of the program
-// saved since the load refuse it (ErrorCode::DatabaseChanged). Raises vb::Error and leaves the
-// table and the work area as they were.
+// transaction; a list of proposals only leaves the table empty. A list with no row at
+// all is refused (ErrorCode::DatabaseNoRow), and so are spans another copy of the
+// program saved since the load (ErrorCode::DatabaseChanged). Raises vb::Error and leaves
+// the table and the work area as they were.
 void Update(db::Connection& conto, Editor& e);
 
 }  // namespace recalc::capitalizzazione

@@ -135,10 +135,16 @@ TEST(RecalcCapitalisationSpans, SaveReplacesTheTable) {
     EXPECT_EQ(stored(t).size(), 3u);
     t.f.conto().exec(QStringLiteral("DROP TRIGGER refuse"));
 
-    // Deleting every row and saving empties the table.
+    // With every row deleted the save fails: the stored rows remain, the change stays to save.
     while (e.periodi->recordCount() > 0) K::Cap_Elimina(e, 0);
-    K::Update(t.f.conto(), e);
-    EXPECT_TRUE(stored(t).empty());
+    try {
+        K::Update(t.f.conto(), e);
+        ADD_FAILURE() << "an emptied list saved";
+    } catch (const vb::Error& err) {
+        EXPECT_EQ(err.number(), vb::ErrorCode::DatabaseNoRow);
+    }
+    EXPECT_TRUE(e.modificata);
+    EXPECT_EQ(stored(t).size(), 3u);
 }
 
 // A read that fails part-way leaves the rows read before the failure, and no proposal.

@@ -527,6 +527,36 @@ TEST_F(RecalcDialogs, SpansEditorStaysOpenWhenItsSaveFails) {
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Capitalizzazione")).toLongLong(), 1);
 }
 
+// Every row deleted, the save refuses the empty list with its box: the window stays with
+// its edits, the stored spans remain; declining the save closes it.
+TEST_F(RecalcDialogs, SpansEditorEmptiedKeepsTheStoredSpans) {
+    f.conto().exec(QStringLiteral("INSERT INTO VOR_Capitalizzazione (VOC_MesePartenza, VOC_AnnoPartenza, "
+                                  "VOC_NCapitalizzazione) VALUES (12, 2003, 3), (12, 2004, 1)"));
+    frmVORRicalcoloPeriodiCap editor;
+    editor.AnnoInizio = 2000;
+    editor.meseInizio = 1;
+    editor.AnnoFine = 2005;
+    editor.meseFine = 12;
+    QTimer::singleShot(0, &editor, [&] {
+        emit editor.TDBGrid1->rowDoubleClicked(0);
+        emit editor.TDBGrid1->rowDoubleClicked(0);
+        ASSERT_EQ(editor.editor().periodi->recordCount(), 0);
+        prompt.queueAnswer(prompt::Yes);
+        editor.reject();
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_TRUE(editor.editor().modificata);
+        prompt.queueAnswer(prompt::No);
+        editor.reject();
+    });
+    editor.exec();
+    EXPECT_FALSE(editor.isVisible());
+    const auto msgs = prompt.messages();
+    ASSERT_EQ(msgs.size(), 3u);  // the question, the error box, the question
+    EXPECT_TRUE(fixture::isErrorBox(msgs[1], QStringLiteral("Errore: BCD\r\nNessun record corrente"),
+                                    QStringLiteral("\r\nOperazione: Scrittura Tabella Periodicità Capitalizzazione\r\n")));
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Capitalizzazione")).toLongLong(), 2);
+}
+
 }  // namespace
 
 // Movements that cannot be read: each date basis the load selects reads its limits, as
