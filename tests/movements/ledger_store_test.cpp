@@ -171,10 +171,27 @@ TEST_F(LedgerStoreTest, AnUnreadableBreakdownIsNamedAndKeptAsStored) {
         ASSERT_TRUE(m.rstMovi.find([closing](const wa::RowRef& r) { return r.getInt(Movi::XXX_ID) == closing; }));
         m.rstMovi.setText(Movi::Descrizione, QStringLiteral("nota"));
         m.rstMovi.setStatus(wa::StatusChanged);
+        // The breakdown window names it, where it showed zeros to be confirmed.
+        try {
+            movimenti::dettaglioDi(m, true);
+            ADD_FAILURE() << "the breakdown was shown";
+        } catch (const vb::Error& e) {
+            EXPECT_EQ(e.description(), m.illeggibili.value(0));
+        }
         salva(m);
         EXPECT_EQ(stored(closing).descrizione, QStringLiteral("nota"));
         EXPECT_EQ(fixture::queryRows(f.conto(), dettaglio), prima);
-        test::restoreRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx, "SanoCBX");
+        // Another type deletes it, as it deletes a breakdown read: left, it was data no
+        // window shows.
+        Mese altro = leggi(2012, 2);
+        ASSERT_TRUE(altro.rstMovi.find([closing](const wa::RowRef& r) { return r.getInt(Movi::XXX_ID) == closing; }));
+        altro.rstMovi.setText(Movi::XXX_TipoM, QStringLiteral("MGE"));
+        altro.rstMovi.setStatus(wa::StatusChanged);
+        salva(altro);
+        EXPECT_EQ(stored(closing).tipo, 1);
+        EXPECT_TRUE(fixture::queryRows(f.conto(), dettaglio).isEmpty());
+        f.conto().exec(QStringLiteral("INSERT INTO VOR_CBX SELECT * FROM SanoCBX"));
+        f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_TipoOperazione = 8 WHERE MvB_ID = ?"), {closing});
     }
     EXPECT_EQ(leggi(2012, 2).rstMoviCBX.recordCount(), 1);
 }
