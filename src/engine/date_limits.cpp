@@ -7,6 +7,8 @@
 #include "schema/record_fields.h"
 #include "schema/sql.h"
 
+#include <tuple>
+
 namespace engine {
 
 namespace sql = schema::sql;
@@ -27,13 +29,12 @@ bool limits(db::Connection* conto, prompt::Prompt& prompt, const char* column, c
         // The count is known before the dates are read: a movement whose date the runs
         // refuse fails on the dates, after the count was given.
         numero = static_cast<long>(rows);
-        // Every stored date through the movements' declaration, a Null refused too: a
-        // date out of range, of another form or of no day is named as the runs name it,
-        // never taken as a period's end (a span over millions of days ran out of memory)
-        // nor left out of the span in silence.
-        const schema::DateSpan span = schema::dateSpan(*conto, schema::tracciatoMovimenti(), column, true);
-        primo = span.first;
-        ultimo = span.last;
+        // Each end through the movements' declaration, a Null refused too: a date out of
+        // range, of another form or of no day is named as the runs name it, never taken
+        // as a period's end (a span over millions of days ran out of memory) nor passed
+        // over in silence.
+        const auto ends = schema::dateEnds(*conto, schema::tracciatoMovimenti(), column, true);
+        if (ends) std::tie(primo, ultimo) = *ends;
         return true;
     } catch (const vb::Error& e) {
         showStandardError(prompt, e, operation);

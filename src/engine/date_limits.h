@@ -12,11 +12,12 @@
 namespace engine {
 
 // conto: the open account database, nullptr when none is open.
-// With no movement the three outputs keep the caller's values. Every stored date of the
-// kind is read through the movements' declaration first (schema/record_fields.h): a
-// Null, a date out of the accepted range, of another form or of no day is refused by
-// name, never taken as a period's end nor left out of the span. With a period (both
-// ends given) only the number of the movements booked in it is written.
+// With no movement the three outputs keep the caller's values. The first and last date
+// are read through the movements' declaration (schema::dateEnds): a Null, a date out of
+// the accepted range, of another form or of no day that would end the span is refused
+// by name, never taken as a period's end nor passed over. With a period (both ends
+// given) only the number of the movements booked in it is written, after every stored
+// booking date is checked (schema::Tracciato_ControllaColonna).
 // A failure (no database, a date refused) shows the standard error box (its operation
 // `operazione`, "Estrazione Date Limite Contabili" when empty) and returns false; the
 // outputs not yet written keep what they held (a date refused still gives the count,

@@ -8,7 +8,9 @@
 
 #include <QString>
 
+#include <optional>
 #include <string_view>
+#include <utility>
 
 namespace schema {
 
@@ -24,9 +26,16 @@ struct DateSpan {
 // for the opening of an account, which offers to delete those out of range.
 DateSpan dateSpan(db::Connection& conn, const QString& table, const QString& column);
 
-// The same for a declared date field, every stored value of it checked first
-// (Tracciato_ControllaColonna; with `richiesto` a Null is refused too): a value the field
-// refuses is named, never shown nor taken as an end.
+// The first and last stored day of a declared date field (with `richiesto` a Null is
+// refused too, else rows without one are passed over), each end read through the
+// declaration and its row named by key: Null sorts first, a number before every day, a
+// text or blob after them, so a value the field refuses is named wherever it would end
+// the span, never shown nor taken as an end. A value between two days leaves the ends
+// as they are: a run over them checks every stored value itself. Nothing without a day.
+std::optional<std::pair<vb::Date, vb::Date>> dateEnds(db::Connection& conn, const Tracciato& t,
+                                                      std::string_view colonna, bool richiesto = false);
+
+// The row count and those ends; rows but no day raise vb::RuntimeError(InvalidUseOfNull).
 DateSpan dateSpan(db::Connection& conn, const Tracciato& t, std::string_view colonna, bool richiesto = false);
 
 }  // namespace schema

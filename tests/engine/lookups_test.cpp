@@ -128,8 +128,8 @@ TEST(DateLimits, MovementWithoutDateOrNoDatabaseShowsTheBox) {
 }
 
 // A stored date the runs refuse (out of the accepted range, of another form, of no day,
-// a Null) is named in the box, in either span, never taken as a period's end nor left
-// out of the span in silence; the count is of every movement, the dates keep the
+// a Null) that would end either span is named in the box, never taken as a period's end
+// nor passed over in silence; the count is of every movement, the dates keep the
 // caller's values.
 TEST(DateLimits, AStoredDateTheRunsRefuseIsNamedAndNeverAnEnd) {
     fixture::AccountFixture f;
@@ -146,7 +146,6 @@ TEST(DateLimits, AStoredDateTheRunsRefuseIsNamedAndNeverAnEnd) {
         cases.push_back({h.stored, QLatin1String(h.shown) + QStringLiteral(" fuori limiti (01/01/1970-31/12/2099)")});
     for (const test::UnreadableValue& v : test::unplaceableBookingDates())
         cases.push_back({v.stored, QLatin1Char(' ') + QLatin1String(v.fault)});
-    for (const std::string& t : test::textRangeDates(2010, 5)) cases.push_back({t, QStringLiteral(" non valida")});
     cases.push_back({"38000", QStringLiteral(" non valida")});
     const std::pair<const char*, const char*> fields[] = {{"MvB_DataValuta", "Data Valuta"},
                                                           {"DataRuriridomento", "Data Contabile"}};
@@ -179,14 +178,24 @@ TEST(DateLimits, AStoredDateTheRunsRefuseIsNamedAndNeverAnEnd) {
             test::restoreRaw(f.conto(), "VOR_Movimenti", column, "MvB_ID", far, "sano");
         }
     }
-    // Put back, the span is whole again.
-    prompt::ScriptedPrompt prompt;
-    vb::Date first, last;
-    long count = 0;
-    EXPECT_TRUE(engine::DateLimite_Contabili(&f.conto(), prompt, first, last, count));
-    EXPECT_EQ(first, d(2010, 3, 5));
-    EXPECT_EQ(last, d(2010, 7, 9));
-    EXPECT_TRUE(prompt.calls().empty());
+    // Between two days such a date ends nothing: the span is that of the days around it,
+    // for a run over it to refuse it; a count over a period, a selection by it, refuses it.
+    for (const std::string& t : test::textRangeDates(2010, 5)) {
+        SCOPED_TRACE(t.substr(0, 20));
+        test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", far, t.c_str());
+        prompt::ScriptedPrompt prompt;
+        vb::Date first, last;
+        long count = 0;
+        EXPECT_TRUE(engine::DateLimite_Contabili(&f.conto(), prompt, first, last, count));
+        EXPECT_EQ(first, d(2010, 3, 5));
+        EXPECT_EQ(last, d(2010, 7, 9));
+        EXPECT_EQ(count, 3);
+        EXPECT_TRUE(prompt.calls().empty());
+        EXPECT_FALSE(engine::DateLimite_Contabili(&f.conto(), prompt, first, last, count, d(2010, 1, 1), d(2010, 12, 31)));
+        ASSERT_EQ(prompt.calls().size(), 1u);
+        EXPECT_TRUE(prompt.calls()[0].text.contains(QStringLiteral("Movimento n. %1: Data Contabile non valida").arg(far)));
+        test::restoreRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", far, "sano");
+    }
 }
 
 }  // namespace

@@ -209,7 +209,17 @@ TEST(MortgageRecords, AnInstalmentNumberNoWriterStoresIsRefusedByName) {
         {"last due date",
          [](const db::ConnectionPtr& conn) { return refusalOf([&] { mora::lastDueDate(*conn); }); }},
     };
-    for (const auto& [name, run] : paths)
+    for (const auto& [name, run] : paths) {
+        // An older file's upgrade numbered every instalment 0: taken.
+        {
+            SCOPED_TRACE(std::string(name) + ": 0");
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("ZEL_TEST.MDB"));
+            ASSERT_TRUE(QFile::copy(m.path, path));
+            const db::ConnectionPtr conn = db::Connection::open(path);
+            for (const char* table : {"ZEL_Rate", "ZEL_RateRic"}) test::storeRaw(*conn, table, "RAT_Rata", "RAT_Rata", 1, "0");
+            EXPECT_EQ(run(conn), "taken");
+        }
         for (const test::UnreadableValue& k : test::kHostileInstalmentNumbers) {
             SCOPED_TRACE(std::string(name) + ": " + k.stored);
             QTemporaryDir dir;
@@ -222,6 +232,7 @@ TEST(MortgageRecords, AnInstalmentNumberNoWriterStoresIsRefusedByName) {
             EXPECT_EQ(run(conn), std::string("Rata n. ?: Numero Rata ") + k.fault);
             EXPECT_EQ(fixture::checksum(path), before);
         }
+    }
     // The writers' rule is the readers': a number they would refuse is never stored.
     plan::StoredInstalment s;
     s.rata = -1;

@@ -6,11 +6,13 @@
 #include "common/file_checksum.h"
 #include "common/hostile_dates.h"
 #include "movements/listing_data.h"
+#include "engine/date_limits.h"
 #include "engine/movement_types.h"
 #include "engine/progress.h"
 #include "movements/ledger_store.h"
 #include "new_row.h"
 #include "platform/currency.h"
+#include "platform/prompt_double.h"
 #include "schema/columns.h"
 #include "schema/keystore.h"
 
@@ -215,6 +217,22 @@ TEST_F(LedgerStoreTest, EverySoundEdgeFileOpensAndLists) {
             for (int nTipo : {0, 1})
                 EXPECT_NO_THROW(movimenti::Tabulato_Controlla(f.conto(), nStampa, nTipo, dal, al, QString(30, u'0')));
         EXPECT_EQ(movimenti::DataDisponibilita_Ordina(f.conto(), dal, al, QString(30, u'0'), engine::noProgress()), 3);
+        // The span of either date, and the count over the edge's day.
+        prompt::ScriptedPrompt prompt;
+        for (const bool valuta : {false, true}) {
+            vb::Date primo, ultimo;
+            long numero = 0;
+            EXPECT_TRUE(valuta ? engine::DateLimite_Valuta(&f.conto(), prompt, primo, ultimo, numero)
+                               : engine::DateLimite_Contabili(&f.conto(), prompt, primo, ultimo, numero));
+            EXPECT_EQ(primo, e.day);
+            EXPECT_EQ(ultimo, e.day);
+            EXPECT_EQ(numero, 3);
+        }
+        vb::Date primo, ultimo;
+        long numero = 0;
+        EXPECT_TRUE(engine::DateLimite_Contabili(&f.conto(), prompt, primo, ultimo, numero, e.day, e.day));
+        EXPECT_EQ(numero, 3);
+        EXPECT_TRUE(prompt.calls().empty());
     }
 }
 
