@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "schema/columns.h"
 #include "schema/date_bounds.h"
+#include "schema/date_span.h"
 #include "schema/movement_record.h"
 #include "schema/record_fields.h"
 #include "shell/account_database.h"
@@ -94,19 +95,13 @@ std::vector<std::pair<int, int>> controllaLetture(db::Connection& conto, DateKin
 DateSpan movementDates(db::Connection& conto, DateKind kind) {
     DateSpan span;
     // MIN and MAX took a number for a day and a text that is no date for the last one:
-    // 30/12/1899, or a first day after the last. Null sorts first, a text or blob last,
-    // a number before every day: each end is read through the reader, which refuses
-    // them by name. A table without the column fails here, as MIN did.
-    const QString sql = QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1 %4, %2 LIMIT 1");
-    const schema::Campo campo = campoData(kind);
-    for (const bool primo : {true, false}) {
-        db::Query q = conto.query(
-            sql.arg(field(kind), M::MvB_ID, M::name, primo ? QStringLiteral("ASC") : QStringLiteral("DESC")));
-        if (!q.next())
-            return span;
-        const vb::Date d = schema::Campo_Leggi(q, 0, campo, schema::RigaLetta::movimento(q.getInt(1))).toDate();
-        (primo ? span.first : span.last) = d;
-    }
+    // 30/12/1899, or a first day after the last. Each end is read through the reader,
+    // which refuses them by name. A table without the column fails here, as MIN did.
+    const auto ends = schema::dateEnds(conto, schema::tracciatoMovimenti(),
+                                       kind == DateKind::Booking ? M::DataRuriridomento : M::MvB_DataValuta, true);
+    if (!ends) return span;
+    span.first = ends->first;
+    span.last = ends->second;
     span.count = conto.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(M::name)).toLongLong();
     return span;
 }

@@ -35,7 +35,7 @@ long long countMovements(db::Connection& conto, DateKind kind, vb::Date from, vb
 // Deletes those movements with their breakdown rows and rebuilds the monthly rows of
 // every month that lost one, in one transaction; returns the movements deleted. Raises
 // vb::Error, the database then as it was. Before anything is deleted every value the
-// run reads is read through the one reader (schema/date_bounds.h), which names the
+// run reads is read through the one reader (schema/record_fields.h), which names the
 // first movement it cannot read: the booking dates and those of the kind throughout the
 // account, those of the movements deleted, and the movements their months keep.
 long long deleteMovements(db::Connection& conto, DateKind kind, vb::Date from, vb::Date to,

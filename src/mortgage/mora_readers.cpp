@@ -46,10 +46,15 @@ PlanReading readPlan(db::Connection& conn, bool recalculation, bool lire) {
     while (q.next()) {
         Instalment i;
         i.id = q.getInt(0);
-        i.rata = static_cast<int>(q.getInt(1));
-        // Each figure through its declaration, naming the instalment: a Null stopped the
-        // run as "Utilizzo non valido di Null", a text as "Tipo non corrispondente", and
-        // an infinite one ran to "inf".
+        // The number and each figure through their declaration, naming the instalment: a
+        // Null stopped the run as "Utilizzo non valido di Null", a text as "Tipo non
+        // corrispondente", an infinite one ran to "inf", and a number of no instalment
+        // (a fraction, a text, a negative) was taken as another one's.
+        try {
+            i.rata = static_cast<int>(schema::Tracciato_Chiave(q, 1, t));
+        } catch (const vb::Error& e) {
+            if (!r.rowError) r.rowError = e;
+        }
         const schema::RigaLetta riga = schema::RigaLetta::numerata(t.riga, i.rata);
         try {
             i.vlImporto = schema::Campo_Leggi(q, 4, vlImporto, riga).toDouble();
@@ -77,7 +82,7 @@ std::optional<vb::Date> lastDueDate(db::Connection& conn) {
     db::Query q = conn.query(QStringLiteral("SELECT RAT_Rata, RAT_DataScadenza FROM ZEL_Rate "
                                             "WHERE RAT_DataScadenza IS NOT NULL ORDER BY RAT_DataScadenza DESC LIMIT 1"));
     if (!q.next()) return std::nullopt;
-    const schema::RigaLetta riga = schema::RigaLetta::numerata(t.riga, q.getInt(0));
+    const schema::RigaLetta riga = schema::RigaLetta::numerata(t.riga, schema::Tracciato_Chiave(q, 0, t));
     return schema::Campo_Leggi(q, 1, t.campo(R::RAT_DataScadenza), riga).toDate();
 }
 

@@ -29,9 +29,7 @@ bool needsUpgrade(double major, double minor, vb::Date date, bool forced) {
 }
 
 PlanSpan planSpan(db::Connection& conn) {
-    // MIN and MAX place no value of another form among the days: refused by name first.
-    schema::Tracciato_ControllaColonna(conn, schema::tracciatoRate(), schema::ZEL_Rate::DataRuriridomento);
-    return schema::dateSpan(conn, schema::ZEL_Rate::name, schema::ZEL_Rate::DataRuriridomento);
+    return schema::dateSpan(conn, schema::tracciatoRate(), schema::ZEL_Rate::DataRuriridomento);
 }
 
 QString planSummary(long count, const QString& first, const QString& last) {

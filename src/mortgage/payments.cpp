@@ -132,8 +132,9 @@ std::vector<Instalment> readPlan(db::Connection& conn) {
                                  sql::name(R::RAT_VLImporto), sql::name(R::RAT_VEImporto), sql::name(R::name),
                                  sql::name(R::RAT_ID)));
     while (q.next()) {
-        const schema::RigaLetta riga = schema::RigaLetta::numerata(t.riga, q.getInt(0));
-        out.push_back({static_cast<int>(q.getInt(0)), schema::Campo_Leggi(q, 1, scadenza, riga).toDate(),
+        const long long rata = schema::Tracciato_Chiave(q, 0, t);
+        const schema::RigaLetta riga = schema::RigaLetta::numerata(t.riga, rata);
+        out.push_back({static_cast<int>(rata), schema::Campo_Leggi(q, 1, scadenza, riga).toDate(),
                        schema::Campo_Leggi(q, 2, riferimento, riga).toDate(),
                        schema::Campo_LeggiNumero(q, 3, vl, riga), schema::Campo_LeggiNumero(q, 4, ve, riga)});
     }

@@ -45,8 +45,8 @@ namespace {
 // The plan's declared fields in the order Rata_Rifiuto checks them, each required: the
 // writers store every field.
 struct CampiScritti {
-    schema::Campo scadenza, riferimento, tasso, vlImporto, veImporto, vlQCapitale, veQCapitale, stato;
-    CampiScritti() {
+    schema::Campo scadenza, riferimento, tasso, vlImporto, veImporto, vlQCapitale, veQCapitale, stato, numero;
+    CampiScritti() : numero(schema::tracciatoRate().campo(R::RAT_Rata)) {
         const schema::Tracciato& t = schema::tracciatoRate();
         schema::Campo* campi[] = {&scadenza, &riferimento, &tasso, &vlImporto, &veImporto, &vlQCapitale, &veQCapitale, &stato};
         const char* colonne[] = {R::RAT_DataScadenza, R::DataRuriridomento, R::RAT_PInteresse, R::RAT_VLImporto,
@@ -73,6 +73,7 @@ QString Rata_Rifiuto(const StoredInstalment& s) {
         {&c.vlQCapitale, s.vlQCapitale},
         {&c.veQCapitale, s.veQCapitale},
         {&c.stato, s.pagata ? schema::kRataPagata : 0LL},
+        {&c.numero, static_cast<long long>(s.rata)},
     };
     for (const auto& [campo, valore] : valori)
         if (const QString perche = schema::Campo_Rifiuto(*campo, valore); !perche.isEmpty())

@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "schema/columns.h"
 #include "schema/date_bounds.h"
+#include "schema/date_span.h"
 #include "schema/layout.h"
 #include "schema/movement_record.h"
 #include "schema/record_fields.h"
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -44,18 +46,11 @@ static_assert(schema::inOrder(kControllo, Controllo::FieldCount));
 wa::WorkArea WorkAreaControlloSaldi() { return wa::WorkArea(schema::fieldDefs(kControllo)); }
 
 bool Estrazione_Date(db::Connection& conto, vb::Date& prima, vb::Date& ultima) {
-    // A Null sorts first, a text or blob last: either end refuses such a date by name.
-    const QString sql = QStringLiteral("SELECT %1, %4 FROM %2 ORDER BY %1 %3 LIMIT 1");
-    auto q = conto.query(sql.arg(name(M::DataRuriridomento), name(M::name), QStringLiteral("ASC"), name(M::MvB_ID)));
-    if (!q.next())
-        return false;
-    auto u = conto.query(sql.arg(name(M::DataRuriridomento), name(M::name), QStringLiteral("DESC"), name(M::MvB_ID)));
-    if (!u.next())
-        return false;
-    const schema::Campo& campo = schema::tracciatoMovimenti().campo(M::DataRuriridomento);
-    // A number sorts before every day and after Null: it is refused as no day.
-    prima = schema::Campo_Leggi(q, 0, campo, schema::RigaLetta::movimento(q.getInt(1))).toDate();
-    ultima = schema::Campo_Leggi(u, 0, campo, schema::RigaLetta::movimento(u.getInt(1))).toDate();
+    // Each end through the declaration: a Null, a number or a text at either end is refused
+    // by name, never a day the check runs from.
+    const auto ends = schema::dateEnds(conto, schema::tracciatoMovimenti(), M::DataRuriridomento);
+    if (!ends) return false;
+    std::tie(prima, ultima) = *ends;
     return true;
 }
 

@@ -49,7 +49,7 @@ bool discorde(double lire, double euro, double* delta = nullptr, int* stato = nu
 // The movements booked from `inizio` to `fine` (both included) of types 1 to 30 not
 // ticked in `tipi` (a WorkAreaTipiMovimento, whose counts and totals are rewritten).
 // "D" is a debit, "A" a credit; a booking date, sign, amount or type the reader refuses
-// (schema/date_bounds.h), a type none of the program's too, raises its error naming the
+// (schema/record_fields.h), a type none of the program's too, raises its error naming the
 // movement, before the balances are rebuilt. With no type ticked the monthly balances of the whole account are
 // rebuilt from every movement, whatever the period, in one transaction. A run that stops
 // leaves the counts and totals reached in `tipi`.

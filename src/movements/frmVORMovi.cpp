@@ -497,8 +497,13 @@ void frmVORMovi::Movimenti_Periodo() {
                 m_dUltimaData = vb::Format(span.last, env.FormatoData());
             }
         }
-    } catch (const vb::Error&) {
-        // the panel keeps what was found before
+    } catch (const vb::Error& e) {
+        // A booking date the movements' reader refuses is named where the period shows,
+        // never shown as stored; any other failure keeps what was found before.
+        if (e.number() == vb::ErrorCode::InvalidArgument) {
+            modVORMain::setStatusPanel(4, e.description());
+            return;
+        }
     }
     modVORMain::setStatusPanel(4, shell::movementsText(m_nMovimentiConto, m_dPrimaData, m_dUltimaData));
 }

@@ -11,6 +11,7 @@
 #include "reference/dated_grid_frame.h"
 #include "schema/record_fields.h"
 #include "schema/columns.h"
+#include "schema/date_span.h"
 #include "schema/sql.h"
 #include "shell/account_database.h"
 #include "shell/grid_format.h"
@@ -475,21 +476,26 @@ void frmVORPreanalisi::bind(std::shared_ptr<preanalisi::Aree> aree) {
 
 void frmVORPreanalisi::Periodo_Display() {
     namespace P = schema::VOR_Preanalisi;
-    using schema::sql::name;
     modVORMain::setStatusPanel(4, QString());
     try {
         const db::ConnectionPtr c = support::Ambiente().ConnConto();
         if (c) {
-            auto q = c->query(QStringLiteral("SELECT COUNT(*), MIN(%1), MAX(%1) FROM %2")
-                                  .arg(name(P::DataRuriridomento), name(P::name)));
-            if (q.next() && q.getInt(0) > 0) {
-                m_nRighe = long(q.getInt(0));
-                m_primaData = vb::Format(q.getDate(1), QStringLiteral("dd/mm/yyyy"));
-                m_ultimaData = vb::Format(q.getDate(2), QStringLiteral("dd/mm/yyyy"));
+            // Both kinds of row keep their day in that column, declared alike: every stored
+            // one is checked before the period is taken from them.
+            const schema::DateSpan span = schema::dateSpan(*c, schema::tracciatoPreanalisiNumeri(), P::DataRuriridomento);
+            if (span.count > 0) {
+                m_nRighe = span.count;
+                m_primaData = vb::Format(span.first, QStringLiteral("dd/mm/yyyy"));
+                m_ultimaData = vb::Format(span.last, QStringLiteral("dd/mm/yyyy"));
             }
         }
-    } catch (const vb::Error&) {
-        // the summary keeps what was found before
+    } catch (const vb::Error& e) {
+        // A day the rows' reader refuses is named where the period shows, never shown as
+        // stored; any other failure keeps the summary found before.
+        if (e.number() == vb::ErrorCode::InvalidArgument) {
+            modVORMain::setStatusPanel(4, e.description());
+            return;
+        }
     }
     modVORMain::setStatusPanel(4, shell::movementsText(m_nRighe, m_primaData, m_ultimaData));
 }

@@ -126,10 +126,34 @@ quint64 impronta(const schema::Scomposizione& x) {
     return i.h;
 }
 
-db::TableStamp::Rows improntaScomposizioni(const std::unordered_map<long long, schema::Scomposizione>& scomposizioni) {
+// The breakdowns of the movements booked in the period as the ledger takes them: those
+// read, by MvB_ID, and those refused, by MvB_ID, with their CBX_ID (the movement's first
+// row, as the reader finds it) and the refusal.
+struct ScomposizioniLette {
+    std::unordered_map<long long, schema::Scomposizione> lette;
+    std::unordered_map<long long, std::pair<long long, QString>> rifiutate;
+};
+
+ScomposizioniLette leggiScomposizioni(db::Connection& conto, vb::Date first, vb::Date last) {
+    ScomposizioniLette out;
+    std::unordered_map<long long, vb::Error> rifiuti;
+    out.lette = schema::Scomposizioni_Periodo(conto, first, last, &rifiuti);
+    for (const auto& [riga, e] : rifiuti)
+        out.rifiutate.emplace(riga, std::pair{schema::Scomposizione_Id(conto, riga).value_or(0), e.description()});
+    return out;
+}
+
+// A refused breakdown is taken as its refusal: the save, which may delete it, checks that
+// it still reads so.
+db::TableStamp::Rows improntaScomposizioni(const ScomposizioniLette& scomposizioni) {
     db::TableStamp::Rows rows;
-    rows.reserve(scomposizioni.size());
-    for (const auto& [riga, x] : scomposizioni) rows.emplace_back(x.id, impronta(x));
+    rows.reserve(scomposizioni.lette.size() + scomposizioni.rifiutate.size());
+    for (const auto& [riga, x] : scomposizioni.lette) rows.emplace_back(x.id, impronta(x));
+    for (const auto& [riga, rifiuto] : scomposizioni.rifiutate) {
+        db::TableStamp::Fingerprint i;
+        i << static_cast<quint64>(riga) << rifiuto.second;
+        rows.emplace_back(rifiuto.first, i.h);
+    }
     return rows;
 }
 
@@ -215,8 +239,8 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
     const vb::Date first = primoGiorno(anno, mese), last = ultimoGiorno(anno, mese);
     // A breakdown the runs would refuse is named in the month's box and left out of the
     // window, its stored row untouched by a save.
-    std::unordered_map<long long, vb::Error> dettagliIllegibili;
-    const auto scomposizioni = schema::Scomposizioni_Periodo(conto, first, last, &dettagliIllegibili);
+    const ScomposizioniLette lette = leggiScomposizioni(conto, first, last);
+    const auto& scomposizioni = lette.lette;
     namespace X = schema::VOR_CBX;
     // The movements no month can take, named in the box and shown in every month: left
     // out of all, they could never be seen nor corrected.
@@ -225,18 +249,15 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
     std::vector<schema::MovimentoLetto> movimenti = leggiMese(conto, first, last, fuori);
     for (const schema::MovimentoLetto& l : movimenti) {
         m.illeggibili << l.rifiuti;
-        if (const auto d = dettagliIllegibili.find(l.m.id); d != dettagliIllegibili.end())
-            m.illeggibili << d->second.description();
+        if (const auto d = lette.rifiutate.find(l.m.id); d != lette.rifiutate.end())
+            m.illeggibili << d->second.second;
     }
     m.rstMovi.setLoadStamp(std::make_shared<const db::TableStamp>(db::TableStamp::ofRead(
         conto, schema::sql::name(M::name), schema::sql::name(M::MvB_ID), improntaLetti(movimenti),
         [first, last, fuori](db::Connection& c) { return improntaLetti(leggiMese(c, first, last, fuori)); })));
     m.rstMoviCBX.setLoadStamp(std::make_shared<const db::TableStamp>(db::TableStamp::ofRead(
-        conto, schema::sql::name(X::name), schema::sql::name(X::CBX_ID), improntaScomposizioni(scomposizioni),
-        [first, last](db::Connection& c) {
-            std::unordered_map<long long, vb::Error> illeggibili;
-            return improntaScomposizioni(schema::Scomposizioni_Periodo(c, first, last, &illeggibili));
-        })));
+        conto, schema::sql::name(X::name), schema::sql::name(X::CBX_ID), improntaScomposizioni(lette),
+        [first, last](db::Connection& c) { return improntaScomposizioni(leggiScomposizioni(c, first, last)); })));
     const int n = static_cast<int>(movimenti.size());
     // The bar shown at 0 of the month's movements, then a step as each row is in.
     if (n > 0) progress.progress(0, n, QString());
@@ -321,6 +342,11 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
                     d.setDouble(MoviCBX::XXX_VECms, cbx->veCms);
                     d.setDouble(MoviCBX::XXX_VLCms, cbx->vlCms);
                     r.setInt(Movi::XXX_IDCBX, cbx->id);
+                } else if (const auto rifiutata = lette.rifiutate.find(mv.id); rifiutata != lette.rifiutate.end()) {
+                    // Not shown, but still the movement's: a change of type deletes it as it
+                    // deletes one read, any other change leaves it as stored.
+                    r.setInt(Movi::XXX_IDCBX, rifiutata->second.first);
+                    m.dettagliRifiutati.emplace(rifiutata->second.first, rifiutata->second.second);
                 }
             }
         } else {
@@ -467,6 +493,10 @@ Dettaglio dettaglioDi(Mese& m, bool bLire) {
     const double dare = r.getDouble(bLire ? Movi::XXX_VLTotaleD : Movi::XXX_VETotaleD);
     const double avere = r.getDouble(bLire ? Movi::XXX_VLTotaleA : Movi::XXX_VETotaleA);
     x.totale = dare != 0 ? round(dare) : round(-avere);
+    // A stored breakdown the read refused is named, never shown as zeros to be confirmed.
+    if (const auto rifiutata = m.dettagliRifiutati.find(r.getInt(Movi::XXX_IDCBX));
+        rifiutata != m.dettagliRifiutati.end() && !trovaDettaglio(m))
+        throw vb::Error(vb::ErrorCode::InvalidArgument, rifiutata->second);
     if (trovaDettaglio(m)) {
         const wa::WorkArea& d = m.rstMoviCBX;
         x.interessiD = round(d.getDouble(bLire ? MoviCBX::XXX_VLInteressiD : MoviCBX::XXX_VEInteressiD));

@@ -20,6 +20,7 @@
 
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -110,6 +111,9 @@ struct Mese {
     // The refusals, one a line, of the values the read could not take ("Movimento n. 3:
     // Importo Euro mancante"): the window shows them in one box when the month opens.
     QStringList illeggibili;
+    // The breakdowns the read refused, by CBX_ID (the row's XXX_IDCBX), with the refusal:
+    // left out of rstMoviCBX, kept or deleted by the save as a breakdown read is.
+    std::unordered_map<long long, QString> dettagliRifiutati;
     std::vector<Caricato> caricati;  // by XXX_IDTemp - 1, the rows read
 };
 

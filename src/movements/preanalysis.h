@@ -60,7 +60,7 @@ struct Aree {
 Aree WorkAreaPreanalisi();
 
 // The stored rows of both kinds by date and MvA_ID, every row read (status Read). Each
-// date and figure is read through the one reader (schema/date_bounds.h): a value that
+// date and figure is read through the one reader (schema/record_fields.h): a value that
 // is missing, no date or number, infinite or a date outside the movements' range raises
 // vb::Error as "Preanalisi n. <MvA_ID>: <campo> mancante" (or "non valido/a", "fuori
 // limiti"), and nothing is read.

@@ -43,7 +43,7 @@ struct Estrazione {
 // its debit and credit interest are kept and never take part. A failure shows the
 // standard error box and gives count 0 (failed): so does a movement whose booking or
 // value date is absent, no date or outside the accepted range, or whose amount is no
-// number (schema/date_bounds.h). A mask keeping none of the types 1-8 gets the database's
+// number (schema/record_fields.h). A mask keeping none of the types 1-8 gets the database's
 // refusal of the empty condition in that box and count 0, not failed: the run then ends
 // as for an account without movements.
 Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QString& mask, int nBaseDebito,

@@ -49,29 +49,8 @@ inline constexpr vb::Date kFirstMortgageDate{2};      // 01/01/1900
 void DataLetta_Controlla(vb::Date d, const QString& riga, const QString& campo,
                          vb::Date first = kFirstAcceptedDate, vb::Date last = kLastAcceptedDate);
 
-// The date in column i of the query's current row, checked as above. A Null is refused
-// as "<riga>: <campo> mancante", a text or blob that is no date as "... non valida",
-// with the same error: a run never takes day 0 (30/12/1899) for an absent date.
-vb::Date DataLetta(const db::Query& q, int i, const RigaLetta& riga, const QString& campo,
-                   vb::Date first = kFirstAcceptedDate, vb::Date last = kLastAcceptedDate);
-// The same where an absent date has a meaning of its own: Null gives nothing.
-std::optional<vb::Date> DataLettaFacoltativa(const db::Query& q, int i, const RigaLetta& riga, const QString& campo,
-                                             vb::Date first = kFirstAcceptedDate,
-                                             vb::Date last = kLastAcceptedDate);
-
-// The amount in column i of the query's current row. A Null is refused as "<riga>:
-// <campo> mancante" (a run never takes 0 for an amount it could not read), a text or
-// blob that is no number, or an infinite one, as "<riga>: <campo> non valido".
-double ImportoLetto(const db::Query& q, int i, const RigaLetta& riga, const QString& campo);
-
 // The program's movement types: TIM_ID 1 to 8 of the standard data, and 0, which older
 // files hold and every run reads as 1 ("MGE"): schema::tracciatoMovimenti() declares them.
 inline constexpr int kUltimoTipoMovimento = 8;
-
-// "Movimento n. <id>", the row name of a movement in those messages, and the names of
-// its amount fields.
-QString movimentoN(long long mvbId);
-inline QString campoImportoLire() { return QStringLiteral("Importo Lire"); }
-inline QString campoImportoEuro() { return QStringLiteral("Importo Euro"); }
 
 }  // namespace schema

@@ -8,7 +8,13 @@
 
 #include <QString>
 
+#include <optional>
+#include <string_view>
+#include <utility>
+
 namespace schema {
+
+struct Tracciato;
 
 struct DateSpan {
     long count = 0;
@@ -16,7 +22,20 @@ struct DateSpan {
 };
 
 // Rows without a date leave MIN and MAX to the others; rows but no date at all raise
-// vb::RuntimeError(InvalidUseOfNull), as reading the Null would.
+// vb::RuntimeError(InvalidUseOfNull), as reading the Null would. The dates as stored:
+// for the opening of an account, which offers to delete those out of range.
 DateSpan dateSpan(db::Connection& conn, const QString& table, const QString& column);
+
+// The first and last stored day of a declared date field (with `richiesto` a Null is
+// refused too, else rows without one are passed over), each end read through the
+// declaration and its row named by key: Null sorts first, a number before every day, a
+// text or blob after them, so a value the field refuses is named wherever it would end
+// the span, never shown nor taken as an end. A value between two days leaves the ends
+// as they are: a run over them checks every stored value itself. Nothing without a day.
+std::optional<std::pair<vb::Date, vb::Date>> dateEnds(db::Connection& conn, const Tracciato& t,
+                                                      std::string_view colonna, bool richiesto = false);
+
+// The row count and those ends; rows but no day raise vb::RuntimeError(InvalidUseOfNull).
+DateSpan dateSpan(db::Connection& conn, const Tracciato& t, std::string_view colonna, bool richiesto = false);
 
 }  // namespace schema

@@ -140,7 +140,7 @@ struct SaldoMese {
 
 // Rebuilds the VOR_Saldi row of the month from its stored movements ("D" debit, "A"
 // credit): the first row dated the month's first day is rewritten, or one is added. A
-// sign or amount the reader refuses (schema/date_bounds.h) raises its error, nothing written.
+// sign or amount the reader refuses (schema/record_fields.h) raises its error, nothing written.
 void Movimenti_RuriridoSaldi(db::Connection& conto, int anno, int mese);
 // The same for every month booked from `from` to `to`.
 void Movimenti_RuriridoSaldi(db::Connection& conto, vb::Date from, vb::Date to);

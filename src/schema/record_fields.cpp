@@ -117,6 +117,7 @@ Lettura leggi(const db::Query& q, int i, const Campo& c) {
 
 const Campo& Tracciato::campo(std::string_view colonna) const {
     const int p = posizione(colonna);
+    if (p == 0 && campoChiave) return *campoChiave;
     if (p <= 0)
         throw vb::Error(vb::ErrorCode::InvalidArgument,
                         QStringLiteral("%1: campo %2 non dichiarato")
@@ -166,7 +167,7 @@ void Campo_Controlla(const db::Query& q, int i, const Campo& c, const RigaLetta&
 }
 
 void Tracciato_Controlla(const db::Query& q, int first, const Tracciato& t) {
-    const RigaLetta riga = RigaLetta::numerata(t.riga, q.getInt(first));
+    const RigaLetta riga = RigaLetta::numerata(t.riga, Tracciato_Chiave(q, first, t));
     for (std::size_t k = 0; k < t.campi.size(); ++k) {
         const Campo& c = t.campi[k];
         if (c.dominio == Dominio::Libero) continue;
@@ -290,6 +291,16 @@ std::vector<RigaRifiutata> Tracciato_RifiutiColonna(db::Connection& conn, const 
     for (RigaRifiutata& r : out)
         r.rifiuto = QStringLiteral("%1: %2 %3").arg(t.rigaN(r.chiave), QLatin1String(c.nome), r.rifiuto);
     return out;
+}
+
+// ---- a key stored as any other value ----------------------------------------------------
+
+long long Tracciato_Chiave(const db::Query& q, int i, const Tracciato& t) {
+    if (!t.campoChiave) return q.getInt(i);
+    const Lettura l = leggi(q, i, *t.campoChiave);
+    if (l.rifiuto.isEmpty()) return l.valore.toLongLong();
+    // No number names the row: it has none.
+    rifiuta(RigaLetta(QString::fromLatin1(t.riga).arg(QLatin1Char('?'))), *t.campoChiave, l.rifiuto);
 }
 
 // ---- the account's tables ---------------------------------------------------------------

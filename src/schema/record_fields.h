@@ -90,6 +90,9 @@ struct Tracciato {
     const char* chiave;
     const char* riga;  // "Movimento n. %1"
     std::span<const Campo> campi;
+    // The key's own field where the key is stored as any other value (an instalment's
+    // number), not as the table's rowid: checked wherever the key is read.
+    const Campo* campoChiave = nullptr;
 
     // The field of that column (case-insensitive); raises vb::Error when undeclared, a
     // programming error a test finds.
@@ -178,5 +181,12 @@ const Tracciato& tracciatoTassiMora();        // ZEL_InteressiR
 // An Importo or Tasso through Campo_Leggi, where an absent optional figure (a charge)
 // reads 0.
 double Campo_LeggiNumero(const db::Query& q, int i, const Campo& c, const RigaLetta& riga);
+
+// ---- a key stored as any other value ----
+
+// The key in column i of the query's row, through its field where the table declares one
+// (Tracciato::campoChiave), else as stored: a key refused names its row with no number
+// ("Rata n. ?: Numero Rata non valido"), since it has none.
+long long Tracciato_Chiave(const db::Query& q, int i, const Tracciato& t);
 
 }  // namespace schema

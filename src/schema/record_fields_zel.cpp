@@ -40,6 +40,10 @@ constexpr Campo kRata[] = {
     libero(R::RAT_ID, "Id"),
 };
 
+// An instalment's number, its key: the plan's writers number from 1, an older file's
+// upgrade stored 0 in every row.
+constexpr Campo kNumeroRata = intero(R::RAT_Rata, "Numero Rata", 0, kUltimoIntero);
+
 // Charges and the late-interest rate may be absent (0), as older files hold them.
 constexpr Campo kPagamento[] = {
     intero(P::PAG_NumeroRata, "Numero Rata", 0, kUltimoIntero),
@@ -71,12 +75,12 @@ double Campo_LeggiNumero(const db::Query& q, int i, const Campo& c, const RigaLe
 }
 
 const Tracciato& tracciatoRate() {
-    static const Tracciato t{R::name, R::RAT_Rata, "Rata n. %1", kRata};
+    static const Tracciato t{R::name, R::RAT_Rata, "Rata n. %1", kRata, &kNumeroRata};
     return t;
 }
 
 const Tracciato& tracciatoRateRicalcolo() {
-    static const Tracciato t{ZEL_RateRic::name, R::RAT_Rata, "Rata n. %1", kRata};
+    static const Tracciato t{ZEL_RateRic::name, R::RAT_Rata, "Rata n. %1", kRata, &kNumeroRata};
     return t;
 }
 

@@ -13,6 +13,7 @@
 #include "schema/date_bounds.h"
 #include "schema/keys.h"
 #include "schema/keystore.h"
+#include "schema/record_fields.h"
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
 #include "shell/report_titles.h"
@@ -63,7 +64,8 @@ MovementSpan loadSpan(db::Connection& conn, modVORMain::SharedState& s, const QS
     s.sPrimoMovimento = today;
     s.sUltimoMovimento = today;
     s.nMovimenti = 0;
-    const MovementSpan span = movementSpan(conn);
+    // As stored: the opening offers to delete the movements booked out of range.
+    const MovementSpan span = schema::dateSpan(conn, schema::VOR_Movimenti::name, schema::VOR_Movimenti::DataRuriridomento);
     if (span.count > 0) {
         s.nMovimenti = span.count;
         s.sPrimoMovimento = vb::Format(span.first, mask);
@@ -164,7 +166,7 @@ void refusalBox(const QString& name, const QString& cause) {
 }
 
 MovementSpan movementSpan(db::Connection& conn) {
-    return schema::dateSpan(conn, schema::VOR_Movimenti::name, schema::VOR_Movimenti::DataRuriridomento);
+    return schema::dateSpan(conn, schema::tracciatoMovimenti(), schema::VOR_Movimenti::DataRuriridomento);
 }
 
 QString movementsText(long count, const QString& first, const QString& last) {

@@ -117,9 +117,11 @@ Creation createAccountFile(const QString& source, const QString& target,
 // journals) that no other process is writing: those left by a run killed part way.
 void removeStaleCreations(const QString& folder);
 
-// The account's movements: how many, the first and the last booking date.
+// The account's movements: how many, the first and the last booking date, each end read
+// through the movements' declaration (schema::dateSpan): a date it refuses at either end
+// raises vb::Error(InvalidArgument) naming the movement, never shown as stored. Raises
+// vb::Error.
 using MovementSpan = schema::DateSpan;
-// Raises vb::Error.
 MovementSpan movementSpan(db::Connection& conn);
 // Status panel 4: "Movimenti: " count "   Periodo: " first " - " last.
 QString movementsText(long count, const QString& first, const QString& last);

@@ -398,4 +398,13 @@ inline std::vector<MortgageCase> hostileInstalmentStates(const char* table, bool
     return out;
 }
 
+// ---- Keys stored as any other value, and the spans of a date column ----
+
+// An instalment's number (RAT_Rata, the row's key) no plan writer stores: a fraction taken
+// as another instalment, a text or a Null as instalment 0, a negative as none. Each is
+// refused as "Rata n. ?: Numero Rata <fault>" by every path that reads it.
+inline constexpr UnreadableValue kHostileInstalmentNumbers[] = {
+    {"NULL", "mancante"}, {"'abc'", "non valido"}, {"2.5", "non valido"}, {"-1", "non valido"}, {"X'01'", "non valido"},
+};
+
 }  // namespace test

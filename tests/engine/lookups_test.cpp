@@ -127,28 +127,74 @@ TEST(DateLimits, MovementWithoutDateOrNoDatabaseShowsTheBox) {
     EXPECT_TRUE(fixture::isErrorBox(prompt.calls()[1], "Errore: ", "\r\nOperazione: Estrazione Date Limite Contabili\r\n"));
 }
 
-// Dates outside the accepted range (a damaged or hostile file's) never become a period's
-// end: the span is that of the others, with no box; the count is of every movement.
-TEST(DateLimits, DatesOutsideTheAcceptedRangeAreLeftOutOfTheSpan) {
+// A stored date the runs refuse (out of the accepted range, of another form, of no day,
+// a Null) that would end either span is named in the box, never taken as a period's end
+// nor passed over in silence; the count is of every movement, the dates keep the
+// caller's values.
+TEST(DateLimits, AStoredDateTheRunsRefuseIsNamedAndNeverAnEnd) {
     fixture::AccountFixture f;
     f.addMovement({.booked = d(2010, 3, 5), .euro = 1});
     f.addMovement({.booked = d(2010, 7, 9), .euro = 1});
     const long long far = f.addMovement({.booked = d(2010, 5, 1), .euro = 1});
-    for (const test::HostileDate& h : test::kHostileDates) {
-        SCOPED_TRACE(h.stored);
-        for (const char* field : {"MvB_DataValuta", "DataRuriridomento"})
-            test::storeRaw(f.conto(), "VOR_Movimenti", field, "MvB_ID", far, h.stored);
+    f.conto().exec("CREATE TEMP TABLE sano AS SELECT * FROM VOR_Movimenti WHERE MvB_ID = " + QString::number(far));
+    struct Case {
+        std::string stored;
+        QString fault;  // after the field's name
+    };
+    std::vector<Case> cases;
+    for (const test::HostileDate& h : test::kHostileDates)
+        cases.push_back({h.stored, QLatin1String(h.shown) + QStringLiteral(" fuori limiti (01/01/1970-31/12/2099)")});
+    for (const test::UnreadableValue& v : test::unplaceableBookingDates())
+        cases.push_back({v.stored, QLatin1Char(' ') + QLatin1String(v.fault)});
+    cases.push_back({"38000", QStringLiteral(" non valida")});
+    const std::pair<const char*, const char*> fields[] = {{"MvB_DataValuta", "Data Valuta"},
+                                                          {"DataRuriridomento", "Data Contabile"}};
+    for (const Case& c : cases) {
+        for (const auto& [column, campo] : fields) {
+            SCOPED_TRACE(c.stored.substr(0, 40) + " in " + column);
+            test::storeRaw(f.conto(), "VOR_Movimenti", column, "MvB_ID", far, c.stored.c_str());
+            const bool valuta = QLatin1String(column) == u"MvB_DataValuta";
+            prompt::ScriptedPrompt prompt;
+            vb::Date first(7), last(7);
+            long count = 0;
+            EXPECT_FALSE(valuta ? engine::DateLimite_Valuta(&f.conto(), prompt, first, last, count)
+                                : engine::DateLimite_Contabili(&f.conto(), prompt, first, last, count));
+            EXPECT_EQ(count, 3);
+            EXPECT_EQ(first, vb::Date(7));
+            EXPECT_EQ(last, vb::Date(7));
+            ASSERT_EQ(prompt.calls().size(), 1u);
+            EXPECT_EQ(prompt.calls()[0].text,
+                      QStringLiteral("Errore: 5\r\nMovimento n. %1: %2%3\r\nOperazione: %4\r\n")
+                          .arg(QString::number(far), QLatin1String(campo), c.fault,
+                               valuta ? QStringLiteral("Estrazione Date Limite Valuta ")
+                                      : QStringLiteral("Estrazione Date Limite Contabili")));
+            // A count over a period selects by booking date: refused alike.
+            if (!valuta) {
+                prompt::ScriptedPrompt periodo;
+                EXPECT_FALSE(engine::DateLimite_Contabili(&f.conto(), periodo, first, last, count, d(2010, 1, 1),
+                                                          d(2010, 12, 31)));
+                EXPECT_EQ(periodo.calls().size(), 1u);
+            }
+            test::restoreRaw(f.conto(), "VOR_Movimenti", column, "MvB_ID", far, "sano");
+        }
+    }
+    // Between two days such a date ends nothing: the span is that of the days around it,
+    // for a run over it to refuse it; a count over a period, a selection by it, refuses it.
+    for (const std::string& t : test::textRangeDates(2010, 5)) {
+        SCOPED_TRACE(t.substr(0, 20));
+        test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", far, t.c_str());
         prompt::ScriptedPrompt prompt;
         vb::Date first, last;
         long count = 0;
-        engine::DateLimite_Valuta(&f.conto(), prompt, first, last, count);
+        EXPECT_TRUE(engine::DateLimite_Contabili(&f.conto(), prompt, first, last, count));
         EXPECT_EQ(first, d(2010, 3, 5));
         EXPECT_EQ(last, d(2010, 7, 9));
         EXPECT_EQ(count, 3);
-        engine::DateLimite_Contabili(&f.conto(), prompt, first, last, count);
-        EXPECT_EQ(first, d(2010, 3, 5));
-        EXPECT_EQ(last, d(2010, 7, 9));
         EXPECT_TRUE(prompt.calls().empty());
+        EXPECT_FALSE(engine::DateLimite_Contabili(&f.conto(), prompt, first, last, count, d(2010, 1, 1), d(2010, 12, 31)));
+        ASSERT_EQ(prompt.calls().size(), 1u);
+        EXPECT_TRUE(prompt.calls()[0].text.contains(QStringLiteral("Movimento n. %1: Data Contabile non valida").arg(far)));
+        test::restoreRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", far, "sano");
     }
 }
 

@@ -196,6 +196,52 @@ TEST(MortgageRecords, EveryPathRefusesEveryHostileValueByNameAndWritesNothing) {
         }
 }
 
+// An instalment's number that no plan writer stores is refused by every path that reads
+// it, naming the row with no number, the file left as it was; the writers refuse to store
+// one.
+TEST(MortgageRecords, AnInstalmentNumberNoWriterStoresIsRefusedByName) {
+    OneOfEach m;
+    m.conn.reset();
+    const std::pair<const char*, Path> paths[] = {
+        {"elaboration", [](const db::ConnectionPtr& conn) { return runRefusal(*conn, false); }},
+        {"recalculation elaboration", [](const db::ConnectionPtr& conn) { return runRefusal(*conn, true); }},
+        {"payments", [](const db::ConnectionPtr& conn) { return refusalOf([&] { pay::load(*conn, false); }); }},
+        {"last due date",
+         [](const db::ConnectionPtr& conn) { return refusalOf([&] { mora::lastDueDate(*conn); }); }},
+    };
+    for (const auto& [name, run] : paths) {
+        // An older file's upgrade numbered every instalment 0: taken.
+        {
+            SCOPED_TRACE(std::string(name) + ": 0");
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("ZEL_TEST.MDB"));
+            ASSERT_TRUE(QFile::copy(m.path, path));
+            const db::ConnectionPtr conn = db::Connection::open(path);
+            for (const char* table : {"ZEL_Rate", "ZEL_RateRic"}) test::storeRaw(*conn, table, "RAT_Rata", "RAT_Rata", 1, "0");
+            EXPECT_EQ(run(conn), "taken");
+        }
+        for (const test::UnreadableValue& k : test::kHostileInstalmentNumbers) {
+            SCOPED_TRACE(std::string(name) + ": " + k.stored);
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("ZEL_TEST.MDB"));
+            ASSERT_TRUE(QFile::copy(m.path, path));
+            const db::ConnectionPtr conn = db::Connection::open(path);
+            const bool ricalcolo = std::string(name).starts_with("recalculation");
+            test::storeRaw(*conn, ricalcolo ? "ZEL_RateRic" : "ZEL_Rate", "RAT_Rata", "RAT_Rata", 1, k.stored);
+            const QByteArray before = fixture::checksum(path);
+            EXPECT_EQ(run(conn), std::string("Rata n. ?: Numero Rata ") + k.fault);
+            EXPECT_EQ(fixture::checksum(path), before);
+        }
+    }
+    // The writers' rule is the readers': a number they would refuse is never stored.
+    plan::StoredInstalment s;
+    s.rata = -1;
+    s.scadenza = d(2005, 1, 31);
+    EXPECT_EQ(plan::Rata_Rifiuto(s).toStdString(), "Rata n. -1: Numero Rata non valido");
+    s.rata = 0;
+    EXPECT_EQ(plan::Rata_Rifiuto(s).toStdString(), "");
+}
+
 // ---- sound files written at the edges ----
 
 struct EdgeMortgage {

@@ -3,7 +3,9 @@
 // unsaved changes and a failing save; the currency of the month; the steppers; the
 // right-click menu with the date change and the search; the print button.
 
+#include "common/file_checksum.h"
 #include "common/fresh_registry.h"
+#include "common/hostile_dates.h"
 #include "common/loop_runs.h"
 #include "common/main_window_fixture.h"
 #include "common/message_box.h"
@@ -663,6 +665,39 @@ TEST_F(Ledger, StatusBarPeriodIsTheAccountsFromANewWindow) {
     f.addMovement({.booked = d(2010, 2, 7), .euro = 2});
     ASSERT_TRUE(open());
     EXPECT_EQ(main->panelText(4), QStringLiteral("Movimenti: 2   Periodo: 05/01/2010 - 07/02/2010"));
+}
+
+// A booking date the movements' reader refuses at either end of the account is named on
+// the status bar where the period shows, never shown as stored (31/12/1969, a day count
+// read as a day) nor left to the period found before.
+TEST_F(Ledger, AnAccountEndTheReaderRefusesIsNamedOnTheStatusBar) {
+    f.addMovement({.booked = d(2010, 1, 5), .euro = 1});
+    const long long id = f.addMovement({.booked = d(2010, 2, 7), .euro = 2});
+    f.addMovement({.booked = d(2010, 3, 9), .euro = 3});
+    f.conto().exec(QStringLiteral("CREATE TEMP TABLE sano AS SELECT * FROM VOR_Movimenti WHERE MvB_ID = ?"), {id});
+    struct Case {
+        std::string stored;
+        QString fault;  // after the field's name
+    };
+    std::vector<Case> cases;
+    for (const test::HostileDate& h : test::kHostileDates)
+        cases.push_back({h.stored, QLatin1String(h.shown) + QStringLiteral(" fuori limiti (01/01/1970-31/12/2099)")});
+    for (const test::UnreadableValue& v : test::unplaceableBookingDates())
+        cases.push_back({v.stored, QLatin1Char(' ') + QLatin1String(v.fault)});
+    cases.push_back({"38000", QStringLiteral(" non valida")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", id, c.stored.c_str());
+        const QByteArray before = fixture::checksum(f.contoPath());
+        prompt.clear();
+        ASSERT_TRUE(open());
+        EXPECT_EQ(main->panelText(4), QStringLiteral("Movimento n. %1: Data Contabile").arg(id) + c.fault);
+        closeDropping();
+        EXPECT_EQ(fixture::checksum(f.contoPath()), before);
+        test::restoreRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", id, "sano");
+    }
+    ASSERT_TRUE(open());
+    EXPECT_EQ(main->panelText(4), QStringLiteral("Movimenti: 3   Periodo: 05/01/2010 - 09/03/2010"));
 }
 
 // After a save the status bar counts the whole account, not the month on screen.

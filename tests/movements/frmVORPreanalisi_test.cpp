@@ -4,7 +4,9 @@
 // program; the row states; the save refused or failing and the closing after it.
 
 #include "common/accessible_names.h"
+#include "common/file_checksum.h"
 #include "common/fresh_registry.h"
+#include "common/hostile_dates.h"
 #include "common/main_window_fixture.h"
 #include "common/message_box.h"
 #include "common/print_preview.h"
@@ -1004,6 +1006,52 @@ TEST_F(Preanalysis, RowsAreWrittenOnlyIntoTheAccountTheyCameFrom) {
                                  "aperto\r\nOperazione: " + QLatin1String(operation)));
     }
     EXPECT_EQ(stored("SELECT * FROM VOR_Movimenti") + stored("SELECT * FROM VOR_Preanalisi"), before);
+}
+
+// A stored day the rows' reader refuses is named on the panel where the period shows,
+// never shown as stored (31/12/1969 or a day count read as a day) nor left to the
+// summary found before; nothing is written.
+TEST_F(Preanalysis, APeriodTheReaderRefusesIsNamedOnThePanel) {
+    storeRow(0, d(2010, 3, 1), 100, 1);
+    storeRow(8, d(2010, 3, 31), 2, 2);
+    storeRow(0, d(2010, 4, 30), 20, 3);
+    f.conto().exec("CREATE TEMP TABLE sano AS SELECT * FROM VOR_Preanalisi WHERE MvA_ID = 1");
+    // Sound, the panel shows the period (the first opening makes what the window keeps).
+    ASSERT_TRUE(open());
+    EXPECT_EQ(main->panelText(4), QStringLiteral("Movimenti: 3   Periodo: 01/03/2010 - 30/04/2010"));
+    w->Fine();
+    QApplication::processEvents();
+    struct Case {
+        std::string stored;
+        QString fault;  // after the field's name
+    };
+    std::vector<Case> cases;
+    for (const test::HostileDate& h : test::kHostileDates)
+        cases.push_back({h.stored, QLatin1String(h.shown) + QStringLiteral(" fuori limiti (01/01/1970-31/12/2099)")});
+    for (const test::UnreadableValue& v : test::unplaceableBookingDates())
+        cases.push_back({v.stored, QLatin1Char(' ') + QLatin1String(v.fault)});
+    cases.push_back({"38000", QStringLiteral(" non valida")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        test::storeRaw(f.conto(), "VOR_Preanalisi", "DataRuriridomento", "MvA_ID", 1, c.stored.c_str());
+        const QByteArray before = fixture::checksum(f.contoPath());
+        prompt.clear();
+        QString panel;
+        prompt.atBox = [&] {
+            if (panel.isEmpty()) panel = main->panelText(4);
+        };
+        open();
+        prompt.atBox = nullptr;
+        EXPECT_EQ(panel, QStringLiteral("Preanalisi n. 1: Data Decorrenza") + c.fault);
+        if (w) {
+            w->Fine();
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(fixture::checksum(f.contoPath()), before);
+        test::restoreRaw(f.conto(), "VOR_Preanalisi", "DataRuriridomento", "MvA_ID", 1, "sano");
+    }
+    ASSERT_TRUE(open());
+    EXPECT_EQ(main->panelText(4), QStringLiteral("Movimenti: 3   Periodo: 01/03/2010 - 30/04/2010"));
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include "common/file_checksum.h"
 #include "common/hostile_dates.h"
 #include "movements/listing_data.h"
+#include "engine/date_limits.h"
 #include "engine/movement_types.h"
 #include "engine/progress.h"
 #include "movements/ledger_store.h"
 #include "new_row.h"
 #include "platform/currency.h"
+#include "platform/prompt_double.h"
 #include "schema/columns.h"
 #include "schema/keystore.h"
 
@@ -171,10 +173,27 @@ TEST_F(LedgerStoreTest, AnUnreadableBreakdownIsNamedAndKeptAsStored) {
         ASSERT_TRUE(m.rstMovi.find([closing](const wa::RowRef& r) { return r.getInt(Movi::XXX_ID) == closing; }));
         m.rstMovi.setText(Movi::Descrizione, QStringLiteral("nota"));
         m.rstMovi.setStatus(wa::StatusChanged);
+        // The breakdown window names it, where it showed zeros to be confirmed.
+        try {
+            movimenti::dettaglioDi(m, true);
+            ADD_FAILURE() << "the breakdown was shown";
+        } catch (const vb::Error& e) {
+            EXPECT_EQ(e.description(), m.illeggibili.value(0));
+        }
         salva(m);
         EXPECT_EQ(stored(closing).descrizione, QStringLiteral("nota"));
         EXPECT_EQ(fixture::queryRows(f.conto(), dettaglio), prima);
-        test::restoreRaw(f.conto(), "VOR_CBX", c.column, "CBX_ID", cbx, "SanoCBX");
+        // Another type deletes it, as it deletes a breakdown read: left, it was data no
+        // window shows.
+        Mese altro = leggi(2012, 2);
+        ASSERT_TRUE(altro.rstMovi.find([closing](const wa::RowRef& r) { return r.getInt(Movi::XXX_ID) == closing; }));
+        altro.rstMovi.setText(Movi::XXX_TipoM, QStringLiteral("MGE"));
+        altro.rstMovi.setStatus(wa::StatusChanged);
+        salva(altro);
+        EXPECT_EQ(stored(closing).tipo, 1);
+        EXPECT_TRUE(fixture::queryRows(f.conto(), dettaglio).isEmpty());
+        f.conto().exec(QStringLiteral("INSERT INTO VOR_CBX SELECT * FROM SanoCBX"));
+        f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_TipoOperazione = 8 WHERE MvB_ID = ?"), {closing});
     }
     EXPECT_EQ(leggi(2012, 2).rstMoviCBX.recordCount(), 1);
 }
@@ -198,6 +217,22 @@ TEST_F(LedgerStoreTest, EverySoundEdgeFileOpensAndLists) {
             for (int nTipo : {0, 1})
                 EXPECT_NO_THROW(movimenti::Tabulato_Controlla(f.conto(), nStampa, nTipo, dal, al, QString(30, u'0')));
         EXPECT_EQ(movimenti::DataDisponibilita_Ordina(f.conto(), dal, al, QString(30, u'0'), engine::noProgress()), 3);
+        // The span of either date, and the count over the edge's day.
+        prompt::ScriptedPrompt prompt;
+        for (const bool valuta : {false, true}) {
+            vb::Date primo, ultimo;
+            long numero = 0;
+            EXPECT_TRUE(valuta ? engine::DateLimite_Valuta(&f.conto(), prompt, primo, ultimo, numero)
+                               : engine::DateLimite_Contabili(&f.conto(), prompt, primo, ultimo, numero));
+            EXPECT_EQ(primo, e.day);
+            EXPECT_EQ(ultimo, e.day);
+            EXPECT_EQ(numero, 3);
+        }
+        vb::Date primo, ultimo;
+        long numero = 0;
+        EXPECT_TRUE(engine::DateLimite_Contabili(&f.conto(), prompt, primo, ultimo, numero, e.day, e.day));
+        EXPECT_EQ(numero, 3);
+        EXPECT_TRUE(prompt.calls().empty());
     }
 }
 

@@ -447,8 +447,8 @@ TEST(TegElabora, YearlyAndQuarterlyRunsShareTheRuleOfAListedDateWithoutAValue) {
 }  // namespace
 
 // A stored date millions of days away (a damaged or hostile file) would give the quarter
-// table and the day rows every quarter and day from it: the extraction refuses the
-// movement by name, with one box, and hands the yearly and the quarterly runs nothing.
+// table and the day rows every quarter and day from it: the run refuses the movement by
+// name, with one box, and the extraction hands the yearly and the quarterly runs nothing.
 TEST(TegElabora, AStoredDateOutsideTheAcceptedRangeStopsTheRunWithOneBox) {
     RunAccount a;
     const long long id = a.f.addMovement({.booked = d(2005, 2, 1), .euro = 50});
@@ -467,15 +467,19 @@ TEST(TegElabora, AStoredDateOutsideTheAcceptedRangeStopsTheRunWithOneBox) {
             ASSERT_TRUE(child.finished);
             const QString campo = QString::fromLatin1(field) == u"MvB_DataValuta" ? QStringLiteral("Data Valuta")
                                                                                   : QStringLiteral("Data Contabile");
+            // The booking dates' span, read first, names a booking date.
+            const QString operation = QString::fromLatin1(field) == u"MvB_DataValuta"
+                                          ? QStringLiteral("Estrazione Movimenti")
+                                          : QStringLiteral("Estrazione Date Limite Contabili");
             EXPECT_EQ(child.text, (QStringLiteral("false 0\n") + test::refusalBox(QStringLiteral("Movimento n. %1").arg(id), campo,
-                                                                    h.shown, QStringLiteral("Estrazione Movimenti"))).toStdString());
+                                                                    h.shown, operation)).toStdString());
             test::storeRaw(a.f.conto(), "VOR_Movimenti", field, "MvB_ID", id, "'2005-02-01'");
         }
 }
 
 // A date that is absent or no date, an amount that is no number, a sign other than "D"
 // or "A" or a type none of the program's is refused by name with one box (the booking
-// dates' span names it first when it reads such a date), and
+// dates' span names a booking date first), and
 // the yearly and the quarterly runs get nothing to compute from; the file is unchanged.
 TEST(TegElabora, AnUnreadableDateOrAmountStopsTheRunWithOneBox) {
     RunAccount a;
@@ -493,8 +497,7 @@ TEST(TegElabora, AnUnreadableDateOrAmountStopsTheRunWithOneBox) {
         int estratti = -1;
         const auto typed = TEG_EstraiMovimentiTipizzati(a.f.conto(), engine::noProgress(), q, &estratti);
         const QString riga = QStringLiteral("Movimento n. %1").arg(id);
-        const bool spanFirst = QLatin1String(c.column) == u"DataRuriridomento" &&
-                               (QLatin1String(c.stored) == u"NULL" || QLatin1String(c.stored) == u"'2024-02-30'");
+        const bool spanFirst = QLatin1String(c.column) == u"DataRuriridomento";
         EXPECT_FALSE(r.bElaborato);
         EXPECT_EQ(test::boxesAfter(QString(), p),
                   (QLatin1Char('\n') + test::unreadableBox(riga, QLatin1String(c.campo), c.fault,
