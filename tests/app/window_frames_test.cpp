@@ -129,7 +129,7 @@ protected:
         case Place::Any:
             break;
         }
-        if (frame->isMaximized() && e.widthTwips > 0) {
+        if (frame->isMaximized()) {
             // Restored, it takes its design size (or the one kept) inside the area it is
             // seen in, never a size its controls cannot be shown at.
             if (sub) sub->showNormal();
