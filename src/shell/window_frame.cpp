@@ -198,11 +198,24 @@ QSize designedOuter(const QWidget* window, const WindowFrame& design) {
                  side(design.heightTwips, design.heightWithFrame, frame.top() + frame.bottom(), window->height()));
 }
 
-QSize insideUpTo(const QWidget* window, QSize roomTwips) {
+namespace {
+
+// The part of a design's room before the outer right and bottom edges that lies inside the
+// frame: the room less the frame's part, never below nothing.
+QSize roomInside(const QWidget* window, QSize roomTwips) {
     const QMargins frame = frameMarginsOf(window);
-    const QSize room(std::max(0, modVORComune::toPixels(roomTwips.width()) - frame.left() - frame.right()),
-                     std::max(0, modVORComune::toPixels(roomTwips.height()) - frame.top() - frame.bottom()));
-    return (window->size() - room).expandedTo(QSize(0, 0));
+    return QSize(std::max(0, modVORComune::toPixels(roomTwips.width()) - frame.left() - frame.right()),
+                 std::max(0, modVORComune::toPixels(roomTwips.height()) - frame.top() - frame.bottom()));
+}
+
+}  // namespace
+
+QSize insideUpTo(const QWidget* window, QSize roomTwips) {
+    return (window->size() - roomInside(window, roomTwips)).expandedTo(QSize(0, 0));
+}
+
+QSize insideHolding(const QWidget* window, QSize controls, QSize roomTwips) {
+    return controls + roomInside(window, roomTwips);
 }
 
 void setFrameButtons(QWidget* frame, const WindowFrame& design) {

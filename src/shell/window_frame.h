@@ -76,6 +76,12 @@ QSize designedOuter(const QWidget* window, const WindowFrame& design);
 // below nothing. A resize rule lays its controls out on the inside with it.
 QSize insideUpTo(const QWidget* window, QSize roomTwips);
 
+// The other way round: the inside a window needs to hold its controls (pixels) and the room
+// a design leaves after them before its outer right and bottom edges (twips), the frame's
+// part of that room taken off once (never more than the room). A window sized to its
+// controls sets its inside with it.
+QSize insideHolding(const QWidget* window, QSize controls, QSize roomTwips);
+
 // A control's place cut to the window's inside: its right and bottom never past the
 // window's edges, its size never below nothing.
 QRect keptInside(const QWidget* window, QRect place);
