@@ -72,9 +72,13 @@ public:
     }
 };
 
+// The header's design width: narrower, the controls kept at its right edge would lie over
+// those at its left.
+constexpr int kHeaderTwips = 13245;
+
 constexpr shell::WorkingForm::Design kDesign{
     shell::windowKey::MNU_RICALCOLO, "frmVORRicalcolo", "VOR_RICALCOLO",
-    {.widthTwips = 13245 + 100, .heightTwips = 7485,  // the header's width and 100
+    {.widthTwips = kHeaderTwips + 100, .heightTwips = 7485,  // the header's width and 100
      .place = shell::WindowFrame::Place::Maximised, .widthWithFrame = true}};
 
 struct Colonna {
@@ -147,6 +151,7 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     tahoma.setPointSizeF(8.25);
     frmTestata->setFont(tahoma);
     frmTestata->setFixedHeight(toPixels(1065));
+    frmTestata->setMinimumWidth(toPixels(kHeaderTwips));
     // Each control at its design place (twips, in the header); the resize moves those on
     // the right (layoutHeader).
     auto button = [&](const char* text, int left) {
