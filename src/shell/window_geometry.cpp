@@ -84,6 +84,7 @@ constexpr Qt::WindowStates kFilled = Qt::WindowMaximized | Qt::WindowFullScreen;
 void fitRestored(QWidget* frame) {
     if (frame->windowState() & (kFilled | Qt::WindowMinimized))
         return;
+    shell::sizeAsDesignedWhenRestored(frame);
     if (const QSize least = frame->size().expandedTo(leastSize(frame)); least != frame->size())
         frame->resize(least);
     keepVisible(frame);
