@@ -519,20 +519,10 @@ void frmVORRicalcolo::showEvent(QShowEvent* event) {
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (!frame || m_aperta) return;
     m_aperta = true;
-    if (!frame->isMaximized()) {
-        // A kept or designed size narrower than the header would clip its captions once
-        // restored; the wider window stays inside the main window's work area.
-        QRect r(frame->pos(), frame->size().expandedTo(frame->minimumSizeHint()));
-        if (const QWidget* area = frame->parentWidget()) {
-            r.setSize(r.size().boundedTo(area->size()));
-            r.moveLeft(std::max(0, std::min(r.left(), area->width() - r.width())));
-            r.moveTop(std::max(0, std::min(r.top(), area->height() - r.height())));
-        }
-        frame->setGeometry(r);
-        // The window works maximised from its load on, the settings dialog of the first
-        // activation included.
+    // The window works maximised from its load on, the settings dialog of the first
+    // activation included; restored, the geometry kit keeps it whole inside the area.
+    if (!frame->isMaximized())
         frame->showMaximized();
-    }
 }
 
 void frmVORRicalcolo::activated() {
