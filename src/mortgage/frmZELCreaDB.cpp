@@ -352,8 +352,8 @@ void frmZELCreaDB::placeControls() {
     m_command1->move(left, top);
     m_command2->move(m_command1->x() + m_command1->width(), top);
     m_cmdPiano->move(m_frame->width() - m_cmdPiano->width(), top);
-    setFixedSize(shell::insideSize(this, QSize(m_frame->width() + toPixels(100),
-                                               m_frame->height() + m_command1->height() + toPixels(450))));
+    setFixedSize(shell::insideHolding(this, QSize(m_frame->width(), m_frame->height() + m_command1->height()),
+                                      QSize(100, 450)));
 }
 
 bool frmZELCreaDB::eventFilter(QObject* watched, QEvent* event) {

@@ -66,6 +66,11 @@ protected:
 const shell::FileKind kMortgageKind{mortgage::isMortgageDatabase,
                                     QStringLiteral("il file non è un database dei mutui di VOR")};
 
+// The heading (the account's holder, bank and number) and the room after it before the
+// window's outer right edge.
+constexpr QSize kHeadingTwips(3885, 885);
+constexpr int kHeadingRightTwips = 150;
+
 bool contoAperto() { return support::Ambiente().DB_ContoAperto(); }
 bool internoAperto() { return support::Ambiente().ConnInterno() != nullptr; }
 bool registered(const char* key) { return shell::hasWindow(QLatin1String(key)); }
@@ -76,14 +81,14 @@ frmZELMain::frmZELMain(QWidget* parent) : SideWindow(parent) {
     setObjectName(QStringLiteral("frmZELMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ZEL - Dunesco"));
-    resize(1051, 491);  // 15765 x 7365 twips
+    shell::resizeAsDesigned(this, QSize(15765, 7365));
     buildToolbar();
     buildMenus();
     buildStatusBar();
 
     m_frame1 = new QFrame(this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
-    m_frame1->setFixedSize(modVORComune::toPixels(3885), modVORComune::toPixels(885));
+    m_frame1->setFixedSize(modVORComune::toPixels(kHeadingTwips.width()), modVORComune::toPixels(kHeadingTwips.height()));
     m_frame1->setStyleSheet(QStringLiteral("QLabel { color: #000080; background: #D3D3D3; font-family: Tahoma; }"));
     auto* heading = new QGridLayout(m_frame1);
     heading->setContentsMargins(2, 2, 2, 2);
@@ -111,7 +116,7 @@ frmZELMain::frmZELMain(QWidget* parent) : SideWindow(parent) {
     // buttons, where each resize places it (placeHeading).
     auto* room = new HeadingRoom(m_toolbar);
     room->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    room->setMinimumSize(m_frame1->width() + modVORComune::toPixels(150), m_frame1->height());
+    room->setMinimumSize(modVORComune::toPixels(kHeadingTwips.width() + kHeadingRightTwips), m_frame1->height());
     room->placed = [this] { placeHeading(); };
     m_frame1->setParent(room);
     m_frame1Place = room;
@@ -377,10 +382,8 @@ void frmZELMain::resizeEvent(QResizeEvent* event) {
 }
 
 void frmZELMain::placeHeading() {
-    // Its left at the window's outer width less its own width and 150 twips.
-    using modVORComune::toPixels;
-    using modVORComune::toTwips;
-    const int left = toPixels(toTwips(shell::outerSize(this).width()) - toTwips(m_frame1->width()) - 150);
+    // Its right edge 150 twips before the window's outer right edge.
+    const int left = shell::insideUpTo(this, QSize(kHeadingTwips.width() + kHeadingRightTwips, 0)).width();
     const QPoint room = m_frame1Place->mapTo(this, QPoint(0, 0));
     // Never past the room's end: a wide window border would cut its right side.
     const int x = std::clamp(left - room.x(), 0, std::max(0, m_frame1Place->width() - m_frame1->width()));

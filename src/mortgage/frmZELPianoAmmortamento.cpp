@@ -22,6 +22,7 @@
 #include "shell/report_launch.h"
 #include "shell/shared_state.h"
 #include "shell/window_frame.h"
+#include "shell/window_geometry.h"
 #include "support/ambiente.h"
 #include "support/utilita.h"
 
@@ -35,7 +36,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QScreen>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -91,6 +91,16 @@ PlanInput planInputOf(const frmZELCreaDB::PlanInputs& in, int pagate) {
 
 }  // namespace mortgage::plan
 
+namespace {
+
+// Centred by its load; each display fits it to the plan.
+constexpr shell::WindowFrame kFrame{.widthTwips = 10890,
+                                    .heightTwips = 6330,
+                                    .minimizeButton = false,
+                                    .place = shell::WindowFrame::Place::AsOpened};
+
+}  // namespace
+
 // The variable development's bar: it moves, the window repaints, and a close asked
 // meanwhile stops the development.
 class frmZELPianoAmmortamento::Progress : public engine::ProgressSink {
@@ -111,11 +121,7 @@ private:
 
 frmZELPianoAmmortamento::frmZELPianoAmmortamento(const frmZELCreaDB::PlanInputs& in, QWidget* parent)
     : QDialog(parent), m_in(in) {
-    // The load centres it and each display fits it to the plan.
-    shell::applyFrame(this, {.widthTwips = 10890,
-                             .heightTwips = 6330,
-                             .minimizeButton = false,
-                             .place = shell::WindowFrame::Place::AsOpened});
+    shell::applyFrame(this, kFrame);
     setObjectName(QStringLiteral("frmZELPianoAmmortamento"));
     setWindowTitle(QStringLiteral("Visualizzazione Piano di Ammortamento"));
     setModal(true);
@@ -318,8 +324,9 @@ void frmZELPianoAmmortamento::showEvent(QShowEvent* event) {
 
 void frmZELPianoAmmortamento::Form_Load() {
     try {
-        const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1280, 800);
-        resize(std::min(width(), screen.width()), std::min(modVORComune::toPixels(6330), screen.height()));
+        // Its design height, inside the screen's area.
+        shell::resizeAsDesigned(this, QSize(0, kFrame.heightTwips), false, false);
+        WindowGeometry::keepInside(this);
         m_loadHeight = height();
         modVORComune::Form_Centra(this, false);
         if (m_in.Operazione != 0) {
@@ -488,7 +495,7 @@ void frmZELPianoAmmortamento::fitToPlan() {
     m_frame1->setFixedWidth(frameWidth);
     m_grid->setFixedWidth(frameWidth);
     layout()->activate();  // the window's least size follows the panel's now
-    const QSize inside = shell::insideSize(this, QSize(frameWidth + toPixels(100), m_frame1->height() + gridHeight + toPixels(450)));
+    const QSize inside = shell::insideHolding(this, QSize(frameWidth, m_frame1->height() + gridHeight), QSize(100, 450));
     resize(inside.width(), std::max(std::min(inside.height(), m_loadHeight), m_frame1->height()));
 }
 
@@ -497,7 +504,7 @@ void frmZELPianoAmmortamento::resizeEvent(QResizeEvent* event) {
     // Only the height follows the user: the width stays the panel's and 100 twips (a
     // maximised window keeps its size).
     if (!m_loaded || isMaximized()) return;
-    const int width = shell::insideSize(this, QSize(m_frame1->width() + modVORComune::toPixels(100), 0)).width();
+    const int width = shell::insideHolding(this, QSize(m_frame1->width(), 0), QSize(100, 0)).width();
     if (this->width() != width)
         QMetaObject::invokeMethod(this, [this, width] { resize(width, height()); }, Qt::QueuedConnection);
 }

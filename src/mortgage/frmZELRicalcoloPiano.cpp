@@ -363,7 +363,7 @@ void frmZELRicalcoloPiano::Piano_Visualizza() {
         const int headingWidth = std::max(toPixels(10545), m_gridFrame->neededWidth() + toPixels(200));
         m_frame->setFixedWidth(headingWidth);
         m_grid->setFixedWidth(headingWidth);
-        setFixedWidth(std::max(headingWidth, shell::insideSize(this, QSize(headingWidth + toPixels(100), 0)).width()));
+        setFixedWidth(shell::insideHolding(this, QSize(headingWidth, 0), QSize(100, 0)).width());
         mortgage::fitPlanHeight(this, m_frame, m_grid, m_area->recordCount(), m_loadHeight);
         m_area->moveFirst();
         m_grid->syncFromWorkArea();

@@ -4,7 +4,6 @@
 // the window had at its load, then fitted to the plan's rows.
 
 #include "platform/grid.h"
-#include "shell/modVORComune.h"
 #include "shell/window_frame.h"
 #include "shell/window_geometry.h"
 
@@ -30,8 +29,7 @@ inline void fitPlanHeight(QWidget* window, const QWidget* heading, const grid::D
     if (gridHeight <= loadHeight)
         // the 450 twips counting its title bar and borders
         window->resize(window->width(),
-                       shell::insideSize(window, QSize(0, gridHeight + headingHeight(heading) + modVORComune::toPixels(450)))
-                           .height());
+                       shell::insideHolding(window, QSize(0, gridHeight + headingHeight(heading)), QSize(0, 450)).height());
     // Grown that way a window placed low would run under the screen's edge and hide the
     // plan's last rows and its totals.
     WindowGeometry::keepInside(window);

@@ -72,9 +72,13 @@ public:
     }
 };
 
+// The header's design width: narrower, the controls kept at its right edge would lie over
+// those at its left.
+constexpr int kHeaderTwips = 13245;
+
 constexpr shell::WorkingForm::Design kDesign{
     shell::windowKey::MNU_RICALCOLO, "frmVORRicalcolo", "VOR_RICALCOLO",
-    {.widthTwips = 13245 + 100, .heightTwips = 7485,  // the header's width and 100
+    {.widthTwips = kHeaderTwips + 100, .heightTwips = 7485,  // the header's width and 100
      .place = shell::WindowFrame::Place::Maximised, .widthWithFrame = true}};
 
 struct Colonna {
@@ -147,6 +151,7 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     tahoma.setPointSizeF(8.25);
     frmTestata->setFont(tahoma);
     frmTestata->setFixedHeight(toPixels(1065));
+    frmTestata->setMinimumWidth(toPixels(kHeaderTwips));
     // Each control at its design place (twips, in the header); the resize moves those on
     // the right (layoutHeader).
     auto button = [&](const char* text, int left) {
@@ -514,20 +519,10 @@ void frmVORRicalcolo::showEvent(QShowEvent* event) {
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (!frame || m_aperta) return;
     m_aperta = true;
-    if (!frame->isMaximized()) {
-        // A kept or designed size narrower than the header would clip its captions once
-        // restored; the wider window stays inside the main window's work area.
-        QRect r(frame->pos(), frame->size().expandedTo(frame->minimumSizeHint()));
-        if (const QWidget* area = frame->parentWidget()) {
-            r.setSize(r.size().boundedTo(area->size()));
-            r.moveLeft(std::max(0, std::min(r.left(), area->width() - r.width())));
-            r.moveTop(std::max(0, std::min(r.top(), area->height() - r.height())));
-        }
-        frame->setGeometry(r);
-        // The window works maximised from its load on, the settings dialog of the first
-        // activation included.
+    // The window works maximised from its load on, the settings dialog of the first
+    // activation included; restored, the geometry kit keeps it whole inside the area.
+    if (!frame->isMaximized())
         frame->showMaximized();
-    }
 }
 
 void frmVORRicalcolo::activated() {

@@ -49,9 +49,13 @@ namespace R = refdate::Rdd;
 
 namespace {
 
+// The header's design width: narrower, the controls kept at its right edge would lie over
+// those at its left.
+constexpr int kHeaderTwips = 13245;
+
 constexpr shell::WorkingForm::Design kDesign{
     shell::windowKey::MNU_RICALCOLODATA, "frmVORRicalcoloDataDisp", "VOR_RICALCOLODD",
-    {.widthTwips = 13245 + 100, .heightTwips = 7485,  // the header's width and 100
+    {.widthTwips = kHeaderTwips + 100, .heightTwips = 7485,  // the header's width and 100
      .place = shell::WindowFrame::Place::Maximised, .widthWithFrame = true}};
 
 using grid::Currency;
@@ -156,6 +160,7 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
     tahoma.setPointSizeF(8.25);
     frmTestata->setFont(tahoma);
     frmTestata->setFixedHeight(toPixels(1065));
+    frmTestata->setMinimumWidth(toPixels(kHeaderTwips));
     // Each control at its design place (twips, in the header); the resize moves those on
     // the right (layoutHeader).
     auto button = [&](const char* text, int left) {

@@ -84,11 +84,16 @@ private:
 // worked out once more with that frame, unless the user or its code changed it since.
 class FrameRecord : public QObject {
 public:
-    static FrameRecord* of(QWidget* window) {
+    static FrameRecord* find(const QWidget* window) {
         for (QObject* child : window->children())
             if (auto* record = dynamic_cast<FrameRecord*>(child))
                 return record;
-        return new FrameRecord(window);
+        return nullptr;
+    }
+
+    static FrameRecord* of(QWidget* window) {
+        FrameRecord* record = find(window);
+        return record ? record : new FrameRecord(window);
     }
 
     void size(QSize twips, bool widthWithFrame, bool heightWithFrame) {
@@ -103,6 +108,14 @@ public:
     }
 
     void keepCentre(bool keep) { m_keepCentre = keep; }
+
+    // Restored from maximised at the size given before its frame was known: the size with it.
+    void restored() {
+        if (!m_whenRestored || m_window->size() != m_given)
+            return;
+        m_whenRestored = false;
+        resizeAgain();
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == m_window && event->type() == QEvent::Show) {
@@ -152,8 +165,17 @@ private:
     void exposed() {
         m_final = true;
         m_watching = false;
+        if (m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+            // Its normal size stands until it is restored.
+            m_whenRestored = true;
+            return;
+        }
         if (m_window->size() != m_given || (m_window->windowState() & ~Qt::WindowActive) != Qt::WindowNoState)
             return;
+        resizeAgain();
+    }
+
+    void resizeAgain() {
         const QSize inside = insideNow();
         if (inside == m_given)
             return;
@@ -172,6 +194,7 @@ private:
     bool m_keepCentre = true;
     bool m_watching = false;
     bool m_final = false;
+    bool m_whenRestored = false;
 };
 
 }  // namespace
@@ -179,6 +202,11 @@ private:
 void resizeAsDesigned(QWidget* window, QSize twips, bool widthWithFrame, bool heightWithFrame) {
     if (window)
         FrameRecord::of(window)->size(twips, widthWithFrame, heightWithFrame);
+}
+
+void sizeAsDesignedWhenRestored(QWidget* window) {
+    if (FrameRecord* record = window ? FrameRecord::find(window) : nullptr)
+        record->restored();
 }
 
 void keepPlaceWhenFramed(QWidget* window) {
@@ -198,11 +226,24 @@ QSize designedOuter(const QWidget* window, const WindowFrame& design) {
                  side(design.heightTwips, design.heightWithFrame, frame.top() + frame.bottom(), window->height()));
 }
 
-QSize insideUpTo(const QWidget* window, QSize roomTwips) {
+namespace {
+
+// The part of a design's room before the outer right and bottom edges that lies inside the
+// frame: the room less the frame's part, never below nothing.
+QSize roomInside(const QWidget* window, QSize roomTwips) {
     const QMargins frame = frameMarginsOf(window);
-    const QSize room(std::max(0, modVORComune::toPixels(roomTwips.width()) - frame.left() - frame.right()),
-                     std::max(0, modVORComune::toPixels(roomTwips.height()) - frame.top() - frame.bottom()));
-    return (window->size() - room).expandedTo(QSize(0, 0));
+    return QSize(std::max(0, modVORComune::toPixels(roomTwips.width()) - frame.left() - frame.right()),
+                 std::max(0, modVORComune::toPixels(roomTwips.height()) - frame.top() - frame.bottom()));
+}
+
+}  // namespace
+
+QSize insideUpTo(const QWidget* window, QSize roomTwips) {
+    return (window->size() - roomInside(window, roomTwips)).expandedTo(QSize(0, 0));
+}
+
+QSize insideHolding(const QWidget* window, QSize controls, QSize roomTwips) {
+    return controls + roomInside(window, roomTwips);
 }
 
 void setFrameButtons(QWidget* frame, const WindowFrame& design) {

@@ -63,6 +63,9 @@ void fixFrameSize(QWidget* frame, const WindowFrame& design);
 // its own not framed yet takes the size with the frame assumed, and once more, when it is
 // first exposed, with the frame the platform reports then, while that size stands.
 void resizeAsDesigned(QWidget* window, QSize twips, bool widthWithFrame = true, bool heightWithFrame = true);
+// A window maximised by the time it was first exposed has that second sizing once it is
+// restored from maximised, while the size it was given stands (the geometry kit calls it).
+void sizeAsDesignedWhenRestored(QWidget* window);
 // Where that second sizing keeps the window: its centre, unless its place was kept (then its
 // top left corner).
 void keepPlaceWhenFramed(QWidget* window);
@@ -75,6 +78,12 @@ QSize designedOuter(const QWidget* window, const WindowFrame& design);
 // edges: the frame's part of that room taken off once (never more than the room), never
 // below nothing. A resize rule lays its controls out on the inside with it.
 QSize insideUpTo(const QWidget* window, QSize roomTwips);
+
+// The other way round: the inside a window needs to hold its controls (pixels) and the room
+// a design leaves after them before its outer right and bottom edges (twips), the frame's
+// part of that room taken off once (never more than the room). A window sized to its
+// controls sets its inside with it.
+QSize insideHolding(const QWidget* window, QSize controls, QSize roomTwips);
 
 // A control's place cut to the window's inside: its right and bottom never past the
 // window's edges, its size never below nothing.

@@ -7,10 +7,14 @@
 #include "shell/window_outer.h"
 #include "shell/modVORRegistry.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindowStateChangeEvent>
 
 namespace {
 
@@ -60,7 +64,74 @@ void keepVisible(QWidget* frame) {
         frame->move(at);
 }
 
+// The least size a window's controls can be shown at, when its layout tells.
+QSize leastSize(const QWidget* window) {
+    return window->minimumSizeHint().expandedTo(window->minimumSize());
+}
+
+// Whether a window's inside holds what its controls need.
+bool usable(const QWidget* window, QSize inside) {
+    const QSize least = leastSize(window);
+    return inside.width() >= least.width() && inside.height() >= least.height();
+}
+
+// A window restored from maximised takes back the normal geometry it had before, which was
+// set before its controls were laid out or grew, or on another screen: never below what its
+// controls need, inside the area it is seen in. Every window and MDI frame, however it was
+// maximised.
+constexpr Qt::WindowStates kFilled = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+void fitRestored(QWidget* frame) {
+    if (frame->windowState() & (kFilled | Qt::WindowMinimized))
+        return;
+    shell::sizeAsDesignedWhenRestored(frame);
+    if (const QSize least = frame->size().expandedTo(leastSize(frame)); least != frame->size())
+        frame->resize(least);
+    keepVisible(frame);
+}
+
+class RestoredFit : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::WindowStateChange && type != QEvent::Resize) || !watched->isWidgetType())
+            return false;
+        auto* frame = static_cast<QWidget*>(watched);
+        if (type == QEvent::Resize) {
+            // A window of its own takes its normal geometry from the platform a moment later.
+            if (m_restoring.removeAll(frame) > 0)
+                QTimer::singleShot(0, frame, [frame] { fitRestored(frame); });
+            return false;
+        }
+        if (!frame->isWindow() && !qobject_cast<QMdiSubWindow*>(frame))
+            return false;
+        const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+        if (!(before & kFilled) || (frame->windowState() & (kFilled | Qt::WindowMinimized)))
+            return false;
+        m_restoring.removeAll(nullptr);
+        if (!m_restoring.contains(frame))
+            m_restoring.append(frame);
+        QTimer::singleShot(0, frame, [frame] { fitRestored(frame); });
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> m_restoring;
+};
+
+void watchRestores() {
+    static QPointer<RestoredFit> s_fit;
+    if (!s_fit && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        s_fit = new RestoredFit(qApp);
+        qApp->installEventFilter(s_fit);
+    }
+}
+
 }  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(watchRestores)
 
 void WindowGeometry::keepInside(QWidget* window) {
     if (window)
@@ -123,21 +194,6 @@ WindowGeometry::Stored WindowGeometry::stored() const {
     return Stored{readDword(QStringLiteral("TOP")), readDword(QStringLiteral("LEFT")),
                   readDword(QStringLiteral("HEIGHT")), readDword(QStringLiteral("WIDTH"))};
 }
-
-namespace {
-
-// The least size a window's controls can be shown at, when its layout tells.
-QSize leastSize(const QWidget* window) {
-    return window->minimumSizeHint().expandedTo(window->minimumSize());
-}
-
-// Whether a window's inside holds what its controls need.
-bool usable(const QWidget* window, QSize inside) {
-    const QSize least = leastSize(window);
-    return inside.width() >= least.width() && inside.height() >= least.height();
-}
-
-}  // namespace
 
 // The kept geometry is the outer frame's, in twips: an MDI child's sub-window, a window of
 // its own with its title bar and borders. Only these two read and write it.

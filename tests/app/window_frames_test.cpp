@@ -17,6 +17,9 @@
 #include "support/ambiente.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -129,7 +132,7 @@ protected:
         case Place::Any:
             break;
         }
-        if (frame->isMaximized() && e.widthTwips > 0) {
+        if (frame->isMaximized()) {
             // Restored, it takes its design size (or the one kept) inside the area it is
             // seen in, never a size its controls cannot be shown at.
             if (sub) sub->showNormal();
@@ -144,6 +147,7 @@ protected:
             EXPECT_TRUE(w->width() >= least.width() && w->height() >= least.height())
                 << o.name << ": restored at " << w->width() << "x" << w->height() << ", its controls need "
                 << least.width() << "x" << least.height();
+            if (onRestored) onRestored(w);
         }
         if (e.widthTwips > 0 && !frame->isMaximized()) {
             // A working window's frame holds its client area; a window of its own is its client area.
@@ -212,6 +216,7 @@ protected:
                                                << normalSizes[name].width() << "x" << normalSizes[name].height();
     }
 
+    std::function<void(QWidget*)> onRestored;  // run on a window restored from maximised
     int checked = 0;
     QSize openedTwips;  // the last window checked, as opened
     std::map<std::string, QSize> normalSizes;  // each window checked, as it stood restored when closed
@@ -320,6 +325,44 @@ TEST_F(WindowFrames, TheTegAnalysisOpensAtItsDesignSizeOverTheMainWindowEveryTim
     const WindowGeometry::Stored after = kept.stored();
     EXPECT_EQ(std::tie(after.top, after.left, after.height, after.width),
               std::tie(before.top, before.left, before.height, before.width));
+}
+
+// A size an earlier version kept that the header of a recalculation window cannot be shown
+// at (120 x 196 pixels) is never taken: restored from maximised, the count "N.R." and the
+// box beside it stand clear of the header's buttons.
+TEST_F(WindowFrames, ARecalculationWindowRestoredFromMaximisedKeepsItsHeaderWhole) {
+    namespace K = shell::windowKey;
+    const struct {
+        const char* key;
+        const char* settingsKey;
+    } windows[] = {{K::MNU_RICALCOLO, "VOR_RICALCOLO"}, {K::MNU_RICALCOLODATA, "VOR_RICALCOLODD"}};
+    for (const auto& c : windows) {
+        SCOPED_TRACE(c.key);
+        {
+            QWidget earlier;
+            earlier.setGeometry(67, 67, 120, 196);
+            WindowGeometry(QLatin1String(c.settingsKey)).save(&earlier);
+        }
+        int looked = 0;
+        onRestored = [&looked](QWidget* w) {
+            const QLabel* count = nullptr;
+            for (const QLabel* l : w->findChildren<QLabel*>())
+                if (l->text() == QLatin1String("N.R.")) count = l;
+            ASSERT_NE(count, nullptr);
+            const QWidget* header = count->parentWidget();
+            const QCheckBox* box = header->findChild<QCheckBox*>();
+            ASSERT_NE(box, nullptr);
+            for (const QPushButton* b : header->findChildren<QPushButton*>()) {
+                if (!b->isVisible()) continue;
+                EXPECT_FALSE(b->geometry().intersects(count->geometry())) << b->text().toStdString() << " under N.R.";
+                EXPECT_FALSE(b->geometry().intersects(box->geometry())) << b->text().toStdString() << " under the box";
+            }
+            ++looked;
+        };
+        check(byKey(c.key), {c.key, true, true, false, P::Maximised});
+        onRestored = nullptr;
+        EXPECT_EQ(looked, 1);
+    }
 }
 
 // The launcher, and the bank side's main window, which stays open under every other.

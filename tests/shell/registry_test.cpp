@@ -270,3 +270,26 @@ TEST_F(WindowGeometryTest, AWindowOfItsOwnIsSizedKeptAndCentredByItsOuterFrame) 
     EXPECT_EQ(shell::outerSize(&bare), bare.size());
     shell::assumeFrameMargins(before);
 }
+
+// A design's room after the controls (100 twips right, 450 at the foot, borders and title
+// bar included) turned into the inside once: a frame wider than the room never cuts the
+// controls, either way round.
+TEST_F(WindowGeometryTest, TheRoomADesignLeavesCountsTheFrameOnceAndNeverCutsTheControls) {
+    const struct {
+        QMargins frame;
+        QSize room;  // inside the frame, pixels
+    } cases[] = {
+        {QMargins(2, 24, 2, 6), QSize(7 - 4, 30 - 30)},
+        {QMargins(1, 20, 1, 5), QSize(7 - 2, 30 - 25)},
+        {QMargins(5, 40, 5, 8), QSize(0, 0)},  // thicker than the room
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frame.left() << "," << c.frame.top());
+        const QMargins before = shell::assumeFrameMargins(c.frame);
+        QWidget window;
+        window.resize(300, 200);
+        EXPECT_EQ(shell::insideHolding(&window, QSize(250, 150), QSize(100, 450)), QSize(250, 150) + c.room);
+        EXPECT_EQ(shell::insideUpTo(&window, QSize(100, 450)), QSize(300, 200) - c.room);
+        shell::assumeFrameMargins(before);
+    }
+}
