@@ -21,10 +21,10 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QHeaderView>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTimer>
 
 namespace {
@@ -52,7 +52,7 @@ void tableBox(const QString& text) {
 }  // namespace
 
 frmZELInteressi::frmZELInteressi(QWidget* parent) : QDialog(parent) {
-    // The load sizes and places it (widened to its columns, kept geometry or centred).
+    // The load sizes and places it (its design size, kept geometry or centred).
     shell::applyFrame(this, {.widthTwips = 3615,
                              .heightTwips = 7275,
                              .minimizeButton = false,
@@ -81,13 +81,17 @@ frmZELInteressi::frmZELInteressi(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_cmdStampa, 0, 1, 2, 1);
 
     m_grid = new grid::DataGrid(this);
-    // Widths from the font in use, so that the five columns fit the window's width.
+    // Widths from the font in use, so that the five columns fit the design's width, the
+    // first heading on two lines.
     const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    m_grid->setColumns({{QStringLiteral("Data"), QStringLiteral("Data Variazione"), QStringLiteral("dd/mm/yyyy"), digit * 14},
+    m_grid->setColumns({{QStringLiteral("Data"), QStringLiteral("Data Variazione"), QStringLiteral("dd/mm/yyyy"), digit * 11},
                         {QStringLiteral("Giorno"), QStringLiteral("GG"), QString(), digit * 4},
                         {QStringLiteral("Mese"), QStringLiteral("MM"), QString(), digit * 4},
-                        {QStringLiteral("Anno"), QStringLiteral("AA"), QString(), digit * 6},
-                        {QStringLiteral("Tasso"), QStringLiteral("Tasso"), QString(), digit * 8}});  // the plain number
+                        {QStringLiteral("Anno"), QStringLiteral("AA"), QString(), digit * 5},
+                        {QStringLiteral("Tasso"), QStringLiteral("Tasso"), QString(), digit * 7}});  // the plain number
+    QHeaderView* headings = m_grid->horizontalHeader();
+    headings->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    headings->setMinimumHeight(2 * headings->fontMetrics().lineSpacing() + 6);
     for (int c = 0; c < m_grid->columnCount(); ++c)
         m_grid->setColumnLocked(c, true);
     m_serie = emptySerie();
@@ -99,13 +103,8 @@ frmZELInteressi::frmZELInteressi(QWidget* parent) : QDialog(parent) {
     // Load
     try {
         m_cmdStampa->setEnabled(false);
-        // The design size, widened to the columns and the heading the font needs: at the
-        // design's 3615 twips this platform's title bar cuts the caption and the grid its
-        // first column's heading.
-        const int columns = digit * 36 + m_grid->verticalScrollBar()->sizeHint().width() + 24;
-        m_frame->setFixedSize(std::max(modVORComune::toPixels(3585), columns),
+        m_frame->setFixedSize(modVORComune::toPixels(3585),
                               std::max(modVORComune::toPixels(855), m_frame->sizeHint().height()));
-        resize(m_frame->width() + 2, modVORComune::toPixels(7275));
         // The kept geometry is only read: nothing writes it.
         WindowGeometry(QStringLiteral("ZEL_INTERESSI"))
             .restore(this, 0, WindowGeometry::Taking{.nonzeroTest = true, .centreOnScreen = true});
