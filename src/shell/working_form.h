@@ -21,7 +21,8 @@
 //    edit elsewhere keeps its flag);
 //  - what the save button shows while it is active (setSaveState);
 //  - Esc and F10 taken once for the whole window, wherever the focus is in it
-//    (functionKey), and the focus given back to it when it becomes active.
+//    (functionKey), or in none of them for a window that handles no keys, and the focus
+//    given back to it when it becomes active.
 //
 //   class frmVORCausali : public shell::WorkingForm {
 //       frmVORCausali(QWidget* parent) : WorkingForm(kDesign, parent) {
@@ -67,6 +68,7 @@ public:
         // maximised; AsOpened: the window places itself.
         WindowFrame frame;
         const char* boxTitle = "VOR";  // its questions' title ("ZEL" on the mortgage side)
+        bool handlesKeys = true;  // false: Esc and F10 do nothing in it
     };
 
     WorkingForm(const Design& design, QWidget* parent);
@@ -153,6 +155,7 @@ private:
     QString m_settingsKey;
     WindowFrame m_frame;
     QString m_boxTitle;
+    bool m_handlesKeys;
 
     std::unique_ptr<WindowGeometry> m_geometry;
     grid::DataGrid* m_grid = nullptr;
