@@ -21,7 +21,7 @@
 //    edit elsewhere keeps its flag);
 //  - what the save button shows while it is active (setSaveState);
 //  - Esc and F10 taken once for the whole window, wherever the focus is in it
-//    (functionKey), or in none of them for a window that handles no keys, and the focus
+//    (functionKey; a window that handles no keys does nothing with them), and the focus
 //    given back to it when it becomes active.
 //
 //   class frmVORCausali : public shell::WorkingForm {
@@ -129,8 +129,8 @@ protected:
 
     // Esc and F10 (Qt::Key_Escape, Qt::Key_F10). In the main window's area they are its
     // Fine and Update (each while its button is enabled); a window of its own takes Esc
-    // as its Fine (or closes) and F10 as its Update where it offers them. A window with panels to hide first
-    // replaces it.
+    // as its Fine (or closes) and F10 as its Update where it offers them; a window that
+    // handles no keys does nothing. A window with panels to hide first replaces it.
     virtual void functionKey(int key);
 
     // The closing question while the window is modified; true to go on closing. A
