@@ -22,10 +22,13 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,8 +54,34 @@ void tableBox(const QString& text) {
 
 }  // namespace
 
+// The five columns across the design's grid width, whatever the font: each as wide as its
+// heading (the first on two lines) and its widest value, the rate taking what is left, room
+// kept for the scroll bar of a long series. A rate cut at the edge would read as another.
+void frmZELInteressi::fitColumns() {
+    const QHeaderView* headings = m_grid->horizontalHeader();
+    const QFontMetrics cells(m_grid->font()), heads(headings->font());
+    const int margin = 2 * (m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1) + 1;
+    const auto heading = [&](int c, const QString& widest) {
+        const int whole = heads.horizontalAdvance(m_grid->column(c).caption);
+        return headings->sectionSizeHint(c) - whole + heads.boundingRect(widest).width() + 1;
+    };
+    const int widths[4] = {
+        std::max(heading(0, QStringLiteral("Variazione")), cells.horizontalAdvance(QStringLiteral("00/00/0000")) + margin),
+        std::max(heading(1, QStringLiteral("GG")), cells.horizontalAdvance(QStringLiteral("00")) + margin),
+        std::max(heading(2, QStringLiteral("MM")), cells.horizontalAdvance(QStringLiteral("00")) + margin),
+        std::max(heading(3, QStringLiteral("AA")), cells.horizontalAdvance(QStringLiteral("0000")) + margin)};
+    int left = modVORComune::toPixels(3585) - 2 * m_grid->frameWidth() -
+               m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
+    for (int c = 0; c < 4; ++c) {
+        m_grid->setColumnWidth(c, widths[c]);
+        left -= widths[c];
+    }
+    m_grid->setColumnWidth(4, std::max({left, heading(4, QStringLiteral("Tasso")),
+                                        cells.horizontalAdvance(QStringLiteral("00,0000")) + margin}));
+}
+
 frmZELInteressi::frmZELInteressi(QWidget* parent) : QDialog(parent) {
-    // The load sizes and places it (widened to its columns, kept geometry or centred).
+    // The load sizes and places it (its design size, kept geometry or centred).
     shell::applyFrame(this, {.widthTwips = 3615,
                              .heightTwips = 7275,
                              .minimizeButton = false,
@@ -81,13 +110,15 @@ frmZELInteressi::frmZELInteressi(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_cmdStampa, 0, 1, 2, 1);
 
     m_grid = new grid::DataGrid(this);
-    // Widths from the font in use, so that the five columns fit the window's width.
-    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    m_grid->setColumns({{QStringLiteral("Data"), QStringLiteral("Data Variazione"), QStringLiteral("dd/mm/yyyy"), digit * 14},
-                        {QStringLiteral("Giorno"), QStringLiteral("GG"), QString(), digit * 4},
-                        {QStringLiteral("Mese"), QStringLiteral("MM"), QString(), digit * 4},
-                        {QStringLiteral("Anno"), QStringLiteral("AA"), QString(), digit * 6},
-                        {QStringLiteral("Tasso"), QStringLiteral("Tasso"), QString(), digit * 8}});  // the plain number
+    m_grid->setColumns({{QStringLiteral("Data"), QStringLiteral("Data Variazione"), QStringLiteral("dd/mm/yyyy")},
+                        {QStringLiteral("Giorno"), QStringLiteral("GG")},
+                        {QStringLiteral("Mese"), QStringLiteral("MM")},
+                        {QStringLiteral("Anno"), QStringLiteral("AA")},
+                        {QStringLiteral("Tasso"), QStringLiteral("Tasso")}});  // the plain number
+    QHeaderView* headings = m_grid->horizontalHeader();
+    headings->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    headings->setMinimumHeight(2 * headings->fontMetrics().lineSpacing() + 6);
+    fitColumns();
     for (int c = 0; c < m_grid->columnCount(); ++c)
         m_grid->setColumnLocked(c, true);
     m_serie = emptySerie();
@@ -99,13 +130,8 @@ frmZELInteressi::frmZELInteressi(QWidget* parent) : QDialog(parent) {
     // Load
     try {
         m_cmdStampa->setEnabled(false);
-        // The design size, widened to the columns and the heading the font needs: at the
-        // design's 3615 twips this platform's title bar cuts the caption and the grid its
-        // first column's heading.
-        const int columns = digit * 36 + m_grid->verticalScrollBar()->sizeHint().width() + 24;
-        m_frame->setFixedSize(std::max(modVORComune::toPixels(3585), columns),
+        m_frame->setFixedSize(modVORComune::toPixels(3585),
                               std::max(modVORComune::toPixels(855), m_frame->sizeHint().height()));
-        resize(m_frame->width() + 2, modVORComune::toPixels(7275));
         // The kept geometry is only read: nothing writes it.
         WindowGeometry(QStringLiteral("ZEL_INTERESSI"))
             .restore(this, 0, WindowGeometry::Taking{.nonzeroTest = true, .centreOnScreen = true});

@@ -52,6 +52,7 @@ protected:
     void done(int result) override;
 
 private:
+    void fitColumns();
     void cmbTipoMutuo_Click();
     bool SerieTassi_Leggi();
 

@@ -24,7 +24,9 @@ constexpr shell::WorkingForm::Design kDesign{shell::windowKey::ACCORDATO, "frmVO
                                               .border = shell::WindowFrame::Border::FixedSingle,
                                               .minimizeButton = false,
                                               .maximizeButton = false,
-                                              .place = shell::WindowFrame::Place::Kept}};
+                                              .place = shell::WindowFrame::Place::Kept},
+                                             "VOR",
+                                             /*handlesKeys=*/false};
 }
 
 frmVORAccordatoTrimestre::frmVORAccordatoTrimestre(QWidget* parent)

@@ -36,7 +36,9 @@ namespace {
 
 constexpr shell::WorkingForm::Design kDesign{
     shell::windowKey::RMS, "frmVORRicalcolaCMS", "VOR_RICALCOLA_CMS",
-    {.widthTwips = 12185, .heightTwips = 7680, .place = shell::WindowFrame::Place::Kept}};
+    {.widthTwips = 12185, .heightTwips = 7680, .place = shell::WindowFrame::Place::Kept},
+    "VOR",
+    /*handlesKeys=*/false};
 
 std::vector<cms::RigaCMS> bande() {
     std::vector<cms::RigaCMS> out;

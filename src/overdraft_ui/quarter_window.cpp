@@ -261,15 +261,9 @@ void QuarterWindow::placeGrid() {
 
 shell::Verbs QuarterWindow::offeredVerbs() const {
     using shell::Verb;
-    // The granted-credit window offers no Fine: it is closed with its close box, and the
-    // toolbar's close and Esc end in the main window's report of a verb it lacks. The CMS
-    // window closes on them.
-    const shell::Verbs verbs = Verb::Update | Verb::Stampa | Verb::Valuta;
-    return m_layout == Layout::CMS ? verbs | Verb::Fine : verbs;
-}
-
-void QuarterWindow::Fine() {
-    if (!m_running) modVORMain::closeWorkingWindow(this);
+    // Neither window offers Fine: each is closed with its close box, and the toolbar's
+    // close ends in the main window's report of a verb it lacks.
+    return Verb::Update | Verb::Stampa | Verb::Valuta;
 }
 
 void QuarterWindow::Form_Load() {

@@ -43,8 +43,6 @@ public:
     void Update() override;
     void Stampa() override;
     void Valuta() override;
-    // Closes the window, through its closing question.
-    void Fine() override;
 
     // Grid columns of both windows, by index.
     enum Colonna : int { ColC = 0, ColTrimestre, ColDal, ColAl, ColDurata, ColDareL, ColDareE, ColAvereL, ColAvereE,

@@ -697,13 +697,8 @@ void frmVORInteressi::connectHeaderGrid() {
         if (!m_headers || m_headers->bof() || m_headers->eof()) return;
         const wa::RowStatus state = m_headers->status();
         if (state == wa::StatusNew || state == wa::StatusChanged) {
-            // A table being written goes on to its rates, at the first cell typed.
-            if (m_rows && m_rows->recordCount() > 0 && rowsEditable() && m_rowsGrid->allowEdits()) {
-                m_rowsGrid->setCurrentRow(0);
-                m_rowsGrid->offerCell(1);
-            } else {
-                m_rowsGrid->setFocus();
-            }
+            // A table being written goes on to its rates, where they stand.
+            m_rowsGrid->setFocus();
             return;
         }
         // Any other goes on to the next table, after the last to the first, and its rates.

@@ -48,9 +48,10 @@ public:
         // A width without a height: the height its layout gives it.
         if (m_design.widthTwips > 0 && m_design.heightTwips <= 0)
             resizeAsDesigned(window, QSize(m_design.widthTwips, 0), m_design.widthWithFrame, false);
-        // Never narrower than the window manager's bar needs for its whole title (its
-        // inside alone as wide: the borders leave the bar a little more).
-        if (m_design.border != WindowFrame::Border::None && window->width() < titleBarWidth(window))
+        // A window the user cannot widen is never narrower than the window manager's bar
+        // needs for its whole title (its inside alone as wide: the borders leave the bar a
+        // little more); one the user can resize keeps its design width.
+        if (m_design.fixed() && m_design.border != WindowFrame::Border::None && window->width() < titleBarWidth(window))
             resizeWindow(window, titleBarWidth(window), window->height());
         if (m_design.fixed()) {
             // Once its own show handling has fitted it to its contents.

@@ -55,7 +55,8 @@ WorkingForm::WorkingForm(const Design& design, QWidget* parent)
       m_name(QString::fromUtf8(design.name)),
       m_settingsKey(QLatin1String(design.settingsKey)),
       m_frame(design.frame),
-      m_boxTitle(QString::fromLatin1(design.boxTitle)) {
+      m_boxTitle(QString::fromLatin1(design.boxTitle)),
+      m_handlesKeys(design.handlesKeys) {
     setObjectName(m_name);
     // A window of its own (the mortgage side's) keeps these hints; an MDI child's frame
     // takes them when it is shown.
@@ -277,6 +278,8 @@ void WorkingForm::takeFocus() {
 // ---- keys --------------------------------------------------------------------------------
 
 void WorkingForm::functionKey(int key) {
+    if (!m_handlesKeys)
+        return;
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         if (qobject_cast<QMdiSubWindow*>(w)) {
             modVORMain::Tasti_Funzione(key);

@@ -21,7 +21,8 @@
 //    edit elsewhere keeps its flag);
 //  - what the save button shows while it is active (setSaveState);
 //  - Esc and F10 taken once for the whole window, wherever the focus is in it
-//    (functionKey), and the focus given back to it when it becomes active.
+//    (functionKey; a window that handles no keys does nothing with them), and the focus
+//    given back to it when it becomes active.
 //
 //   class frmVORCausali : public shell::WorkingForm {
 //       frmVORCausali(QWidget* parent) : WorkingForm(kDesign, parent) {
@@ -67,6 +68,7 @@ public:
         // maximised; AsOpened: the window places itself.
         WindowFrame frame;
         const char* boxTitle = "VOR";  // its questions' title ("ZEL" on the mortgage side)
+        bool handlesKeys = true;  // false: Esc and F10 do nothing in it
     };
 
     WorkingForm(const Design& design, QWidget* parent);
@@ -127,8 +129,8 @@ protected:
 
     // Esc and F10 (Qt::Key_Escape, Qt::Key_F10). In the main window's area they are its
     // Fine and Update (each while its button is enabled); a window of its own takes Esc
-    // as its Fine (or closes) and F10 as its Update where it offers them. A window with panels to hide first
-    // replaces it.
+    // as its Fine (or closes) and F10 as its Update where it offers them; a window that
+    // handles no keys does nothing. A window with panels to hide first replaces it.
     virtual void functionKey(int key);
 
     // The closing question while the window is modified; true to go on closing. A
@@ -153,6 +155,7 @@ private:
     QString m_settingsKey;
     WindowFrame m_frame;
     QString m_boxTitle;
+    bool m_handlesKeys;
 
     std::unique_ptr<WindowGeometry> m_geometry;
     grid::DataGrid* m_grid = nullptr;

@@ -246,11 +246,13 @@ QStringList faults(QWidget* window) {
         if (!QRect(QPoint(0, 0), kScreen).contains(outer))
             out << QStringLiteral("frame %1,%2 %3x%4 off the screen")
                        .arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height());
-        // The window manager draws the title in a bold face and cuts what its bar cannot hold.
+        // The window manager draws the title in a bold face and cuts what its bar cannot
+        // hold: a window the user cannot widen shows it whole.
         QFont bold = QApplication::font();
         bold.setBold(true);
         const int title = QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + kTitleBarExtras;
-        if (!window->isMaximized() && outer.width() < title)
+        const bool fixed = window->minimumSize() == window->maximumSize();
+        if (fixed && !window->isMaximized() && outer.width() < title)
             out << QStringLiteral("title \"%1\" cut: %2 < %3").arg(window->windowTitle()).arg(outer.width()).arg(title);
         // The window manager maximises no window below its minimum size: one wider than
         // the screen runs past its right edge whatever its frame.

@@ -426,7 +426,7 @@ void WindowFrames::mortgageSide() {
         {K::ZEL_RICALCOLOPIANO, false, true, false, P::Any},
         {K::ZEL_CALCOLATASSO, false, false, true, P::CentredOnScreen, 7155 + 100, 3075 + 915 + 450, true, true},
         {"frmZELMain", true, true, false, P::Maximised},
-        {"frmZELInteressi", false, false, false, P::CentredOnScreen},
+        {"frmZELInteressi", false, false, false, P::CentredOnScreen, 3615, 7275},
         {"frmZELElaborazioneStampa", false, false, true, P::Any, 5665, 1485, true, true},
         {"frmZELPianoAmmortamento", false, true, false, P::Any},
     };

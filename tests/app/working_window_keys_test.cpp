@@ -110,6 +110,10 @@ protected:
         dismiss.stop();
         return w;
     }
+    // The granted credit and the CMS recalculation: Esc and F10 do nothing there.
+    static bool handlesNoKeys(const char* key) {
+        return qstrcmp(key, shell::windowKey::ACCORDATO) == 0 || qstrcmp(key, shell::windowKey::RMS) == 0;
+    }
     bool isOpen(const char* key) const { return modVORMain::shared().*(shell::workingWindow(QLatin1String(key))->flag); }
     void settle() {
         for (int i = 0; i < 5; ++i) QTest::qWait(5);
@@ -128,10 +132,10 @@ protected:
 
 TEST_F(WorkingWindowKeys, EscClosesExactlyTheWindowWhereverTheFocusIs) {
     // The windows that offer no Fine are closed with their close box: Esc there is the
-    // main window's report of a verb the active window lacks, and the window stays.
+    // main window's report of a verb the active window lacks, and the window stays. The
+    // granted credit and the CMS recalculation handle no keys: Esc does nothing there.
     const auto offersNoFine = [](const char* key) {
-        return qstrcmp(key, shell::windowKey::MOVI_CONTO) == 0 || qstrcmp(key, shell::windowKey::MOVI_PREAN) == 0 ||
-               qstrcmp(key, shell::windowKey::ACCORDATO) == 0;
+        return qstrcmp(key, shell::windowKey::MOVI_CONTO) == 0 || qstrcmp(key, shell::windowKey::MOVI_PREAN) == 0;
     };
     const QString lacksTheVerb =
         QStringLiteral("Errore nella barra dei pulsanti (ROV):\r\ncomando non disponibile per la finestra attiva.\r\n") +
@@ -158,6 +162,15 @@ TEST_F(WorkingWindowKeys, EscClosesExactlyTheWindowWhereverTheFocusIs) {
             ++kindsFound;
             const std::size_t asked = prompt.calls().size();
             w->setModified(false);
+            if (handlesNoKeys(key)) {
+                press(control, Qt::Key_Escape);
+                EXPECT_TRUE(isOpen(key));
+                EXPECT_FALSE(w.isNull());
+                EXPECT_EQ(prompt.calls().size(), asked) << prompt.calls().back().text.toStdString();
+                if (w) modVORMain::closeWorkingWindow(w);
+                settle();
+                continue;
+            }
             if (offersNoFine(key)) {
                 press(control, Qt::Key_Escape);
                 EXPECT_TRUE(isOpen(key));
@@ -186,15 +199,34 @@ TEST_F(WorkingWindowKeys, EscClosesExactlyTheWindowWhereverTheFocusIs) {
         EXPECT_GE(kindsFound, 1);
 
         // Changed: Esc asks; Cancel keeps the window and the next Esc asks again; the
-        // answers that drop the changes close it. The CMS recalculation asks about typed
-        // CMS only.
-        const bool asks = qstrcmp(key, shell::windowKey::RMS) != 0;
+        // answers that drop the changes close it.
         QPointer<shell::WorkingForm> w = open(key);
         ASSERT_NE(w, nullptr);
         QWidget* control = controlOf(w, Kind::Grid) ? controlOf(w, Kind::Grid) : controlOf(w, Kind::Field);
         ASSERT_NE(control, nullptr);
         w->setModified(true);
         std::size_t asked = prompt.calls().size();
+        if (handlesNoKeys(key)) {
+            // Changed, Esc and F10 do nothing either; the toolbar's Fine is its report.
+            press(control, Qt::Key_Escape);
+            press(control, Qt::Key_F10);
+            EXPECT_EQ(prompt.calls().size(), asked) << prompt.calls().back().text.toStdString();
+            main->Toolbar1_ButtonClick(QStringLiteral("FINE"));
+            settle();
+            ASSERT_EQ(prompt.calls().size(), asked + 1);
+            EXPECT_EQ(prompt.calls().back().text, lacksTheVerb);
+            EXPECT_TRUE(isOpen(key));
+            ASSERT_FALSE(w.isNull());
+            EXPECT_TRUE(w->modified());
+            w->setModified(false);
+            modVORMain::closeWorkingWindow(w);
+            settle();
+            EXPECT_FALSE(isOpen(key));
+            EXPECT_TRUE(isOpen(behind));
+            modVORMain::closeWorkingWindow(modVORMain::shared().*(shell::workingWindow(QLatin1String(behind))->ref));
+            settle();
+            continue;
+        }
         if (offersNoFine(key)) {
             // Changed or not, Esc asks nothing of the changes: the report, and the window
             // stays with them, and so does the save button with F10 (the toolbar's
@@ -228,16 +260,14 @@ TEST_F(WorkingWindowKeys, EscClosesExactlyTheWindowWhereverTheFocusIs) {
             settle();
             continue;
         }
-        if (asks) {
-            prompt.queueAnswer(prompt::Cancel);
-            press(control, Qt::Key_Escape);
-            EXPECT_EQ(prompt.calls().size(), asked + 1);
-            EXPECT_TRUE(isOpen(key));
-            asked = prompt.calls().size();
-            prompt.queueAnswer(prompt::No);
-        }
+        prompt.queueAnswer(prompt::Cancel);
+        press(control, Qt::Key_Escape);
+        EXPECT_EQ(prompt.calls().size(), asked + 1);
+        EXPECT_TRUE(isOpen(key));
+        asked = prompt.calls().size();
+        prompt.queueAnswer(prompt::No);
         if (w) press(control, Qt::Key_Escape);
-        EXPECT_EQ(prompt.calls().size(), asked + (asks ? 1 : 0));
+        EXPECT_EQ(prompt.calls().size(), asked + 1);
         EXPECT_FALSE(isOpen(key));
         if (w) {
             w->setModified(false);
@@ -330,7 +360,8 @@ TEST_F(WorkingWindowKeys, F10SavesWhereTheToolbarOffersTheSave) {
             for (std::size_t i = asked; i < prompt.calls().size(); ++i) o.boxes << prompt.calls()[i].text;
             return o;
         };
-        const bool offered = main->button(QStringLiteral("SALVA"))->isEnabled();
+        // A window that handles no keys saves only from the toolbar.
+        const bool offered = main->button(QStringLiteral("SALVA"))->isEnabled() && !handlesNoKeys(key);
         const Outcome byKey = outcome([&] { press(control, Qt::Key_F10); });
         ASSERT_FALSE(w.isNull());
         EXPECT_TRUE(isOpen(key));
@@ -354,7 +385,7 @@ TEST_F(WorkingWindowKeys, F10SavesWhereTheToolbarOffersTheSave) {
 // active working window again without a click.
 TEST_F(WorkingWindowKeys, EscWorksAfterAnotherWindowClosed) {
     QPointer<shell::WorkingForm> behind = open(shell::windowKey::CAUSALI);
-    QPointer<shell::WorkingForm> w = open(shell::windowKey::RMS);
+    QPointer<shell::WorkingForm> w = open(shell::windowKey::FIDI);
     ASSERT_TRUE(behind && w);
     {
         QWidget preview;

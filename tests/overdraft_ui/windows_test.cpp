@@ -613,23 +613,24 @@ TEST_F(QuarterWindows, TheGrantedCreditGridHasTheFocusFirst) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The keys of both windows: F10 saves (a figure still being typed included); Esc and the
-// toolbar's "Fine" close the CMS window, and are the toolbar's report in the granted
-// credit, which closes with its close box through the closing question.
-TEST_F(QuarterWindows, KeysAndFineOfBothWindows) {
-    const struct {
-        const char* key;
-        bool cms;
-    } windows[] = {{shell::windowKey::ACCORDATO, false}, {shell::windowKey::RMS, true}};
-    for (const auto& k : windows) {
-        SCOPED_TRACE(k.key);
+// Neither window handles keys nor offers "Fine": F10 saves nothing (a figure being typed
+// stays in its cell), Esc closes nothing, the toolbar's "Fine" is its report of a verb the
+// window lacks; the window closes with its close box, the granted credit through the
+// closing question.
+TEST_F(QuarterWindows, NeitherWindowTakesKeysNorOffersFine) {
+    const QString lacksTheVerb =
+        QStringLiteral("Errore nella barra dei pulsanti (ROV):\r\ncomando non disponibile per la finestra attiva.\r\n") +
+        support::Ambiente().PathProgramma();
+    const QString stored = QStringLiteral("SELECT VOA_ID, VOA_VEAccordato FROM VOR_Accordato ORDER BY VOA_ID");
+    for (const bool cms : {false, true}) {
+        SCOPED_TRACE(cms ? "CMS" : "granted credit");
         f.conto().exec(QStringLiteral("DELETE FROM VOR_Accordato"));
-        QuarterWindow* w = k.cms ? static_cast<QuarterWindow*>(openCms()) : openAccordato();
+        QuarterWindow* w = cms ? static_cast<QuarterWindow*>(openCms()) : openAccordato();
         ASSERT_NE(w, nullptr);
-        if (k.cms) w->cmdCalcola->click();
+        if (cms) w->cmdCalcola->click();
         prompt.clear();
         grid::DataGrid* g = w->grdDataGrid1;
-        if (!k.cms) {
+        if (!cms) {
             // 5.000 typed and not yet committed when F10 comes.
             g->setCurrentRow(0);
             g->setCurrentColumn(QuarterWindow::ColImportoE);
@@ -637,50 +638,43 @@ TEST_F(QuarterWindows, KeysAndFineOfBothWindows) {
             ASSERT_TRUE(g->isEditing());
             g->setCurrentCellText(QStringLiteral("5000"));
         }
-        QTest::keyClick(QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget())
-                            ? QApplication::focusWidget()
-                            : static_cast<QWidget*>(g),
-                        Qt::Key_F10);
+        const bool modified = w->modified();
+        const auto inWindow = [&] {
+            QWidget* focus = QApplication::focusWidget();
+            return focus && w->isAncestorOf(focus) ? focus : static_cast<QWidget*>(g);
+        };
+        QTest::keyClick(inWindow(), Qt::Key_F10);
+        if (!cms) {
+            EXPECT_TRUE(g->isEditing());
+            EXPECT_EQ(g->currentCellText(), QStringLiteral("5000"));
+            g->commitEdit();
+        }
+        QTest::keyClick(inWindow(), Qt::Key_Escape);
         EXPECT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
-        EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT VOA_ID, VOA_VEAccordato FROM VOR_Accordato ORDER BY VOA_ID")),
-                  k.cms ? (QStringList{"8020|0", "8021|0"}) : (QStringList{"8020|5000", "8021|0"}));
-        EXPECT_FALSE(w->modified());
+        EXPECT_EQ(fixture::queryRows(f.conto(), stored), QStringList());
+        EXPECT_EQ(w->modified(), cms ? modified : true);
+        EXPECT_TRUE(cms ? modVORMain::shared().bRicalcolaCMS : modVORMain::shared().bAccordato);
 
-        if (k.cms) {
-            // The CMS window closes on "Fine".
-            main->Toolbar1_ButtonClick(QStringLiteral("FINE"));
-            EXPECT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            EXPECT_FALSE(modVORMain::shared().bRicalcolaCMS);
-            continue;
-        }
-        // The granted credit offers no "Fine": the toolbar's and Esc's end in the toolbar's
-        // report and the window stays with its change; its close box asks the closing
-        // question, Cancel keeps the window.
-        ASSERT_TRUE(type(w, 1, QuarterWindow::ColImportoE, QStringLiteral("7000")));
         main->Toolbar1_ButtonClick(QStringLiteral("FINE"));
-        QTest::keyClick(g, Qt::Key_Escape);
-        ASSERT_EQ(prompt.messages().size(), 2u);
-        for (const auto& m : prompt.messages()) {
-            EXPECT_EQ(m.title, QStringLiteral("VOR"));
-            EXPECT_EQ(m.text, QStringLiteral("Errore nella barra dei pulsanti (ROV):\r\ncomando non disponibile per la "
-                                             "finestra attiva.\r\n") +
-                                  support::Ambiente().PathProgramma());
-        }
-        EXPECT_TRUE(modVORMain::shared().bAccordato);
-        EXPECT_TRUE(w->modified());
-        prompt.clear();
-        prompt.queueAnswer(prompt::Cancel);
-        EXPECT_FALSE(close(w));
         ASSERT_EQ(prompt.messages().size(), 1u);
-        EXPECT_EQ(prompt.messages()[0].text,
-                  QStringLiteral("I dati sono stati modificati.\r\nSi vogliono salvare le modifiche ?"));
+        EXPECT_EQ(prompt.messages()[0].title, QStringLiteral("VOR"));
+        EXPECT_EQ(prompt.messages()[0].text, lacksTheVerb);
         EXPECT_TRUE(w->isVisible());
-        prompt.queueAnswer(prompt::No);
+        prompt.clear();
+
+        if (!cms) {
+            prompt.queueAnswer(prompt::Cancel);
+            EXPECT_FALSE(close(w));
+            ASSERT_EQ(prompt.messages().size(), 1u);
+            EXPECT_EQ(prompt.messages()[0].text,
+                      QStringLiteral("I dati sono stati modificati.\r\nSi vogliono salvare le modifiche ?"));
+            EXPECT_TRUE(w->isVisible());
+            prompt.queueAnswer(prompt::No);
+        }
         EXPECT_TRUE(close(w));
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_FALSE(modVORMain::shared().bAccordato);
-        EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT VOA_VEAccordato FROM VOR_Accordato WHERE VOA_ID=8021")).toDouble(), 0);
+        EXPECT_FALSE(cms ? modVORMain::shared().bRicalcolaCMS : modVORMain::shared().bAccordato);
+        EXPECT_EQ(fixture::queryRows(f.conto(), stored), QStringList());
     }
 }
 

@@ -491,8 +491,8 @@ TEST_F(InteressiWindow, AClickOnAnotherTableKeepsTheTypedRatesWhenTheirSaveFails
 }
 
 // A new table typed with the keyboard only, from its description to its second row: Enter
-// on the description goes to the first row's day, Tab moves one cell at a time, and the
-// average of the table listed before is not shown for the new one.
+// on the description goes to its first row, Tab moves one cell at a time, and the average
+// of the table listed before is not shown for the new one.
 TEST_F(InteressiWindow, NewTableTypedWithTheKeyboardOnly) {
     f.addRateTable(fixture::Account, "0001", {{fixture::d(2023, 3, 1), 7.5}, {fixture::d(2023, 9, 1), 10.0}});
     open();
@@ -514,8 +514,10 @@ TEST_F(InteressiWindow, NewTableTypedWithTheKeyboardOnly) {
     QTest::keyClick(focus(), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), g);
     EXPECT_EQ(g->currentRow(), 0);
-    EXPECT_EQ(g->currentColumn(), 1);
+    EXPECT_EQ(g->currentColumn(), 0);
     EXPECT_EQ(w->WorkAreaTestateTassi()->getText(Descrizione), "Tassi 2009");
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    EXPECT_EQ(g->currentColumn(), 1);
 
     enter({"1", "1", "2009", "5", "0"});
     ASSERT_EQ(rows().recordCount(), 2);
@@ -951,3 +953,58 @@ TEST_F(InteressiWindow, AFailedReadLeavesNothingForTheSaveToStoreAmiss) {
 
 }  // namespace
 
+
+namespace {
+
+// Enter on the description of a table being written, new or changed, sends the user to its
+// rates as they stand: the rows grid keeps its cell, shown selected whole, so that what is
+// typed replaces it.
+TEST_F(InteressiWindow, EnterOnATableBeingWrittenGoesToItsRatesWhereTheyStand) {
+    f.addRateTable(fixture::Account, "0001", {{fixture::d(2023, 3, 1), 7.5}, {fixture::d(2023, 9, 1), 10.0}});
+    open();
+    w->Option1(2)->click();
+    grid::DataGrid* headers = w->TDBGrid2();
+    grid::DataGrid* g = w->TDBGrid1();
+    const auto describeAndEnter = [&](const char* text, wa::RowStatus state, int row, int col) {
+        SCOPED_TRACE(text);
+        const QString before = g->text(col);
+        headers->setFocus();
+        for (const char* c = text; *c; ++c) QTest::keyClick(QApplication::focusWidget(), *c);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(w->WorkAreaTestateTassi()->getText(Descrizione), text);
+        EXPECT_EQ(w->WorkAreaTestateTassi()->status(), state);
+        EXPECT_EQ(QApplication::focusWidget(), g);
+        EXPECT_EQ(g->currentRow(), row);
+        EXPECT_EQ(g->currentColumn(), col);
+        EXPECT_FALSE(g->isEditing());
+        EXPECT_TRUE(g->selectionModel()->isSelected(g->currentIndex()));
+        EXPECT_EQ(g->text(col), before);
+        QTest::keyClick(QApplication::focusWidget(), '6');
+        EXPECT_EQ(g->currentCellText(), "6");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(g->text(col), before);
+    };
+
+    // A stored table's description changed, its second rate current.
+    headers->setCurrentColumn(1);
+    g->setCurrentRow(1);
+    g->setCurrentColumn(4);
+    describeAndEnter("Tassi 2023", wa::StatusChanged, 1, 4);
+
+    // A new table with two rows typed, back to its description from the second row's day.
+    prompts.queueAnswer(prompt::No);  // leaving the rows: not saved yet
+    w->Command1()->click();
+    enter({"Nuova"});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    enter({"1", "1", "2009", "5", "0"});
+    ASSERT_EQ(rows().recordCount(), 2);
+    ASSERT_EQ(g->currentRow(), 1);
+    ASSERT_EQ(g->currentColumn(), 1);
+    prompts.queueAnswer(prompt::No);
+    headers->setFocus();
+    ASSERT_EQ(headers->currentColumn(), 1);
+    headers->selectCellText(0, 0);
+    describeAndEnter("Tassi 2009", wa::StatusNew, 1, 1);
+}
+
+}  // namespace
