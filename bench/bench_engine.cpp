@@ -107,10 +107,12 @@ BENCHMARK(BM_ElaborationRunOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char** argv) {
     // The account is generated once, outside the timings.
     if (runBenchmarks(argc, argv, [] { account(); })) return 1;
+    // 11 rounds: with 7 the median on a loaded machine swung from 2.1 to 3.1, while the
+    // run's instructions stay under 2.5 times the floor's.
     compare("extraction + run", [] {
         engine::EngineResults results;
         extractionAndRun(results);
-    }, "read into vector", readIntoVector);
+    }, "read into vector", readIntoVector, 3, 11);
     printPeakMemory();
     return 0;
 }

@@ -1,7 +1,10 @@
 // Opening an account database of realistic size (100,000 movements over 20 years)
-// as the main window does: DB_Open, then DB_Display. Measures the whole against the
-// checks the open makes before trusting the file (read-only, lock, quick_check) and
-// prints their share, which must stay under 10%, the two timed in turn (bench_timing.h).
+// as the main window does: DB_Open, then DB_Display. The checks the open makes before
+// trusting the file (read-only, lock, quick_check) read every page of it, whatever the
+// rest of the open does (a few rows along indexes): they are measured against the floor
+// of one plain read of every row of every table and index (bar 2: a second read of the
+// file shows), timed in turn (bench_timing.h). Their share of the whole open and display
+// is printed as well; it has no bar, since it grows as the rest of the open gets faster.
 
 #include "bench_timing.h"
 #include "platform/db.h"
@@ -77,6 +80,40 @@ void BM_OpenChecks(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenChecks)->Unit(benchmark::kMillisecond);
 
+// The floor of a check of the whole file, inside SQLite: each table read row by row up to
+// its last column (so that a long row's overflow pages are read too), and each index
+// walked alone.
+struct PlainRead {
+    db::ConnectionPtr conn = db::Connection::open(account().path, db::Connection::Mode::ReadOnly);
+    QStringList statements;
+
+    PlainRead() {
+        auto q = conn->query(QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master WHERE type IN ('table', "
+                                            "'index') AND name NOT LIKE 'sqlite_%'"));
+        while (q.next()) {
+            const QString name = q.getText(1), table = q.getText(2);
+            if (q.getText(0) == u"table") {
+                auto columns = conn->query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid DESC LIMIT 1"),
+                                           {table});
+                if (columns.next())
+                    statements << QStringLiteral("SELECT count(\"%1\") FROM \"%2\"").arg(columns.getText(0), table);
+            } else {
+                auto columns = conn->query(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno LIMIT 1"),
+                                           {name});
+                if (columns.next())
+                    statements << QStringLiteral("SELECT count(\"%1\") FROM \"%2\" INDEXED BY \"%3\"")
+                                      .arg(columns.getText(0), table, name);
+            }
+        }
+    }
+
+    void operator()() {
+        long long rows = 0;
+        for (const QString& sql : statements) rows += conn->scalar(sql).toLongLong();
+        benchmark::DoNotOptimize(rows);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,10 +124,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     auto conn = db::Connection::open(account().path);
-    // The checks and the whole timed in turn, compared by their medians.
-    const benchdata::Paired p = benchdata::alternate([&] { conn->checkWritable(); }, [] { Account::openAndDisplay(); }, 21);
-    std::printf("open and display %.1f ms, of which the checks %.1f ms: %.1f%% (bar: under 10%%; medians of %d "
-                "alternate runs)\n",
+    const auto checks = [&] { conn->checkWritable(); };
+    PlainRead plainRead;
+    benchdata::compare("open checks", checks, "plain read of every table and index", plainRead, 2, 21);
+    // The share of the whole, for the record: timed in turn too, compared by their medians.
+    const benchdata::Paired p = benchdata::alternate(checks, [] { Account::openAndDisplay(); }, 21);
+    std::printf("open and display %.1f ms, of which the checks %.1f ms: %.1f%% (medians of %d alternate runs)\n",
                 p.floor * 1000, p.run * 1000, 100 * p.ratio(), p.rounds);
     support::Ambiente::resetState();
     return 0;

@@ -81,12 +81,13 @@ public:
     }
     void flush() {
         if (m_rows == 0) return;
-        if (m_rows == kRows) {
-            if (!m_full) m_full = std::make_unique<db::Statement>(m_conn, sql(kRows));
-            m_full->exec(m_pending);
-        } else {
-            db::Statement(m_conn, sql(m_rows)).exec(m_pending);
-        }
+        std::unique_ptr<db::Statement>& st = m_statements[m_rows];
+        if (!st) st = std::make_unique<db::Statement>(m_conn, sql(m_rows));
+        st->exec(m_pending);
+        clear();
+    }
+    // Drops the rows not stored yet (those of a source that failed).
+    void clear() {
         m_pending.clear();
         m_rows = 0;
     }
@@ -106,18 +107,46 @@ private:
     int m_columns;
     int m_rows = 0;
     db::Params m_pending;
-    std::unique_ptr<db::Statement> m_full;
+    // By number of rows, kept for the whole merge: a statement of many rows takes about
+    // as long to compile as to store the rows of a small source.
+    std::map<int, std::unique_ptr<db::Statement>> m_statements;
 };
 
-// Appends every movement of the source, each complex one with the first of its
-// breakdown rows; what each month booked gets goes into `months`.
 // A source that does not open: its row is marked failed, with no box (nothing ran on it).
 class SourceNotOpened : public vb::Error {
 public:
     explicit SourceNotOpened(const vb::Error& e) : vb::Error(e) {}
 };
 
-void copySource(db::Connection& destination, const QString& source, MonthRows& months, engine::ProgressSink& progress) {
+}  // namespace
+
+// The copies' inserts, on the destination, for the whole merge.
+struct MergeStatements {
+    // The first movement takes the table's next id; the others follow it one by one, as
+    // they would one insert at a time, and their breakdowns know them without asking.
+    // OR FAIL: a row refused fails the whole source anyway (its savepoint is undone),
+    // and so no insert of many rows keeps a journal of its own.
+    db::Statement insertFirst;
+    BatchInsert movements, breakdowns;
+    explicit MergeStatements(db::Connection& destination)
+        : insertFirst(destination, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(M::name, joined(kMovementFields, kMovementCount), marks(kMovementCount))),
+          movements(destination,
+                    QStringLiteral("INSERT OR FAIL INTO %1 (%2,%3) VALUES ")
+                        .arg(M::name, M::MvB_ID, joined(kMovementFields, kMovementCount)),
+                    kMovementCount + 1),
+          breakdowns(destination,
+                     QStringLiteral("INSERT OR FAIL INTO %1 (%2,%3) VALUES ")
+                         .arg(C::name, C::CBX_IDRiga, joined(kBreakdownFields, kBreakdownCount)),
+                     kBreakdownCount + 1) {}
+};
+
+namespace {
+
+// Appends every movement of the source, each complex one with the first of its
+// breakdown rows; what each month booked gets goes into `months`.
+void copySource(MergeStatements& st, db::Connection& destination, const QString& source, MonthRows& months,
+                engine::ProgressSink& progress) {
     db::ConnectionPtr from;
     try {
         from = db::Connection::open(source, db::Connection::Mode::ReadOnly);
@@ -128,21 +157,8 @@ void copySource(db::Connection& destination, const QString& source, MonthRows& m
         from->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(M::name)).toLongLong();
     if (total == 0)
         return;
-    // The first movement takes the table's next id; the others follow it one by one, as
-    // they would one insert at a time, and their breakdowns know them without asking.
-    // OR FAIL: a row refused fails the whole source anyway (its savepoint is undone),
-    // and so no insert of many rows keeps a journal of its own.
-    db::Statement insertFirst(destination, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                               .arg(M::name, joined(kMovementFields, kMovementCount),
-                                                    marks(kMovementCount)));
-    BatchInsert movements(destination,
-                          QStringLiteral("INSERT OR FAIL INTO %1 (%2,%3) VALUES ")
-                              .arg(M::name, M::MvB_ID, joined(kMovementFields, kMovementCount)),
-                          kMovementCount + 1);
-    BatchInsert breakdowns(destination,
-                           QStringLiteral("INSERT OR FAIL INTO %1 (%2,%3) VALUES ")
-                               .arg(C::name, C::CBX_IDRiga, joined(kBreakdownFields, kBreakdownCount)),
-                           kBreakdownCount + 1);
+    st.movements.clear();
+    st.breakdowns.clear();
     // The first breakdown row of each complex movement, read with it; the breakdowns
     // are looked up for complex movements only.
     db::Query q = from->query(
@@ -157,37 +173,40 @@ void copySource(db::Connection& destination, const QString& source, MonthRows& m
     long long id = 0;
     db::Params movement(kMovementCount + 1);
     db::Params breakdown(kBreakdownCount + 1);
+    const schema::Tracciato& movimento = schema::tracciatoMovimenti();
+    for (int i = 0; i < kMovementCount; ++i)
+        if (movimento.posizione(kMovementFields[i]) != i + 1)
+            throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("%1: campi fuori ordine").arg(M::name));
     const schema::Tracciato& dettaglio = schema::tracciatoScomposizioni();
     const schema::Campo* campiDettaglio[kBreakdownCount];
     for (int i = 0; i < kBreakdownCount; ++i) campiDettaglio[i] = &dettaglio.campo(kBreakdownFields[i]);
     while (q.next()) {
-        // Through the one reader, naming the source's movement: copied as read, a Null
-        // amount was summed as 0 in the monthly rows, a long run of digits stored as
-        // infinity, a date stored as a number written back as a text such as
-        // "5881510-07-10". A Null value date is copied as it is: nothing is made of it.
-        schema::Movimento_Controlla(q, 0, true);
-        for (int i = 0; i < kMovementCount; ++i)
-            movement[i + 1] = q.value(i + 1);
-        const vb::Date booked = q.getDate(1 + kBooked);
-        movement[1 + kBooked] = booked;
-        if (!q.isNull(1 + kValued))
-            movement[1 + kValued] = q.getDate(1 + kValued);
-        const double lire = q.getDouble(1 + kLire), euro = q.getDouble(1 + kEuro);
-        movement[1 + kLire] = lire;
-        movement[1 + kEuro] = euro;
+        // Each field once, through the one reader, naming the source's movement, in the
+        // order Movimento_Controlla checks them; what it hands out is what is copied. As
+        // read raw, a Null amount was summed as 0 in the monthly rows, a long run of digits
+        // stored as infinity, a date stored as a number written back as a text such as
+        // "5881510-07-10". A Null value date is copied as it is: nothing is made of it. A
+        // type keeps its stored value (a 0 stays 0, though every run reads it as 1).
+        const schema::RigaLetta riga = schema::RigaLetta::movimento(q.getInt(0));
+        for (int i = 0; i < kMovementCount; ++i) {
+            const schema::Campo& campo = movimento.campi[static_cast<std::size_t>(i)];
+            movement[i + 1] = schema::Campo_Leggi(q, i + 1, campo, riga);
+            if (campo.zeroVale != 0) movement[i + 1] = q.value(i + 1);
+        }
+        const vb::Date booked = movement[1 + kBooked].toDate();
+        const double lire = movement[1 + kLire].toDouble(), euro = movement[1 + kEuro].toDouble();
+        const bool dare = movement[1 + kSign].toString() == QLatin1String("D");
         if (done == 0) {
-            insertFirst.exec(db::Params(movement.begin() + 1, movement.end()));
+            st.insertFirst.exec(db::Params(movement.begin() + 1, movement.end()));
             id = destination.lastInsertId();
         } else {
             if (id == std::numeric_limits<long long>::max())
                 throw vb::Error(vb::ErrorCode::DatabaseQuery,
                                 QStringLiteral("Identificativi esauriti nella tabella %1").arg(M::name));
             movement[0] = ++id;
-            movements.add(movement);
+            st.movements.add(movement);
         }
-        // The sign was read as "D" or "A" (Movimento_Controlla).
-        months[{booked.year(), booked.month()}].push_back(
-            {booked, id, q.getText(1 + kSign).trimmed() == QLatin1String("D"), euro, lire});
+        months[{booked.year(), booked.month()}].push_back({booked, id, dare, euro, lire});
         if (!q.isNull(1 + kMovementCount)) {
             // Through the breakdown's declaration too, naming the source's row: copied as
             // read, a Null or infinite amount would be refused by every run of the
@@ -196,13 +215,13 @@ void copySource(db::Connection& destination, const QString& source, MonthRows& m
             breakdown[0] = id;
             for (int i = 0; i < kBreakdownCount; ++i)
                 breakdown[i + 1] = schema::Campo_Leggi(q, kMovementCount + 2 + i, *campiDettaglio[i], riga);
-            breakdowns.add(breakdown);
+            st.breakdowns.add(breakdown);
         }
         if (++done % 256 == 0 || done == max)
             progress.progress(done, max, {});
     }
-    movements.flush();
-    breakdowns.flush();
+    st.movements.flush();
+    st.breakdowns.flush();
 }
 
 // The destination's own movements of the months given, below `sotto`, as the month
@@ -250,6 +269,7 @@ MovementMerge::MovementMerge(db::Connection& destination, engine::ProgressSink& 
     : m_destination(destination), m_progress(progress), m_cacheBefore(largerCache(destination)) {}
 
 MovementMerge::~MovementMerge() {
+    m_statements.reset();
     m_merge.reset();  // not finished: undone
     if (m_cacheBefore == -1)
         return;
@@ -331,7 +351,8 @@ MergeStatus MovementMerge::addSource(const QString& source, const SourceFailed& 
     // The source's savepoint: undone alone when the source fails.
     db::Transaction one(m_destination);
     try {
-        copySource(m_destination, source, booked, m_progress);
+        if (!m_statements) m_statements = std::make_unique<MergeStatements>(m_destination);
+        copySource(*m_statements, m_destination, source, booked, m_progress);
     } catch (const SourceNotOpened&) {
         return MergeFailed;
     } catch (const vb::Error& e) {

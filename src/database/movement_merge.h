@@ -40,6 +40,8 @@ class Error;
 
 namespace database {
 
+struct MergeStatements;
+
 // Per source: 0 not merged, 1 failed, 2 merged.
 enum MergeStatus : int { NotMerged = 0, MergeFailed = 1, Merged = 2 };
 
@@ -85,6 +87,7 @@ private:
     std::map<std::pair<int, int>, std::vector<schema::VoceSaldo>> m_months;
     std::set<std::pair<int, int>> m_touched;
     long long m_cacheBefore;  // the connection's page cache, given back at the end
+    std::unique_ptr<MergeStatements> m_statements;  // the copies' inserts, prepared once
 };
 
 struct MergeResult {

@@ -674,7 +674,7 @@ Statement::~Statement() { sqlite3_finalize(m_stmt); }
 int Statement::exec(const Params& params) {
     if (!m_conn.isOpen()) m_conn.compile(m_sql);  // raises the closed-database error
     sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
+    // No clearing first: bind() sets every parameter, or refuses the call.
     m_conn.bind(m_stmt, params, m_sql);
     int rc = sqlite3_step(m_stmt);
     while (rc == SQLITE_ROW) rc = sqlite3_step(m_stmt);
