@@ -132,12 +132,7 @@ public:
 private:
     explicit FrameRecord(QWidget* window) : QObject(window), m_window(window) {}
 
-    QSize insideNow() const {
-        const QSize declared(modVORComune::toPixels(m_twips.width()), modVORComune::toPixels(m_twips.height()));
-        const QSize less = insideSize(m_window, declared);
-        return QSize(m_twips.width() <= 0 ? m_window->width() : m_widthWithFrame ? less.width() : declared.width(),
-                     m_twips.height() <= 0 ? m_window->height() : m_heightWithFrame ? less.height() : declared.height());
-    }
+    QSize insideNow() const { return insideAsDesigned(m_window, m_twips, m_widthWithFrame, m_heightWithFrame); }
 
     void watch() {
         if (m_watching)
@@ -200,8 +195,24 @@ private:
 }  // namespace
 
 void resizeAsDesigned(QWidget* window, QSize twips, bool widthWithFrame, bool heightWithFrame) {
-    if (window)
-        FrameRecord::of(window)->size(twips, widthWithFrame, heightWithFrame);
+    if (!window)
+        return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        const WindowFrame design{.widthTwips = twips.width(), .heightTwips = twips.height(),
+                                 .widthWithFrame = widthWithFrame, .heightWithFrame = heightWithFrame};
+        sub->resize(designedOuter(window, design));
+        return;
+    }
+    FrameRecord::of(window)->size(twips, widthWithFrame, heightWithFrame);
+}
+
+QSize insideAsDesigned(const QWidget* window, QSize twips, bool widthWithFrame, bool heightWithFrame) {
+    if (!window)
+        return {};
+    const QSize declared(modVORComune::toPixels(twips.width()), modVORComune::toPixels(twips.height()));
+    const QSize less = insideSize(window, declared);
+    return QSize(twips.width() <= 0 ? window->width() : widthWithFrame ? less.width() : declared.width(),
+                 twips.height() <= 0 ? window->height() : heightWithFrame ? less.height() : declared.height());
 }
 
 void sizeAsDesignedWhenRestored(QWidget* window) {

@@ -62,10 +62,13 @@ void fixFrameSize(QWidget* frame, const WindowFrame& design);
 // sets) or not (the inside a design declares); 0 keeps that side as it stands. A window of
 // its own not framed yet takes the size with the frame assumed, and once more, when it is
 // first exposed, with the frame the platform reports then, while that size stands.
+// A working window in its MDI frame: the frame takes the outer size.
 void resizeAsDesigned(QWidget* window, QSize twips, bool widthWithFrame = true, bool heightWithFrame = true);
 // A window maximised by the time it was first exposed has that second sizing once it is
 // restored from maximised, while the size it was given stands (the geometry kit calls it).
 void sizeAsDesignedWhenRestored(QWidget* window);
+// The inside that sizing gives the window in its frame now, without sizing it.
+QSize insideAsDesigned(const QWidget* window, QSize twips, bool widthWithFrame = true, bool heightWithFrame = true);
 // Where that second sizing keeps the window: its centre, unless its place was kept (then its
 // top left corner).
 void keepPlaceWhenFramed(QWidget* window);
