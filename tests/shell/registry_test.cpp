@@ -7,6 +7,7 @@
 #include "shell/window_frame.h"
 #include "shell/window_geometry.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -228,6 +229,28 @@ TEST_F(WindowGeometryTest, ASavedPlaceOffTheVisibleAreaIsBroughtBackInside) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(window.geometry())) << window.x() << "," << window.y();
     EXPECT_EQ(window.size(), QSize(300, 200));
+}
+
+// A working window in its MDI frame sized as designed: the frame takes the outer size, or
+// holds the inside declared; a side not given keeps its size.
+TEST_F(WindowGeometryTest, AWorkingWindowIsSizedAsDesignedByItsMdiFrame) {
+    QMdiArea area;
+    area.resize(800, 600);
+    auto* window = new QWidget;
+    QMdiSubWindow* sub = area.addSubWindow(window);
+    area.show();
+    QApplication::processEvents();
+    const QMargins frame = sub->contentsMargins();
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(shell::insideAsDesigned(window, QSize(6000, 4500)), QSize(400, 300).shrunkBy(frame));
+    shell::resizeAsDesigned(window, QSize(6000, 4500));
+    QApplication::processEvents();
+    EXPECT_EQ(sub->size(), QSize(400, 300));
+    EXPECT_EQ(window->size(), QSize(400, 300).shrunkBy(frame));
+    shell::resizeAsDesigned(window, QSize(4500, 0), false, false);
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), QSize(300, 300 - frame.top() - frame.bottom()));
+    EXPECT_EQ(sub->size(), QSize(300 + frame.left() + frame.right(), 300));
 }
 
 // A window of its own is sized, kept and centred by its outer frame, the window manager's
