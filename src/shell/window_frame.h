@@ -73,6 +73,15 @@ QSize insideAsDesigned(const QWidget* window, QSize twips, bool widthWithFrame =
 // top left corner).
 void keepPlaceWhenFramed(QWidget* window);
 
+// A window of its own centred before it is framed: at its first exposure, with the frame
+// the platform reports then, it is centred once more (on the main window or the screen),
+// unless it was moved since. Until then its frame may stand where its inside was put.
+void centreWhenFramed(QWidget* window, bool onMain);
+// Puts a window's outer frame's top left corner at `at`: a window of its own by its inside,
+// with its frame or the one assumed (a platform that does not know the frame yet would put
+// the inside there); an MDI frame or a frameless window as it is.
+void moveFrameTo(QWidget* window, QPoint at);
+
 // The outer size a design's frame gives a window in its frame now (a working window's MDI
 // frame): its declared inside with the frame's part, a side counting the frame as it is.
 QSize designedOuter(const QWidget* window, const WindowFrame& design);

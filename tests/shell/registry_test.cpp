@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -231,6 +232,26 @@ TEST_F(WindowGeometryTest, ASavedPlaceOffTheVisibleAreaIsBroughtBackInside) {
     EXPECT_EQ(window.size(), QSize(300, 200));
 }
 
+// A window of its own centred before it is framed, by a frame assumed wider than the
+// platform's: once exposed it stands centred by the frame it has.
+TEST_F(WindowGeometryTest, AWindowCentredBeforeItIsFramedIsCentredByItsOwnFrameOnceExposed) {
+    const QMargins before = shell::assumeFrameMargins(QMargins(8, 40, 8, 20));
+    for (const bool onMain : {false, true}) {
+        SCOPED_TRACE(onMain);
+        QWidget window;
+        shell::applyFrame(&window, {.widthTwips = 6000, .heightTwips = 4500});
+        modVORComune::Form_Centra(&window, onMain);  // no main window open: on the screen
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::processEvents();
+        ASSERT_TRUE(shell::framedNow(&window));
+        const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
+        const QPoint off = window.frameGeometry().center() - centre;
+        EXPECT_LE(std::max(std::abs(off.x()), std::abs(off.y())), 1) << off.x() << "," << off.y();
+    }
+    shell::assumeFrameMargins(before);
+}
+
 // A working window in its MDI frame sized as designed: the frame takes the outer size, or
 // holds the inside declared; a side not given keeps its size.
 TEST_F(WindowGeometryTest, AWorkingWindowIsSizedAsDesignedByItsMdiFrame) {
@@ -278,8 +299,10 @@ TEST_F(WindowGeometryTest, AWindowOfItsOwnIsSizedKeptAndCentredByItsOuterFrame) 
         EXPECT_EQ(window.size(), QSize(396, 270));
 
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        // its inside within the frame centred, also where the platform does not know the frame yet
         modVORComune::Form_Centra(&window, false);
-        EXPECT_EQ(window.pos(), QPoint((screen.width() - 400) / 2, (screen.height() - 300) / 2));
+        EXPECT_EQ(window.geometry().topLeft(),
+                  QPoint((screen.width() - 400) / 2 + frame.left(), (screen.height() - 300) / 2 + frame.top()));
     }
     {
         // a design's client area
