@@ -302,10 +302,8 @@ void frmVORRiepilogo::disponi() {
     Frame5->setGeometry(twips(0, c.creditore, kLarghezza, c.bilancio));
     const riepilogo::Disposizione d = riepilogo::Disponi(c);
     Frame6->setGeometry(twips(d.sottoSinistra ? 0 : kLarghezza, d.pulsantiTop, kLarghezza, c.pulsanti));
-    // The size counts the title bar and borders, 400 twips where they are not known yet.
-    QSize inside = shell::insideSize(this, QSize(toPixels(2 * kLarghezza + 100), toPixels(d.altezza)));
-    if (shell::frameMarginsOf(this).isNull()) inside.setHeight(toPixels(d.altezza) - toPixels(400));
-    resize(inside);
+    // The size counts the title bar and borders.
+    shell::resizeAsDesigned(this, QSize(2 * kLarghezza + 100, d.altezza));
 }
 
 bool frmVORRiepilogo::Valida(QWidget* box) {

@@ -254,19 +254,18 @@ void frmVORMoviSaldi::resizeEvent(QResizeEvent* event) {
 void frmVORMoviSaldi::Form_Resize() {
     using modVORComune::toPixels;
     using modVORComune::toTwips;
-    // Twips; the window's size is its outer one, title bar and borders included. A
-    // negative size is skipped, the others still set.
-    const QSize outer = shell::outerSize(this);
-    const int W = toTwips(outer.width()), H = toTwips(outer.height());
+    // Twips on the window's inside, up to 100 twips short of its outer right and bottom
+    // edges. A negative size is skipped, the others still set.
+    const QSize upTo = shell::insideUpTo(this, QSize(100, 100));
     const auto set = [](QWidget* w, int left, int top, int width, int height) {
         if (width < 0 || height < 0) return;
         w->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
     };
     constexpr int kFrame1 = 855, kFrame2 = 765;
-    const int larghezza = W - 100;
+    const int larghezza = toTwips(upTo.width());
     set(Frame1, 0, 0, larghezza, kFrame1);
     set(Frame2, 0, kFrame1, larghezza, kFrame2);
-    const int altezza = H - kFrame1 - kFrame2 - 100;
+    const int altezza = toTwips(upTo.height()) - kFrame1 - kFrame2;
     set(Frame4, 0, kFrame1 + kFrame2 + 30, larghezza, altezza);
     set(TDBGrid1, 20, 150, larghezza - 50, altezza - 500);
     const QFontMetrics fm = lblFrame4->fontMetrics();

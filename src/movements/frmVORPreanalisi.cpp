@@ -289,19 +289,17 @@ void frmVORPreanalisi::resizeEvent(QResizeEvent* event) {
 void frmVORPreanalisi::Form_Resize() {
     using modVORComune::toPixels;
     using modVORComune::toTwips;
-    // W and H are the window's outer size: its frame's inside the main window.
-    const QSize outer = shell::outerSize(this);
-    const int W = toTwips(outer.width());
-    const int H = toTwips(outer.height());
     constexpr int kTestata = 945;
-    m_header->setGeometry(0, 0, toPixels(W - 100), toPixels(kTestata));
-    const int larghezza = W / 2 + 300;
-    const int altezza = H - kTestata - 400;
+    // The heading up to 100 twips short of the window's outer right edge, the grids 400
+    // twips short of its foot.
+    m_header->setGeometry(0, 0, shell::insideUpTo(this, QSize(100, 0)).width(), toPixels(kTestata));
+    const int larghezza = toTwips(width()) / 2 + 300;
+    const int altezza = toTwips(shell::insideUpTo(this, QSize(0, 400)).height()) - kTestata;
     // A window too low for the grids keeps their heights.
     const int h = altezza > 0 ? toPixels(altezza) : m_grid->height();
     m_grid->setGeometry(0, toPixels(kTestata), toPixels(larghezza), h);
-    // The two widths add up to 200 twips more than the window: the charges' grid stops at
-    // the window's edge, else its last column and its scroll bar were out of sight.
+    // The two widths add up to 200 twips more than the window's inside: the charges' grid
+    // stops at the window's edge, else its last column and its scroll bar were out of sight.
     const int left = m_grid->x() + m_grid->width();
     m_gridCBX->setGeometry(left, toPixels(kTestata), std::min(toPixels(larghezza - 400), width() - left),
                            altezza > 0 ? h : m_gridCBX->height());

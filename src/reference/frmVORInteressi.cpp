@@ -440,22 +440,18 @@ void frmVORInteressi::Colonne_Dimensiona() {
     m_rowsFrame->fitCaptions();
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
     if (frame->isMaximized()) return;
-    // Widths by the window's outer size (its MDI frame's): both panels and 100 twips when
-    // they are wider than the columns need, else the columns' width when the window is
-    // narrower; a window wider than both keeps its width. The columns need the rows
-    // grid's whole width with the frame's borders and the 130 twips the grid leaves on
-    // its right: the design's two record selectors' room, which this grid's row header
-    // does not take.
-    const int outer = shell::outerSize(this).width();
-    const int needed = m_rowsFrame->neededWidth() + (outer - width()) + modVORComune::toPixels(130);
-    const int panels = m_frame2->width() + m_frame3->width();
-    int wanted = outer;
-    if (panels > needed) wanted = panels + modVORComune::toPixels(100);
-    else if (needed > outer) wanted = needed;
-    if (wanted != outer) {
-        if (frame != this) frame->resize(wanted, frame->height());
-        else resize(shell::insideSize(this, QSize(wanted, shell::outerSize(this).height())).width(), height());
-    }
+    // Both panels and 100 twips (its outer width) when they are wider than the columns
+    // need, else the columns' width when the window is narrower; a window wider than both
+    // keeps its width. The columns need the rows grid's whole width and the 130 twips the
+    // grid leaves on its right: the design's two record selectors' room, which this grid's
+    // row header does not take.
+    using modVORComune::toTwips;
+    const QSize panels(toTwips(m_frame2->width() + m_frame3->width()) + 100, 0);
+    const int needed = m_rowsFrame->neededWidth() + modVORComune::toPixels(130);
+    if (shell::insideAsDesigned(this, panels).width() > needed)
+        shell::resizeAsDesigned(this, panels, true, false);
+    else if (needed > width())
+        shell::resizeAsDesigned(this, QSize(toTwips(needed), 0), false, false);
     // At its first rows, at its kept place, else centred in the
     // main window; later it stays where the user put it.
     if (!m_placed) {

@@ -4,7 +4,7 @@
 #include "platform/prompt.h"
 #include "platform/workarea.h"
 #include "shell/shared_state.h"
-#include "shell/window_outer.h"
+#include "shell/window_frame.h"
 #include "support/ambiente.h"
 #include "support/messaggi.h"
 
@@ -382,7 +382,9 @@ void Form_Centra(QWidget* window, bool suMain) {
         const QRect g = screen->geometry();
         twips = centredPosition(size, QSize(toTwips(g.width()), toTwips(g.height())), QPoint(0, 0), false);
     }
-    frame->move(toPixels(twips.x()), toPixels(twips.y()));
+    shell::moveFrameTo(frame, QPoint(toPixels(twips.x()), toPixels(twips.y())));
+    if (!mdiChild)
+        shell::centreWhenFramed(window, suMain);
 }
 
 bool Form_Caricata(const QString& name) {

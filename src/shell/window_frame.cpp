@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 
 namespace shell {
@@ -108,7 +109,19 @@ public:
             watch();
     }
 
-    void keepCentre(bool keep) { m_keepCentre = keep; }
+    void keepCentre(bool keep) {
+        m_keepCentre = keep;
+        if (!keep)
+            m_centreOnMain.reset();
+    }
+
+    void centre(bool onMain) {
+        if (m_final || !framedByWindowManager(m_window) || framedNow(m_window))
+            return;
+        m_centreOnMain = onMain;
+        m_centredAt = m_window->geometry().topLeft();
+        watch();
+    }
 
     // Restored from maximised at the size given before its frame was known: the size with it.
     void restored() {
@@ -133,12 +146,7 @@ public:
 private:
     explicit FrameRecord(QWidget* window) : QObject(window), m_window(window) {}
 
-    QSize insideNow() const {
-        const QSize declared(modVORComune::toPixels(m_twips.width()), modVORComune::toPixels(m_twips.height()));
-        const QSize less = insideSize(m_window, declared);
-        return QSize(m_twips.width() <= 0 ? m_window->width() : m_widthWithFrame ? less.width() : declared.width(),
-                     m_twips.height() <= 0 ? m_window->height() : m_heightWithFrame ? less.height() : declared.height());
-    }
+    QSize insideNow() const { return insideAsDesigned(m_window, m_twips, m_widthWithFrame, m_heightWithFrame); }
 
     void watch() {
         if (m_watching)
@@ -171,9 +179,14 @@ private:
             m_whenRestored = true;
             return;
         }
-        if (m_window->size() != m_given || (m_window->windowState() & ~Qt::WindowActive) != Qt::WindowNoState)
+        if ((m_window->windowState() & ~Qt::WindowActive) != Qt::WindowNoState)
             return;
-        resizeAgain();
+        // Where the window was centred its inside stands still, unless it was moved since.
+        const bool centreAgain = m_centreOnMain && m_window->geometry().topLeft() == m_centredAt;
+        if (m_given.isValid() && m_window->size() == m_given)
+            resizeAgain();
+        if (centreAgain)
+            modVORComune::Form_Centra(m_window, *m_centreOnMain);
     }
 
     void resizeAgain() {
@@ -193,6 +206,8 @@ private:
     QSize m_given;
     bool m_widthWithFrame = false, m_heightWithFrame = false;
     bool m_keepCentre = true;
+    std::optional<bool> m_centreOnMain;  // centred before it was framed: on the main window or not
+    QPoint m_centredAt;
     bool m_watching = false;
     bool m_final = false;
     bool m_whenRestored = false;
@@ -201,13 +216,48 @@ private:
 }  // namespace
 
 void resizeAsDesigned(QWidget* window, QSize twips, bool widthWithFrame, bool heightWithFrame) {
-    if (window)
-        FrameRecord::of(window)->size(twips, widthWithFrame, heightWithFrame);
+    if (!window)
+        return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        const WindowFrame design{.widthTwips = twips.width(), .heightTwips = twips.height(),
+                                 .widthWithFrame = widthWithFrame, .heightWithFrame = heightWithFrame};
+        sub->resize(designedOuter(window, design));
+        return;
+    }
+    FrameRecord::of(window)->size(twips, widthWithFrame, heightWithFrame);
+}
+
+QSize insideAsDesigned(const QWidget* window, QSize twips, bool widthWithFrame, bool heightWithFrame) {
+    if (!window)
+        return {};
+    const QSize declared(modVORComune::toPixels(twips.width()), modVORComune::toPixels(twips.height()));
+    const QSize less = insideSize(window, declared);
+    return QSize(twips.width() <= 0 ? window->width() : widthWithFrame ? less.width() : declared.width(),
+                 twips.height() <= 0 ? window->height() : heightWithFrame ? less.height() : declared.height());
 }
 
 void sizeAsDesignedWhenRestored(QWidget* window) {
     if (FrameRecord* record = window ? FrameRecord::find(window) : nullptr)
         record->restored();
+}
+
+void centreWhenFramed(QWidget* window, bool onMain) {
+    if (window)
+        FrameRecord::of(window)->centre(onMain);
+}
+
+void moveFrameTo(QWidget* window, QPoint at) {
+    if (!window)
+        return;
+    if (!framedByWindowManager(window)) {
+        window->move(at);
+        return;
+    }
+    const QMargins frame = frameMarginsOf(window);
+    // Placed, not sized: a window not shown yet still takes its layout's size at its showing.
+    const bool sized = window->testAttribute(Qt::WA_Resized);
+    window->setGeometry(QRect(at + QPoint(frame.left(), frame.top()), window->size()));
+    window->setAttribute(Qt::WA_Resized, sized);
 }
 
 void keepPlaceWhenFramed(QWidget* window) {

@@ -62,13 +62,25 @@ void fixFrameSize(QWidget* frame, const WindowFrame& design);
 // sets) or not (the inside a design declares); 0 keeps that side as it stands. A window of
 // its own not framed yet takes the size with the frame assumed, and once more, when it is
 // first exposed, with the frame the platform reports then, while that size stands.
+// A working window in its MDI frame: the frame takes the outer size.
 void resizeAsDesigned(QWidget* window, QSize twips, bool widthWithFrame = true, bool heightWithFrame = true);
 // A window maximised by the time it was first exposed has that second sizing once it is
 // restored from maximised, while the size it was given stands (the geometry kit calls it).
 void sizeAsDesignedWhenRestored(QWidget* window);
+// The inside that sizing gives the window in its frame now, without sizing it.
+QSize insideAsDesigned(const QWidget* window, QSize twips, bool widthWithFrame = true, bool heightWithFrame = true);
 // Where that second sizing keeps the window: its centre, unless its place was kept (then its
 // top left corner).
 void keepPlaceWhenFramed(QWidget* window);
+
+// A window of its own centred before it is framed: at its first exposure, with the frame
+// the platform reports then, it is centred once more (on the main window or the screen),
+// unless it was moved since. Until then its frame may stand where its inside was put.
+void centreWhenFramed(QWidget* window, bool onMain);
+// Puts a window's outer frame's top left corner at `at`: a window of its own by its inside,
+// with its frame or the one assumed (a platform that does not know the frame yet would put
+// the inside there); an MDI frame or a frameless window as it is.
+void moveFrameTo(QWidget* window, QPoint at);
 
 // The outer size a design's frame gives a window in its frame now (a working window's MDI
 // frame): its declared inside with the frame's part, a side counting the frame as it is.

@@ -307,7 +307,7 @@ frmVORMoviControlloEC::frmVORMoviControlloEC(QWidget* parent) : QDialog(parent) 
                 grdDataGrid1_ButtonClick(col);
             });
     // As wide as its heading and 100 twips, borders included; as high as designed.
-    resize(shell::insideSize(this, QSize(modVORComune::toPixels(kTestata + 100), 0)).width(), modVORComune::toPixels(7245));
+    shell::resizeAsDesigned(this, QSize(kTestata + 100, 7245), true, false);
 
     // The window sees every key before its controls: Esc, F10 and Enter are its own.
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
@@ -437,10 +437,10 @@ void frmVORMoviControlloEC::Scalare_Visualizza() {
     adattaColonne(grdDataGrid1);
     // The shown columns and 100 twips, never narrower than the heading and 100 twips (the
     // outer width, its borders included).
-    using modVORComune::toPixels;
-    int width = larghezzaVisibile(grdDataGrid1) + toPixels(100);
-    if (width < frmTestata->width()) width = frmTestata->width() + toPixels(100);
-    shell::resizeWindow(this, shell::insideSize(this, QSize(width, 0)).width(), height());
+    using modVORComune::toTwips;
+    int width = toTwips(larghezzaVisibile(grdDataGrid1)) + 100;
+    if (width < toTwips(frmTestata->width())) width = toTwips(frmTestata->width()) + 100;
+    shell::resizeAsDesigned(this, QSize(width, 0), true, false);
     modVORComune::Form_Centra(this, false);  // centred on the screen at its new width
     WindowGeometry::keepInside(this);  // on a narrow screen the staircase scrolls sideways
     grdDataGrid1->show();

@@ -248,7 +248,7 @@ void WindowFrames::bankSide() {
         {K::ACCORDATO, false, false, true, P::CentredOnMain},
         {K::RMS, true, true, false, P::CentredOnMain},
         {K::MOVI_CONTO, true, true, false, P::Maximised},
-        {K::MOVI_PREAN, true, true, false, P::Maximised},
+        {K::MOVI_PREAN, true, true, false, P::Maximised, 15000},  // restored, no higher than the area
         {K::MNU_RICALCOLO, true, true, false, P::Maximised, 13245 + 100, 7485, true},
         {K::MNU_RICALCOLODATA, true, true, false, P::Maximised},
         {K::COMPUTE, true, true, false, P::Maximised},
@@ -256,7 +256,7 @@ void WindowFrames::bankSide() {
         // wider than designed: its whole title in the window manager's bar (checked on the screen's fit)
         {K::DBRIEPILOGO, false, false, true, P::CentredOnScreen},
         {K::MOVI_SALDI, false, false, false, P::CentredOnMain, 7560, 4695},
-        {K::MOVI_CONTROLLOEC, false, false, true, P::CentredOnScreen},
+        {K::MOVI_CONTROLLOEC, false, false, true, P::CentredOnScreen, 11895 + 1215 + 100, 7245, true},
         {K::CHECKDB, false, true, false, P::CentredOnScreen, 11965, 5430, true},
         {K::MOVICLEAR, false, false, false, P::CentredOnScreen, 10375, 4920, true},
         {K::COMPATTA, false, false, false, P::CentredOnScreen, 10825, 5415, true},
@@ -277,7 +277,7 @@ void WindowFrames::bankSide() {
         {"frmVORUpdtMsg", false, false, true, P::CentredOnScreen, 7455, 720},
         {"frmVORElaborazioneStampa", false, false, true, P::CentredOnMain, 5665, 2355, true, true},
         {"frmVORElaborazioniSet", false, false, false, P::CentredOnScreen},
-        {"frmVORRiepilogo", false, false, false, P::CentredOnMain},
+        {"frmVORRiepilogo", false, false, false, P::CentredOnMain, 2 * 5355 + 100, 0, true},
         // at least as wide as its title needs in the window manager's bar
         {"frmVORRiepilogoSel", false, false, true, P::CentredOnMain},
         {"frmVORTotali", false, false, true, P::CentredOnMain},

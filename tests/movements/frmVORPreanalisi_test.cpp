@@ -814,10 +814,11 @@ TEST_F(Preanalysis, TheReadingAndEachDateCheckYieldOnce) {
     tick.stop();
 }
 
-// The header at its design places; at each resize the grids stand side by side under
-// it, from the window's outer size W x H in twips: the numbers W/2 + 300 wide, the
-// charges 400 narrower but never past the window's edge, both H - 945 - 400 high; a
-// window too low keeps their heights.
+// The header at its design places; at each resize, on the window's inside (W wide in
+// twips): the header up to 100 twips short of the frame's right edge, the grids side by
+// side under it, the numbers W/2 + 300 wide, the charges 400 narrower but never past the
+// window's edge, both down to 400 twips above the frame's foot and never past the inside;
+// a window too low keeps their heights.
 TEST_F(Preanalysis, HeaderAndGridsStandAtTheirTwipsAtEachResize) {
     ASSERT_TRUE(open());
     auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
@@ -838,26 +839,25 @@ TEST_F(Preanalysis, HeaderAndGridsStandAtTheirTwipsAtEachResize) {
     EXPECT_EQ(twips(w->ProgressBar1()), "3870,690 9045x225");
 
     frame->showNormal();
+    // The MDI frame here: 4 pixels at each side (more than 100 twips), 28 in all at the
+    // top and foot (more than 400 twips).
     const struct {
         int width, height;  // the frame's, in pixels
-        const char *numbers, *charges;
+        const char *header, *numbers, *charges;
     } cases[] = {
-        // twips to the nearest pixel (15 twips): 7655 is 7650
-        {800, 600, "0,945 6300x7650", "6300,945 %1x7650"},
-        {1000, 80, "0,945 7800x7650", "7800,945 %1x7650"},  // too low: heights kept
+        {800, 600, "0,0 11880x945", "0,945 6240x7635", "6240,945 %1x7635"},
+        {1000, 80, "0,0 14880x945", "0,945 7740x7635", "7740,945 %1x7635"},  // too low: heights kept
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
         frame->resize(c.width, c.height);
         QApplication::processEvents();
-        EXPECT_EQ(twips(w->findChild<QWidget*>(QStringLiteral("frmTestata"))),
-                  QStringLiteral("0,0 %1x945")
-                      .arg(modVORComune::toTwips(modVORComune::toPixels(c.width * 15 - 100)))
-                      .toStdString());
+        ASSERT_EQ(w->width(), c.width - 8);
+        EXPECT_EQ(twips(w->findChild<QWidget*>(QStringLiteral("frmTestata"))), c.header);
         EXPECT_EQ(twips(w->grdDataGrid1()), c.numbers);
         const int left = w->grdDataGrid1()->width();
-        const int charges = std::min(modVORComune::toPixels(c.width * 15 / 2 - 100), w->width() - left);
-        EXPECT_LT(charges, modVORComune::toPixels(c.width * 15 / 2 - 100));  // the window's edge stops it
+        const int charges = std::min(left - modVORComune::toPixels(400), w->width() - left);
+        EXPECT_LT(charges, left - modVORComune::toPixels(400));  // the window's edge stops it
         EXPECT_EQ(twips(w->grdDataGridCBX()),
                   QString::fromLatin1(c.charges).arg(modVORComune::toTwips(charges)).toStdString());
     }

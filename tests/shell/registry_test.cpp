@@ -7,11 +7,13 @@
 #include "shell/window_frame.h"
 #include "shell/window_geometry.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -230,6 +232,48 @@ TEST_F(WindowGeometryTest, ASavedPlaceOffTheVisibleAreaIsBroughtBackInside) {
     EXPECT_EQ(window.size(), QSize(300, 200));
 }
 
+// A window of its own centred before it is framed, by a frame assumed wider than the
+// platform's: once exposed it stands centred by the frame it has.
+TEST_F(WindowGeometryTest, AWindowCentredBeforeItIsFramedIsCentredByItsOwnFrameOnceExposed) {
+    const QMargins before = shell::assumeFrameMargins(QMargins(8, 40, 8, 20));
+    for (const bool onMain : {false, true}) {
+        SCOPED_TRACE(onMain);
+        QWidget window;
+        shell::applyFrame(&window, {.widthTwips = 6000, .heightTwips = 4500});
+        modVORComune::Form_Centra(&window, onMain);  // no main window open: on the screen
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::processEvents();
+        ASSERT_TRUE(shell::framedNow(&window));
+        const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
+        const QPoint off = window.frameGeometry().center() - centre;
+        EXPECT_LE(std::max(std::abs(off.x()), std::abs(off.y())), 1) << off.x() << "," << off.y();
+    }
+    shell::assumeFrameMargins(before);
+}
+
+// A working window in its MDI frame sized as designed: the frame takes the outer size, or
+// holds the inside declared; a side not given keeps its size.
+TEST_F(WindowGeometryTest, AWorkingWindowIsSizedAsDesignedByItsMdiFrame) {
+    QMdiArea area;
+    area.resize(800, 600);
+    auto* window = new QWidget;
+    QMdiSubWindow* sub = area.addSubWindow(window);
+    area.show();
+    QApplication::processEvents();
+    const QMargins frame = sub->contentsMargins();
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(shell::insideAsDesigned(window, QSize(6000, 4500)), QSize(400, 300).shrunkBy(frame));
+    shell::resizeAsDesigned(window, QSize(6000, 4500));
+    QApplication::processEvents();
+    EXPECT_EQ(sub->size(), QSize(400, 300));
+    EXPECT_EQ(window->size(), QSize(400, 300).shrunkBy(frame));
+    shell::resizeAsDesigned(window, QSize(4500, 0), false, false);
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), QSize(300, 300 - frame.top() - frame.bottom()));
+    EXPECT_EQ(sub->size(), QSize(300 + frame.left() + frame.right(), 300));
+}
+
 // A window of its own is sized, kept and centred by its outer frame, the window manager's
 // title bar and borders included; a control the design runs to the outer edge stops at the
 // inside's.
@@ -255,8 +299,10 @@ TEST_F(WindowGeometryTest, AWindowOfItsOwnIsSizedKeptAndCentredByItsOuterFrame) 
         EXPECT_EQ(window.size(), QSize(396, 270));
 
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        // its inside within the frame centred, also where the platform does not know the frame yet
         modVORComune::Form_Centra(&window, false);
-        EXPECT_EQ(window.pos(), QPoint((screen.width() - 400) / 2, (screen.height() - 300) / 2));
+        EXPECT_EQ(window.geometry().topLeft(),
+                  QPoint((screen.width() - 400) / 2 + frame.left(), (screen.height() - 300) / 2 + frame.top()));
     }
     {
         // a design's client area

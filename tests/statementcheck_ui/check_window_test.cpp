@@ -158,7 +158,7 @@ TEST_F(CheckWindow, HeadingControlsStandAtTheirDesignPlaces) {
     EXPECT_EQ(w->font().family(), QStringLiteral("Tahoma"));
     EXPECT_EQ(w->font().pointSizeF(), 8.25);
     EXPECT_EQ(w->frmTestata->geometry(), QRect(0, 0, toPixels(11895 + 1215), toPixels(975)));
-    EXPECT_EQ(w->width(), w->frmTestata->width() + toPixels(100));
+    EXPECT_EQ(shell::outerSize(w.get()).width(), w->frmTestata->width() + toPixels(100));  // borders included
     const struct {
         const char* name;
         QWidget* control;
