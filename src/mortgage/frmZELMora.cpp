@@ -3,6 +3,7 @@
 #include "mortgage/date_cells_ui.h"
 #include "mortgage/frame_button_ui.h"
 #include "platform/clock.h"
+#include "platform/commit_step.h"
 #include "platform/error.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -330,8 +331,8 @@ void frmZELMora::enterPressed(int& key) {
     key = 0;
     try {
         if (!m_area || m_area->bof() || m_area->eof()) return;
-        if (!m_grid->commitEdit()) return;
-        if (!checkCell(col)) return;
+        // A row copied is a verb: whatever is typed or pending in the window passes first.
+        if (!commitstep::commitTyped(this) || !checkCell(col)) return;
         if (m_area->status() == wa::StatusNew) {
             m_area->setStatus(wa::StatusChanged);
             setModified(true);

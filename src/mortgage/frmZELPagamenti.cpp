@@ -4,6 +4,7 @@
 #include "mortgage/frame_button_ui.h"
 #include "mortgage/plan_header.h"
 #include "platform/clock.h"
+#include "platform/commit_step.h"
 #include "platform/currency.h"
 #include "platform/error.h"
 #include "platform/grid.h"
@@ -452,7 +453,8 @@ void frmZELPagamenti::gridKey(int& key) {
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
     if (!m_area || m_grid->currentColumn() != colDescrizione) return;
     key = 0;
-    if (!m_grid->commitEdit()) return;
+    // A row added is a verb: whatever is typed or pending in the window passes first.
+    if (!commitstep::commitTyped(this)) return;
     Pagamento_Aggiungi();
     m_grid->offerCell(colGiorno);
 }

@@ -1,5 +1,6 @@
 #include "recalculation/frmVORRicalcoloPeriodiCap.h"
 
+#include "platform/commit_step.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "shell/beep_prompt.h"
@@ -97,6 +98,7 @@ frmVORRicalcoloPeriodiCap::frmVORRicalcoloPeriodiCap(QWidget* parent) : QDialog(
     connect(TDBGrid1, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) { invio(key); });
     connect(TDBGrid1, &grid::DataGrid::rowDoubleClicked, this, [this](int row) {
         if (!m_editor.periodi || row < 0 || row >= m_editor.periodi->recordCount()) return;
+        TDBGrid1->dropRowCells(row);  // the span goes without what is typed or pending in it
         K::Cap_Elimina(m_editor, row);
         TDBGrid1->syncFromWorkArea();
     });
@@ -176,7 +178,8 @@ void frmVORRicalcoloPeriodiCap::invio(int& key) {
     if (TDBGrid1->currentColumn() != K::ColStato) return;
     key = 0;
     const int row = TDBGrid1->currentRow();
-    if (row < 0 || !TDBGrid1->commitEdit()) return;
+    // The span confirmed is a verb: whatever is typed or pending in the window passes first.
+    if (row < 0 || !commitstep::commitTyped(this)) return;
     const int next = K::Cap_Conferma(m_editor, row);
     TDBGrid1->syncFromWorkArea();
     TDBGrid1->setCurrentRow(next);

@@ -1,6 +1,7 @@
 #include "recalculation/period_grid_ui.h"
 
 #include "engine/date_limits.h"
+#include "platform/commit_step.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "shell/beep_prompt.h"
@@ -123,6 +124,8 @@ void PeriodGrid::Periodi_Leggi() {
 }
 
 void PeriodGrid::AddNew() {
+    // What is typed or pending in the window passes before a period is added.
+    if (!commitstep::commitTyped(m_grid->window())) return;
     m_aggiuntaRiga = true;
     m_modificaGriglia = false;
     const int pos = P::AddNew(m_schedule, *support::Ambiente().internalConnection(), *m_tabelle, prompt::current());
@@ -202,9 +205,11 @@ void PeriodGrid::invio(int& key) {
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
     if (m_grid->currentColumn() != P::ColStato || !(m_aggiuntaRiga || m_modificaGriglia)) return;
     key = 0;
+    // The period confirmed is a verb: whatever is typed or pending in the window passes first.
+    if (!commitstep::commitTyped(m_grid->window())) return;
     bool cancel = false;
     verificaCella(cancel);
-    if (cancel || !m_grid->commitEdit()) return;
+    if (cancel) return;
     wa::WorkArea& w = *m_schedule.periodi;
     w.setAbsolutePosition(m_grid->currentRow());
     const wa::WorkArea::Bookmark b = w.bookmark();

@@ -23,6 +23,7 @@
 #include "platform/grid.h"
 #include "platform/prompt_double.h"
 #include "recalculation/frmVORRicalcoloSet.h"
+#include "recalculation/schedule_store.h"
 #include "reference/frmVORCms.h"
 #include "reference/frmVORFidi.h"
 #include "reference/frmVORInteressi.h"
@@ -58,6 +59,7 @@ struct Opened {
     std::function<void()> save;
     std::function<QString()> flags;  // what the window derives beyond its grid's rows
     std::function<void()> remove;    // the window's verb that takes the current row out; empty: none
+    std::function<void()> addRow;    // the window's verb that adds a row, asked where the cursor stands; empty: none
 };
 
 class TypedCellSave;
@@ -324,6 +326,33 @@ TEST_P(TypedCellRefused, AVerbAfterARefusalStopsAtTheRefusedValue) {
     EXPECT_TRUE(g->isEditing());
 }
 
+// A refusal that sent the cursor to another cell leaves its value pending there. The
+// window's verb that adds a row (a button, or Enter on the row's last cell) meets that
+// value first: refused again with its box, no row is added.
+TEST_P(TypedCellRefused, ARowAddedAfterARefusalThatMovedOnWaitsForTheRefusedValue) {
+    const Case& c = GetParam();
+    opened = c.open(*this);
+    ASSERT_TRUE(opened.grid);
+    if (!opened.addRow) GTEST_SKIP() << "no verb adds a row";
+    grid::DataGrid* g = opened.grid;
+    const int elsewhere = otherColumn();
+    QObject::connect(g, &grid::DataGrid::beforeRowColChange, g, [g, &c, elsewhere](bool& cancel) {
+        if (cancel && g->currentColumn() == c.col && !g->setCurrentColumn(elsewhere)) ADD_FAILURE() << "moved on";
+    });
+    typeAndSave(c.invalid);
+    ASSERT_EQ(boxes(), refusalBoxes());
+    const int rows = g->workArea()->recordCount();
+    const QByteArray before = fixture::checksum(file());
+    prompts.clear();
+    opened.addRow();
+    QApplication::processEvents();
+    EXPECT_EQ(boxes(), refusalBoxes());
+    EXPECT_EQ(g->workArea()->recordCount(), rows);
+    EXPECT_EQ(g->currentRow(), c.row);
+    EXPECT_TRUE(g->isEditing());
+    EXPECT_EQ(fixture::checksum(file()), before);
+}
+
 // A change made elsewhere in the window after the refused value was written stands when
 // Esc puts that value back: the window is still modified, so the change is asked about.
 TEST_P(TypedCellRefused, EscOnARefusedValueKeepsWhatWasChangedSince) {
@@ -556,6 +585,16 @@ Opened savedByFocusF10(std::unique_ptr<QWidget> w, grid::DataGrid* g) {
     return o;
 }
 
+// A row added by Enter on the row's last cell, as the user types one row after another.
+std::function<void()> enterOn(grid::DataGrid* g, int col) {
+    return [g, col] {
+        if (!g->setCurrentColumn(col)) ADD_FAILURE() << "the last cell of the row";
+        QApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : g, Qt::Key_Return);
+    };
+}
+
 // A bank-side editor whose grid is TDBGrid1, saved by its F10.
 template <class Window>
 Opened savedByF10(std::unique_ptr<Window> w) {
@@ -638,14 +677,18 @@ Opened payments(TypedCellSave& s) {
     auto w = s.show(std::make_unique<frmZELPagamenti>());
     for (int i = 0; i < 5 && !w->workArea(); ++i) QTest::qWait(10);
     grid::DataGrid* g = w->grid();
-    return savedByFocusF10(std::move(w), g);
+    Opened o = savedByFocusF10(std::move(w), g);
+    o.addRow = enterOn(g, frmZELPagamenti::colDescrizione);
+    return o;
 }
 
 Opened lateRates(TypedCellSave& s) {
     auto w = s.show(std::make_unique<frmZELMora>());
     for (int i = 0; i < 5 && !w->workArea(); ++i) QTest::qWait(10);
     grid::DataGrid* g = w->grid();
-    return savedByFocusF10(std::move(w), g);
+    Opened o = savedByFocusF10(std::move(w), g);
+    o.addRow = enterOn(g, frmZELMora::colVEMora);
+    return o;
 }
 
 // Two movements give the accounting year 2005; the schedule proposes one period from 01/04/1997.
@@ -660,6 +703,7 @@ Opened recalcSettings(TypedCellSave& s) {
     o.grid = w->grdDataGrid1;
     QPushButton* ok = w->cmdOK;
     o.save = [ok] { ok->click(); };
+    o.addRow = enterOn(o.grid, recalc::periodi::ColStato);
     o.window = std::move(w);
     return o;
 }
@@ -682,6 +726,7 @@ Opened ledgerOf(TypedCellSave& s, bool stored) {
     o.flags = [raw] { return QStringLiteral("%1%2").arg(raw->modified()).arg(raw->saveState()); };
     o.save = [raw] { raw->pressFunctionKey(Qt::Key_F10); };
     o.remove = [raw] { raw->Delete(); };
+    o.addRow = [raw] { EXPECT_TRUE(raw->call(shell::Verb::AddNew)); };
     o.window = std::move(w);
     return o;
 }
