@@ -426,14 +426,14 @@ void frmZELPagamenti::Pagamento_Aggiungi() {
         const P::Defaults defaults{static_cast<float>(utilita.TestoInSingle(m_mora->text())),
                                    utilita.TestoInSingle(m_spese->text())};
         P::propose(*m_area, m_plan, defaults, m_lire, vb::Today());
-        m_grid->syncFromWorkArea();
+        m_grid->syncReloaded();
         setModified(true);
     } catch (const vb::Error& e) {
         // A row left half filled is no payment: it goes.
         if (m_area->recordCount() > before) {
             m_area->moveLast();
             m_area->deleteRow();
-            m_grid->syncFromWorkArea();
+            m_grid->syncReloaded();
         }
         prompt::showError(e, QStringLiteral("Aggiunta Riga Pagamento"), kTitle);
     }
@@ -443,7 +443,8 @@ void frmZELPagamenti::gridFocused() {
     try {
         support::Utilita().FocusRipristina(this);
         if (m_area && m_area->recordCount() == 0) Pagamento_Aggiungi();
-        if (m_area && m_area->recordCount() > 0) m_grid->setCurrentColumn(colGiorno);
+        // Refused, the cell left keeps the keyboard and nothing follows.
+        if (m_area && m_area->recordCount() > 0) (void)m_grid->setCurrentColumn(colGiorno);
     } catch (const vb::Error&) {
         // the grid works on without its first row
     }

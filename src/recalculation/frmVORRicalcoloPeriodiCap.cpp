@@ -100,16 +100,18 @@ frmVORRicalcoloPeriodiCap::frmVORRicalcoloPeriodiCap(QWidget* parent) : QDialog(
         if (!m_editor.periodi || row < 0 || row >= m_editor.periodi->recordCount()) return;
         TDBGrid1->dropRowCells(row);  // the span goes without what is typed or pending in it
         K::Cap_Elimina(m_editor, row);
-        TDBGrid1->syncFromWorkArea();
+        // Refused, the cell left keeps the keyboard; the rows show the span gone all the same.
+        (void)TDBGrid1->syncFromWorkArea();
     });
     connect(TDBGrid1, &grid::DataGrid::focusGained, this, [this] {
         // After a failed read no proposal: saved, it would replace the stored spans the
         // read could not show (the save rewrites the whole table).
         if (m_editor.periodi && m_editor.periodi->recordCount() == 0 && !m_letturaFallita) {
             K::Cap_AggiungiRiga(m_editor);
-            TDBGrid1->syncFromWorkArea();
+            TDBGrid1->syncReloaded();  // no rows before: nothing typed
         }
-        TDBGrid1->setCurrentColumn(K::ColMese);
+        // Refused, the cell left keeps the keyboard, its text as the refusal left it.
+        if (!TDBGrid1->setCurrentColumn(K::ColMese)) return;
         TDBGrid1->selectCellText(0, TDBGrid1->currentCellText().size());
     });
     connect(TDBGrid1, &grid::DataGrid::cellTip, this, [this](int, int col, QString& text) {
@@ -167,7 +169,7 @@ void frmVORRicalcoloPeriodiCap::verificaCella(bool& cancel) {
     if (e.nuovoTesto) TDBGrid1->setCurrentCellText(*e.nuovoTesto);
     cancel = e.rifiuta;
     if (e.rifiuta) {
-        if (e.prossimaColonna >= 0) TDBGrid1->setCurrentColumn(e.prossimaColonna);
+        if (e.prossimaColonna >= 0) TDBGrid1->placeCursor(row, e.prossimaColonna);  // the check's own move
         TDBGrid1->editCurrentCell();
     }
     TDBGrid1->selectCellText(0, TDBGrid1->currentCellText().size());
@@ -181,9 +183,8 @@ void frmVORRicalcoloPeriodiCap::invio(int& key) {
     // The span confirmed is a verb: whatever is typed or pending in the window passes first.
     if (row < 0 || !commitstep::commitTyped(this)) return;
     const int next = K::Cap_Conferma(m_editor, row);
-    TDBGrid1->syncFromWorkArea();
-    TDBGrid1->setCurrentRow(next);
-    TDBGrid1->setCurrentColumn(K::ColMese);
+    TDBGrid1->syncReloaded();
+    TDBGrid1->placeCursor(next, K::ColMese);
 }
 
 bool frmVORRicalcoloPeriodiCap::Update() {
