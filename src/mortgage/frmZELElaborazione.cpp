@@ -368,13 +368,13 @@ void frmZELElaborazione::buildHeading() {
     connect(m_cmdFirst, &QPushButton::clicked, this, [this] {
         if (m_elaborato && m_rows) {
             m_rows->moveFirst();
-            m_grid->syncFromWorkArea();
+            m_grid->syncReloaded();
         }
     });
     connect(m_cmdLast, &QPushButton::clicked, this, [this] {
         if (m_elaborato && m_rows) {
             m_rows->moveLast();
-            m_grid->syncFromWorkArea();
+            m_grid->syncReloaded();
         }
     });
     connect(m_cmdGrid, &QPushButton::clicked, this, [this] { cmdGrid_Click(); });
@@ -390,7 +390,7 @@ void frmZELElaborazione::buildGrid() {
         c.field = QString::fromLatin1(d.field);
         c.caption = QString::fromLatin1(d.caption);
         c.width = toPixels(d.widthTwips);
-        c.locked = true;
+        c.locked = true;  // nothing is typed here: no move of the grid's is ever refused
         c.currency = currencyOf(d.shown);
         c.visible = d.shown != Never;
         columns.push_back(std::move(c));
@@ -609,7 +609,7 @@ void frmZELElaborazione::Griglia_Visualizza() {
         if (m_grid->workArea() != m_rows)
             m_grid->setWorkArea(m_rows);
         else
-            m_grid->syncFromWorkArea();
+            m_grid->syncReloaded();
         shell::GrigliaFormatta(*m_grid, m_lire);
         const bool all = m_check1->isChecked();
         for (int i = 0; i < kColumns; ++i) {
@@ -639,7 +639,7 @@ void frmZELElaborazione::Check2_Click() {
     m_rows->clearFilter();
     if (!m_check2->isChecked())
         applyDateFilter();
-    m_grid->syncFromWorkArea();
+    m_grid->syncReloaded();
     m_grouping->clear();
     m_grouping->addColumn(kColData);
 }
@@ -891,7 +891,7 @@ void frmZELElaborazione::cmdStampa_Click() {
             // The result stays on the row the fill was writing, and the grid with it.
             if (bar.done() < m_rows->recordCount()) {
                 m_rows->setAbsolutePosition(bar.done());
-                m_grid->syncFromWorkArea();
+                m_grid->syncReloaded();
             }
             prompt::showError(e, QString::fromLatin1(kOperationStatement), Zel);
             return;
@@ -902,7 +902,7 @@ void frmZELElaborazione::cmdStampa_Click() {
             return;
         // After the fill the result stands on its first row, and the grid with it.
         m_rows->moveFirst();
-        m_grid->syncFromWorkArea();
+        m_grid->syncReloaded();
         const mortgage::StoredParameters stored = mortgage::readParameters(*conn);
         const mortgage::Parameters& p = stored.values;
         const modVORMain::SharedState& s = modVORMain::shared();

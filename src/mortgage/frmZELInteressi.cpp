@@ -238,7 +238,7 @@ bool frmZELInteressi::SerieTassi_Leggi() {
         m_grid->setWorkArea(m_serie);
         shell::GrigliaFormatta(*m_grid);
         m_serie->moveFirst();
-        m_grid->syncFromWorkArea();
+        m_grid->syncReloaded();  // every column locked: nothing is ever typed here
         return true;
     } catch (const vb::Error& e) {
         m_backFromBox = true;

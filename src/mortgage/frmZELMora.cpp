@@ -3,6 +3,7 @@
 #include "mortgage/date_cells_ui.h"
 #include "mortgage/frame_button_ui.h"
 #include "platform/clock.h"
+#include "platform/commit_step.h"
 #include "platform/error.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
@@ -143,7 +144,8 @@ void frmZELMora::buildGrid() {
         try {
             support::Utilita().FocusRipristina(this);
             if (m_area && m_area->recordCount() == 0) TassoMora_Aggiungi();
-            if (m_area && m_area->recordCount() > 0) m_grid->setCurrentColumn(colGiorno);
+            // Refused, the cell left keeps the keyboard, its text as the refusal left it.
+            if (m_area && m_area->recordCount() > 0 && !m_grid->setCurrentColumn(colGiorno)) return;
             m_gridFrame->selectCellText();
         } catch (const vb::Error&) {
             // the grid works on as it is
@@ -266,13 +268,13 @@ void frmZELMora::TassoMora_Aggiungi() {
     try {
         L::propose(*m_area, m_copia,
                    bandrows::BandRowChecker::nextRowDate(m_area->recordCount() == 0, m_copia.data, vb::Today()));
-        m_grid->syncFromWorkArea();
+        m_grid->syncReloaded();
         setModified(true);
     } catch (const vb::Error& e) {
         if (m_area->recordCount() > before) {
             m_area->moveLast();
             m_area->deleteRow();
-            m_grid->syncFromWorkArea();
+            m_grid->syncReloaded();
         }
         prompt::showError(e, QStringLiteral("Aggiunta Riga Tassi"), kTitle);
     }
@@ -330,8 +332,9 @@ void frmZELMora::enterPressed(int& key) {
     key = 0;
     try {
         if (!m_area || m_area->bof() || m_area->eof()) return;
-        if (!m_grid->commitEdit()) return;
-        if (!checkCell(col)) return;
+        // A row copied is a verb: whatever is typed or pending in the window passes first.
+        // The amount is checked as it stands even when not typed.
+        if (!commitstep::commitTyped(this) || !checkCell(col)) return;
         if (m_area->status() == wa::StatusNew) {
             m_area->setStatus(wa::StatusChanged);
             setModified(true);
@@ -339,7 +342,7 @@ void frmZELMora::enterPressed(int& key) {
         m_copia = L::copyOf(*m_area);
         m_area->moveNext();
         if (m_area->eof()) TassoMora_Aggiungi();
-        m_grid->syncFromWorkArea();
+        m_grid->syncReloaded();
         m_grid->offerCell(colGiorno);
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Copia Riga Tassi"), kTitle);
@@ -354,7 +357,7 @@ void frmZELMora::Update() {
         QApplication::restoreOverrideCursor();
     } catch (const vb::Error& e) {
         QApplication::restoreOverrideCursor();
-        m_grid->syncFromWorkArea();  // the rows stand sorted by date
+        m_grid->syncReloaded();  // the rows stand sorted by date
         prompt::showError(e, QStringLiteral("Scrittura Tabella Tassi di Mora "), kTitle);
         return;
     }

@@ -48,6 +48,8 @@ private:
     void buildGrid();
     void place();
     bool TestataMora_Carica();
+    // Proposes the next rate, with nothing typed or pending (no rows yet, or past the
+    // commit step).
     void TassoMora_Aggiungi();
     // The check of the cell being left; false when refused (the cell is back in editing).
     bool checkCell(int column);

@@ -4,6 +4,7 @@
 #include "mortgage/frame_button_ui.h"
 #include "mortgage/plan_header.h"
 #include "platform/clock.h"
+#include "platform/commit_step.h"
 #include "platform/currency.h"
 #include "platform/error.h"
 #include "platform/grid.h"
@@ -425,14 +426,14 @@ void frmZELPagamenti::Pagamento_Aggiungi() {
         const P::Defaults defaults{static_cast<float>(utilita.TestoInSingle(m_mora->text())),
                                    utilita.TestoInSingle(m_spese->text())};
         P::propose(*m_area, m_plan, defaults, m_lire, vb::Today());
-        m_grid->syncFromWorkArea();
+        m_grid->syncReloaded();
         setModified(true);
     } catch (const vb::Error& e) {
         // A row left half filled is no payment: it goes.
         if (m_area->recordCount() > before) {
             m_area->moveLast();
             m_area->deleteRow();
-            m_grid->syncFromWorkArea();
+            m_grid->syncReloaded();
         }
         prompt::showError(e, QStringLiteral("Aggiunta Riga Pagamento"), kTitle);
     }
@@ -442,7 +443,8 @@ void frmZELPagamenti::gridFocused() {
     try {
         support::Utilita().FocusRipristina(this);
         if (m_area && m_area->recordCount() == 0) Pagamento_Aggiungi();
-        if (m_area && m_area->recordCount() > 0) m_grid->setCurrentColumn(colGiorno);
+        // Refused, the cell left keeps the keyboard and nothing follows.
+        if (m_area && m_area->recordCount() > 0) (void)m_grid->setCurrentColumn(colGiorno);
     } catch (const vb::Error&) {
         // the grid works on without its first row
     }
@@ -452,7 +454,8 @@ void frmZELPagamenti::gridKey(int& key) {
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
     if (!m_area || m_grid->currentColumn() != colDescrizione) return;
     key = 0;
-    if (!m_grid->commitEdit()) return;
+    // A row added is a verb: whatever is typed or pending in the window passes first.
+    if (!commitstep::commitTyped(this)) return;
     Pagamento_Aggiungi();
     m_grid->offerCell(colGiorno);
 }

@@ -60,6 +60,8 @@ private:
     void buildGrid();
     void place();
     bool Pagamenti_Carica();
+    // Proposes the next payment, with nothing typed or pending (no rows yet, or past the
+    // commit step).
     void Pagamento_Aggiungi();
     void leavingCell(bool& cancel);
     void gridKey(int& key);

@@ -219,8 +219,9 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
         // A row marked deleted leaves the sums at once: counted, the save's capital check
         // would pass a plan that is stored short of the capital financed.
         m_capitaleRimborsato = mortgage::plan::Piano_Ricalcola(*m_area, Capitale, bValuta);
-        m_grid->syncFromWorkArea();
         changed();
+        // Refused, the cell left keeps the keyboard; the rows show their new state all the same.
+        (void)m_grid->syncFromWorkArea();
     };
     m_frame->committed = [this](int col) { cellCommitted(col); };
     // Esc on a written quota puts its row back: the sums and the buttons follow.
@@ -231,8 +232,8 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
     connect(m_grid, &grid::DataGrid::cellRestored, this, [this](int) {
         if (!m_area) return;
         m_capitaleRimborsato = mortgage::plan::Piano_Ricalcola(*m_area, Capitale, bValuta);
-        m_grid->syncFromWorkArea();
-        if (m_grid->pendingCellCount() > 0) return;
+        // Refused, the cell left is still pending: the flags stand.
+        if (!m_grid->syncFromWorkArea() || m_grid->pendingCellCount() > 0) return;
         m_bModifica = m_beforePending.modified;
         m_cmdSalva->setEnabled(m_beforePending.save);
     });
@@ -273,7 +274,8 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
         key = 0;
         if (m_grid->isEditing() && !m_grid->commitEdit()) return;
         while (next < m_grid->columnCount() && (m_grid->isColumnHidden(next) || !takesFocus(next))) ++next;
-        if (next < m_grid->columnCount()) m_grid->setCurrentColumn(next);
+        // Refused, the cell stays in edit with its box: nothing follows.
+        if (next < m_grid->columnCount()) (void)m_grid->setCurrentColumn(next);
     });
 
     m_cmdSalva->setEnabled(false);
@@ -331,8 +333,8 @@ void frmZELPianoAmmManuale::gridFocusIn() {
         // the highlight stays; the grid works on
     }
     if (!m_area || m_area->recordCount() == 0) return;
-    m_grid->setCurrentRow(0);
-    m_grid->setCurrentColumn(2);
+    // A cell left refused keeps the keyboard, where it is.
+    if (m_grid->setCurrentRow(0)) (void)m_grid->setCurrentColumn(2);
 }
 
 bool frmZELPianoAmmManuale::Piano_Visualizza() {
@@ -405,7 +407,7 @@ bool frmZELPianoAmmManuale::Piano_Visualizza() {
         m_txtRecords->setText(QString::number(m_area->recordCount() - 1));
         m_txtRecords->setVisible(vb::Val(m_txtRate->text()) != vb::Val(m_txtRecords->text()));
         m_area->moveFirst();
-        m_grid->syncFromWorkArea();
+        m_grid->syncReloaded();
         m_bModifica = false;
         m_cmdSalva->setEnabled(false);
         return true;
@@ -445,7 +447,7 @@ bool frmZELPianoAmmManuale::leaveCell() {
         m_capitaleRimborsato = Piano_Ricalcola(*m_area, Capitale, bValuta);
         // Checked for a save: the plan is recomputed and the cell stays where it is.
         if (m_grid->finishingEdit()) {
-            m_grid->syncFromWorkArea();
+            m_grid->syncReloaded();  // the check's own move
             return true;
         }
         // Never onto the totals row: after the last instalment comes the first.
@@ -461,8 +463,7 @@ void frmZELPianoAmmManuale::afterLeaving(int row, int column) {
     QTimer::singleShot(0, this, [this, row, column] {
         if (!m_area || row >= m_area->recordCount()) return;
         const QSignalBlocker block(m_grid);
-        m_grid->setCurrentRow(row);
-        m_grid->setCurrentColumn(column);
+        if (m_grid->setCurrentRow(row)) (void)m_grid->setCurrentColumn(column);
     });
 }
 
@@ -478,8 +479,10 @@ void frmZELPianoAmmManuale::cellCommitted(int col) {
     }
     m_capitaleRimborsato = Piano_Ricalcola(*m_area, Capitale, bValuta);
     markEdited(*m_area);
-    m_grid->syncFromWorkArea();
     changed();
+    // A check box toggled is written outside an edit: this move may meet its check. Refused,
+    // the cell keeps the keyboard; the rows show the new sums all the same.
+    (void)m_grid->syncFromWorkArea();
 }
 
 void frmZELPianoAmmManuale::quotaCostante(bool capitale) {
@@ -493,7 +496,7 @@ void frmZELPianoAmmManuale::quotaCostante(bool capitale) {
     try {
         setConstantQuota(*m_area, capitale, value, bValuta);
         m_capitaleRimborsato = Piano_Ricalcola(*m_area, Capitale, bValuta);
-        m_grid->syncFromWorkArea();
+        m_grid->syncReloaded();  // a button's verb: what was typed passed before it
         // The plan changed: closing asks about it. Left unmarked, a close would throw the
         // quotas just set on every instalment away without a word.
         changed();

@@ -253,7 +253,7 @@ void frmZELPianoAmmortamento::buildControls() {
     layout->addWidget(m_progress, 3, 0, 1, 8);
 
     m_grid = new grid::DataGrid(this);
-    m_grid->setAllowEdits(false);
+    m_grid->setAllowEdits(false);  // nothing is typed here: no move of the grid's is ever refused
     // Plans run to hundreds of rows: one text line each.
     m_grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     using grid::Currency;
@@ -461,7 +461,7 @@ void frmZELPianoAmmortamento::develop() {
     m_grid->setWorkArea(m_rows);
     shell::GrigliaFormatta(*m_grid, m_in.bValuta);
     m_rows->moveFirst();
-    m_grid->syncFromWorkArea();
+    m_grid->syncReloaded();
 
     if (m_closeAsked) {
         QMetaObject::invokeMethod(this, [this] { reject(); }, Qt::QueuedConnection);
@@ -561,7 +561,7 @@ bool frmZELPianoAmmortamento::txtPagamenti_Validate() {
         m_rows->setBool(F::XXX_Stato, rata > 0 && rata <= *p);
     }
     m_rows->moveFirst();
-    m_grid->syncFromWorkArea();
+    m_grid->syncReloaded();
     m_grid->viewport()->update();
     return true;
 }

@@ -366,7 +366,7 @@ void frmZELRicalcoloPiano::Piano_Visualizza() {
         setFixedWidth(shell::insideHolding(this, QSize(headingWidth, 0), QSize(100, 0)).width());
         mortgage::fitPlanHeight(this, m_frame, m_grid, m_area->recordCount(), m_loadHeight);
         m_area->moveFirst();
-        m_grid->syncFromWorkArea();
+        m_grid->syncReloaded();  // rows just bound: nothing typed in them
         // A plan developed is a plan not saved. With none (a missing or empty table) there is
         // nothing to save: the save says so, instead of storing a plan at a rate of no table.
         m_bModifica = m_developed;

@@ -13,6 +13,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
@@ -163,7 +164,11 @@ void DataGrid::setWorkArea(std::shared_ptr<wa::WorkArea> area) {
 
 const std::shared_ptr<wa::WorkArea>& DataGrid::workArea() const { return m_model->workArea(); }
 
-bool DataGrid::syncFromWorkArea() {
+bool DataGrid::syncFromWorkArea() { return syncRows(true); }
+
+void DataGrid::syncReloaded() { syncRows(false); }
+
+bool DataGrid::syncRows(bool checked) {
     const auto& area = m_model->workArea();
     const int pos = area ? area->absolutePosition() : -1;
     if (currentEditor() && !commitEdit())
@@ -172,8 +177,9 @@ bool DataGrid::syncFromWorkArea() {
         QScopedValueRollback code(m_inCode, true);
         m_model->refreshRows();
     }
+    Q_ASSERT(checked || leaveUnchecked());
     if (pos >= 0 && pos < m_model->rowCount())
-        return moveInCode(pos, currentColumn() >= 0 ? currentColumn() : firstVisibleColumn());
+        return moveInCode(pos, currentColumn() >= 0 ? currentColumn() : firstVisibleColumn(), checked);
     return true;
 }
 
@@ -405,8 +411,25 @@ bool DataGrid::setCurrentRow(int row) {
 
 bool DataGrid::setCurrentColumn(int col) { return moveInCode(currentRow() >= 0 ? currentRow() : 0, col); }
 
+bool DataGrid::leaveUnchecked() {
+    if (m_inCommit || m_inGuard || m_inCode)
+        return true;  // a hook's own move is not checked
+    const QModelIndex from = currentIndex();
+    return pendingAt(from) == m_pending.end() || rowOut(from.row()) ||
+           !isSignalConnected(QMetaMethod::fromSignal(&DataGrid::beforeRowColChange));
+}
+
+void DataGrid::placeCursor(int row, int col) {
+    // Outside a hook, an open edit whose commit is refused would be dropped here, where the
+    // checked move keeps it.
+    Q_ASSERT(m_inCommit || m_inGuard || m_inCode || !currentEditor());
+    Q_ASSERT(leaveUnchecked());
+    moveInCode(row, col >= 0 ? col : currentColumn() >= 0 ? currentColumn() : firstVisibleColumn(), false);
+}
+
 void DataGrid::offerCell(int col) {
-    setCurrentColumn(col);
+    if (!setCurrentColumn(col) && hasTypedValue())
+        return;  // the cell left was refused: it keeps the keyboard
     setFocus();
     m_cellOffered = true;
 }

@@ -236,7 +236,7 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     cols[kColDataValuta].button = true;
     cols[kColCapL].button = cols[kColCapE].button = true;
     grdDataGrid1->setColumns(cols);
-    grdDataGrid1->setAllowEdits(false);
+    grdDataGrid1->setAllowEdits(false);  // nothing is typed here: no move of the grid's is ever refused
     grdDataGrid1->hide();
     layout->addWidget(grdDataGrid1, 1);
 
@@ -286,11 +286,11 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     connect(cmdTrimestre, &QPushButton::clicked, this, [this] { cmdTrimestre_Click(); });
     connect(cmdRiepilogo, &QPushButton::clicked, this, [this] { cmdRiepilogo_Click(); });
     connect(cmdFirst, &QPushButton::clicked, this, [this] {
-        if (m_risultatoAperto && m_risultati.rstRicalcolo->recordCount() > 0) grdDataGrid1->setCurrentRow(0);
+        if (m_risultatoAperto && m_risultati.rstRicalcolo->recordCount() > 0) grdDataGrid1->placeCursor(0);
     });
     connect(cmdLast, &QPushButton::clicked, this, [this] {
         if (m_risultatoAperto && m_risultati.rstRicalcolo->recordCount() > 0)
-            grdDataGrid1->setCurrentRow(m_risultati.rstRicalcolo->recordCount() - 1);
+            grdDataGrid1->placeCursor(m_risultati.rstRicalcolo->recordCount() - 1);
     });
 
     // The grids start in the program's currency, not in Euro: with the program in Lire the
@@ -580,7 +580,7 @@ void frmVORRicalcolo::Check1_Click() {
         t.setFilter([](const wa::RowRef& r) { return r.getInt(Ric::XXX_Capitalizzazione) != 0; });
     else
         t.clearFilter();
-    grdDataGrid1->syncFromWorkArea();
+    grdDataGrid1->syncReloaded();
 }
 
 void frmVORRicalcolo::cmdGrafico_Click() {
@@ -630,7 +630,7 @@ void frmVORRicalcolo::RIC_FormatoGriglia() {
         const bool rows = m_risultati.rstRicalcolo->recordCount() > 0;
         cmdFirst->setEnabled(rows);
         cmdLast->setEnabled(rows);
-        if (rows) grdDataGrid1->setCurrentRow(0);
+        if (rows) grdDataGrid1->placeCursor(0);
     }
 }
 
@@ -839,7 +839,7 @@ void frmVORRicalcolo::RIC_StampaScalare(const QString& Titolo, const QString& Al
     // The grid shows the rows printed from the first; after a failure, the row it stopped on.
     const auto riga = [this](bool riuscita, int prese) {
         const int n = m_risultati.rstRicalcolo->recordCount();
-        if (n > 0) grdDataGrid1->setCurrentRow(riuscita ? 0 : std::min(prese, n - 1));
+        if (n > 0) grdDataGrid1->placeCursor(riuscita ? 0 : std::min(prese, n - 1));
     };
     if (!copia(QStringLiteral("Salvataggio Dati per Stampa Scalare"), m_risultati.rstRicalcolo->recordCount(),
                [&](const recalc::Avanza& a) { recalc::RIC_ScriviScalare(conto(), *m_risultati.rstRicalcolo, lire, a); },

@@ -1,5 +1,6 @@
 #include "recalculation/frmVORRicalcoloPeriodiCap.h"
 
+#include "platform/commit_step.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "shell/beep_prompt.h"
@@ -97,17 +98,20 @@ frmVORRicalcoloPeriodiCap::frmVORRicalcoloPeriodiCap(QWidget* parent) : QDialog(
     connect(TDBGrid1, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) { invio(key); });
     connect(TDBGrid1, &grid::DataGrid::rowDoubleClicked, this, [this](int row) {
         if (!m_editor.periodi || row < 0 || row >= m_editor.periodi->recordCount()) return;
+        TDBGrid1->dropRowCells(row);  // the span goes without what is typed or pending in it
         K::Cap_Elimina(m_editor, row);
-        TDBGrid1->syncFromWorkArea();
+        // Refused, the cell left keeps the keyboard; the rows show the span gone all the same.
+        (void)TDBGrid1->syncFromWorkArea();
     });
     connect(TDBGrid1, &grid::DataGrid::focusGained, this, [this] {
         // After a failed read no proposal: saved, it would replace the stored spans the
         // read could not show (the save rewrites the whole table).
         if (m_editor.periodi && m_editor.periodi->recordCount() == 0 && !m_letturaFallita) {
             K::Cap_AggiungiRiga(m_editor);
-            TDBGrid1->syncFromWorkArea();
+            TDBGrid1->syncReloaded();  // no rows before: nothing typed
         }
-        TDBGrid1->setCurrentColumn(K::ColMese);
+        // Refused, the cell left keeps the keyboard, its text as the refusal left it.
+        if (!TDBGrid1->setCurrentColumn(K::ColMese)) return;
         TDBGrid1->selectCellText(0, TDBGrid1->currentCellText().size());
     });
     connect(TDBGrid1, &grid::DataGrid::cellTip, this, [this](int, int col, QString& text) {
@@ -165,7 +169,7 @@ void frmVORRicalcoloPeriodiCap::verificaCella(bool& cancel) {
     if (e.nuovoTesto) TDBGrid1->setCurrentCellText(*e.nuovoTesto);
     cancel = e.rifiuta;
     if (e.rifiuta) {
-        if (e.prossimaColonna >= 0) TDBGrid1->setCurrentColumn(e.prossimaColonna);
+        if (e.prossimaColonna >= 0) TDBGrid1->placeCursor(row, e.prossimaColonna);  // the check's own move
         TDBGrid1->editCurrentCell();
     }
     TDBGrid1->selectCellText(0, TDBGrid1->currentCellText().size());
@@ -176,11 +180,11 @@ void frmVORRicalcoloPeriodiCap::invio(int& key) {
     if (TDBGrid1->currentColumn() != K::ColStato) return;
     key = 0;
     const int row = TDBGrid1->currentRow();
-    if (row < 0 || !TDBGrid1->commitEdit()) return;
+    // The span confirmed is a verb: whatever is typed or pending in the window passes first.
+    if (row < 0 || !commitstep::commitTyped(this)) return;
     const int next = K::Cap_Conferma(m_editor, row);
-    TDBGrid1->syncFromWorkArea();
-    TDBGrid1->setCurrentRow(next);
-    TDBGrid1->setCurrentColumn(K::ColMese);
+    TDBGrid1->syncReloaded();
+    TDBGrid1->placeCursor(next, K::ColMese);
 }
 
 bool frmVORRicalcoloPeriodiCap::Update() {

@@ -102,7 +102,7 @@ frmVORRicalcoloTrimestre::frmVORRicalcoloTrimestre(QWidget* parent) : QDialog(pa
     cols[1].align = cols[2].align = cols[3].align = Qt::AlignCenter;
     cols[4].mask = QStringLiteral("0");
     grdDataGrid1->setColumns(cols);
-    grdDataGrid1->setAllowEdits(false);
+    grdDataGrid1->setAllowEdits(false);  // nothing is typed here: no move of the grid's is ever refused
 
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { RICT_Stampa(); });
@@ -172,7 +172,7 @@ void frmVORRicalcoloTrimestre::Check1_Click() {
         rstTemp->setFilter([](const wa::RowRef& r) { return r.getInt(Msc::XXX_NGiorni) > 0; });
     else
         rstTemp->clearFilter();
-    grdDataGrid1->syncFromWorkArea();
+    grdDataGrid1->syncReloaded();
 }
 
 void frmVORRicalcoloTrimestre::RICT_Stampa() {
@@ -187,12 +187,12 @@ void frmVORRicalcoloTrimestre::RICT_Stampa() {
     } catch (const vb::Error& e) {
         // The grid stays on the quarter the write stopped at.
         const int n = rstTemp ? rstTemp->recordCount() : 0;
-        if (barra.passi >= 0 && n > 0) grdDataGrid1->setCurrentRow(std::min(barra.passi, n - 1));
+        if (barra.passi >= 0 && n > 0) grdDataGrid1->placeCursor(std::min(barra.passi, n - 1));
         prompt::showError(e, QStringLiteral("Salvataggio Dati per Stampa"));
         return;
     }
     // The walk over the quarters ends back on the first.
-    if (rstTemp->recordCount() > 0) grdDataGrid1->setCurrentRow(0);
+    if (rstTemp->recordCount() > 0) grdDataGrid1->placeCursor(0);
     shell::DirectLaunch d;
     d.codiceReport = kRapporto;
     d.codiceInizio = d.codiceFine = QStringLiteral(" ");

@@ -1,6 +1,7 @@
 #include "recalculation/period_grid_ui.h"
 
 #include "engine/date_limits.h"
+#include "platform/commit_step.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "shell/beep_prompt.h"
@@ -123,13 +124,14 @@ void PeriodGrid::Periodi_Leggi() {
 }
 
 void PeriodGrid::AddNew() {
+    // What is typed or pending in the window passes before a period is added.
+    if (!commitstep::commitTyped(m_grid->window())) return;
     m_aggiuntaRiga = true;
     m_modificaGriglia = false;
     const int pos = P::AddNew(m_schedule, *support::Ambiente().internalConnection(), *m_tabelle, prompt::current());
-    m_grid->syncFromWorkArea();
+    m_grid->syncReloaded();
     m_grid->setAllowEdits(true);
-    m_grid->setCurrentRow(pos);
-    m_grid->setCurrentColumn(P::ColGG);
+    m_grid->placeCursor(pos, P::ColGG);
 }
 
 void PeriodGrid::Edit() {
@@ -137,7 +139,8 @@ void PeriodGrid::Edit() {
     m_aggiuntaRiga = false;
     m_grid->setAllowEdits(true);
     if (m_schedule.periodi->recordCount() == 0) AddNew();
-    m_grid->setCurrentColumn(P::ColGG);
+    // Refused, the cell left keeps the keyboard, where it is.
+    (void)m_grid->setCurrentColumn(P::ColGG);
 }
 
 void PeriodGrid::verificaCella(bool& cancel) {
@@ -150,7 +153,7 @@ void PeriodGrid::verificaCella(bool& cancel) {
     if (e.nuovoTesto) m_grid->setCurrentCellText(*e.nuovoTesto);
     cancel = e.rifiuta;
     if (e.rifiuta) {
-        if (e.prossimaColonna >= 0) m_grid->setCurrentColumn(e.prossimaColonna);
+        if (e.prossimaColonna >= 0) m_grid->placeCursor(row, e.prossimaColonna);  // the check's own move
         m_grid->editCurrentCell();
     } else if (e.data) {
         m_schedule.periodi->setValueAt(row, P::XXX_DataInizio, *e.data);
@@ -173,7 +176,7 @@ void PeriodGrid::dopoAggiornamento(int col) {
     if (col == P::ColTabellaC && stato == wa::StatusNew) w.setStatusAt(row, wa::StatusChanged);
     if (stato == wa::StatusRead || stato == wa::StatusDeleted) w.setStatusAt(row, wa::StatusChanged);
     m_schedule.modificati = true;
-    m_grid->syncFromWorkArea();
+    m_grid->syncReloaded();  // within the commit of the cell
     m_grid->selectCellText(0, m_grid->currentCellText().size());
 }
 
@@ -195,16 +198,19 @@ void PeriodGrid::eliminazione(int row) {
         w.setStatusAt(row, wa::StatusDeleted);
     }
     m_schedule.modificati = true;
-    m_grid->syncFromWorkArea();
+    // Refused, the cell left keeps the keyboard; the rows show their new state all the same.
+    (void)m_grid->syncFromWorkArea();
 }
 
 void PeriodGrid::invio(int& key) {
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
     if (m_grid->currentColumn() != P::ColStato || !(m_aggiuntaRiga || m_modificaGriglia)) return;
     key = 0;
+    // The period confirmed is a verb: whatever is typed or pending in the window passes first.
+    if (!commitstep::commitTyped(m_grid->window()) || !m_grid->commitEdit()) return;
     bool cancel = false;
     verificaCella(cancel);
-    if (cancel || !m_grid->commitEdit()) return;
+    if (cancel) return;
     wa::WorkArea& w = *m_schedule.periodi;
     w.setAbsolutePosition(m_grid->currentRow());
     const wa::WorkArea::Bookmark b = w.bookmark();
@@ -212,11 +218,11 @@ void PeriodGrid::invio(int& key) {
     w.gotoBookmark(b);
     if (m_aggiuntaRiga) w.moveLast();
     const int next = w.absolutePosition() + 1;
-    m_grid->syncFromWorkArea();
+    m_grid->syncReloaded();
     if (next >= w.recordCount()) {
         AddNew();
     } else {
-        m_grid->setCurrentRow(next);
+        m_grid->placeCursor(next);
     }
 }
 

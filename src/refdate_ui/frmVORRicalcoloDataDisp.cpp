@@ -243,7 +243,7 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
     cols[kColData].button = true;
     cols[kColCapL].button = cols[kColCapE].button = true;
     grdDataGrid1->setColumns(cols);
-    grdDataGrid1->setAllowEdits(false);
+    grdDataGrid1->setAllowEdits(false);  // nothing is typed here: no move of the grid's is ever refused
     // Headings wrap onto two lines: the design widths are narrower than most captions.
     grdDataGrid1->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     grdDataGrid1->horizontalHeader()->setMinimumHeight(2 * grdDataGrid1->fontMetrics().height() + 8);
@@ -308,11 +308,11 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     connect(cmdRiepilogo, &QPushButton::clicked, this, [this] { cmdRiepilogo_Click(); });
     connect(cmdFirst, &QPushButton::clicked, this, [this] {
-        if (risultatoAperto() && m_risultati.rstGiorni->recordCount() > 0) grdDataGrid1->setCurrentRow(0);
+        if (risultatoAperto() && m_risultati.rstGiorni->recordCount() > 0) grdDataGrid1->placeCursor(0);
     });
     connect(cmdLast, &QPushButton::clicked, this, [this] {
         if (risultatoAperto() && m_risultati.rstGiorni->recordCount() > 0)
-            grdDataGrid1->setCurrentRow(m_risultati.rstGiorni->recordCount() - 1);
+            grdDataGrid1->placeCursor(m_risultati.rstGiorni->recordCount() - 1);
     });
 
     // The grids start in the program's currency, not in Euro: with the program in Lire and a
@@ -631,7 +631,7 @@ void frmVORRicalcoloDataDisp::Check1_Click() {
         t.setFilter([](const wa::RowRef& r) { return r.getInt(R::XXX_Capitalizzazione) != 0; });
     else
         t.clearFilter();
-    grdDataGrid1->syncFromWorkArea();
+    grdDataGrid1->syncReloaded();
 }
 
 void frmVORRicalcoloDataDisp::scriviConBarra(int righe,
@@ -669,7 +669,7 @@ void frmVORRicalcoloDataDisp::RIC_StampaScalare(const QString& Titolo, const QSt
         });
         if (righe) {
             // The rows were walked from the first: the grid stands on it again.
-            grdDataGrid1->setCurrentRow(0);
+            grdDataGrid1->placeCursor(0);
             lblMessaggi->setText(QStringLiteral("Preparazione Stampa Scalare"));
             Check1->show();
         }
@@ -732,7 +732,7 @@ void frmVORRicalcoloDataDisp::RICD_FormatoGriglia() {
     const bool rows = m_risultati.rstGiorni->recordCount() > 0;
     cmdFirst->setEnabled(rows);
     cmdLast->setEnabled(rows);
-    if (rows) grdDataGrid1->setCurrentRow(0);
+    if (rows) grdDataGrid1->placeCursor(0);
 }
 
 void frmVORRicalcoloDataDisp::cmdOK_Click() {

@@ -57,7 +57,7 @@ frmVORRicalcoloMovi::frmVORRicalcoloMovi(std::shared_ptr<wa::WorkArea> movi, QWi
     cols[6].valueTexts = {{vb::Variant(true), QStringLiteral("Sì")}, {vb::Variant(false), QStringLiteral("No")}};
     TDBGrid5->setColumns(cols);
     shell::fitHeadings(*TDBGrid5);  // every heading whole
-    TDBGrid5->setAllowEdits(false);
+    TDBGrid5->setAllowEdits(false);  // nothing is typed here: no move of the grid's is ever refused
     resize(toPixels(13000), toPixels(7000));
 
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
@@ -97,7 +97,7 @@ void frmVORRicalcoloMovi::Check1_Click() {
         rstMovi->setFilter([status](const wa::RowRef& r) { return r.getBool(status); });
     else
         rstMovi->clearFilter();
-    TDBGrid5->syncFromWorkArea();
+    TDBGrid5->syncReloaded();
 }
 
 void frmVORRicalcoloMovi::resizeEvent(QResizeEvent* event) {

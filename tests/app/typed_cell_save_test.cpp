@@ -23,6 +23,7 @@
 #include "platform/grid.h"
 #include "platform/prompt_double.h"
 #include "recalculation/frmVORRicalcoloSet.h"
+#include "recalculation/schedule_store.h"
 #include "reference/frmVORCms.h"
 #include "reference/frmVORFidi.h"
 #include "reference/frmVORInteressi.h"
@@ -58,6 +59,7 @@ struct Opened {
     std::function<void()> save;
     std::function<QString()> flags;  // what the window derives beyond its grid's rows
     std::function<void()> remove;    // the window's verb that takes the current row out; empty: none
+    std::function<void()> addRow;    // the window's verb that adds a row, asked where the cursor stands; empty: none
 };
 
 class TypedCellSave;
@@ -128,8 +130,8 @@ public:
         grid::DataGrid* g = opened.grid;
         g->setFocus();
         if (c.prepare) c.prepare(*this);
-        g->setCurrentRow(c.row);
-        g->setCurrentColumn(c.col);
+        EXPECT_TRUE(g->setCurrentRow(c.row));
+        EXPECT_TRUE(g->setCurrentColumn(c.col));
     }
     QWidget* focused() const {
         QWidget* w = QApplication::focusWidget();
@@ -233,7 +235,9 @@ TEST_P(TypedCellRefused, AValueLeftByTheFocusIsCheckedWhenTheCursorIsPlacedOnIts
         QApplication::processEvents();
         break;
     }
-    if (g->currentRow() == c.row && g->currentColumn() == c.col) g->setCurrentColumn(otherColumn());
+    if (g->currentRow() == c.row && g->currentColumn() == c.col) {
+        EXPECT_FALSE(g->setCurrentColumn(otherColumn()));
+    }
     QApplication::processEvents();
     if (!c.box.isEmpty()) {
         EXPECT_TRUE(boxes().contains(c.box)) << boxes().join(" ; ").toStdString();
@@ -260,7 +264,7 @@ TEST_P(TypedCellRefused, ARefusalThatSendsTheCursorElsewhereIsAskedAgainByEveryS
     const int elsewhere = otherColumn();
     // After the window's own check: its refusal moves on, as a date check sends the user to the day.
     QObject::connect(g, &grid::DataGrid::beforeRowColChange, g, [g, &c, elsewhere](bool& cancel) {
-        if (cancel && g->currentColumn() == c.col) g->setCurrentColumn(elsewhere);
+        if (cancel && g->currentColumn() == c.col && !g->setCurrentColumn(elsewhere)) ADD_FAILURE() << "moved on";
     });
     const QByteArray before = fixture::checksum(file());
     const QStringList box = refusalBoxes();
@@ -324,6 +328,33 @@ TEST_P(TypedCellRefused, AVerbAfterARefusalStopsAtTheRefusedValue) {
     EXPECT_TRUE(g->isEditing());
 }
 
+// A refusal that sent the cursor to another cell leaves its value pending there. The
+// window's verb that adds a row (a button, or Enter on the row's last cell) meets that
+// value first: refused again with its box, no row is added.
+TEST_P(TypedCellRefused, ARowAddedAfterARefusalThatMovedOnWaitsForTheRefusedValue) {
+    const Case& c = GetParam();
+    opened = c.open(*this);
+    ASSERT_TRUE(opened.grid);
+    if (!opened.addRow) GTEST_SKIP() << "no verb adds a row";
+    grid::DataGrid* g = opened.grid;
+    const int elsewhere = otherColumn();
+    QObject::connect(g, &grid::DataGrid::beforeRowColChange, g, [g, &c, elsewhere](bool& cancel) {
+        if (cancel && g->currentColumn() == c.col && !g->setCurrentColumn(elsewhere)) ADD_FAILURE() << "moved on";
+    });
+    typeAndSave(c.invalid);
+    ASSERT_EQ(boxes(), refusalBoxes());
+    const int rows = g->workArea()->recordCount();
+    const QByteArray before = fixture::checksum(file());
+    prompts.clear();
+    opened.addRow();
+    QApplication::processEvents();
+    EXPECT_EQ(boxes(), refusalBoxes());
+    EXPECT_EQ(g->workArea()->recordCount(), rows);
+    EXPECT_EQ(g->currentRow(), c.row);
+    EXPECT_TRUE(g->isEditing());
+    EXPECT_EQ(fixture::checksum(file()), before);
+}
+
 // A change made elsewhere in the window after the refused value was written stands when
 // Esc puts that value back: the window is still modified, so the change is asked about.
 TEST_P(TypedCellRefused, EscOnARefusedValueKeepsWhatWasChangedSince) {
@@ -344,8 +375,8 @@ TEST_P(TypedCellRefused, EscOnARefusedValueKeepsWhatWasChangedSince) {
     ASSERT_TRUE(form->modified());
     // Back on the refused value, which Esc puts back.
     g->setFocus(Qt::MouseFocusReason);
-    g->setCurrentRow(c.row);
-    g->setCurrentColumn(c.col);
+    EXPECT_TRUE(g->setCurrentRow(c.row));
+    EXPECT_TRUE(g->setCurrentColumn(c.col));
     QApplication::processEvents();
     ASSERT_TRUE(g->currentCellPending());
     QTest::keyClick(focused(), Qt::Key_Escape);
@@ -396,8 +427,8 @@ TEST_P(TypedCellRefused, BindingTheGridAgainNeverLetsARefusedValueThrough) {
         // A value its commit refused went with the edit, and the save then dropped an empty new row.
         if (!g->workArea() || c.row >= g->workArea()->recordCount()) break;
         g->setFocus();
-        g->setCurrentRow(c.row);
-        g->setCurrentColumn(c.col);
+        EXPECT_TRUE(g->setCurrentRow(c.row));
+        EXPECT_TRUE(g->setCurrentColumn(c.col));
         typeText(c.invalid);
         save();
         ASSERT_TRUE(g->isEditing());
@@ -424,8 +455,8 @@ TEST_P(TypedCellRefused, BindingTheGridAgainNeverLetsARefusedValueThrough) {
             QApplication::processEvents();
             continue;
         }
-        g->setCurrentRow(c.row);
-        g->setCurrentColumn(c.col);
+        EXPECT_TRUE(g->setCurrentRow(c.row));
+        EXPECT_TRUE(g->setCurrentColumn(c.col));
         EXPECT_EQ(g->currentCellText(), stored);
         save();
         if (!c.box.isEmpty()) {
@@ -513,8 +544,8 @@ TEST_P(TypedCellRemoved, AValueTypedIntoARowTakenOutIsTheWindowsToTake) {
             opened.remove();
             QApplication::processEvents();
             ASSERT_EQ(g->workArea()->rowAt(c.row).status(), wa::StatusDeleted);
-            g->setCurrentRow(c.row);
-            g->setCurrentColumn(c.col);
+            EXPECT_TRUE(g->setCurrentRow(c.row));
+            EXPECT_TRUE(g->setCurrentColumn(c.col));
             prompts.clear();
             // Each key asks while the row stays out.
             for (int i = 0; i < (restore ? 1 : int(c.valid.size())); ++i) prompts.queueAnswer(restore ? prompt::Yes : prompt::No);
@@ -554,6 +585,16 @@ Opened savedByFocusF10(std::unique_ptr<QWidget> w, grid::DataGrid* g) {
     };
     o.window = std::move(w);
     return o;
+}
+
+// A row added by Enter on the row's last cell, as the user types one row after another.
+std::function<void()> enterOn(grid::DataGrid* g, int col) {
+    return [g, col] {
+        if (!g->setCurrentColumn(col)) ADD_FAILURE() << "the last cell of the row";
+        QApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : g, Qt::Key_Return);
+    };
 }
 
 // A bank-side editor whose grid is TDBGrid1, saved by its F10.
@@ -638,14 +679,18 @@ Opened payments(TypedCellSave& s) {
     auto w = s.show(std::make_unique<frmZELPagamenti>());
     for (int i = 0; i < 5 && !w->workArea(); ++i) QTest::qWait(10);
     grid::DataGrid* g = w->grid();
-    return savedByFocusF10(std::move(w), g);
+    Opened o = savedByFocusF10(std::move(w), g);
+    o.addRow = enterOn(g, frmZELPagamenti::colDescrizione);
+    return o;
 }
 
 Opened lateRates(TypedCellSave& s) {
     auto w = s.show(std::make_unique<frmZELMora>());
     for (int i = 0; i < 5 && !w->workArea(); ++i) QTest::qWait(10);
     grid::DataGrid* g = w->grid();
-    return savedByFocusF10(std::move(w), g);
+    Opened o = savedByFocusF10(std::move(w), g);
+    o.addRow = enterOn(g, frmZELMora::colVEMora);
+    return o;
 }
 
 // Two movements give the accounting year 2005; the schedule proposes one period from 01/04/1997.
@@ -660,6 +705,7 @@ Opened recalcSettings(TypedCellSave& s) {
     o.grid = w->grdDataGrid1;
     QPushButton* ok = w->cmdOK;
     o.save = [ok] { ok->click(); };
+    o.addRow = enterOn(o.grid, recalc::periodi::ColStato);
     o.window = std::move(w);
     return o;
 }
@@ -682,6 +728,7 @@ Opened ledgerOf(TypedCellSave& s, bool stored) {
     o.flags = [raw] { return QStringLiteral("%1%2").arg(raw->modified()).arg(raw->saveState()); };
     o.save = [raw] { raw->pressFunctionKey(Qt::Key_F10); };
     o.remove = [raw] { raw->Delete(); };
+    o.addRow = [raw] { EXPECT_TRUE(raw->call(shell::Verb::AddNew)); };
     o.window = std::move(w);
     return o;
 }
@@ -713,8 +760,8 @@ const Case kCases[] = {
     {"RateTableMonth", false, rateTable, 0, 2, QStringLiteral("4"), QStringLiteral("VOR|Attenzione !!\r\nGiorno 31 NON Valido"),
      QStringLiteral("5"), QStringLiteral("SELECT TIR_DataRuriridomento FROM VOR_InteressiR"), {QStringLiteral("31/05/2024")}, {},
      [](TypedCellSave& s) {
-         s.opened.grid->setCurrentRow(0);
-         s.opened.grid->setCurrentColumn(1);
+         EXPECT_TRUE(s.opened.grid->setCurrentRow(0));
+         EXPECT_TRUE(s.opened.grid->setCurrentColumn(1));
          s.typeText(QStringLiteral("31"));
          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
      },
