@@ -13,6 +13,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
@@ -163,7 +164,14 @@ void DataGrid::setWorkArea(std::shared_ptr<wa::WorkArea> area) {
 
 const std::shared_ptr<wa::WorkArea>& DataGrid::workArea() const { return m_model->workArea(); }
 
-bool DataGrid::syncFromWorkArea() {
+bool DataGrid::syncFromWorkArea() { return syncRows(true); }
+
+void DataGrid::syncReloaded() {
+    Q_ASSERT(moveUnrefusable());
+    syncRows(false);
+}
+
+bool DataGrid::syncRows(bool checked) {
     const auto& area = m_model->workArea();
     const int pos = area ? area->absolutePosition() : -1;
     if (currentEditor() && !commitEdit())
@@ -173,7 +181,7 @@ bool DataGrid::syncFromWorkArea() {
         m_model->refreshRows();
     }
     if (pos >= 0 && pos < m_model->rowCount())
-        return moveInCode(pos, currentColumn() >= 0 ? currentColumn() : firstVisibleColumn());
+        return moveInCode(pos, currentColumn() >= 0 ? currentColumn() : firstVisibleColumn(), checked);
     return true;
 }
 
@@ -398,8 +406,24 @@ bool DataGrid::setCurrentRow(int row) {
 
 bool DataGrid::setCurrentColumn(int col) { return moveInCode(currentRow() >= 0 ? currentRow() : 0, col); }
 
+bool DataGrid::moveUnrefusable() {
+    if (m_inCommit || m_inGuard || m_inCode)
+        return true;  // a hook's own move is not checked
+    if (currentEditor())
+        return false;
+    const QModelIndex from = currentIndex();
+    return pendingAt(from) == m_pending.end() || rowOut(from.row()) ||
+           !isSignalConnected(QMetaMethod::fromSignal(&DataGrid::beforeRowColChange));
+}
+
+void DataGrid::placeCursor(int row, int col) {
+    Q_ASSERT(moveUnrefusable());
+    moveInCode(row, col >= 0 ? col : currentColumn() >= 0 ? currentColumn() : firstVisibleColumn(), false);
+}
+
 void DataGrid::offerCell(int col) {
-    setCurrentColumn(col);
+    if (!setCurrentColumn(col) && hasTypedValue())
+        return;  // the cell left was refused: it keeps the keyboard
     setFocus();
     m_cellOffered = true;
 }
