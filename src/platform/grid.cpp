@@ -166,10 +166,7 @@ const std::shared_ptr<wa::WorkArea>& DataGrid::workArea() const { return m_model
 
 bool DataGrid::syncFromWorkArea() { return syncRows(true); }
 
-void DataGrid::syncReloaded() {
-    Q_ASSERT(moveUnrefusable());
-    syncRows(false);
-}
+void DataGrid::syncReloaded() { syncRows(false); }
 
 bool DataGrid::syncRows(bool checked) {
     const auto& area = m_model->workArea();
@@ -180,6 +177,7 @@ bool DataGrid::syncRows(bool checked) {
         QScopedValueRollback code(m_inCode, true);
         m_model->refreshRows();
     }
+    Q_ASSERT(checked || leaveUnchecked());
     if (pos >= 0 && pos < m_model->rowCount())
         return moveInCode(pos, currentColumn() >= 0 ? currentColumn() : firstVisibleColumn(), checked);
     return true;
@@ -406,18 +404,19 @@ bool DataGrid::setCurrentRow(int row) {
 
 bool DataGrid::setCurrentColumn(int col) { return moveInCode(currentRow() >= 0 ? currentRow() : 0, col); }
 
-bool DataGrid::moveUnrefusable() {
+bool DataGrid::leaveUnchecked() {
     if (m_inCommit || m_inGuard || m_inCode)
         return true;  // a hook's own move is not checked
-    if (currentEditor())
-        return false;
     const QModelIndex from = currentIndex();
     return pendingAt(from) == m_pending.end() || rowOut(from.row()) ||
            !isSignalConnected(QMetaMethod::fromSignal(&DataGrid::beforeRowColChange));
 }
 
 void DataGrid::placeCursor(int row, int col) {
-    Q_ASSERT(moveUnrefusable());
+    // Outside a hook, an open edit whose commit is refused would be dropped here, where the
+    // checked move keeps it.
+    Q_ASSERT(m_inCommit || m_inGuard || m_inCode || !currentEditor());
+    Q_ASSERT(leaveUnchecked());
     moveInCode(row, col >= 0 ? col : currentColumn() >= 0 ? currentColumn() : firstVisibleColumn(), false);
 }
 

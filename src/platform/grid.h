@@ -110,11 +110,12 @@ public:
     // moves to its current row (staying put when the cursor is at BOF/EOF). False when
     // the check of the pending cell left refused the move, as for setCurrentRow().
     bool syncFromWorkArea();
-    // The same where no check can refuse the move: nothing typed or pending (right after
-    // the window itself bound, reloaded or rewrote the rows in a verb past the commit step,
-    // a grid that takes no edits), or a window that checks no cell it leaves. Never
-    // refused; a check it would skip is the caller's fault (asserted), and a written cell
-    // skipped so stays pending for the next save, never dropped.
+    // The same where no check can refuse the move: nothing pending (right after the window
+    // itself bound, reloaded or rewrote the rows in a verb past the commit step, a grid
+    // that takes no edits), or a window that checks no cell it leaves. Never refused; an
+    // open edit is committed, or dropped when refused, as above. A leave check it would
+    // skip is the caller's fault (asserted); the cell skipped so stays pending for the
+    // next save, never dropped.
     void syncReloaded();
 
     // ---- columns, by index ----
@@ -158,8 +159,8 @@ public:
     // refused (the cell is back in edit), or there is no such cell.
     bool setCurrentRow(int row);
     bool setCurrentColumn(int col);
-    // Places the cursor where nothing can be typed or pending, as syncReloaded() does;
-    // col -1 keeps the current column. Never refused.
+    // Places the cursor where no check can refuse it, as syncReloaded() does, with no cell
+    // in edit (asserted); col -1 keeps the current column. Never refused.
     void placeCursor(int row, int col = -1);
     // Puts the cursor on a cell of the current row for the user to type into, and the
     // keyboard on the grid. A Tab pressed next opens that cell rather than leaving it: a
@@ -315,8 +316,9 @@ private:
     // refused with it); false places the cursor as it is, for the checks themselves.
     bool moveInCode(int row, int col, bool checked = true);
     bool syncRows(bool checked);
-    // No check could refuse a move in code now: what syncReloaded() and placeCursor() assume.
-    bool moveUnrefusable();
+    // No check would meet a move in code off the current cell: what syncReloaded() and
+    // placeCursor() assume.
+    bool leaveUnchecked();
     // The check of a pending current cell before a move in code; false refused.
     bool checkBeforeMoveInCode(const QModelIndex& to);
     // A refused check: the cell it chose takes the keyboard again, in edit.
