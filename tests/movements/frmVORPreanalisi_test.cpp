@@ -121,12 +121,14 @@ protected:
         QStringList out;
         const int keep = g->currentRow();
         for (int r = 0; r < g->workArea()->recordCount(); ++r) {
-            g->setCurrentRow(r);
+            EXPECT_TRUE(g->setCurrentRow(r));
             QStringList texts;
             for (int c : cols) texts << g->text(c);
             out << texts.join('|');
         }
-        if (keep >= 0) g->setCurrentRow(keep);
+        if (keep >= 0) {
+            EXPECT_TRUE(g->setCurrentRow(keep));
+        }
         return out.join('\n').toStdString();
     }
     std::string stored(const char* sql) {
@@ -151,8 +153,8 @@ protected:
     }
     // Writes a cell as the user's typing does: the checks first, then the row.
     static bool write(grid::DataGrid* g, int row, int col, const QString& text) {
-        g->setCurrentRow(row);
-        g->setCurrentColumn(col);
+        EXPECT_TRUE(g->setCurrentRow(row));
+        EXPECT_TRUE(g->setCurrentColumn(col));
         g->editCurrentCell();
         g->setCurrentCellText(text);
         return g->commitEdit();
@@ -414,7 +416,7 @@ TEST_F(Preanalysis, CellChecksRefuseZeroNumbersNegativeChargesAndBadRepeatedOrOu
             press(Qt::Key_F6);
         }
         prompt.clear();
-        g->setCurrentRow(0);
+        EXPECT_TRUE(g->setCurrentRow(0));
         const QString before = g->text(k.col);
         EXPECT_EQ(write(g, 0, k.col, QString::fromUtf8(k.text)), k.accepted);
         const auto boxes = prompt.messages();
@@ -448,7 +450,7 @@ TEST_F(Preanalysis, RowStatesFollowTypingDeletingAndRestoring) {
 
     // The toolbar's delete marks the current row without a question; on the last row the
     // first one becomes current.
-    g->setCurrentRow(2);
+    EXPECT_TRUE(g->setCurrentRow(2));
     main->Toolbar1_ButtonClick(QStringLiteral("DELETE"));
     EXPECT_EQ(status(a, 2), 3);
     EXPECT_EQ(g->currentRow(), 0);
@@ -461,8 +463,8 @@ TEST_F(Preanalysis, RowStatesFollowTypingDeletingAndRestoring) {
     EXPECT_EQ(status(a, 0), 2);
     prompt.queueAnswer(prompt::No);
     g->setFocus();
-    g->setCurrentRow(2);
-    g->setCurrentColumn(12);
+    EXPECT_TRUE(g->setCurrentRow(2));
+    EXPECT_TRUE(g->setCurrentColumn(12));
     QTest::keyClick(g, 'r');
     EXPECT_FALSE(g->isEditing());
     EXPECT_EQ(status(a, 2), 3);
@@ -524,8 +526,8 @@ TEST_F(Preanalysis, AddNewStartsOnTheDateAndEscLeavesTheCellThenIsTheToolbarsRep
     EXPECT_NE(main->panelText(4), account);
     grid::DataGrid* g = w->grdDataGrid1();
     g->setFocus();
-    g->setCurrentRow(0);
-    g->setCurrentColumn(3);  // "Giorni"
+    EXPECT_TRUE(g->setCurrentRow(0));
+    EXPECT_TRUE(g->setCurrentColumn(3));  // "Giorni"
     main->Toolbar1_ButtonClick(QStringLiteral("NEW"));
     ASSERT_EQ(w->numeri()->recordCount(), 2);
     EXPECT_EQ(g->currentRow(), 1);

@@ -285,8 +285,8 @@ protected:
         QTest::mouseClick(grid.viewport(), button, {}, centre(row, col));
     }
     void goTo(int row, int col) {
-        grid.setCurrentRow(row);
-        grid.setCurrentColumn(col);
+        EXPECT_TRUE(grid.setCurrentRow(row));
+        EXPECT_TRUE(grid.setCurrentColumn(col));
     }
 
     prompt::ScriptedPrompt prompts;
@@ -421,7 +421,7 @@ TEST_F(GridTest, ATabRightAfterACellIsOfferedOpensThatCell) {
     for (Qt::KeyboardModifier shift : {Qt::NoModifier, Qt::ShiftModifier}) {
         area = makeArea();
         grid.setWorkArea(area);
-        grid.setCurrentRow(1);
+        EXPECT_TRUE(grid.setCurrentRow(1));
         grid.offerCell(0);
         QTest::keyClick(focus(), shift ? Qt::Key_Backtab : Qt::Key_Tab, shift);
         type("Q");
@@ -482,8 +482,9 @@ TEST_F(GridTest, TabAfterACommittedEditMovesExactlyOneCell) {
             QObject::connect(&grid, &grid::DataGrid::afterColUpdate, &grid, [&, hook](int) {
                 if (hook == WritesTheRow)
                     area->setValue(Flag, false);
-                if (hook != Nothing)
-                    grid.syncFromWorkArea();
+                if (hook != Nothing) {
+                    EXPECT_TRUE(grid.syncFromWorkArea());
+                }
             });
         QtWarnings warnings;
         goTo(1, 0);
@@ -555,8 +556,9 @@ TEST_F(GridTest, HooksRefuseEditsUpdatesAndMoves) {
 
 TEST_F(GridTest, AHandlerThatMovesTheCellOverridesTheUsersMove) {
     QObject::connect(&grid, &grid::DataGrid::beforeRowColChange, &grid, [&](bool&) {
-        if (grid.currentColumn() == 0)
-            grid.setCurrentColumn(2);  // steer the entry past the amount
+        if (grid.currentColumn() == 0) {
+            EXPECT_TRUE(grid.setCurrentColumn(2));  // steer the entry past the amount
+        }
     });
     goTo(1, 0);
     type("Z");
@@ -652,7 +654,7 @@ TEST_F(GridTest, ARefusedValueHoldsMovesInCodeUntilEscPutsItsRowBack) {
     EXPECT_EQ(pending, std::vector<int>{1});
     // The window's own move meets the check, is refused and leaves the cell in edit.
     QApplication::processEvents();
-    grid.setCurrentColumn(2);
+    EXPECT_FALSE(grid.setCurrentColumn(2));
     EXPECT_EQ(checks, 2);
     EXPECT_EQ(grid.currentColumn(), 1);
     EXPECT_TRUE(grid.isEditing());
@@ -664,7 +666,7 @@ TEST_F(GridTest, ARefusedValueHoldsMovesInCodeUntilEscPutsItsRowBack) {
     EXPECT_EQ(area->rowAt(0).status(), wa::StatusRead);
     EXPECT_EQ(restored, std::vector<int>{1});
     EXPECT_FALSE(grid.hasTypedValue());
-    grid.setCurrentColumn(2);  // nothing pending: no check
+    EXPECT_TRUE(grid.setCurrentColumn(2));  // nothing pending: no check
     EXPECT_EQ(grid.currentColumn(), 2);
     EXPECT_EQ(checks, 2);
     // dropPendingCells does the same for every refused cell, wherever the cursor is.
@@ -910,7 +912,7 @@ TEST_F(GridTest, HeaderClicksReachTheWindowWhichSetsTheSortMark) {
         const bool descending = !(grid.sortMarkColumn() == col && grid.sortMarkOrder() == Qt::DescendingOrder);
         grid.setSortMark(col, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
         area->sort({{Codice, descending}});
-        grid.syncFromWorkArea();
+        EXPECT_TRUE(grid.syncFromWorkArea());
     });
     goTo(1, 0);
     type("Z");  // still in edit when the heading is clicked
@@ -926,7 +928,7 @@ TEST_F(GridTest, HeaderClicksReachTheWindowWhichSetsTheSortMark) {
     EXPECT_EQ(m->data(m->index(0, 0)).toString() + m->data(m->index(1, 0)).toString() + m->data(m->index(2, 0)).toString(),
               "ZR3R1");
     EXPECT_EQ(grid.currentRow(), 0);  // the edited row, now first
-    grid.setCurrentColumn(2);
+    EXPECT_TRUE(grid.setCurrentColumn(2));
     clickHeading(1);
     EXPECT_EQ(grid.sortMarkOrder(), Qt::AscendingOrder);
     clickHeading(0);
@@ -982,7 +984,7 @@ TEST_F(GridTest, TheSortMarkShowsTheOrderBesideTheCaptionUntilNewRowsAreBound) {
     }
 
     grid.setSortMark(1, Qt::DescendingOrder);
-    grid.syncFromWorkArea();  // the window's own sort keeps it
+    EXPECT_TRUE(grid.syncFromWorkArea());  // the window's own sort keeps it
     EXPECT_EQ(grid.sortMarkColumn(), 1);
     grid.setWorkArea(makeArea());
     EXPECT_EQ(grid.sortMarkColumn(), -1);
@@ -993,25 +995,25 @@ TEST_F(GridTest, CurrentRowFollowsTheWorkAreaBothWays) {
     EXPECT_EQ(area->absolutePosition(), 2);
 
     area->moveFirst();
-    grid.syncFromWorkArea();
+    EXPECT_TRUE(grid.syncFromWorkArea());
     EXPECT_EQ(grid.currentRow(), 0);
 
     area->addNew();
     area->setValue(Codice, "R4");
-    grid.syncFromWorkArea();
+    EXPECT_TRUE(grid.syncFromWorkArea());
     EXPECT_EQ(grid.model()->rowCount(), 4);
     EXPECT_EQ(grid.currentRow(), 3);
     EXPECT_EQ(grid.text(0), "R4");
 
     area->sort({{Codice, true}});  // the new row stays current, now first
-    grid.syncFromWorkArea();
+    EXPECT_TRUE(grid.syncFromWorkArea());
     EXPECT_EQ(grid.currentRow(), 0);
     EXPECT_EQ(grid.text(0), "R4");
     EXPECT_EQ(grid.model()->data(grid.model()->index(3, 0)).toString(), "R1");
 
     area->moveFirst();
     area->deleteRow();
-    grid.syncFromWorkArea();
+    EXPECT_TRUE(grid.syncFromWorkArea());
     EXPECT_EQ(grid.model()->rowCount(), 3);
     EXPECT_EQ(grid.text(0), "R3");
 
@@ -1019,7 +1021,7 @@ TEST_F(GridTest, CurrentRowFollowsTheWorkAreaBothWays) {
     goTo(2, 0);
     type("Q");
     area->sort({{Codice, false}});
-    grid.syncFromWorkArea();
+    EXPECT_TRUE(grid.syncFromWorkArea());
     EXPECT_FALSE(grid.isEditing());
     for (int pos = 0; pos < 3; ++pos)
         EXPECT_EQ(area->valueAt(pos, Codice), Variant(QString("R%1").arg(pos + 1))) << pos;
