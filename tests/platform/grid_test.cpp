@@ -1,4 +1,5 @@
 #include "platform/grid.h"
+#include "platform/grid_filter.h"
 #include "platform/grid_model.h"
 #include "platform/prompt_double.h"
 #include "common/message_box.h"
@@ -677,6 +678,25 @@ TEST_F(GridTest, ARefusedValueHoldsMovesInCodeUntilEscPutsItsRowBack) {
     EXPECT_EQ(area->valueAt(1, Importo), Variant(-0.004));
     EXPECT_EQ(area->valueAt(1, Codice), Variant("R2"));
     EXPECT_TRUE(grid.finishEdit());
+}
+
+// A row asked from a paged view while the grid's cell holds a refused value: the grid
+// stays on the refused cell, and the view follows the grid, not the row it was asked for.
+TEST_F(GridTest, APagedViewStaysOnTheGridsRowWhenTheMoveIsRefused) {
+    QObject::connect(&grid, &grid::DataGrid::beforeRowColChange, &grid, [&](bool& cancel) {
+        cancel = grid.currentColumn() == 1 && grid.value(1).toDouble() > 100;
+    });
+    grid::PagedView paged(&grid);
+    paged.show();
+    goTo(0, 1);
+    type("150");
+    EXPECT_FALSE(grid.finishEdit());
+    QApplication::processEvents();
+    paged.setCurrentIndex(paged.model()->index(0, 1));
+    QApplication::processEvents();
+    EXPECT_EQ(grid.currentRow(), 0);
+    EXPECT_TRUE(grid.isEditing());
+    EXPECT_EQ(paged.currentIndex().column(), 0);
 }
 
 // A refused value in a row a verb then marks deleted: nothing holds up a save or a move in
