@@ -155,8 +155,8 @@ TEST_F(MoraWindow, ChecksOfDayRateAndAmount) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         w->workArea()->setInt(L::XXX_Mese, 2);
-        EXPECT_TRUE(w->grid()->syncFromWorkArea());
-        EXPECT_TRUE(w->grid()->setCurrentColumn(c.column));
+        w->grid()->syncFromWorkArea();
+        w->grid()->setCurrentColumn(c.column);
         w->grid()->editCurrentCell();
         QApplication::processEvents();
         w->grid()->setCurrentCellText(c.text);
@@ -179,8 +179,8 @@ TEST_F(MoraWindow, ChecksOfDayRateAndAmount) {
         SCOPED_TRACE(y.year.toStdString());
         w->workArea()->setInt(L::XXX_Giorno, 1);
         w->workArea()->setInt(L::XXX_Mese, 1);
-        EXPECT_TRUE(w->grid()->syncFromWorkArea());
-        EXPECT_TRUE(w->grid()->setCurrentColumn(W::colAnno));
+        w->grid()->syncFromWorkArea();
+        w->grid()->setCurrentColumn(W::colAnno);
         w->grid()->editCurrentCell();
         QApplication::processEvents();
         w->grid()->setCurrentCellText(y.year);
@@ -200,7 +200,7 @@ TEST_F(MoraWindow, EditsSurviveAnotherWindowAndAProposalEditedIsSaved) {
     auto w = open();
     ASSERT_EQ(w->workArea()->recordCount(), 1);
     // The proposal's rate edited, never confirmed with Enter on an amount.
-    EXPECT_TRUE(w->grid()->setCurrentColumn(W::colPMora));
+    w->grid()->setCurrentColumn(W::colPMora);
     type(QStringLiteral("4"), Qt::Key_Tab);
     EXPECT_EQ(w->workArea()->rowAt(0).status(), wa::StatusChanged);
 
@@ -244,8 +244,8 @@ TEST_F(MoraWindow, EditsSurviveAnotherWindowAndAProposalEditedIsSaved) {
 TEST_F(MoraWindow, EnterOnAnAmountOfAReadRowMovesOn) {
     auto w = openWithTwoStoredRates();
     ASSERT_EQ(w->workArea()->recordCount(), 2);
-    EXPECT_TRUE(w->grid()->setCurrentRow(0));
-    EXPECT_TRUE(w->grid()->setCurrentColumn(W::colVEMora));
+    w->grid()->setCurrentRow(0);
+    w->grid()->setCurrentColumn(W::colVEMora);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(w->workArea()->rowAt(0).status(), wa::StatusRead);
@@ -263,8 +263,8 @@ TEST_F(MoraWindow, AnEditKeepsTheStateOfAReadOrDeletedRow) {
     w->workArea()->setStatusAt(1, wa::StatusDeleted);
     for (int row : {0, 1}) {
         SCOPED_TRACE(row);
-        EXPECT_TRUE(w->grid()->setCurrentRow(row));
-        EXPECT_TRUE(w->grid()->setCurrentColumn(W::colPMora));
+        w->grid()->setCurrentRow(row);
+        w->grid()->setCurrentColumn(W::colPMora);
         w->grid()->editCurrentCell();
         QApplication::processEvents();
         w->grid()->setCurrentCellText(QStringLiteral("9"));
@@ -351,7 +351,7 @@ TEST_F(MoraWindow, EscClosesThroughTheQuestionAndF10Saves) {
     EXPECT_FLOAT_EQ(stored[0].mora, 8.0f);
     EXPECT_FALSE(w->modified());
 
-    EXPECT_TRUE(g->setCurrentColumn(W::colPMora));
+    g->setCurrentColumn(W::colPMora);
     g->editCurrentCell();
     QApplication::processEvents();
     ASSERT_TRUE(g->isEditing());

@@ -143,8 +143,8 @@ void typeInto(W& w, int day, int month, int year, int column, const QString& tex
     a.setInt(P::XXX_Mese, month);
     a.setInt(P::XXX_Anno, year);
     a.setDate(P::XXX_DataRuriridomento, d(2001, 1, 1));
-    EXPECT_TRUE(w.grid()->syncFromWorkArea());
-    EXPECT_TRUE(w.grid()->setCurrentColumn(column));
+    w.grid()->syncFromWorkArea();
+    w.grid()->setCurrentColumn(column);
     w.grid()->editCurrentCell();
     QApplication::processEvents();
     w.grid()->setCurrentCellText(text);
@@ -245,7 +245,7 @@ TEST_F(PaymentsWindow, CellChecks) {
     EXPECT_DOUBLE_EQ(w->workArea()->rowAt(0).getDouble(P::XXX_VEImporto), 12.35);
 
     // Enter in the day is the grid's: no payment is added.
-    EXPECT_TRUE(w->grid()->setCurrentColumn(W::colGiorno));
+    w->grid()->setCurrentColumn(W::colGiorno);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(w->workArea()->recordCount(), 1);
@@ -269,7 +269,7 @@ TEST_F(PaymentsWindow, AFailedSaveAtClosingKeepsTheWindowAndItsRows) {
     m.payment(1, 1, d(2005, 1, 31), 1000);
     const QStringList before = m.rows(QStringLiteral("SELECT * FROM ZEL_Pagamenti"));
     auto w = open();
-    EXPECT_TRUE(w->grid()->setCurrentColumn(W::colDescrizione));
+    w->grid()->setCurrentColumn(W::colDescrizione);
     w->grid()->editCurrentCell();
     w->grid()->setCurrentCellText(QStringLiteral("nuova"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // a second payment proposed
@@ -375,7 +375,7 @@ TEST_F(PaymentsWindow, EscClosesThroughTheQuestionAndF10Saves) {
     auto w = open();
     grid::DataGrid* g = w->grid();
     g->setFocus();
-    EXPECT_TRUE(g->setCurrentColumn(W::colDescrizione));
+    g->setCurrentColumn(W::colDescrizione);
     g->editCurrentCell();
     QApplication::processEvents();
     g->setCurrentCellText(QStringLiteral("nuova"));
@@ -384,7 +384,7 @@ TEST_F(PaymentsWindow, EscClosesThroughTheQuestionAndF10Saves) {
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(m.rows(QStringLiteral("SELECT Descrizione FROM ZEL_Pagamenti")), QStringList{QStringLiteral("nuova")});
 
-    EXPECT_TRUE(g->setCurrentColumn(W::colDescrizione));
+    g->setCurrentColumn(W::colDescrizione);
     g->editCurrentCell();
     QApplication::processEvents();
     ASSERT_TRUE(g->isEditing());
@@ -419,8 +419,8 @@ TEST_F(PaymentsWindow, AnUntouchedProposedRowIsNotSavedAndGoesAtTheReload) {
         g->setFocus();
         QApplication::processEvents();
         if (stored) {  // Enter at the end of the stored row proposes the next instalment's
-            EXPECT_TRUE(g->setCurrentRow(0));
-            EXPECT_TRUE(g->setCurrentColumn(W::colDescrizione));
+            g->setCurrentRow(0);
+            g->setCurrentColumn(W::colDescrizione);
             QTest::keyClick(g, Qt::Key_Return);
             QApplication::processEvents();
         }
@@ -450,8 +450,8 @@ TEST_F(PaymentsWindow, ADefaultThatCannotBeReadStopsTheNewRowAndTheProposalIsSav
     QApplication::processEvents();
     ASSERT_EQ(w->workArea()->recordCount(), 1);
     w->summaryField(21)->setText(QStringLiteral("tre"));
-    EXPECT_TRUE(g->setCurrentRow(0));
-    EXPECT_TRUE(g->setCurrentColumn(W::colDescrizione));
+    g->setCurrentRow(0);
+    g->setCurrentColumn(W::colDescrizione);
     QTest::keyClick(g, Qt::Key_Return);
     QApplication::processEvents();
     ASSERT_EQ(env.scripted.messages().size(), 1u);

@@ -138,7 +138,7 @@ struct ElaborationWindow : ::testing::Test {
             if (rows.getDate(fields().dataScadenza) == on && rows.getInt(fields().tipo) == tipo)
                 break;
         ASSERT_FALSE(rows.eof());
-        EXPECT_TRUE(w.grdDataGrid1()->syncFromWorkArea());
+        w.grdDataGrid1()->syncFromWorkArea();
     }
     QString lastText() const { return env.scripted.calls().empty() ? QString() : env.scripted.calls().back().text; }
 };

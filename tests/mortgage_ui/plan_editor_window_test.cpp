@@ -298,22 +298,22 @@ TEST_F(PlanEditorWindow, AnUnreadablePlanShowsTheReadersBoxAloneAndCloses) {
 TEST_F(PlanEditorWindow, LeavingTheTotalsOrThePaidColumnGoesToTheFirstRate) {
     auto w = open(0);
     grid::DataGrid* g = w->TDBGrid2();
-    EXPECT_TRUE(g->setCurrentRow(12));  // the totals row
+    g->setCurrentRow(12);  // the totals row
     EXPECT_FALSE(w->leaveCell());
     QApplication::processEvents();
     EXPECT_EQ(g->currentRow(), 0);
     EXPECT_EQ(g->currentColumn(), 2);
     // Enter on "P" of the last instalment: the first instalment's rate, never the totals.
-    EXPECT_TRUE(g->setCurrentRow(11));
-    EXPECT_TRUE(g->setCurrentColumn(11));
+    g->setCurrentRow(11);
+    g->setCurrentColumn(11);
     QApplication::processEvents();
     QTest::keyClick(g, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(g->currentRow(), 0);
     EXPECT_EQ(g->currentColumn(), 2);
     // A refused rate keeps the cell, with its message.
-    EXPECT_TRUE(g->setCurrentRow(3));
-    EXPECT_TRUE(g->setCurrentColumn(2));
+    g->setCurrentRow(3);
+    g->setCurrentColumn(2);
     QApplication::processEvents();
     g->editCurrentCell();
     g->setCurrentCellText(QStringLiteral("100,5"));
@@ -333,8 +333,8 @@ TEST_F(PlanEditorWindow, EnterMovesOnlyToColumnsThatTakeTheFocus) {
         auto w = open(c.operazione);
         grid::DataGrid* g = w->TDBGrid2();
         g->setFocus();
-        EXPECT_TRUE(g->setCurrentRow(5));
-        EXPECT_TRUE(g->setCurrentColumn(c.from));
+        g->setCurrentRow(5);
+        g->setCurrentColumn(c.from);
         QApplication::processEvents();
         QTest::keyClick(g, Qt::Key_Return);
         QApplication::processEvents();
@@ -345,8 +345,8 @@ TEST_F(PlanEditorWindow, EnterMovesOnlyToColumnsThatTakeTheFocus) {
     auto w = open(0);
     grid::DataGrid* g = w->TDBGrid2();
     g->setFocus();
-    EXPECT_TRUE(g->setCurrentRow(5));
-    EXPECT_TRUE(g->setCurrentColumn(2));
+    g->setCurrentRow(5);
+    g->setCurrentColumn(2);
     QApplication::processEvents();
     g->editCurrentCell();
     g->setCurrentCellText(QStringLiteral("6"));
@@ -587,8 +587,8 @@ TEST_F(PlanEditorWindow, EscClosesThroughTheQuestionAndF10Saves) {
     EXPECT_FALSE(w->cmdSalva()->isEnabled());
 
     w->plan()->setAbsolutePosition(0);
-    EXPECT_TRUE(g->syncFromWorkArea());
-    EXPECT_TRUE(g->setCurrentColumn(6));  // an interest quota
+    g->syncFromWorkArea();
+    g->setCurrentColumn(6);  // an interest quota
     g->editCurrentCell();
     QApplication::processEvents();
     ASSERT_TRUE(g->isEditing());
@@ -620,8 +620,8 @@ TEST_F(PlanEditorWindow, TheGridTakingTheFocusStartsAtTheFirstRate) {
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     grid::DataGrid* g = w->TDBGrid2();
-    EXPECT_TRUE(g->setCurrentRow(6));
-    EXPECT_TRUE(g->setCurrentColumn(8));
+    g->setCurrentRow(6);
+    g->setCurrentColumn(8);
     w->txtCapitale()->setFocus();
     QApplication::processEvents();
     g->setFocus(Qt::TabFocusReason);

@@ -304,7 +304,7 @@ TEST_F(RecalcPrint, AFailedWriteShowsItsBoxAndPrintsNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
         prompt.clear();
-        EXPECT_TRUE(w->grdDataGrid1->setCurrentRow(rows - 1));
+        w->grdDataGrid1->setCurrentRow(rows - 1);
         EXPECT_TRUE(print(c.option, QStringLiteral("fallita")).isEmpty());
         EXPECT_EQ(w->grdDataGrid1->currentRow(), c.currentRow);
         ASSERT_EQ(prompt.messages().size(), 1u);
@@ -450,7 +450,7 @@ TEST_F(RecalcPrint, EachPrintoutOfARunToPdf) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         prompt.clear();
-        EXPECT_TRUE(w->grdDataGrid1->setCurrentRow(w->risultati().rstRicalcolo->recordCount() - 1));
+        w->grdDataGrid1->setCurrentRow(w->risultati().rstRicalcolo->recordCount() - 1);
         const QString text = print(c.option, QLatin1String(c.code));
         EXPECT_EQ(w->grdDataGrid1->currentRow(), 0);  // the grid shows the result from its first row
         ASSERT_FALSE(text.isEmpty()) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());

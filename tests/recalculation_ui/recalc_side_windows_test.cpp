@@ -274,7 +274,7 @@ TEST_F(RecalcSideWindows, ClosingTheChartReturnsTheGridToItsFirstRow) {
         if (w->Check1->isChecked() != soloCapitalizzazioni) QTest::mouseClick(w->Check1, Qt::LeftButton);
         const int rows = w->risultati().rstRicalcolo->recordCount();
         ASSERT_GT(rows, 2);
-        EXPECT_TRUE(w->grdDataGrid1->setCurrentRow(rows - 1));
+        w->grdDataGrid1->setCurrentRow(rows - 1);
         ASSERT_EQ(w->grdDataGrid1->currentRow(), rows - 1);
         bool ran = false;
         whenShown<frmVORRicalcoloGrafico>([&](frmVORRicalcoloGrafico& g) {
@@ -399,7 +399,7 @@ TEST_F(RecalcSideWindows, QuartersPrintThatCannotWrite) {
     bool ran = false;
     whenShown<frmVORRicalcoloTrimestre>([&](frmVORRicalcoloTrimestre& q) {
         ran = true;
-        EXPECT_TRUE(q.grdDataGrid1->setCurrentRow(4));
+        q.grdDataGrid1->setCurrentRow(4);
         int rowAtBox = -1;
         prompt.atBox = [&] { rowAtBox = q.grdDataGrid1->currentRow(); };
         QTest::mouseClick(q.cmdPrint, Qt::LeftButton);
@@ -453,7 +453,7 @@ TEST_F(RecalcSideWindows, QuartersFilterCurrencyAndPrint) {
             // The print: the three overdrawn quarters, filter on and off; the grid ends on
             // the first quarter whichever the user was on.
             for (int pass = 0; pass < 2; ++pass) {
-                EXPECT_TRUE(q.grdDataGrid1->setCurrentRow(2));
+                q.grdDataGrid1->setCurrentRow(2);
                 q.RICT_Stampa();
                 EXPECT_EQ(q.grdDataGrid1->currentRow(), 0);
                 report::ReportPreview* p = preview();

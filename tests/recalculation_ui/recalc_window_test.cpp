@@ -133,7 +133,7 @@ TEST_F(RecalcWindow, RunShowsTheEnginesRows) {
     // columns; a move to another row closes them.
     for (const int col : {15, 16}) {
         SCOPED_TRACE(col);
-        EXPECT_TRUE(w->grdDataGrid1->setCurrentRow(row));
+        w->grdDataGrid1->setCurrentRow(row);
         EXPECT_TRUE(w->grdDataGrid1->column(col).button);
         emit w->grdDataGrid1->cellButtonClicked(row, col);
         recalc::TierPopup& tiers = *w->TDBGrid3;
@@ -155,7 +155,7 @@ TEST_F(RecalcWindow, RunShowsTheEnginesRows) {
             EXPECT_FALSE(pane->column(2).visible);
             EXPECT_FALSE(pane->column(9).visible);
         }
-        EXPECT_TRUE(w->grdDataGrid1->setCurrentRow(0));
+        w->grdDataGrid1->setCurrentRow(0);
         EXPECT_FALSE(tiers.isVisible());
     }
 
@@ -231,7 +231,7 @@ TEST_F(RecalcWindow, DetailPopupsKeepTwoSpareRowsAndScrollPastSeventeen) {
         SCOPED_TRACE(c.date);
         const int row = rowOf(c.date);
         ASSERT_GE(row, 0);
-        EXPECT_TRUE(w->grdDataGrid1->setCurrentRow(row));
+        w->grdDataGrid1->setCurrentRow(row);
         emit w->grdDataGrid1->cellButtonClicked(row, 1);
         ASSERT_TRUE(w->TDBGrid1->isVisible());
         EXPECT_EQ(w->TDBGrid1->workArea()->recordCount(), c.rows);
@@ -242,7 +242,7 @@ TEST_F(RecalcWindow, DetailPopupsKeepTwoSpareRowsAndScrollPastSeventeen) {
     }
     // One tier: three row heights in either pane.
     const int row = rowOf("10/06/2005");
-    EXPECT_TRUE(w->grdDataGrid1->setCurrentRow(row));
+    w->grdDataGrid1->setCurrentRow(row);
     emit w->grdDataGrid1->cellButtonClicked(row, 15);
     ASSERT_TRUE(w->TDBGrid3->isVisible());
     EXPECT_EQ(heights(w->TDBGrid3->TDBGrid3D), 3);

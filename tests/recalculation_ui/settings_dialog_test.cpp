@@ -254,7 +254,7 @@ TEST_F(RecalcDialogs, PeriodRowStates) {
     ASSERT_EQ(w.recordCount(), 2);
     EXPECT_EQ(w.rowAt(1).getDate(P::XXX_DataInizio), d(2005, 4, 1));
     auto store = [&](int row, int col) {
-        EXPECT_TRUE(dlg.grdDataGrid1->setCurrentRow(row));
+        dlg.grdDataGrid1->setCurrentRow(row);
         emit dlg.grdDataGrid1->afterColUpdate(col);
         return w.rowAt(row).status();
     };
@@ -302,8 +302,8 @@ TEST_F(RecalcDialogs, PeriodTableChosenFromTheListAndEnterMovesOn) {
     wa::WorkArea& w = *dlg.schedule().periodi;
     auto focus = [&] { return focusOr(g); };
     g.setFocus();
-    EXPECT_TRUE(g.setCurrentRow(0));
-    EXPECT_TRUE(g.setCurrentColumn(P::ColTabellaD));
+    g.setCurrentRow(0);
+    g.setCurrentColumn(P::ColTabellaD);
     const QRect button = g.cellButtonRect(0, P::ColTabellaD);  // the cell's "..." opens the list too
     ASSERT_FALSE(button.isEmpty());
     QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, button.center());
@@ -317,7 +317,7 @@ TEST_F(RecalcDialogs, PeriodTableChosenFromTheListAndEnterMovesOn) {
     for (int r = 0; r < list.workArea()->recordCount(); ++r)
         if (list.workArea()->rowAt(r).getText(P::Codice) == "TASSO_17") pick = r;
     ASSERT_GE(pick, 0);
-    EXPECT_TRUE(list.setCurrentRow(pick));
+    list.setCurrentRow(pick);
     QTest::keyClick(&list, Qt::Key_Return);
     EXPECT_FALSE(g.isDropDownOpen());
     QTest::keyClick(focus(), Qt::Key_Return);
@@ -328,7 +328,7 @@ TEST_F(RecalcDialogs, PeriodTableChosenFromTheListAndEnterMovesOn) {
     EXPECT_EQ(w.rowAt(0).getInt(P::XXX_IDTabellaD), id17);
     EXPECT_EQ(w.rowAt(0).getText(P::XXX_CodTabellaC), "TASSO_08");  // a stored row keeps its credit side
 
-    EXPECT_TRUE(g.setCurrentColumn(P::ColStato));
+    g.setCurrentColumn(P::ColStato);
     QTest::keyClick(focus(), Qt::Key_Return);
     ASSERT_EQ(w.recordCount(), 2);
     EXPECT_EQ(g.currentRow(), 1);
@@ -358,8 +358,8 @@ TEST_F(RecalcDialogs, AListClosedWithoutAChoiceLeavesThePeriodUnchanged) {
     for (Opener opener : {F4, F4InTheEditor, CellButton}) {
         SCOPED_TRACE(opener);
         g.setFocus();
-        EXPECT_TRUE(g.setCurrentRow(0));
-        EXPECT_TRUE(g.setCurrentColumn(P::ColTabellaD));
+        g.setCurrentRow(0);
+        g.setCurrentColumn(P::ColTabellaD);
         if (opener == F4InTheEditor) g.editCurrentCell();
         ASSERT_EQ(g.isEditing(), opener == F4InTheEditor);
         if (opener == CellButton)
@@ -369,7 +369,7 @@ TEST_F(RecalcDialogs, AListClosedWithoutAChoiceLeavesThePeriodUnchanged) {
         ASSERT_TRUE(g.isDropDownOpen());
         QTest::keyClick(g.dropDownGrid(), Qt::Key_Escape);
         ASSERT_FALSE(g.isDropDownOpen());
-        EXPECT_TRUE(g.setCurrentColumn(P::ColGG));
+        g.setCurrentColumn(P::ColGG);
         QApplication::processEvents();
         EXPECT_EQ(w.rowAt(0).status(), wa::StatusRead);
         EXPECT_EQ(w.rowAt(0).getText(P::XXX_CodTabellaD), "TASSO_08");

@@ -250,7 +250,7 @@ TEST_F(RefdateWindow, RunsTheGoldenAccountIntoTheDayGrid) {
                   want.getDouble(i == n - 1 ? R::XXX_VESaldi : R::XXX_VESaldiNC));
         EXPECT_EQ(g.workArea()->rowAt(i).getDouble(R::XXX_VEPagamenti), want.getDouble(R::XXX_VEPagamenti));
     }
-    EXPECT_TRUE(g.setCurrentRow(n - 1));
+    g.setCurrentRow(n - 1);
     EXPECT_EQ(g.text(1), "TOTALI");
     EXPECT_TRUE(w->cmdFirst->isEnabled());
 
@@ -606,7 +606,7 @@ TEST_F(RefdateWindow, PopupsUnderARowWalkInDateOrderWhateverTheView) {
     QTest::mouseClick(w->Check1, Qt::LeftButton);
 
     // The bands of the debit side; Esc closes that popup first, then the movements.
-    EXPECT_TRUE(g.setCurrentRow(feb));
+    g.setCurrentRow(feb);
     ASSERT_TRUE(g.column(15).button);
     emit g.cellButtonClicked(feb, 15);
     ASSERT_TRUE(w->TDBGrid3->isVisible());
@@ -618,7 +618,7 @@ TEST_F(RefdateWindow, PopupsUnderARowWalkInDateOrderWhateverTheView) {
     EXPECT_TRUE(w->TDBGrid3->TDBGrid3D->column(3).visible);
     EXPECT_FALSE(w->TDBGrid3->TDBGrid3D->column(10).visible);
     // Another cell of the same row closes them: the credit button then opens the credit side.
-    EXPECT_TRUE(g.setCurrentColumn(16));
+    g.setCurrentColumn(16);
     EXPECT_FALSE(w->TDBGrid3->isVisible());
     ASSERT_TRUE(g.column(16).button);
     emit g.cellButtonClicked(feb, 16);
@@ -635,7 +635,7 @@ TEST_F(RefdateWindow, PopupsUnderARowWalkInDateOrderWhateverTheView) {
     EXPECT_TRUE(w->isVisible());
     // A new run takes the popups away, the capitalisation panel of the old table too.
     emit g.cellButtonClicked(mar, 7);
-    EXPECT_TRUE(g.setCurrentRow(feb));
+    g.setCurrentRow(feb);
     emit g.cellButtonClicked(feb, 1);
     ASSERT_TRUE(w->Frame1->isVisible() && w->TDBGrid1->isVisible());
     QTest::mouseClick(w->cmdOK, Qt::LeftButton);
@@ -763,7 +763,7 @@ TEST_F(RefdateWindow, PrintoutsHideTheQuarterViewWhileWriting) {
             checkShown = checkShown || !w->Check1->isHidden();
             (w->grdDataGrid1->workArea() ? gridBound : gridUnbound) = true;
         });
-        EXPECT_TRUE(w->grdDataGrid1->setCurrentRow(shown - 1));
+        w->grdDataGrid1->setCurrentRow(shown - 1);
         c.print();
         QObject::disconnect(seen);
         delete fixture::nextPreview(0);
@@ -1393,7 +1393,7 @@ TEST_F(RefdateDialog, AppliesOnlyWhatChangedAndKeepsItsEditsWhenTheSaveFails) {
         frmVORRicalcoloDataDispSet dlg;
         dlg.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-        EXPECT_TRUE(dlg.grdDataGrid1->setCurrentRow(0));
+        dlg.grdDataGrid1->setCurrentRow(0);
         emit dlg.grdDataGrid1->afterColUpdate(recalc::periodi::ColTabellaD);  // a criterion chosen again
         ASSERT_TRUE(dlg.schedule().modificati);
         QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
@@ -1494,8 +1494,8 @@ TEST_F(RefdateDialog, OffersTheGeneralRateTablesOnly) {
 
     grid::DataGrid& g = *dlg.grdDataGrid1;
     g.setFocus();
-    EXPECT_TRUE(g.setCurrentRow(0));
-    EXPECT_TRUE(g.setCurrentColumn(P::ColTabellaD));
+    g.setCurrentRow(0);
+    g.setCurrentColumn(P::ColTabellaD);
     ASSERT_TRUE(g.openDropDown());
     const wa::WorkArea& list = *g.dropDownGrid()->workArea();
     QStringList codici;
