@@ -165,6 +165,7 @@ public:
     // Puts the cursor on a cell of the current row for the user to type into, and the
     // keyboard on the grid. A Tab pressed next opens that cell rather than leaving it: a
     // user who presses Tab to reach the cell offered must not type into the one after.
+    // Nothing is offered when the cell left is refused: it keeps the keyboard.
     void offerCell(int col);
 
     // ---- cell buttons ----
