@@ -512,6 +512,31 @@ TEST_F(Preanalysis, RowStatesFollowTypingDeletingAndRestoring) {
     EXPECT_FALSE(w->bElaborato());
 }
 
+// A double click on another row while the cell being typed is refused: the move to that
+// row is refused, so the verb marks neither row, and the refused cell keeps its edit.
+TEST_F(Preanalysis, ADoubleClickOnAnotherRowWhileACellIsRefusedMarksNoRow) {
+    storeRow(0, d(2010, 3, 1), 100, 1);
+    storeRow(0, d(2010, 3, 11), 300, 2);
+    storeRow(0, d(2010, 3, 31), 50, 3);
+    ASSERT_TRUE(open());
+    grid::DataGrid* g = w->grdDataGrid1();
+    const auto& a = w->numeri();
+    g->setFocus();
+    EXPECT_TRUE(g->setCurrentRow(0));
+    EXPECT_TRUE(g->setCurrentColumn(2));
+    g->editCurrentCell();
+    g->setCurrentCellText(QStringLiteral("0"));
+    ASSERT_FALSE(g->commitEdit());
+    prompt.clear();
+    prompt.queueAnswer(prompt::Yes);
+    emit g->rowDoubleClicked(2);
+    QApplication::processEvents();
+    EXPECT_EQ(status(a, 0), 1);
+    EXPECT_EQ(status(a, 2), 1);
+    EXPECT_EQ(g->currentRow(), 0);
+    EXPECT_TRUE(g->isEditing());
+}
+
 // "Aggiungi" starts the new row on its date, wherever the cursor stood; Esc leaves the
 // cell being typed; a second Esc asks the main window for a close the window does not
 // offer; once closed by its close box, the status bar shows the account's own movements
