@@ -109,7 +109,7 @@ public:
     // Picks up the rows added, removed, sorted or rewritten through the work area and
     // moves to its current row (staying put when the cursor is at BOF/EOF). False when
     // the check of the pending cell left refused the move, as for setCurrentRow().
-    bool syncFromWorkArea();
+    [[nodiscard]] bool syncFromWorkArea();
     // The same where no check can refuse the move: nothing pending (right after the window
     // itself bound, reloaded or rewrote the rows in a verb past the commit step, a grid
     // that takes no edits), or a window that checks no cell it leaves. Never refused; an
@@ -157,8 +157,8 @@ public:
     int currentColumn() const;  // -1 when none
     // False when the move was not made: the current cell is pending and its check
     // refused (the cell is back in edit), or there is no such cell.
-    bool setCurrentRow(int row);
-    bool setCurrentColumn(int col);
+    [[nodiscard]] bool setCurrentRow(int row);
+    [[nodiscard]] bool setCurrentColumn(int col);
     // Places the cursor where no check can refuse it, as syncReloaded() does, with no cell
     // in edit (asserted); col -1 keeps the current column. Never refused.
     void placeCursor(int row, int col = -1);
