@@ -318,7 +318,7 @@ void frmVORDB::DB_Ricerca() {
     list->setValue(DBTotale, true);
     m_list = list;
     m_grid->setWorkArea(m_list);
-    m_grid->setCurrentRow(m_list->recordCount() - 1);
+    m_grid->placeCursor(m_list->recordCount() - 1);
     busy(false, 0);
 }
 
@@ -328,14 +328,14 @@ void frmVORDB::DB_Allinea() {
     int i = 0;
     try {
         for (; i < m_list->recordCount(); ++i) {
-            m_grid->setCurrentRow(i);
+            m_grid->placeCursor(i);
             m_list->setAbsolutePosition(i);
             if (m_list->value(DBCheck).toBool() && !m_list->value(DBTotale).toBool()) {
                 // The dark lamp while the row is worked on; a file not opened, or without
                 // a version row, keeps the lamp it had.
                 const vb::Variant before = m_list->value(DBStatus);
                 m_list->setValue(DBStatus, 0);
-                m_grid->syncFromWorkArea();
+                m_grid->syncReloaded();
                 std::optional<int> lamp;
                 try {
                     lamp = database::alignDatabase(folder, m_list->getText(DBFile));
@@ -346,21 +346,21 @@ void frmVORDB::DB_Allinea() {
                 }
                 m_list->setAbsolutePosition(i);
                 m_list->setValue(DBStatus, lamp ? vb::Variant(*lamp) : before);
-                m_grid->syncFromWorkArea();
+                m_grid->syncReloaded();
             }
             m_progress->setValue(i + 1);
             QCoreApplication::processEvents();
         }
     } catch (const vb::Error& e) {
         // The alignment ends here; the rows already done keep their lamps.
-        m_grid->syncFromWorkArea();
+        m_grid->syncReloaded();
         endAfterFailure(e.description() + QStringLiteral("\r\nin Ruriridomento DataBase ") +
                         m_list->valueAt(i, DBCodice).toString());
         return;
     }
-    m_grid->syncFromWorkArea();
+    m_grid->syncReloaded();
     if (m_list->recordCount() > 0)
-        m_grid->setCurrentRow(0);
+        m_grid->placeCursor(0);
     busy(false, 0);
 }
 
@@ -390,13 +390,13 @@ void frmVORDB::DB_Controlla() {
         }
     } catch (const vb::Error& e) {
         // Any other failure ends the check.
-        m_grid->syncFromWorkArea();
+        m_grid->syncReloaded();
         endAfterFailure(e.description() + QStringLiteral("\r\nin Controllo DataBase ") + codice);
         return;
     }
-    m_grid->syncFromWorkArea();
+    m_grid->syncReloaded();
     if (m_list->recordCount() > 0)
-        m_grid->setCurrentRow(0);
+        m_grid->placeCursor(0);
     busy(false, 0);
 }
 

@@ -423,7 +423,7 @@ void frmVORDBCompatta::DB_Ricerca() {
 void frmVORDBCompatta::setTicked(int row, bool ticked) {
     const bool was = m_list->valueAt(row, DBCheck).toBool();
     m_list->setValueAt(row, DBCheck, ticked);
-    m_grid->syncFromWorkArea();
+    m_grid->syncReloaded();
     if (was != ticked) {
         const double size = m_list->valueAt(row, DBMovimenti).toDouble();
         m_nSelezionati += ticked ? 1 : -1;
@@ -469,7 +469,7 @@ void frmVORDBCompatta::cmdCompattaTutti_Click() {
     m_check1->setChecked(false);
     for (int i = 0; i < m_list->recordCount(); ++i)
         m_list->setValueAt(i, DBCheck, true);
-    m_grid->syncFromWorkArea();
+    m_grid->syncReloaded();
     recount();
     cmdCompatta_Click();
 }
@@ -515,7 +515,7 @@ int frmVORDBCompatta::DB_Compatta() {
         for (std::size_t k = 0; k < rows.size(); ++k)
             if (r.added[k])
                 m_list->setValueAt(rows[k], DBCheck, false);
-        m_grid->syncFromWorkArea();
+        m_grid->syncReloaded();
         const QString codice = r.failedItem >= 0 && r.failedItem < static_cast<int>(rows.size())
                                    ? m_list->valueAt(rows[static_cast<std::size_t>(r.failedItem)], DBCodice).toString()
                                    : QString();
@@ -540,7 +540,7 @@ int frmVORDBCompatta::DB_Compatta() {
     for (std::size_t k = 0; k < rows.size(); ++k)
         if (r.added[k])
             m_list->setValueAt(rows[k], DBCheck, false);  // archived: no longer ticked
-    m_grid->syncFromWorkArea();
+    m_grid->syncReloaded();
     m_elenco = r.elenco;
     m_labels[2]->setText(QStringLiteral("File ") + sNomeFile() + QStringLiteral(" (") +
                          vb::Format(static_cast<double>(QFileInfo(archive).size()) / 1024.0, u"##,###,##0.00") +

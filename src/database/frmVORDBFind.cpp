@@ -364,7 +364,7 @@ void frmVORDBFind::filterChanged(int col) {
                 m_list->setFilter(r.predicate);
             else
                 m_list->clearFilter();
-            m_grid->syncFromWorkArea();
+            m_grid->syncReloaded();
             if (m_list->recordCount() > 0) {
                 m_filters->editCell(col);
                 return;
@@ -390,7 +390,7 @@ void frmVORDBFind::FilterClear() {
     m_filters->clearAll();
     if (m_list) {
         m_list->clearFilter();
-        m_grid->syncFromWorkArea();
+        m_grid->syncReloaded();
     }
 }
 
@@ -404,7 +404,7 @@ void frmVORDBFind::Tabella_Ordina(int col) {
         bool& descending = m_descending[static_cast<std::size_t>(col)];
         descending = !descending;
         m_list->sort({{static_cast<int>(kColumns[col].field), descending}});
-        m_grid->syncFromWorkArea();
+        m_grid->syncReloaded();
         m_grid->setSortMark(col, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     } catch (const vb::Error& e) {
         // The table's line closes the text: no line break after it.
@@ -424,7 +424,7 @@ void frmVORDBFind::groupingChanged() {
         m_list->clearSort();
     else
         m_list->sort(keys);
-    m_grid->syncFromWorkArea();
+    m_grid->syncReloaded();
 }
 
 void frmVORDBFind::Check1_Click() {

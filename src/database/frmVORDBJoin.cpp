@@ -342,7 +342,7 @@ bool frmVORDBJoin::Movimenti_DBOpen() {
 void frmVORDBJoin::setTicked(int row, bool ticked) {
     m_list->setAbsolutePosition(row);
     m_list->setValue(DBCheck, ticked);
-    m_grid->syncFromWorkArea();
+    m_grid->syncReloaded();
     ticksChanged();
 }
 
@@ -408,7 +408,7 @@ void frmVORDBJoin::DB_Unisci() {
                                             QFileInfo(from).fileName() + CrLf);
                     });
                 m_list->setValueAt(i, DBStatus, static_cast<int>(status));
-                m_grid->syncFromWorkArea();
+                m_grid->syncReloaded();
                 QCoreApplication::processEvents();
             }
             m_progress1->setValue(i + 1);
@@ -416,7 +416,7 @@ void frmVORDBJoin::DB_Unisci() {
         merge.finish();
         QApplication::restoreOverrideCursor();
         m_list->moveFirst();
-        m_grid->syncFromWorkArea();
+        m_grid->syncReloaded();
         m_busy = false;
     } catch (const vb::Error& e) {
         m_busy = false;
@@ -425,7 +425,7 @@ void frmVORDBJoin::DB_Unisci() {
         const int row = m_list->absolutePosition();
         const QString code = row >= 0 ? m_list->valueAt(row, DBCodice).toString() : QString();
         showStatuses();
-        m_grid->syncFromWorkArea();
+        m_grid->syncReloaded();
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
                         e.description() + CrLf + QStringLiteral("in Join DataBase ") + code);
     }

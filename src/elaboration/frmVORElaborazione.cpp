@@ -284,11 +284,11 @@ void frmVORElaborazione::build() {
             riepiloghi(this, m_results, m_options.nDivisore, m_options.nTipoElaborazione, m_options.bAnnoCivile);
     });
     connect(cmdFirst, &QPushButton::clicked, this, [this] {
-        if (grdDataGrid1->workArea() && grdDataGrid1->workArea()->recordCount() > 0) grdDataGrid1->setCurrentRow(0);
+        if (grdDataGrid1->workArea() && grdDataGrid1->workArea()->recordCount() > 0) grdDataGrid1->placeCursor(0);
     });
     connect(cmdLast, &QPushButton::clicked, this, [this] {
         if (const auto& area = grdDataGrid1->workArea(); area && area->recordCount() > 0)
-            grdDataGrid1->setCurrentRow(area->recordCount() - 1);
+            grdDataGrid1->placeCursor(area->recordCount() - 1);
     });
     connect(grdDataGrid1, &grid::DataGrid::cellButtonClicked, this,
             [this](int, int c) { grdDataGrid1_ButtonClick(c); });
@@ -814,7 +814,7 @@ void frmVORElaborazione::stampa(Scalare kind) {
         // where the write stopped.
         if (kind != Scalare::Riassunto && kind != Scalare::Progressivi) {
             bindResults();
-            if (written < r.rstWorkArea->recordCount()) grdDataGrid1->setCurrentRow(written);
+            if (written < r.rstWorkArea->recordCount()) grdDataGrid1->placeCursor(written);
         }
         prompt::showError(e, operation);
         return;

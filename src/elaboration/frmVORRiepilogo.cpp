@@ -272,7 +272,7 @@ frmVORRiepilogo::frmVORRiepilogo(QWidget* parent)
         key = 0;
         if (!TDBGrid1->workArea() || !TDBGrid1->commitEdit()) return;
         const int n = TDBGrid1->workArea()->recordCount();
-        if (n > 0) TDBGrid1->setCurrentRow((TDBGrid1->currentRow() + 1) % n);
+        if (n > 0) TDBGrid1->placeCursor((TDBGrid1->currentRow() + 1) % n);
     });
 
     m_campi = new shell::FieldValidation(this, [this](QWidget* box) { return Valida(box); });

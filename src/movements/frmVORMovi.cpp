@@ -619,7 +619,7 @@ void frmVORMovi::Edit() {
         m_rows->moveFirst();
         if (!m_rows->find([id](const wa::RowRef& r) { return r.getInt(Movi::XXX_ID) == id; }))
             m_rows->moveLast();
-        m_grid->syncFromWorkArea();
+        m_grid->syncReloaded();  // the month just read, or a verb past the commit step
     }
     m_lblID = 0;
     setSaveState(m_bSalva);
@@ -633,9 +633,10 @@ void frmVORMovi::AddNew() {
         m_bEditFlag = false;
         Movimenti_AggiungiRiga(*m_mese, m_modello, m_nGiornoValutaNuovo, m_picker->Value().month(),
                                m_picker->Value().year());
-        m_grid->syncFromWorkArea();
+        // Added by a verb past the commit step, or by Enter once its cell passed the check.
+        m_grid->syncReloaded();
         if (m_grid->currentColumn() < 0)
-            m_grid->setCurrentColumn(ColGiorno);
+            m_grid->placeCursor(m_grid->currentRow(), ColGiorno);
         setSaveState(m_bSalva);
         m_grid->setAllowEdits(true);
     } catch (const vb::Error& e) {
@@ -657,7 +658,7 @@ void frmVORMovi::Delete() {
             m_rows->moveNext();
         else
             m_rows->moveFirst();
-        m_grid->syncFromWorkArea();
+        m_grid->syncReloaded();  // the row's cells went with it
         // The month-end labels follow the totals at once: they would still count the
         // removed row until the next commit.
         mostraFineMese();
@@ -1016,8 +1017,8 @@ void frmVORMovi::vaiA(long long numero, vb::Date data) {
         // Found in the month shown: the grid stands on it, nothing is read again.
         for (int r = 0; r < m_rows->recordCount(); ++r)
             if (m_rows->rowAt(r).getInt(Movi::XXX_ID) == numero) {
-                m_grid->setCurrentRow(r);
-                m_grid->setFocus();
+                if (m_grid->setCurrentRow(r))
+                    m_grid->setFocus();
                 return;
             }
         m_bDataCambiata = true;  // stored since the month was read: read it again
@@ -1071,11 +1072,12 @@ bool frmVORMovi::righeValide() {
             m_grid->tableModel()->setValue(r, ColAnnoV, vb::Variant(int(vb::Val(*e.anno))));
         if (e.colonna < 0)
             continue;
-        m_grid->setCurrentRow(r);
-        m_grid->setCurrentColumn(e.colonna);
-        m_grid->setFocus();
-        m_grid->editCurrentCell();
-        selectWholeCell();
+        // Not into another cell than the refused one: a cell left refused keeps the keyboard.
+        if (m_grid->setCurrentRow(r) && m_grid->setCurrentColumn(e.colonna)) {
+            m_grid->setFocus();
+            m_grid->editCurrentCell();
+            selectWholeCell();
+        }
         return false;
     }
     return true;
@@ -1136,7 +1138,7 @@ void frmVORMovi::onBeforeRowColChange(bool& cancel) {
     if (next >= 0 && isAmount(next) && !m_grid->column(next).visible)
         next += m_bLire ? -2 : 2;
     if (next >= 0)
-        m_grid->setCurrentColumn(next);
+        m_grid->placeCursor(m_grid->currentRow(), next);  // the check's own move
     if (e.cancel) {
         cancel = true;
         QTimer::singleShot(0, m_grid, [this] {
@@ -1219,18 +1221,18 @@ void frmVORMovi::onKeyColumn(int& key) {
         }
     } else if (col == ColNote && (m_bAddNewFlag || m_bEditFlag)) {
         key = 0;
-        if (!m_grid->commitEdit())
+        // The note meets its check before the row is confirmed and the next one stood on, or added.
+        if (!m_grid->finishEdit())
             return;
         Rurirido();
         if (!m_rows)
             return;
         const int next = m_grid->currentRow() + 1;
-        if (next < m_rows->recordCount()) {
-            m_grid->setCurrentRow(next);
-        } else {
+        if (next < m_rows->recordCount())
+            m_grid->placeCursor(next);
+        else
             AddNew();
-        }
-        m_grid->setCurrentColumn(ColGiorno);
+        m_grid->placeCursor(m_grid->currentRow(), ColGiorno);
         m_grid->editCurrentCell();
         selectWholeCell();
     }

@@ -335,7 +335,7 @@ void frmVORMoviSaldi::Elaborazione_Saldo() {
     } catch (const vb::Error& e) {
         bar.finished();
         QApplication::restoreOverrideCursor();
-        TDBGrid1->syncFromWorkArea();
+        TDBGrid1->syncReloaded();
         // The list and its marks stay those the result grid shows: a new, unmarked list
         // behind it would make "&Correggi" silently correct nothing of what is marked.
         prompt::showError(e, QStringLiteral("Elaborazione del Saldo"));
@@ -343,7 +343,7 @@ void frmVORMoviSaldi::Elaborazione_Saldo() {
     }
     nSelezionati = 0;
     rstControllo = std::make_shared<wa::WorkArea>(m_saldo.controllo);
-    TDBGrid1->syncFromWorkArea();
+    TDBGrid1->syncReloaded();
     // The toggle runs once on the new list, from the caption the last display left: after
     // it the list shows every row, or only the red ones when the caption read "Solo &Rossi".
     if (rstControllo->recordCount() > 0) {
@@ -418,7 +418,7 @@ void frmVORMoviSaldi::cmdFiltro_Click() {
         rstControllo->clearFilter();
         cmdFiltro->setText(kRossi);
     }
-    grdDataGrid1->syncFromWorkArea();
+    grdDataGrid1->syncReloaded();
 }
 
 void frmVORMoviSaldi::segnoCambiato(int col) {
@@ -433,7 +433,7 @@ void frmVORMoviSaldi::segnoCambiato(int col) {
         if (rstControllo->getBool(altro)) {
             rstControllo->setBool(altro, false);
             --nSelezionati;
-            grdDataGrid1->syncFromWorkArea();
+            grdDataGrid1->syncReloaded();
         }
         ++nSelezionati;
     } else {

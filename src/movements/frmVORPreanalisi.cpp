@@ -341,7 +341,7 @@ void frmVORPreanalisi::connectGrid(grid::DataGrid* g, bool charges) {
             prompt::Yes)
             return false;
         // Yes runs the row's verb, which marks it and moves on to the next row.
-        g->setCurrentRow(row);
+        if (!g->setCurrentRow(row)) return false;  // the cell left keeps the keyboard
         if (charges)
             deleted ? CBXRipristina() : CBXDelete();
         else
@@ -555,7 +555,7 @@ void frmVORPreanalisi::markRow(wa::WorkArea& area, wa::RowStatus status, const c
         area.setStatus(status);
         area.moveNext();
         if (area.eof()) area.moveFirst();
-        g->syncFromWorkArea();
+        g->syncReloaded();
         g->viewport()->update();
     } catch (const vb::Error& e) {
         support::Messaggi().Messaggio(QStringLiteral("MG"), 2025, formName() + QLatin1String(verb),
@@ -585,7 +585,7 @@ void frmVORPreanalisi::Edit() {
         AddNew();
     } else {
         m_numeri->moveFirst();
-        m_grid->syncFromWorkArea();
+        m_grid->syncReloaded();
     }
     setSaveState(m_bSalva);
 }
@@ -601,7 +601,7 @@ void frmVORPreanalisi::EditCBX() {
         m_bMantieniRigaCBX = false;
     } else {
         m_cbx->moveFirst();
-        m_gridCBX->syncFromWorkArea();
+        m_gridCBX->syncReloaded();
     }
     setSaveState(m_bSalva);
 }
@@ -618,8 +618,8 @@ void frmVORPreanalisi::AddNew() {
         w.setValueAt(w.absolutePosition(), f, vb::Variant(0.0));
     w.setText(Num::Descrizione, QString());
     w.setStatus(wa::StatusNew);
-    m_grid->syncFromWorkArea();
-    m_grid->setCurrentColumn(NData);  // a new row starts on its date
+    m_grid->syncReloaded();
+    m_grid->placeCursor(m_grid->currentRow(), NData);  // a new row starts on its date
     setSaveState(m_bSalva);
     m_grid->setAllowEdits(true);
 }
@@ -636,8 +636,8 @@ void frmVORPreanalisi::AddNewCBX() {
         w.setValueAt(w.absolutePosition(), f, vb::Variant(0.0));
     w.setText(Cbx::Descrizione, QString());
     w.setStatus(wa::StatusNew);
-    m_gridCBX->syncFromWorkArea();
-    m_gridCBX->setCurrentColumn(CData);
+    m_gridCBX->syncReloaded();
+    m_gridCBX->placeCursor(m_gridCBX->currentRow(), CData);
     setSaveState(m_bSalva);
     m_gridCBX->setAllowEdits(true);
 }
@@ -763,9 +763,9 @@ void frmVORPreanalisi::onKey(grid::DataGrid* g, bool charges, int& key) {
             else
                 AddNew();
         } else {
-            g->syncFromWorkArea();
+            g->syncReloaded();
         }
-        g->setCurrentColumn(0);
+        if (!g->setCurrentColumn(0)) return;
         g->editCurrentCell();
         (charges ? m_frameCBX : m_frame)->selectCellText();
     } catch (const vb::Error& e) {
@@ -809,7 +809,8 @@ void frmVORPreanalisi::registraData(vb::Date data) {
     const QString text = vb::Format(data, QStringLiteral("dd/mm/yyyy"));
     g->setFocus();  // the charge grid keeps its row: the date button asked so
     g->setAllowEdits(true);
-    g->setCurrentColumn(0);
+    // Not into a cell whose refused value keeps the keyboard.
+    if (!g->setCurrentColumn(0)) return;
     g->editCurrentCell();
     if (!g->isEditing()) return;
     g->setCurrentCellText(text);
@@ -842,13 +843,13 @@ void frmVORPreanalisi::cmdElabora_Click() {
     } catch (const vb::Error& e) {
         busy.reset();
         m_progress->hide();
-        m_grid->syncFromWorkArea();
-        m_gridCBX->syncFromWorkArea();
+        m_grid->syncReloaded();
+        m_gridCBX->syncReloaded();
         errorBox(e, QStringLiteral("Elaborazione Movimenti"));
         return;
     }
-    m_grid->syncFromWorkArea();
-    m_gridCBX->syncFromWorkArea();
+    m_grid->syncReloaded();
+    m_gridCBX->syncReloaded();
     if (esito == preanalisi::Esito::NessunMovimento) {
         critical(QStringLiteral("Nessun Movimento Disponibile - Impossibile Proseguire"));  // still the hourglass
         busy.reset();
@@ -877,8 +878,8 @@ void frmVORPreanalisi::Update() {
     } catch (const vb::Error& e) {
         m_progress->hide();
         // Nothing was stored: the rows stay as typed, in date order, with their states.
-        m_grid->syncFromWorkArea();
-        m_gridCBX->syncFromWorkArea();
+        m_grid->syncReloaded();
+        m_gridCBX->syncReloaded();
         modVORMain::setSalva_Button(m_bSalva);
         m_bOccupato = false;
         errorBox(e, QStringLiteral("Salvataggio Movimenti"));
@@ -921,14 +922,14 @@ void frmVORPreanalisi::cmdCrea_Click() {
         busy.reset();
         m_progress->hide();
         m_bOccupato = false;
-        m_grid->syncFromWorkArea();
-        m_gridCBX->syncFromWorkArea();
+        m_grid->syncReloaded();
+        m_gridCBX->syncReloaded();
         errorBox(e, QStringLiteral("Creazione Movimenti"));
         setSaveState(m_bSalva);
         return;
     }
-    m_grid->syncFromWorkArea();
-    m_gridCBX->syncFromWorkArea();
+    m_grid->syncReloaded();
+    m_gridCBX->syncReloaded();
     prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
                     QStringLiteral("Creazione Movimenti Completata, %1 Movimenti Creati\r\n").arg(n));
     setSaveState(m_bSalva);

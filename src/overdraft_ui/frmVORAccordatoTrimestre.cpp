@@ -76,8 +76,7 @@ void frmVORAccordatoTrimestre::activated() {
     if (!id) return;
     for (int pos = 0; pos < m_accordato->recordCount(); ++pos) {
         if (m_accordato->rowAt(pos).getInt(XXX_ID) != *id) continue;
-        grdDataGrid1->setCurrentRow(pos);
-        if (colonna >= 0) grdDataGrid1->setCurrentColumn(colonna);
+        grdDataGrid1->placeCursor(pos, colonna);
         break;
     }
 }
@@ -112,6 +111,6 @@ void frmVORAccordatoTrimestre::copiaPrecedente(int row) {
     m_accordato->setValueAt(row, XXX_VEAccordato, euro);
     m_accordato->setValueAt(row, XXX_VLAccordato, currency::EuroInLire(euro));
     m_accordato->setStatusAt(row, stato);
-    grdDataGrid1->syncFromWorkArea();
+    grdDataGrid1->syncReloaded();
     setModified(true);
 }

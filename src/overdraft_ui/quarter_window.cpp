@@ -341,8 +341,8 @@ void QuarterWindow::running(bool on) {
 void QuarterWindow::amountLeftInEdit() {
     if (!grdDataGrid1->isEditing()) return;
     const QScopedValueRollback quiet(m_quiet, true);
-    // A move in code commits the edit and drops it when the check refuses it.
-    grdDataGrid1->syncFromWorkArea();
+    // Syncing commits the edit and drops it when the check refuses it.
+    grdDataGrid1->syncReloaded();
 }
 
 bool QuarterWindow::Calcola(engine::ProgressSink& progress) {
@@ -406,7 +406,7 @@ void QuarterWindow::Griglia_Visualizza() {
         mostraTotali();
         if (m_accordato && m_accordato->recordCount() > 0) {
             m_accordato->moveFirst();
-            grdDataGrid1->syncFromWorkArea();
+            grdDataGrid1->syncReloaded();
         }
         // Back to the centre of the main window after every view.
         modVORComune::Form_Centra(this, true);
@@ -448,7 +448,7 @@ void QuarterWindow::importoCambiato(int col) {
         m_accordato->setValueAt(pos, lire, currency::EuroInLire(v));
     }
     m_accordato->setStatusAt(pos, wa::StatusChanged);
-    grdDataGrid1->syncFromWorkArea();
+    grdDataGrid1->syncReloaded();
     // The table keeps no CMS: a typed CMS is not a change its save can keep.
     if (!cms) setModified(true);
 }

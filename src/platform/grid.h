@@ -67,9 +67,6 @@
 //
 // Widths are pixels. The grid keeps no settings: windows read widths from the
 // settings store into the columns and write back what columnWidthChanged reports.
-// It reports the user's resizes only: a width set in code (setColumns, setColumn,
-// setColumnWidth) is the program's, and remembered as the user's it would take the
-// place of the width the user gave.
 
 #include "platform/grid_column.h"
 #include "platform/workarea.h"
@@ -112,7 +109,7 @@ public:
     // Picks up the rows added, removed, sorted or rewritten through the work area and
     // moves to its current row (staying put when the cursor is at BOF/EOF). False when
     // the check of the pending cell left refused the move, as for setCurrentRow().
-    bool syncFromWorkArea();
+    [[nodiscard]] bool syncFromWorkArea();
     // The same where no check can refuse the move: nothing pending (right after the window
     // itself bound, reloaded or rewrote the rows in a verb past the commit step, a grid
     // that takes no edits), or a window that checks no cell it leaves. Never refused; an
@@ -130,9 +127,6 @@ public:
     void setColumnVisible(int col, bool visible);
     void setColumnLocked(int col, bool locked);
     void setColumnResizable(int col, bool resizable);
-    // In place of QTableView's: the column shows the width and keeps it when rows are
-    // bound again; not reported by columnWidthChanged.
-    void setColumnWidth(int col, int width);
     // The mark shown in a heading, set by the window that sorts; col -1 shows none.
     // Binding a work area takes it off: the new rows are in their own order.
     void setSortMark(int col, Qt::SortOrder order);
@@ -163,14 +157,15 @@ public:
     int currentColumn() const;  // -1 when none
     // False when the move was not made: the current cell is pending and its check
     // refused (the cell is back in edit), or there is no such cell.
-    bool setCurrentRow(int row);
-    bool setCurrentColumn(int col);
+    [[nodiscard]] bool setCurrentRow(int row);
+    [[nodiscard]] bool setCurrentColumn(int col);
     // Places the cursor where no check can refuse it, as syncReloaded() does, with no cell
     // in edit (asserted); col -1 keeps the current column. Never refused.
     void placeCursor(int row, int col = -1);
     // Puts the cursor on a cell of the current row for the user to type into, and the
     // keyboard on the grid. A Tab pressed next opens that cell rather than leaving it: a
     // user who presses Tab to reach the cell offered must not type into the one after.
+    // Nothing is offered when the cell left is refused: it keeps the keyboard.
     void offerCell(int col);
 
     // ---- cell buttons ----

@@ -302,7 +302,10 @@ void showRecordSelectors(DataGrid* grid) {
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, selectors,
                      [selectors] { selectors->viewport()->update(); });
     // a click on a selector makes its row current, as a click on one of its cells
-    QObject::connect(selectors, &QHeaderView::sectionClicked, grid, [grid](int row) { grid->setCurrentRow(row); });
+    QObject::connect(selectors, &QHeaderView::sectionClicked, grid, [grid](int row) {
+        // refused, the cell left keeps the keyboard and nothing else follows the click
+        (void)grid->setCurrentRow(row);
+    });
 }
 
 // ---- paged view ----
@@ -319,8 +322,9 @@ PagedView::PagedView(DataGrid* grid, QWidget* parent)
     horizontalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     connect(selectionModel(), &QItemSelectionModel::currentColumnChanged, this, [this](const QModelIndex& current) {
-        if (current.isValid() && current.column() != m_grid->currentRow())
-            m_grid->setCurrentRow(current.column());
+        // a move the grid refused leaves the view on the grid's row
+        if (current.isValid() && current.column() != m_grid->currentRow() && !m_grid->setCurrentRow(current.column()))
+            followGrid();
     });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { followGrid(); });
     connect(m_transposed, &QAbstractItemModel::modelReset, this, [this] { followGrid(); });

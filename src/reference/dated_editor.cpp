@@ -154,7 +154,9 @@ void DatedEditor::saveFailed(const vb::Error& e) {
 }
 
 void DatedEditor::rowAppended() {
-    m_grid->syncFromWorkArea();
+    // A row is appended only where nothing is pending: a verb past the commit step, an
+    // empty table, or Enter once its cell passed the check.
+    m_grid->syncReloaded();
     if (!m_appendMarksModified) return;
     setModified(true);
     if (!saveState()) setSaveState(true);

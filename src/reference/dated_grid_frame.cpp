@@ -72,7 +72,7 @@ void GridFrame::selectCellText() {
 
 void GridFrame::refuse(int column, bool beep) {
     if (beep) QApplication::beep();
-    if (column >= 0) m_grid->setCurrentColumn(column);
+    if (column >= 0 && !m_grid->setCurrentColumn(column)) return;  // the cell left keeps the keyboard
     m_grid->editCurrentCell();
     selectCellText();
 }

@@ -136,7 +136,7 @@ void frmVORCausali::Causali_Ordina(int column) {
         const bool descending = m_sortDescending[std::size_t(column)] = !m_sortDescending[std::size_t(column)];
         m_area->sort({{kFieldOf[column], descending}});
         m_grid->setSortMark(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-        m_grid->syncFromWorkArea();
+        m_grid->syncReloaded();
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Ordinamento Tabella Causali"));
     }
@@ -165,7 +165,7 @@ void frmVORCausali::AddNew() {
         m_area->setValue(causali::Codice, causali::newCode(vb::Now()));
         m_area->setValue(causali::TMB_Segno, QStringLiteral("="));
         m_area->setValue(causali::TMB_Operazione, true);
-        m_grid->syncFromWorkArea();
+        m_grid->syncReloaded();
         m_grid->offerCell(ColDescrizione);
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Aggiunta di una Causale"));
@@ -206,7 +206,7 @@ void frmVORCausali::Delete() {
         // rows' unsaved changes.
         m_area->setAbsolutePosition(row);
         m_area->deleteRow();
-        m_grid->syncFromWorkArea();
+        m_grid->syncReloaded();
     } catch (const vb::Error& e) {
         support::Messaggi().Messaggio(QStringLiteral("MG"), 2025, formName() + QStringLiteral(".Delete Causale\r\n"),
                                       vb::Str(double(e.number())) + QLatin1Char(' ') + e.description(), QString());
@@ -225,7 +225,7 @@ void frmVORCausali::Update() {
         Causali_Carica();
     } catch (const vb::Error& e) {
         QApplication::restoreOverrideCursor();
-        m_grid->syncFromWorkArea();  // rows the save dropped as blank
+        m_grid->syncReloaded();  // rows the save dropped as blank
         prompt::showError(e, QStringLiteral("Scrittura Tabella Causali"));
     }
 }
@@ -281,7 +281,7 @@ void frmVORCausali::connectGrid() {
             if (!m_grid->commitEdit()) return;
             const int next = m_grid->currentRow() + 1;
             if (next < m_area->recordCount()) {
-                m_grid->setCurrentRow(next);
+                m_grid->placeCursor(next);
                 m_grid->offerCell(ColDescrizione);
             } else {
                 AddNew();

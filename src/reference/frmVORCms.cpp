@@ -232,9 +232,11 @@ void frmVORCms::enterPressed(int& key) {
         frame()->refuse(-1, false);
         return;
     }
+    // The cell left meets its check before the next row is stood on, or added.
+    if (!g->finishEdit()) return;
     m_area->moveNext();
     if (m_area->eof()) appendRow();
     m_editedColumn = -1;
-    g->syncFromWorkArea();
+    g->syncReloaded();
     g->offerCell(1);
 }

@@ -54,7 +54,7 @@ frmVORFidi::frmVORFidi(QWidget* parent) : DatedEditor(kSettings, parent) {
         if (col == ColLire) m_area->setDouble(fidi::XXX_VEFido, currency::LireInEuro(m_area->getDouble(fidi::XXX_VLFido)));
         if (col == ColEuro) m_area->setDouble(fidi::XXX_VLFido, currency::EuroInLire(m_area->getDouble(fidi::XXX_VEFido)));
         m_area->setBool(fidi::Digitata, true);
-        m_grid->syncFromWorkArea();
+        m_grid->syncReloaded();
         setModified(true);
     };
     connect(g, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) {
@@ -90,6 +90,6 @@ void frmVORFidi::enterPressed(int& key) {
     m_lastConfirmed = m_area->getDate(fidi::XXX_DataRuriridomento);
     m_area->moveNext();
     if (m_area->eof()) appendRow();
-    g->syncFromWorkArea();
+    g->syncReloaded();
     g->offerCell(ColData);
 }

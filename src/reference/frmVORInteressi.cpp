@@ -475,7 +475,9 @@ void frmVORInteressi::RigaTassi_Aggiungi() {
         const vb::Date from =
             bandrows::BandRowChecker::nextRowDate(m_rows->recordCount() == 0, m_dUltimaVariazione, vb::Today());
         appendRow(*m_rows, from, m_RigaCopiata);
-        m_rowsGrid->syncFromWorkArea();
+        // Added to rows just read, on the focus coming into no rows, or by Enter once its
+        // cell passed the check: nothing is pending.
+        m_rowsGrid->syncReloaded();
         m_bTassiModificati = true;
         setModified(true);
         markHeaderChanged();
@@ -538,7 +540,7 @@ void frmVORInteressi::AddNew() {
         const QScopedValueRollback<bool> loading(m_loadingList, true);
         addHeader(*m_headers, code);
         m_headerGrid->setWorkArea(m_headers);
-        m_headerGrid->syncFromWorkArea();
+        m_headerGrid->syncReloaded();  // a verb: past the commit step
     }
     m_txtCodice->setText(code);
     m_txtDescrizione->clear();
@@ -622,7 +624,7 @@ bool frmVORInteressi::descrizioneVerifica() {
     {
         // Back to the description of the same header: its rows stay as typed.
         const QScopedValueRollback<bool> staying(m_loadingList, true);
-        m_headerGrid->setCurrentColumn(HDescrizione);
+        if (!m_headerGrid->setCurrentColumn(HDescrizione)) return false;  // the cell left keeps the keyboard
     }
     {
         // Sent to the header for its description: the rates are no more left than saved.
@@ -642,7 +644,7 @@ bool frmVORInteressi::descrizioniPresenti() {
         if (pos == m_rowsOwner || !m_bTassiModificati) {
             if (pos != m_headers->absolutePosition()) {
                 m_headers->setAbsolutePosition(pos);
-                m_headerGrid->syncFromWorkArea();
+                if (!m_headerGrid->syncFromWorkArea()) return false;  // the cell left keeps the keyboard
             }
             descrizioneVerifica();
         } else {
@@ -699,7 +701,7 @@ void frmVORInteressi::connectHeaderGrid() {
         }
         // Any other goes on to the next table, after the last to the first, and its rates.
         m_headers->setAbsolutePosition((m_headers->absolutePosition() + 1) % m_headers->recordCount());
-        g->syncFromWorkArea();
+        (void)g->syncFromWorkArea();  // refused, the header left keeps the keyboard
     });
     m_headerFrame->mayToggle = [this](int row) { return m_headers->rowAt(row).getInt(Tipo) == 0; };
     m_headerFrame->toggled = [this](int) { setModified(true); };
@@ -859,6 +861,8 @@ void frmVORInteressi::enterPressed(int& key) {
         g->editCurrentCell();
         return;
     }
+    // The cell left meets its check before the next row is stood on, or added.
+    if (!g->finishEdit()) return;
     m_RigaCopiata = bandsOf(*m_rows);
     m_rows->moveNext();
     if (m_rows->eof()) {
@@ -869,6 +873,6 @@ void frmVORInteressi::enterPressed(int& key) {
         }
     }
     m_editedColumn = -1;
-    g->syncFromWorkArea();
+    g->syncReloaded();
     g->offerCell(1);
 }

@@ -129,6 +129,6 @@ void frmVORParametri::enterPressed(int& key) {
     m_memoria = parametri::remember(*m_area);
     m_area->moveNext();
     if (m_area->eof()) appendRow();
-    g->syncFromWorkArea();
+    g->syncReloaded();
     g->offerCell(0);
 }

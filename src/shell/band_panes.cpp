@@ -25,7 +25,7 @@ BandPanes::BandPanes(QWidget* parent, const std::vector<grid::Column>& debitColu
     }
     for (auto [from, to] : {std::pair{debit, credit}, std::pair{credit, debit}}) {
         connect(from->selectionModel(), &QItemSelectionModel::currentChanged, to, [to = to](const QModelIndex& now) {
-            if (now.isValid() && to->currentRow() != now.row()) to->setCurrentRow(now.row());
+            if (now.isValid() && to->currentRow() != now.row()) to->placeCursor(now.row());
         });
         connect(from->verticalScrollBar(), &QScrollBar::valueChanged, to->verticalScrollBar(), &QScrollBar::setValue);
     }

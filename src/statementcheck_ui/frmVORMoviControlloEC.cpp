@@ -303,7 +303,7 @@ frmVORMoviControlloEC::frmVORMoviControlloEC(QWidget* parent) : QDialog(parent) 
     connect(cmdStampa, &QPushButton::clicked, this, [this] { Stampa(); });
     connect(grdDataGrid1, &grid::DataGrid::cellButtonClicked, this,
             [this](int row, int col) {
-                grdDataGrid1->setCurrentRow(row);
+                grdDataGrid1->placeCursor(row);
                 grdDataGrid1_ButtonClick(col);
             });
     // As wide as its heading and 100 twips, borders included; as high as designed.
@@ -634,7 +634,7 @@ void frmVORMoviControlloEC::StampaAnalitica() {
 
 void frmVORMoviControlloEC::lancia(const char* gruppo) {
     // The rows were walked from the first: the staircase stands on it again.
-    if (m_scalare && m_scalare->recordCount() > 0) grdDataGrid1->setCurrentRow(0);
+    if (m_scalare && m_scalare->recordCount() > 0) grdDataGrid1->placeCursor(0);
     auto* print = new frmVORPrint(this);
     print->Codice = QString::fromLatin1(gruppo);
     print->dataS = vb::Today();

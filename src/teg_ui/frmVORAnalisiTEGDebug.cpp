@@ -132,5 +132,5 @@ void frmVORAnalisiTEGDebug::formatGrid(bool capitalised) {
         c.mask = QStringLiteral("##,###,##0.0000");
         TDBGrid1->setColumn(col, std::move(c));
     }
-    if (m_rows->recordCount() > 0) TDBGrid1->setCurrentRow(m_rows->recordCount() - 1);
+    if (m_rows->recordCount() > 0) TDBGrid1->placeCursor(m_rows->recordCount() - 1);
 }

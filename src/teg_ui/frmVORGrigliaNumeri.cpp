@@ -144,7 +144,7 @@ frmVORGrigliaNumeri::frmVORGrigliaNumeri(std::shared_ptr<wa::WorkArea> rstWorkAr
     shell::fitHeadings(*TDBGrid1);  // every heading whole
     TDBGrid1->hide();
     connect(grdDataGrid1, &grid::DataGrid::cellButtonClicked, this, [this](int row, int col) {
-        grdDataGrid1->setCurrentRow(row);
+        grdDataGrid1->placeCursor(row);
         grdDataGrid1_ButtonClick(col);
     });
     // The day grid does not move from cell to cell with the arrow keys.

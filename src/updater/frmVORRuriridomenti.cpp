@@ -371,7 +371,7 @@ void frmVORRuriridomenti::Elenco_Leggi() {
     m_list = list;
     m_grid->setWorkArea(m_list);
     if (m_list->recordCount() > 0)
-        m_grid->setCurrentRow(m_list->recordCount() - 1);
+        m_grid->placeCursor(m_list->recordCount() - 1);
     m_cmdApplica->setEnabled(false);
 }
 
@@ -392,7 +392,7 @@ void frmVORRuriridomenti::afterTick() {
         --m_nSelezionati;
         m_list->setInt(UPStatus, 1);
     }
-    m_grid->syncFromWorkArea();
+    m_grid->syncReloaded();
     m_cmdApplica->setEnabled(m_nSelezionati > 0);
 }
 

@@ -300,8 +300,8 @@ TEST_F(WorkingWindowKeys, AValueRefusedWithoutAMessageNeverStopsTheClosing) {
         auto* g = w->findChild<grid::DataGrid*>();
         ASSERT_NE(g, nullptr);
         g->setFocus();
-        g->setCurrentRow(0);
-        g->setCurrentColumn(2);
+        EXPECT_TRUE(g->setCurrentRow(0));
+        EXPECT_TRUE(g->setCurrentColumn(2));
         for (const char c : {'-', '5'}) QTest::keyClick(QApplication::focusWidget(), c);
         ASSERT_TRUE(g->isEditing());
         w->setModified(false);
@@ -445,7 +445,7 @@ TEST_F(WorkingWindowKeys, RowsOfAGeneralRateTableTurnTheSaveButtonOff) {
         ASSERT_NE(w, nullptr);
         ASSERT_EQ(w->WorkAreaTestateTassi()->recordCount(), 2);
         EXPECT_TRUE(salva->isEnabled());  // the list opened to edits
-        w->TDBGrid2()->setCurrentRow(1);
+        EXPECT_TRUE(w->TDBGrid2()->setCurrentRow(1));
         settle();
         EXPECT_FALSE(salva->isEnabled());
         w->setModified(true);

@@ -144,7 +144,7 @@ TEST(CheckWindow, ADatabaseReadInPartShowsTheRefreshBoxAndTheRedLamp) {
     EXPECT_TRUE(scripted.messages().empty());
     // The check gives the file it cannot open the red lamp without a box; only the
     // movements that cannot be read are said.
-    w.TDBGrid1()->setCurrentRow(list.recordCount() - 1);
+    EXPECT_TRUE(w.TDBGrid1()->setCurrentRow(list.recordCount() - 1));
     w.DB_Controlla();
     EXPECT_EQ(w.TDBGrid1()->currentRow(), 0);
     EXPECT_EQ(w.rstDataBase()->valueAt(junkRow, list.field(u"DBStatus")).toInt(), 1);

@@ -88,7 +88,7 @@ protected:
         QStringList names;
         auto& area = *w->rstDataBase();
         for (int r = 0; r < area.recordCount(); ++r) {
-            w->TDBGrid1()->setCurrentRow(r);
+            EXPECT_TRUE(w->TDBGrid1()->setCurrentRow(r));
             names << w->TDBGrid1()->text(4);
         }
         return names;
@@ -128,7 +128,7 @@ TEST_F(DbSearch, UnusableFilesAreCountedAndReportedButNotListed) {
                                             "il DataBase non sarà inserito nella lista\r\nla ricerca continua")));
     // the whole name goes back to the chooser
     EXPECT_TRUE(shown().contains(longName));
-    w->TDBGrid1()->setCurrentRow(static_cast<int>(shown().indexOf(longName)));
+    EXPECT_TRUE(w->TDBGrid1()->setCurrentRow(static_cast<int>(shown().indexOf(longName))));
     w->cmdOK()->click();
     EXPECT_EQ(w->File, longName);
 }

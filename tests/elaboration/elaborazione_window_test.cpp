@@ -195,8 +195,8 @@ TEST_F(ElaborazioneWindow, RunFromComputeShowsTheEnginesRowsAndPrintsEveryStairc
     EXPECT_EQ(shown.rowAt(last).getText(Day::XXX_DataValuta), "31/03/2010");
 
     // The date button of the first day: its movements, the balance with its list.
-    w->grdDataGrid1->setCurrentRow(first);
-    w->grdDataGrid1->setCurrentColumn(0);
+    EXPECT_TRUE(w->grdDataGrid1->setCurrentRow(first));
+    EXPECT_TRUE(w->grdDataGrid1->setCurrentColumn(0));
     w->grdDataGrid1_ButtonClick(0);
     ASSERT_TRUE(w->TDBGrid1->isVisible());
     EXPECT_EQ(w->TDBGrid1->caption(), "Dettaglio Movimenti del 01/01/2010");
@@ -205,7 +205,7 @@ TEST_F(ElaborazioneWindow, RunFromComputeShowsTheEnginesRowsAndPrintsEveryStairc
     for (int pos = 0; pos < giorno->recordCount(); ++pos)
         if (giorno->rowAt(pos).getText(elaborazione::Giorno::XXX_TipoM) == "SAI") saiRow = pos;
     ASSERT_GE(saiRow, 0);
-    w->TDBGrid1->setCurrentRow(saiRow);
+    EXPECT_TRUE(w->TDBGrid1->setCurrentRow(saiRow));
     const QSize design = w->TDBGrid2->size();
     w->TDBGrid1_ButtonClick();
     ASSERT_TRUE(w->TDBGrid2->isVisible());
@@ -221,11 +221,11 @@ TEST_F(ElaborazioneWindow, RunFromComputeShowsTheEnginesRowsAndPrintsEveryStairc
         if (shown.doubleAt(pos, Day::band(Day::Stem::PInteresse, u'D', 2)) > 0 && shown.doubleAt(pos, Day::XXX_VESaldi) < 0)
             banded = pos;
     if (banded >= 0) {
-        w->grdDataGrid1->setCurrentRow(banded);
+        EXPECT_TRUE(w->grdDataGrid1->setCurrentRow(banded));
         w->grdDataGrid1_ButtonClick(10);
         EXPECT_TRUE(w->TDBGrid3->isVisible());
         EXPECT_GE(w->TDBGrid3D->workArea()->recordCount(), 2);
-        w->grdDataGrid1->setCurrentRow(0);
+        EXPECT_TRUE(w->grdDataGrid1->setCurrentRow(0));
         EXPECT_FALSE(w->TDBGrid3->isVisible());
     }
 
@@ -575,13 +575,13 @@ TEST_F(ElaborazioneWindow, AnOpeningBalanceThatCannotBeReadDropsTheEarlierRunsLi
             if (shown.rowAt(pos).getText(Day::XXX_DataValuta) == "01/01/2010") first = pos;
         if (first < 0) return false;
         w->TDBGrid1->hide();
-        w->grdDataGrid1->setCurrentRow(first);
+        EXPECT_TRUE(w->grdDataGrid1->setCurrentRow(first));
         w->grdDataGrid1_ButtonClick(0);
         const auto& giorno = w->TDBGrid1->workArea();
         if (!w->TDBGrid1->isVisible() || !giorno) return false;
         for (int pos = 0; pos < giorno->recordCount(); ++pos)
             if (giorno->rowAt(pos).getText(elaborazione::Giorno::XXX_TipoM) == "SAI") {
-                w->TDBGrid1->setCurrentRow(pos);
+                EXPECT_TRUE(w->TDBGrid1->setCurrentRow(pos));
                 w->TDBGrid2->hide();
                 w->TDBGrid1_ButtonClick();
                 return w->TDBGrid2->isVisible();

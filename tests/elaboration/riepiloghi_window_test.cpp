@@ -168,8 +168,8 @@ TEST_F(Riepiloghi, TotalsOfTheRunWithAMovementLeftOut) {
     onModal<frmVORTipoMovimento>([&](frmVORTipoMovimento& list) {
         EXPECT_EQ(list.windowTitle(), "VOR - Selezione Movimenti Tipo 'Spese (3)'");
         ASSERT_GT(list.txtMovimentiVisualizzati->text().toInt(), 0);
-        list.grdDataGrid1->setCurrentRow(0);
-        list.grdDataGrid1->setCurrentColumn(0);
+        EXPECT_TRUE(list.grdDataGrid1->setCurrentRow(0));
+        EXPECT_TRUE(list.grdDataGrid1->setCurrentColumn(0));
         excluded = list.grdDataGrid1->value(4).toDouble();
         list.grdDataGrid1->setFocus();
         QTest::keyClick(list.grdDataGrid1->focusWidget() ? list.grdDataGrid1->focusWidget() : list.grdDataGrid1, Qt::Key_Space);

@@ -205,14 +205,14 @@ TEST_F(FinestraRiepilogo, PerTypeCountsShownEditedAndRecountedWhenHidden) {
     }
 
     // A double click switches a type's charged count between none and all.
-    g->setCurrentRow(3);
+    EXPECT_TRUE(g->setCurrentRow(3));
     emit g->rowDoubleClicked(3);
     EXPECT_EQ(g->value(3).toLongLong(), 7);
     emit g->rowDoubleClicked(3);
     EXPECT_EQ(g->value(3).toLongLong(), 0);
     // Negative or not a number: refused.
-    g->setCurrentRow(0);
-    g->setCurrentColumn(3);
+    EXPECT_TRUE(g->setCurrentRow(0));
+    EXPECT_TRUE(g->setCurrentColumn(3));
     g->editCurrentCell();
     ASSERT_TRUE(g->isEditing());
     for (const char* refused : {"-1", "abc"}) {
@@ -222,7 +222,7 @@ TEST_F(FinestraRiepilogo, PerTypeCountsShownEditedAndRecountedWhenHidden) {
     g->setCurrentCellText("10");
     EXPECT_TRUE(g->commitEdit());
     // Enter moves down and from the last row back to the first.
-    g->setCurrentRow(3);
+    EXPECT_TRUE(g->setCurrentRow(3));
     g->setFocus();
     QTest::keyClick(g, Qt::Key_Return);
     EXPECT_EQ(g->currentRow(), 0);
@@ -529,7 +529,7 @@ TEST_F(ListaMovimenti, OpensOnTheTypesDebitsWhileCountingEveryMovementOfTheType)
     grid::DataGrid* g = list.grdDataGrid1;
     ASSERT_EQ(g->model()->rowCount(), 3);
     for (int row = 0; row < 3; ++row) {
-        g->setCurrentRow(row);
+        EXPECT_TRUE(g->setCurrentRow(row));
         EXPECT_EQ(g->value(5).toString(), "D");
         // The sign and the kind of row show as pictures, not as their values.
         for (int col : {5, 7}) {
@@ -540,9 +540,9 @@ TEST_F(ListaMovimenti, OpensOnTheTypesDebitsWhileCountingEveryMovementOfTheType)
     }
 
     // Clearing the mark of the 10.00 debit.
-    g->setCurrentRow(0);
+    EXPECT_TRUE(g->setCurrentRow(0));
     ASSERT_DOUBLE_EQ(g->value(4).toDouble(), 10);
-    g->setCurrentColumn(0);
+    EXPECT_TRUE(g->setCurrentColumn(0));
     g->setFocus();
     QTest::keyClick(g->focusWidget() ? g->focusWidget() : g, Qt::Key_Space);
     EXPECT_EQ(list.txtTotale->text(), "4,00");
@@ -713,8 +713,8 @@ TEST_F(ListaMovimenti, AClearedMarkLeavesTheListAtTheNextActivationAndEscKeepsIt
     list.Check1->click();
     ASSERT_EQ(list.txtMovimentiVisualizzati->text(), "3");
     grid::DataGrid* g = list.grdDataGrid1;
-    g->setCurrentRow(0);
-    g->setCurrentColumn(0);
+    EXPECT_TRUE(g->setCurrentRow(0));
+    EXPECT_TRUE(g->setCurrentColumn(0));
     g->setFocus();
     QTest::keyClick(g->focusWidget() ? g->focusWidget() : g, Qt::Key_Space);
     EXPECT_EQ(list.txtMovimentiSelezionati->text(), "3");

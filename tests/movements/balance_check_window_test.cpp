@@ -56,8 +56,8 @@ protected:
         for (int r = 0; r < a.recordCount(); ++r) {
             if (a.rowAt(r).getInt(C::XXX_ID) != id)
                 continue;
-            g->setCurrentRow(r);
-            g->setCurrentColumn(col);
+            EXPECT_TRUE(g->setCurrentRow(r));
+            EXPECT_TRUE(g->setCurrentColumn(col));
             g->setValue(col, !g->value(col).toBool());
             emit g->afterColUpdate(col);
             return;

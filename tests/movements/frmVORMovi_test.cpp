@@ -162,12 +162,12 @@ protected:
         QStringList out;
         const int keep = grid()->currentRow();
         for (int r = 0; r < rows().recordCount(); ++r) {
-            grid()->setCurrentRow(r);
+            EXPECT_TRUE(grid()->setCurrentRow(r));
             QStringList cells;
             for (int c : cols) cells << grid()->text(c);
             out << cells.join('|');
         }
-        grid()->setCurrentRow(keep);
+        EXPECT_TRUE(grid()->setCurrentRow(keep));
         return out;
     }
     QString label(int i) { return ledger->lblSaldo(i)->text(); }
@@ -773,7 +773,7 @@ TEST_F(Ledger, ResettingTheReferenceDateSavesTheRowsTypedFirst) {
         ASSERT_TRUE(open());
         ledger->Check3()->setChecked(c.check3);
         ledger->AddNew();
-        grid()->setCurrentColumn(ColGiorno);
+        EXPECT_TRUE(grid()->setCurrentColumn(ColGiorno));
         grid()->setFocus();
         TYPE_ROW("5", "10");
         ASSERT_TRUE(ledger->bDaSalvare());
@@ -879,7 +879,7 @@ TEST_F(Ledger, F5OpensTheReasonCodeEditorAndComingBackClosesItWithTheNewList) {
     ledger->activated();
     QApplication::processEvents();
     EXPECT_FALSE(modVORMain::shared().bCausali);
-    grid()->setCurrentColumn(ColCausale);
+    EXPECT_TRUE(grid()->setCurrentColumn(ColCausale));
     grid()->setFocus();
     QTest::keyClick(grid(), Qt::Key_F4);
     ASSERT_TRUE(grid()->isDropDownOpen());
@@ -894,7 +894,7 @@ TEST_F(Ledger, F5OpensTheReasonCodeEditorAndComingBackClosesItWithTheNewList) {
     ASSERT_EQ(prompt.messages().size(), 1u);
     EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], QStringLiteral("Errore: "),
                                     QStringLiteral("\r\nOperazione: Apertura Tabella Causali")));
-    grid()->setCurrentColumn(ColCausale);
+    EXPECT_TRUE(grid()->setCurrentColumn(ColCausale));
     grid()->setFocus();
     QTest::keyClick(grid(), Qt::Key_F4);
     if (grid()->isDropDownOpen()) {
@@ -934,7 +934,7 @@ TEST_F(Ledger, CellChecksKeepTheCellOrMoveOnAndRewriteTheRow) {
     int row = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(row++);
-        grid()->setCurrentColumn(c.col);
+        EXPECT_TRUE(grid()->setCurrentColumn(c.col));
         for (int i = 0; i < 4; ++i) grid()->setValue(ColGiorno + i, c.date[std::size_t(i)]);
         grid()->setFocus();
         prompt.clear();
@@ -1034,8 +1034,8 @@ TEST_F(Ledger, RightClickFromTheMonthPickerActsOnTheRowClicked) {
     lastMonth(QStringLiteral("01/01/2010"));
     ASSERT_TRUE(open());
     grid()->setFocus();
-    grid()->setCurrentRow(0);
-    grid()->setCurrentColumn(ColGiorno);
+    EXPECT_TRUE(grid()->setCurrentRow(0));
+    EXPECT_TRUE(grid()->setCurrentColumn(ColGiorno));
     press(Qt::Key_F2);
     ASSERT_EQ(focus(), ledger->DTPicker1()->lineEdit());
     prompt.clear();
@@ -1096,7 +1096,7 @@ TEST_F(Ledger, DateChangeSavesPendingRowsFirstAndRebuildsBothMonths) {
         ledger->Check3()->setChecked(false);  // the save before the move asks nothing all the same
         if (c.pending) {
             ledger->AddNew();
-            grid()->setCurrentColumn(ColGiorno);
+            EXPECT_TRUE(grid()->setCurrentColumn(ColGiorno));
             grid()->setFocus();
             TYPE_ROW("25", "7");
         }
@@ -1189,7 +1189,7 @@ TEST_F(Ledger, SearchStandsOnTheMovementInItsMonthOrSaysItIsMissing) {
         SCOPED_TRACE(n++);
         prompt.clear();
         if (c.pending) {
-            grid()->setCurrentColumn(ColVEDare);
+            EXPECT_TRUE(grid()->setCurrentColumn(ColVEDare));
             grid()->setFocus();
             type("30");
             press(Qt::Key_Tab);
@@ -1475,8 +1475,8 @@ TEST_F(Ledger, EscOnARefusedAmountLeavesTheMonthWithNothingToSave) {
         const QString shownAmount = grid()->text(amount);
         const QString total = label(3);
         grid()->setFocus();
-        grid()->setCurrentRow(0);
-        grid()->setCurrentColumn(amount);
+        EXPECT_TRUE(grid()->setCurrentRow(0));
+        EXPECT_TRUE(grid()->setCurrentColumn(amount));
         grid()->editCurrentCell();
         QApplication::processEvents();
         grid()->setCurrentCellText(QString());
@@ -1531,8 +1531,8 @@ TEST_F(Ledger, EveryWayOfSavingChecksEveryChangedRowFirst) {
         return out;
     };
     const auto typeValueDayOnFirstRow = [&](const char* day) {
-        grid()->setCurrentRow(0);
-        grid()->setCurrentColumn(ColGiornoV);
+        EXPECT_TRUE(grid()->setCurrentRow(0));
+        EXPECT_TRUE(grid()->setCurrentColumn(ColGiornoV));
         grid()->setFocus();
         type(QString::fromLatin1(day));
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
@@ -1666,8 +1666,8 @@ TEST_F(Ledger, BalanceCheckCorrectionsReachTheBalanceBroughtForward) {
         [](frmVORMoviSaldi* dlg) {
             QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
             grid::DataGrid* g = dlg->resultGrid();
-            g->setCurrentRow(0);
-            g->setCurrentColumn(5);
+            EXPECT_TRUE(g->setCurrentRow(0));
+            EXPECT_TRUE(g->setCurrentColumn(5));
             g->setValue(5, true);  // the Euro amount is the right one
             emit g->afterColUpdate(5);
             QTest::mouseClick(dlg->correctButton(), Qt::LeftButton);

@@ -123,12 +123,14 @@ protected:
         QStringList out;
         const int keep = g->currentRow();
         for (int r = 0; r < g->workArea()->recordCount(); ++r) {
-            g->setCurrentRow(r);
+            EXPECT_TRUE(g->setCurrentRow(r));
             QStringList texts;
             for (int c : cols) texts << g->text(c);
             out << texts.join('|');
         }
-        if (keep >= 0) g->setCurrentRow(keep);
+        if (keep >= 0) {
+            EXPECT_TRUE(g->setCurrentRow(keep));
+        }
         return out.join('\n').toStdString();
     }
     std::string stored(const char* sql) {
@@ -153,8 +155,8 @@ protected:
     }
     // Writes a cell as the user's typing does: the checks first, then the row.
     static bool write(grid::DataGrid* g, int row, int col, const QString& text) {
-        g->setCurrentRow(row);
-        g->setCurrentColumn(col);
+        EXPECT_TRUE(g->setCurrentRow(row));
+        EXPECT_TRUE(g->setCurrentColumn(col));
         g->editCurrentCell();
         g->setCurrentCellText(text);
         return g->commitEdit();
@@ -416,7 +418,7 @@ TEST_F(Preanalysis, CellChecksRefuseZeroNumbersNegativeChargesAndBadRepeatedOrOu
             press(Qt::Key_F6);
         }
         prompt.clear();
-        g->setCurrentRow(0);
+        EXPECT_TRUE(g->setCurrentRow(0));
         const QString before = g->text(k.col);
         EXPECT_EQ(write(g, 0, k.col, QString::fromUtf8(k.text)), k.accepted);
         const auto boxes = prompt.messages();
@@ -450,7 +452,7 @@ TEST_F(Preanalysis, RowStatesFollowTypingDeletingAndRestoring) {
 
     // The toolbar's delete marks the current row without a question; on the last row the
     // first one becomes current.
-    g->setCurrentRow(2);
+    EXPECT_TRUE(g->setCurrentRow(2));
     main->Toolbar1_ButtonClick(QStringLiteral("DELETE"));
     EXPECT_EQ(status(a, 2), 3);
     EXPECT_EQ(g->currentRow(), 0);
@@ -463,8 +465,8 @@ TEST_F(Preanalysis, RowStatesFollowTypingDeletingAndRestoring) {
     EXPECT_EQ(status(a, 0), 2);
     prompt.queueAnswer(prompt::No);
     g->setFocus();
-    g->setCurrentRow(2);
-    g->setCurrentColumn(12);
+    EXPECT_TRUE(g->setCurrentRow(2));
+    EXPECT_TRUE(g->setCurrentColumn(12));
     QTest::keyClick(g, 'r');
     EXPECT_FALSE(g->isEditing());
     EXPECT_EQ(status(a, 2), 3);
@@ -512,6 +514,31 @@ TEST_F(Preanalysis, RowStatesFollowTypingDeletingAndRestoring) {
     EXPECT_FALSE(w->bElaborato());
 }
 
+// A double click on another row while the cell being typed is refused: the move to that
+// row is refused, so the verb marks neither row, and the refused cell keeps its edit.
+TEST_F(Preanalysis, ADoubleClickOnAnotherRowWhileACellIsRefusedMarksNoRow) {
+    storeRow(0, d(2010, 3, 1), 100, 1);
+    storeRow(0, d(2010, 3, 11), 300, 2);
+    storeRow(0, d(2010, 3, 31), 50, 3);
+    ASSERT_TRUE(open());
+    grid::DataGrid* g = w->grdDataGrid1();
+    const auto& a = w->numeri();
+    g->setFocus();
+    EXPECT_TRUE(g->setCurrentRow(0));
+    EXPECT_TRUE(g->setCurrentColumn(2));
+    g->editCurrentCell();
+    g->setCurrentCellText(QStringLiteral("0"));
+    ASSERT_FALSE(g->commitEdit());
+    prompt.clear();
+    prompt.queueAnswer(prompt::Yes);
+    emit g->rowDoubleClicked(2);
+    QApplication::processEvents();
+    EXPECT_EQ(status(a, 0), 1);
+    EXPECT_EQ(status(a, 2), 1);
+    EXPECT_EQ(g->currentRow(), 0);
+    EXPECT_TRUE(g->isEditing());
+}
+
 // "Aggiungi" starts the new row on its date, wherever the cursor stood; Esc leaves the
 // cell being typed; a second Esc asks the main window for a close the window does not
 // offer; once closed by its close box, the status bar shows the account's own movements
@@ -526,8 +553,8 @@ TEST_F(Preanalysis, AddNewStartsOnTheDateAndEscLeavesTheCellThenIsTheToolbarsRep
     EXPECT_NE(main->panelText(4), account);
     grid::DataGrid* g = w->grdDataGrid1();
     g->setFocus();
-    g->setCurrentRow(0);
-    g->setCurrentColumn(3);  // "Giorni"
+    EXPECT_TRUE(g->setCurrentRow(0));
+    EXPECT_TRUE(g->setCurrentColumn(3));  // "Giorni"
     main->Toolbar1_ButtonClick(QStringLiteral("NEW"));
     ASSERT_EQ(w->numeri()->recordCount(), 2);
     EXPECT_EQ(g->currentRow(), 1);

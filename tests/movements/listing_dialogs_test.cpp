@@ -405,7 +405,7 @@ TEST_F(LedgerPanels, PanelsOpenAtTheRowDownwardOrUpward) {
     const int gridBottom = grid->geometry().bottom();
     for (QFrame* panel : {static_cast<QFrame*>(date), static_cast<QFrame*>(search)}) {
         for (const int row : {0, 2}) {
-            grid->setCurrentRow(row);
+            EXPECT_TRUE(grid->setCurrentRow(row));
             if (panel == date) date->apri(*grid, row, d(2011, 3, 15));
             else search->apri(*grid, row, 17);
             EXPECT_EQ(panel->x(), leftOfAmounts);

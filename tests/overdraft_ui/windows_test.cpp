@@ -84,8 +84,8 @@ protected:
     }
     // Types into a cell of a row; false when the cell refused the text.
     static bool type(QuarterWindow* w, int row, int col, const QString& text) {
-        w->grdDataGrid1->setCurrentRow(row);
-        w->grdDataGrid1->setCurrentColumn(col);
+        EXPECT_TRUE(w->grdDataGrid1->setCurrentRow(row));
+        EXPECT_TRUE(w->grdDataGrid1->setCurrentColumn(col));
         w->grdDataGrid1->editCurrentCell();
         w->grdDataGrid1->setCurrentCellText(text);
         return w->grdDataGrid1->commitEdit();
@@ -93,8 +93,9 @@ protected:
     // Types into a cell with the keys, as a user does, and leaves it with Enter.
     static void typeKeys(QuarterWindow* w, int row, int col, const QString& text) {
         grid::DataGrid* g = w->grdDataGrid1;
-        g->setCurrentRow(row);
-        g->setCurrentColumn(col);
+        // Before the grid shows its rows there is no such cell: the keys are typed all the same.
+        (void)g->setCurrentRow(row);
+        (void)g->setCurrentColumn(col);
         g->setFocus();
         for (QChar c : text) {
             QWidget* to = QApplication::focusWidget();
@@ -632,8 +633,8 @@ TEST_F(QuarterWindows, NeitherWindowTakesKeysNorOffersFine) {
         grid::DataGrid* g = w->grdDataGrid1;
         if (!cms) {
             // 5.000 typed and not yet committed when F10 comes.
-            g->setCurrentRow(0);
-            g->setCurrentColumn(QuarterWindow::ColImportoE);
+            EXPECT_TRUE(g->setCurrentRow(0));
+            EXPECT_TRUE(g->setCurrentColumn(QuarterWindow::ColImportoE));
             g->editCurrentCell();
             ASSERT_TRUE(g->isEditing());
             g->setCurrentCellText(QStringLiteral("5000"));
@@ -1028,8 +1029,8 @@ TEST_F(QuarterWindows, AReturnTakesOrDropsTheAmountLeftInEditWithoutABox) {
         sub->mdiArea()->setActiveSubWindow(sub);
         QApplication::processEvents();
         grid::DataGrid* g = w->grdDataGrid1;
-        g->setCurrentRow(0);
-        g->setCurrentColumn(QuarterWindow::ColImportoE);
+        EXPECT_TRUE(g->setCurrentRow(0));
+        EXPECT_TRUE(g->setCurrentColumn(QuarterWindow::ColImportoE));
         g->editCurrentCell();
         g->setCurrentCellText(QString::fromLatin1(c.typed));
         const bool refused = c.kept == 0;

@@ -1,4 +1,5 @@
 #include "platform/grid.h"
+#include "platform/grid_filter.h"
 #include "platform/grid_model.h"
 #include "platform/prompt_double.h"
 #include "common/message_box.h"
@@ -285,8 +286,8 @@ protected:
         QTest::mouseClick(grid.viewport(), button, {}, centre(row, col));
     }
     void goTo(int row, int col) {
-        grid.setCurrentRow(row);
-        grid.setCurrentColumn(col);
+        EXPECT_TRUE(grid.setCurrentRow(row));
+        EXPECT_TRUE(grid.setCurrentColumn(col));
     }
 
     prompt::ScriptedPrompt prompts;
@@ -421,7 +422,7 @@ TEST_F(GridTest, ATabRightAfterACellIsOfferedOpensThatCell) {
     for (Qt::KeyboardModifier shift : {Qt::NoModifier, Qt::ShiftModifier}) {
         area = makeArea();
         grid.setWorkArea(area);
-        grid.setCurrentRow(1);
+        EXPECT_TRUE(grid.setCurrentRow(1));
         grid.offerCell(0);
         QTest::keyClick(focus(), shift ? Qt::Key_Backtab : Qt::Key_Tab, shift);
         type("Q");
@@ -482,8 +483,9 @@ TEST_F(GridTest, TabAfterACommittedEditMovesExactlyOneCell) {
             QObject::connect(&grid, &grid::DataGrid::afterColUpdate, &grid, [&, hook](int) {
                 if (hook == WritesTheRow)
                     area->setValue(Flag, false);
-                if (hook != Nothing)
-                    grid.syncFromWorkArea();
+                if (hook != Nothing) {
+                    EXPECT_TRUE(grid.syncFromWorkArea());
+                }
             });
         QtWarnings warnings;
         goTo(1, 0);
@@ -555,8 +557,9 @@ TEST_F(GridTest, HooksRefuseEditsUpdatesAndMoves) {
 
 TEST_F(GridTest, AHandlerThatMovesTheCellOverridesTheUsersMove) {
     QObject::connect(&grid, &grid::DataGrid::beforeRowColChange, &grid, [&](bool&) {
-        if (grid.currentColumn() == 0)
-            grid.setCurrentColumn(2);  // steer the entry past the amount
+        if (grid.currentColumn() == 0) {
+            EXPECT_TRUE(grid.setCurrentColumn(2));  // steer the entry past the amount
+        }
     });
     goTo(1, 0);
     type("Z");
@@ -652,7 +655,7 @@ TEST_F(GridTest, ARefusedValueHoldsMovesInCodeUntilEscPutsItsRowBack) {
     EXPECT_EQ(pending, std::vector<int>{1});
     // The window's own move meets the check, is refused and leaves the cell in edit.
     QApplication::processEvents();
-    grid.setCurrentColumn(2);
+    EXPECT_FALSE(grid.setCurrentColumn(2));
     EXPECT_EQ(checks, 2);
     EXPECT_EQ(grid.currentColumn(), 1);
     EXPECT_TRUE(grid.isEditing());
@@ -664,7 +667,7 @@ TEST_F(GridTest, ARefusedValueHoldsMovesInCodeUntilEscPutsItsRowBack) {
     EXPECT_EQ(area->rowAt(0).status(), wa::StatusRead);
     EXPECT_EQ(restored, std::vector<int>{1});
     EXPECT_FALSE(grid.hasTypedValue());
-    grid.setCurrentColumn(2);  // nothing pending: no check
+    EXPECT_TRUE(grid.setCurrentColumn(2));  // nothing pending: no check
     EXPECT_EQ(grid.currentColumn(), 2);
     EXPECT_EQ(checks, 2);
     // dropPendingCells does the same for every refused cell, wherever the cursor is.
@@ -675,6 +678,25 @@ TEST_F(GridTest, ARefusedValueHoldsMovesInCodeUntilEscPutsItsRowBack) {
     EXPECT_EQ(area->valueAt(1, Importo), Variant(-0.004));
     EXPECT_EQ(area->valueAt(1, Codice), Variant("R2"));
     EXPECT_TRUE(grid.finishEdit());
+}
+
+// A row asked from a paged view while the grid's cell holds a refused value: the grid
+// stays on the refused cell, and the view follows the grid, not the row it was asked for.
+TEST_F(GridTest, APagedViewStaysOnTheGridsRowWhenTheMoveIsRefused) {
+    QObject::connect(&grid, &grid::DataGrid::beforeRowColChange, &grid, [&](bool& cancel) {
+        cancel = grid.currentColumn() == 1 && grid.value(1).toDouble() > 100;
+    });
+    grid::PagedView paged(&grid);
+    paged.show();
+    goTo(0, 1);
+    type("150");
+    EXPECT_FALSE(grid.finishEdit());
+    QApplication::processEvents();
+    paged.setCurrentIndex(paged.model()->index(0, 1));
+    QApplication::processEvents();
+    EXPECT_EQ(grid.currentRow(), 0);
+    EXPECT_TRUE(grid.isEditing());
+    EXPECT_EQ(paged.currentIndex().column(), 0);
 }
 
 // A refused value in a row a verb then marks deleted: nothing holds up a save or a move in
@@ -910,7 +932,7 @@ TEST_F(GridTest, HeaderClicksReachTheWindowWhichSetsTheSortMark) {
         const bool descending = !(grid.sortMarkColumn() == col && grid.sortMarkOrder() == Qt::DescendingOrder);
         grid.setSortMark(col, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
         area->sort({{Codice, descending}});
-        grid.syncFromWorkArea();
+        EXPECT_TRUE(grid.syncFromWorkArea());
     });
     goTo(1, 0);
     type("Z");  // still in edit when the heading is clicked
@@ -926,7 +948,7 @@ TEST_F(GridTest, HeaderClicksReachTheWindowWhichSetsTheSortMark) {
     EXPECT_EQ(m->data(m->index(0, 0)).toString() + m->data(m->index(1, 0)).toString() + m->data(m->index(2, 0)).toString(),
               "ZR3R1");
     EXPECT_EQ(grid.currentRow(), 0);  // the edited row, now first
-    grid.setCurrentColumn(2);
+    EXPECT_TRUE(grid.setCurrentColumn(2));
     clickHeading(1);
     EXPECT_EQ(grid.sortMarkOrder(), Qt::AscendingOrder);
     clickHeading(0);
@@ -982,7 +1004,7 @@ TEST_F(GridTest, TheSortMarkShowsTheOrderBesideTheCaptionUntilNewRowsAreBound) {
     }
 
     grid.setSortMark(1, Qt::DescendingOrder);
-    grid.syncFromWorkArea();  // the window's own sort keeps it
+    EXPECT_TRUE(grid.syncFromWorkArea());  // the window's own sort keeps it
     EXPECT_EQ(grid.sortMarkColumn(), 1);
     grid.setWorkArea(makeArea());
     EXPECT_EQ(grid.sortMarkColumn(), -1);
@@ -993,25 +1015,25 @@ TEST_F(GridTest, CurrentRowFollowsTheWorkAreaBothWays) {
     EXPECT_EQ(area->absolutePosition(), 2);
 
     area->moveFirst();
-    grid.syncFromWorkArea();
+    EXPECT_TRUE(grid.syncFromWorkArea());
     EXPECT_EQ(grid.currentRow(), 0);
 
     area->addNew();
     area->setValue(Codice, "R4");
-    grid.syncFromWorkArea();
+    EXPECT_TRUE(grid.syncFromWorkArea());
     EXPECT_EQ(grid.model()->rowCount(), 4);
     EXPECT_EQ(grid.currentRow(), 3);
     EXPECT_EQ(grid.text(0), "R4");
 
     area->sort({{Codice, true}});  // the new row stays current, now first
-    grid.syncFromWorkArea();
+    EXPECT_TRUE(grid.syncFromWorkArea());
     EXPECT_EQ(grid.currentRow(), 0);
     EXPECT_EQ(grid.text(0), "R4");
     EXPECT_EQ(grid.model()->data(grid.model()->index(3, 0)).toString(), "R1");
 
     area->moveFirst();
     area->deleteRow();
-    grid.syncFromWorkArea();
+    EXPECT_TRUE(grid.syncFromWorkArea());
     EXPECT_EQ(grid.model()->rowCount(), 3);
     EXPECT_EQ(grid.text(0), "R3");
 
@@ -1019,7 +1041,7 @@ TEST_F(GridTest, CurrentRowFollowsTheWorkAreaBothWays) {
     goTo(2, 0);
     type("Q");
     area->sort({{Codice, false}});
-    grid.syncFromWorkArea();
+    EXPECT_TRUE(grid.syncFromWorkArea());
     EXPECT_FALSE(grid.isEditing());
     for (int pos = 0; pos < 3; ++pos)
         EXPECT_EQ(area->valueAt(pos, Codice), Variant(QString("R%1").arg(pos + 1))) << pos;

@@ -78,8 +78,8 @@ protected:
     }
     void press(Qt::Key key) { QTest::keyClick(focus(), key); }
     void goTo(int row, int col) {
-        grid()->setCurrentRow(row);
-        grid()->setCurrentColumn(col);
+        EXPECT_TRUE(grid()->setCurrentRow(row));
+        EXPECT_TRUE(grid()->setCurrentColumn(col));
     }
     int rowOf(const QString& description) {
         for (int pos = 0; pos < rows().recordCount(); ++pos)

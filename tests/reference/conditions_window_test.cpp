@@ -82,8 +82,8 @@ protected:
     }
     void startAt(int row, int col) {
         grid()->setFocus();
-        grid()->setCurrentRow(row);
-        grid()->setCurrentColumn(col);
+        EXPECT_TRUE(grid()->setCurrentRow(row));
+        EXPECT_TRUE(grid()->setCurrentColumn(col));
     }
 
     fixture::FreshRegistry registry;

@@ -126,8 +126,8 @@ TEST_F(InteressiWindow, NewTableTypedInLireSavedInEuroModeReadsBackAsTyped) {
     // Three dated two-band rows in Lire, from the day cell of the first row.
     grid::DataGrid* g = w->TDBGrid1();
     g->setFocus();
-    g->setCurrentRow(0);
-    g->setCurrentColumn(1);
+    EXPECT_TRUE(g->setCurrentRow(0));
+    EXPECT_TRUE(g->setCurrentColumn(1));
     enter({"1", "1", "2024", "5", "10000000", "6", "0"});
     enter({"1", "4", "2024", "4", "20000000", "5", "0"});
     enter({"1", "7", "2024", "3", "30000000", "4", "0"});
@@ -182,8 +182,8 @@ TEST_F(InteressiWindow, AFailedSaveKeepsTheTableItsFlagsAndTheButtonAndTheRetryS
     enter({"Tassi debitori"});
     grid::DataGrid* g = w->TDBGrid1();
     g->setFocus();
-    g->setCurrentRow(0);
-    g->setCurrentColumn(1);
+    EXPECT_TRUE(g->setCurrentRow(0));
+    EXPECT_TRUE(g->setCurrentColumn(1));
     enter({"1", "1", "2024", "5", "0"});
     ASSERT_TRUE(prompts.calls().empty()) << prompts.calls().front().text.toStdString();
     const db::ConnectionPtr conto = support::Ambiente().ConnConto();
@@ -246,7 +246,7 @@ TEST_F(InteressiWindow, EditingAHeaderMarksItChangedAndOnlyTheCategoryTablesRefu
         ASSERT_EQ(w->WorkAreaTestateTassi()->recordCount(), 1);
         ASSERT_FALSE(w->bTestateModificate());
         headers->setFocus();
-        headers->setCurrentColumn(1);
+        EXPECT_TRUE(headers->setCurrentColumn(1));
         headers->editCurrentCell();
         EXPECT_EQ(headers->isEditing(), c.edits);
         EXPECT_EQ(w->bTestateModificate(), c.edits);
@@ -254,8 +254,8 @@ TEST_F(InteressiWindow, EditingAHeaderMarksItChangedAndOnlyTheCategoryTablesRefu
         EXPECT_EQ(tip(), c.edits ? "Tabella Tassi Modificata" : "Tabella Tassi OK");
         if (headers->isEditing()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         if (c.list != 2) {
-            g->setCurrentRow(0);
-            g->setCurrentColumn(4);
+            EXPECT_TRUE(g->setCurrentRow(0));
+            EXPECT_TRUE(g->setCurrentColumn(4));
             g->editCurrentCell();
             EXPECT_FALSE(g->isEditing());
         }
@@ -266,7 +266,7 @@ TEST_F(InteressiWindow, EditingAHeaderMarksItChangedAndOnlyTheCategoryTablesRefu
     headers = w->TDBGrid2();
     w->Option1(0)->click();
     headers->setFocus();
-    headers->setCurrentColumn(1);
+    EXPECT_TRUE(headers->setCurrentColumn(1));
     headers->editCurrentCell();
     ASSERT_TRUE(headers->isEditing());
     headers->setCurrentCellText(QStringLiteral("Ufficiale"));
@@ -389,12 +389,12 @@ TEST_F(InteressiWindow, RowsDeletedAndRestoredByDoubleClickTipsAndSavingWhenLeav
 
     // A rate typed over a row read: the row keeps its state, its table is marked changed.
     g->setFocus();
-    g->setCurrentRow(0);
-    g->setCurrentColumn(4);
+    EXPECT_TRUE(g->setCurrentRow(0));
+    EXPECT_TRUE(g->setCurrentColumn(4));
     g->editCurrentCell();
     ASSERT_TRUE(g->isEditing());
     g->setCurrentCellText(QStringLiteral("8"));
-    g->setCurrentColumn(5);
+    EXPECT_TRUE(g->setCurrentColumn(5));
     EXPECT_FLOAT_EQ(float(rows().rowAt(0).getDouble(XXX_PInteresse)), 8.0f);
     EXPECT_EQ(rows().rowAt(0).status(), wa::StatusRead);
     EXPECT_EQ(tip(g, 0, 20), "Tasso di Interesse OK");
@@ -407,7 +407,7 @@ TEST_F(InteressiWindow, RowsDeletedAndRestoredByDoubleClickTipsAndSavingWhenLeav
     EXPECT_TRUE(w->bTassiModificati());
     EXPECT_TRUE(w->bTestateModificate());
     EXPECT_EQ(w->WorkAreaTestateTassi()->rowAt(0).status(), wa::StatusChanged);
-    g->setCurrentRow(1);
+    EXPECT_TRUE(g->setCurrentRow(1));
     // The state tip follows the current row, whatever row the pointer is on.
     EXPECT_EQ(tip(g, 0, 20), "Tasso di Interesse Eliminato (Doppio Click per Ripristinare)");
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, second);
@@ -466,8 +466,8 @@ TEST_F(InteressiWindow, AClickOnAnotherTableKeepsTheTypedRatesWhenTheirSaveFails
         grid::DataGrid* headers = w->TDBGrid2();
         ASSERT_EQ(w->WorkAreaTestateTassi()->getText(Codice), QStringLiteral("0001"));
         g->setFocus();
-        g->setCurrentRow(0);
-        g->setCurrentColumn(4);
+        EXPECT_TRUE(g->setCurrentRow(0));
+        EXPECT_TRUE(g->setCurrentColumn(4));
         enter({"8"});
         ASSERT_TRUE(w->bTassiModificati());
         if (refused)  // the table's description cleared: the save refuses it
@@ -601,7 +601,7 @@ TEST_F(InteressiWindow, HeaderGridTipsEnterF6AndRatesReadOnEveryMove) {
     EXPECT_EQ(tip(3), "Tabella Tassi generale dell'Appicazione");
     w->Option1(2)->click();
     ASSERT_EQ(w->WorkAreaTestateTassi()->recordCount(), 2);
-    headers->setCurrentRow(0);
+    EXPECT_TRUE(headers->setCurrentRow(0));
     EXPECT_EQ(tip(3), "Tabella Tassi specifica del Conto");
     w->WorkAreaTestateTassi()->setStatusAt(0, wa::StatusChanged);
     EXPECT_EQ(tip(2), "Tabella Tassi Modificata");
@@ -611,7 +611,7 @@ TEST_F(InteressiWindow, HeaderGridTipsEnterF6AndRatesReadOnEveryMove) {
 
     // Enter on an unchanged description: the next table and its rates, then round to the first.
     headers->setFocus();
-    headers->setCurrentColumn(1);
+    EXPECT_TRUE(headers->setCurrentColumn(1));
     QTest::keyClick(headers, Qt::Key_Return);
     EXPECT_EQ(headers->currentRow(), 1);
     EXPECT_EQ(headers->currentColumn(), 1);
@@ -666,8 +666,8 @@ TEST_F(InteressiWindow, ANewTableIsNeitherLeftNorSavedWithoutItsDescription) {
     const long long rates = f.conto().scalar("SELECT COUNT(*) FROM VOR_InteressiR").toLongLong();
     grid::DataGrid* g = w->TDBGrid1();
     g->setFocus();
-    g->setCurrentRow(0);
-    g->setCurrentColumn(4);
+    EXPECT_TRUE(g->setCurrentRow(0));
+    EXPECT_TRUE(g->setCurrentColumn(4));
     QTest::keyClick(QApplication::focusWidget(), '6');
     prompts.clear();
     w->Update();
@@ -767,8 +767,8 @@ TEST_F(InteressiWindow, AClearedDescriptionIsRefusedOnceOnLeavingAndOnEnter) {
     w->Option1(2)->click();
     grid::DataGrid* headers = w->TDBGrid2();
     headers->setFocus();
-    headers->setCurrentRow(0);
-    headers->setCurrentColumn(1);
+    EXPECT_TRUE(headers->setCurrentRow(0));
+    EXPECT_TRUE(headers->setCurrentColumn(1));
     headers->editCurrentCell();
     ASSERT_TRUE(headers->isEditing());
     headers->setCurrentCellText(QString());

@@ -31,9 +31,9 @@ TEST(BandPanes, BothPanesKeepOneRowAndOneScrollPosition) {
     panes.resize(300, 150);
     panes.show();
 
-    panes.credit->setCurrentRow(25);
+    EXPECT_TRUE(panes.credit->setCurrentRow(25));
     EXPECT_EQ(panes.debit->currentRow(), 25);
-    panes.debit->setCurrentRow(3);
+    EXPECT_TRUE(panes.debit->setCurrentRow(3));
     EXPECT_EQ(panes.credit->currentRow(), 3);
 
     QScrollBar* d = panes.debit->verticalScrollBar();

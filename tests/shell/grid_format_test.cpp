@@ -45,7 +45,7 @@ TEST(GrigliaFormatta, ShowsOnlyTheCurrentCurrencysAmountColumnsWithItsMask) {
         EXPECT_EQ(g.column(2).visible, c.euroShown);
         EXPECT_EQ(g.column(1).mask, "#,##0");
         EXPECT_EQ(g.column(2).mask, "#,##0.00");
-        g.setCurrentColumn(1);
+        EXPECT_TRUE(g.setCurrentColumn(1));
         EXPECT_EQ(g.text(1), c.lireText);
         EXPECT_EQ(g.text(2), c.euroText);
     }

@@ -76,7 +76,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     }
     void clickButton(int row, int col) {
-        w->grdDataGrid1->setCurrentRow(row);
+        EXPECT_TRUE(w->grdDataGrid1->setCurrentRow(row));
         emit w->grdDataGrid1->cellButtonClicked(row, col);
     }
 
@@ -468,10 +468,10 @@ TEST_F(CheckWindow, PrintoutsToPdf) {
         ASSERT_TRUE(w->risultato().completo);
         ASSERT_EQ(w->lire(), c.lire);
         // After each printout the staircase stands on its first row.
-        w->grdDataGrid1->setCurrentRow(2);
+        EXPECT_TRUE(w->grdDataGrid1->setCurrentRow(2));
         const QString sintetica = print(0, "sintetica");
         EXPECT_EQ(w->grdDataGrid1->currentRow(), 0);
-        w->grdDataGrid1->setCurrentRow(2);
+        EXPECT_TRUE(w->grdDataGrid1->setCurrentRow(2));
         EXPECT_TRUE(sintetica.contains("Controllo Estratto Conto - Scalare Sintetico")) << sintetica.toStdString();
         EXPECT_TRUE(sintetica.contains(c.debit)) << sintetica.toStdString();
         const QString analitica = print(1, "analitica");

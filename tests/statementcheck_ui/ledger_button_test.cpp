@@ -95,7 +95,7 @@ TEST_F(LedgerCheck, KeysOverTheLedgerStayInTheCheck) {
         afterF10 = w.isVisible();
         QTest::mouseClick(w.cmdOK, Qt::LeftButton);
         ran = w.risultato().completo;
-        w.grdDataGrid1->setCurrentRow(1);  // 10/01/2024
+        EXPECT_TRUE(w.grdDataGrid1->setCurrentRow(1));  // 10/01/2024
         emit w.grdDataGrid1->cellButtonClicked(1, 0);
         detail = w.TDBGrid1->isVisible();
         QTest::keyClick(w.grdDataGrid1, Qt::Key_Escape);

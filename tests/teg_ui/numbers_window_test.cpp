@@ -118,7 +118,7 @@ TEST_F(NumbersWindow, DayTableByBookingDateWithTheQuarterLimits) {
     EXPECT_DOUBLE_EQ(win.tVENumeriD, 37100);
     EXPECT_EQ(win.grdDataGrid1->workArea().get(), win.dayRows().get());
     // Lire and Euro side by side, each with its mask.
-    win.grdDataGrid1->setCurrentRow(1);
+    EXPECT_TRUE(win.grdDataGrid1->setCurrentRow(1));
     EXPECT_EQ(win.grdDataGrid1->text(3), QStringLiteral("-1.549.016"));
     EXPECT_EQ(win.grdDataGrid1->text(4), QStringLiteral("-800,00"));
     EXPECT_TRUE(prompts.messages().empty());
@@ -200,7 +200,7 @@ TEST_F(NumbersWindow, TheWindowWritesInTahomaNine) {
 // The day grid does not move from cell to cell with the arrow keys.
 TEST_F(NumbersWindow, ArrowKeysDoNotMoveInTheDayGrid) {
     ASSERT_TRUE(win.TEGT_CalcolaPeriodoVis());
-    win.grdDataGrid1->setCurrentRow(1);
+    EXPECT_TRUE(win.grdDataGrid1->setCurrentRow(1));
     const QModelIndex before = win.grdDataGrid1->currentIndex();
     for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left, Qt::Key_Down}) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -213,7 +213,7 @@ TEST_F(NumbersWindow, DateButtonShowsTheDaysMovementsBetweenTwoBalances) {
     ASSERT_TRUE(win.TEGT_CalcolaPeriodoVis());
     // The first movement day: no balance before it; the movement left out does not move
     // the current balance, which is recomputed, not read from the day row.
-    win.grdDataGrid1->setCurrentRow(rowOf(QStringLiteral("10/01/2011")));
+    EXPECT_TRUE(win.grdDataGrid1->setCurrentRow(rowOf(QStringLiteral("10/01/2011"))));
     win.grdDataGrid1_ButtonClick(0);
     ASSERT_TRUE(win.TDBGrid1->isVisible());
     EXPECT_EQ(detail(), QStringList({"1 0 1000 - PRELIEVO", "2 1 - 200 ESCLUSO", "9999999 2 1000 - SALDO CORRENTE"}));
@@ -221,7 +221,7 @@ TEST_F(NumbersWindow, DateButtonShowsTheDaysMovementsBetweenTwoBalances) {
     EXPECT_EQ(win.TDBGrid1->column(0).caption, QStringLiteral("Data Valuta"));
     EXPECT_TRUE(win.TDBGrid1->column(2).visible && win.TDBGrid1->column(5).visible);
     // A second click hides it, whichever row.
-    win.grdDataGrid1->setCurrentRow(rowOf(QStringLiteral("20/02/2011")));
+    EXPECT_TRUE(win.grdDataGrid1->setCurrentRow(rowOf(QStringLiteral("20/02/2011"))));
     win.grdDataGrid1_ButtonClick(0);
     EXPECT_FALSE(win.TDBGrid1->isVisible());
     win.grdDataGrid1_ButtonClick(0);
@@ -232,7 +232,7 @@ TEST_F(NumbersWindow, DateButtonShowsTheDaysMovementsBetweenTwoBalances) {
     win.grdDataGrid1_ButtonClick(0);
     win.grdDataGrid1_ButtonClick(3);
     EXPECT_FALSE(win.TDBGrid1->isVisible());
-    win.grdDataGrid1->setCurrentRow(rowOf(QStringLiteral("05/04/2011")));
+    EXPECT_TRUE(win.grdDataGrid1->setCurrentRow(rowOf(QStringLiteral("05/04/2011"))));
     win.grdDataGrid1_ButtonClick(0);
     EXPECT_EQ(detail(), QStringList({"4 0 50 - SPESE", "9999999 2 50 - SALDO CORRENTE"}));
     EXPECT_TRUE(prompts.messages().empty());
@@ -250,7 +250,7 @@ TEST_F(NumbersWindow, TheDetailListsTheDayWhateverTheExtractionsFilter) {
     filtered.show();
     ASSERT_TRUE(filtered.TEGT_CalcolaPeriodoVis());
     ASSERT_EQ(filtered.dayRows()->rowAt(1).getText(G::XXX_DataValuta), QStringLiteral("10/01/2011"));
-    filtered.grdDataGrid1->setCurrentRow(1);
+    EXPECT_TRUE(filtered.grdDataGrid1->setCurrentRow(1));
     filtered.grdDataGrid1_ButtonClick(0);
     ASSERT_TRUE(filtered.TDBGrid1->isVisible());
     // Id and status of each row.
@@ -301,7 +301,7 @@ TEST_F(NumbersWindow, ADetailThatCannotBeBuiltShowsTheRunTimeMessage) {
         giorni->setText(G::XXX_DataValuta, QLatin1String(c.day));
         frmVORGrigliaNumeri broken(giorni, c.movements ? movements({}) : nullptr, 2);
         prompts.clear();
-        broken.grdDataGrid1->setCurrentRow(0);
+        EXPECT_TRUE(broken.grdDataGrid1->setCurrentRow(0));
         broken.grdDataGrid1_ButtonClick(0);
         EXPECT_FALSE(broken.TDBGrid1->isVisible());
         ASSERT_EQ(prompts.messages().size(), 1u);
@@ -320,12 +320,12 @@ TEST_F(NumbersWindow, TheTotalRowHasNoDetail) {
     }
     frmVORGrigliaNumeri totals(giorni, movements({{d(10, 1, 2011), d(8, 1, 2011), "D", 1000, true, "PRELIEVO"}}), 2);
     totals.show();
-    totals.grdDataGrid1->setCurrentRow(1);
+    EXPECT_TRUE(totals.grdDataGrid1->setCurrentRow(1));
     totals.grdDataGrid1_ButtonClick(0);
     EXPECT_FALSE(totals.TDBGrid1->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(prompts.messages().empty());
-    totals.grdDataGrid1->setCurrentRow(0);
+    EXPECT_TRUE(totals.grdDataGrid1->setCurrentRow(0));
     totals.grdDataGrid1_ButtonClick(0);
     EXPECT_TRUE(totals.TDBGrid1->isVisible());
 }
@@ -365,7 +365,7 @@ TEST_F(NumbersWindow, TheDetailIsAsHighAsItsRowsAndTwoMore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         frmVORGrigliaNumeri& w = *c.window;
-        w.grdDataGrid1->setCurrentRow(c.row);
+        EXPECT_TRUE(w.grdDataGrid1->setCurrentRow(c.row));
         w.grdDataGrid1_ButtonClick(0);
         ASSERT_TRUE(w.TDBGrid1->isVisible());
         EXPECT_EQ(w.detailRows()->recordCount(), c.rows);

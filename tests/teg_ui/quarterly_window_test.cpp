@@ -91,7 +91,7 @@ protected:
     }
     // The grid's text of a column on a row.
     QString cell(int row, int col) {
-        win->grdDataGrid1->setCurrentRow(row);
+        EXPECT_TRUE(win->grdDataGrid1->setCurrentRow(row));
         return win->grdDataGrid1->text(col);
     }
 
@@ -168,7 +168,7 @@ TEST_F(QuarterlyWindow, RunShowsOneRowPerQuarter) {
     EXPECT_NEAR(f.risultato().trimestri[2].scopertoMedio.ve, 16964.13, 0.005);
     EXPECT_EQ(cell(3, 8), QStringLiteral("mancante"));
     EXPECT_EQ(f.grdDataGrid1->value(9), vb::Variant(teg::kSogliaNonDeterminata));
-    f.grdDataGrid1->setCurrentRow(2);
+    EXPECT_TRUE(f.grdDataGrid1->setCurrentRow(2));
     EXPECT_EQ(f.grdDataGrid1->value(9), vb::Variant(teg::kSopraSoglia));
     // Euro shown: the Lire twins hidden; the switch shows them in place. The average
     // overdraft (3, 4), the rates 1 and 2 and the balance stay hidden in either currency.
@@ -753,7 +753,7 @@ TEST_F(QuarterlyWindow, CancelRequestedMidRunAndClosingRefused) {
         // As computed: 1/2011 and 4/2011 lack their average, 2/2011 within, 3/2011 over.
         const int verdicts[] = {teg::kSogliaNonDeterminata, teg::kEntroSoglia, teg::kSopraSoglia, teg::kSogliaNonDeterminata};
         for (int row = 0; row < 4; ++row) {
-            f.grdDataGrid1->setCurrentRow(row);
+            EXPECT_TRUE(f.grdDataGrid1->setCurrentRow(row));
             EXPECT_EQ(f.grdDataGrid1->value(9), vb::Variant(row < c.computed ? verdicts[row] : teg::kSogliaNonDeterminata))
                 << "row " << row;
         }
