@@ -67,6 +67,9 @@
 //
 // Widths are pixels. The grid keeps no settings: windows read widths from the
 // settings store into the columns and write back what columnWidthChanged reports.
+// It reports the user's resizes only: a width set in code (setColumns, setColumn,
+// setColumnWidth) is the program's, and remembered as the user's it would take the
+// place of the width the user gave.
 
 #include "platform/grid_column.h"
 #include "platform/workarea.h"
@@ -127,6 +130,9 @@ public:
     void setColumnVisible(int col, bool visible);
     void setColumnLocked(int col, bool locked);
     void setColumnResizable(int col, bool resizable);
+    // In place of QTableView's: the column shows the width and keeps it when rows are
+    // bound again; not reported by columnWidthChanged.
+    void setColumnWidth(int col, int width);
     // The mark shown in a heading, set by the window that sorts; col -1 shows none.
     // Binding a work area takes it off: the new rows are in their own order.
     void setSortMark(int col, Qt::SortOrder order);

@@ -261,9 +261,9 @@ TEST_F(RecalcWindow, TheRateColumnsKeepTheUsersWidthNotTheCellChanges) {
     ASSERT_NE(designed, toPixels(900));
     QTest::mouseClick(w->cmdOK, Qt::LeftButton);
     ASSERT_TRUE(w->risultati().completed());
-    g->setCurrentRow(g->workArea()->recordCount() - 2);  // the last day before the totals
+    ASSERT_TRUE(g->setCurrentRow(g->workArea()->recordCount() - 2));  // the last day before the totals
     g->horizontalHeader()->resizeSection(15, 150);        // as a user drags it
-    g->setCurrentRow(0);
+    ASSERT_TRUE(g->setCurrentRow(0));
     for (const int col : {15, 16})
         EXPECT_EQ(g->columnWidth(col), toPixels(g->column(col).button ? 1100 : 900)) << col;
     w->Valuta();  // formats the grid again, on the same row

@@ -986,9 +986,9 @@ TEST_F(InteressiWindow, EnterOnATableBeingWrittenGoesToItsRatesWhereTheyStand) {
     };
 
     // A stored table's description changed, its second rate current.
-    headers->setCurrentColumn(1);
-    g->setCurrentRow(1);
-    g->setCurrentColumn(4);
+    ASSERT_TRUE(headers->setCurrentColumn(1));
+    ASSERT_TRUE(g->setCurrentRow(1));
+    ASSERT_TRUE(g->setCurrentColumn(4));
     describeAndEnter("Tassi 2023", wa::StatusChanged, 1, 4);
 
     // A new table with two rows typed, back to its description from the second row's day.
