@@ -171,6 +171,22 @@ TEST(TrimestriUnisci, KeepsGrantedCreditAndNewCmsAddsMissingQuarters) {
     }
 }
 
+// A quarter the stored rows lack is added after them, the stored rows keeping their
+// places: the grid and the save follow the rows' order.
+TEST(TrimestriUnisci, AMissingQuarterIsAddedAfterTheStoredRows) {
+    fixture::AccountFixture f;
+    f.addMovement({.booked = d(2005, 1, 10), .euro = 100});
+    f.addMovement({.booked = d(2005, 4, 10), .euro = 70});
+    auto w = WorkAreaAccordato(Layout::Accordato);
+    w->addLoaded();
+    w->setInt(XXX_ID, 8021);
+    w->setDouble(XXX_VEAccordato, 5000);
+    Trimestri_Unisci(*w, Scoperto_Calcola(f.conto(), {kTutti}));
+    ASSERT_EQ(w->recordCount(), 2);
+    EXPECT_EQ(w->rowAt(0).getInt(XXX_ID), 8021);  // stored
+    EXPECT_EQ(w->rowAt(1).getInt(XXX_ID), 8020);  // added
+}
+
 // A booking date outside the accepted range (a damaged or hostile file) is refused by
 // name before any quarter is built from it, a stored number as a date text.
 TEST(ScopertoCalcola, ABookingDateOutsideTheAcceptedRangeIsRefused) {
