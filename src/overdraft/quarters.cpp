@@ -254,7 +254,6 @@ void Trimestri_Unisci(wa::WorkArea& w, const std::vector<Trimestre>& trimestri, 
         w.setStatusAt(pos, wa::StatusRead);
         progress.progress(++scritte, n, QString());
     }
-    w.sort({{XXX_ID}});
     w.moveFirst();
 }
 

@@ -81,7 +81,7 @@ std::vector<Trimestre> Scoperto_Calcola(db::Connection& conto, const Opzioni& o,
 // the maximum and, in the CMS layout, the bank's CMS; a quarter missing gets a new Read
 // row with granted credit and new CMS 0. Granted credit and new CMS of existing rows, and
 // rows of other quarters, are left as they are; every row written is Read again (the save
-// writes every row whatever its status). The rows end in serial order. Progress: one step
+// writes every row whatever its status). A missing quarter goes after the rows held. Progress: one step
 // per row written.
 void Trimestri_Unisci(wa::WorkArea& w, const std::vector<Trimestre>& trimestri,
                       engine::ProgressSink& progress = engine::noProgress());

@@ -147,7 +147,8 @@ TEST(TrimestriUnisci, KeepsGrantedCreditAndNewCmsAddsMissingQuarters) {
         w->setStatusAt(1, wa::StatusChanged);
         Trimestri_Unisci(*w, Scoperto_Calcola(f.conto(), {kTutti}));
         ASSERT_EQ(w->recordCount(), 3);
-        const wa::RowRef q1 = w->rowAt(0), q2 = w->rowAt(1), altro = w->rowAt(2);
+        // The rows held keep their places; the missing quarter goes after them.
+        const wa::RowRef altro = w->rowAt(0), q1 = w->rowAt(1), q2 = w->rowAt(2);
         EXPECT_EQ(q1.getInt(XXX_ID), 8020);
         EXPECT_EQ(q1.getDouble(XXX_VEAccordato), 5000);
         EXPECT_EQ(q1.getDouble(XXX_VEScoperto), 100);
