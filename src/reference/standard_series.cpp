@@ -13,6 +13,9 @@ namespace modVORTabelle {
 namespace {
 
 constexpr SeriesHeader kSeries[] = {
+    // The average rates and the usury thresholds run past 01/10/2016 in the data file, each
+    // later quarter the published decree's: ended there, every run after it would carry the
+    // 2016 average and threshold on, a wrong threshold for each later quarter.
     {"TASSO_03", "C/C con apertura di credito oltre 5.000 €", 1, true, nullptr},
     {"TASSO_19", "Soglia di Usura - C/C con apertura di credito oltre 5.000 €", 1, true, "TASSO_03"},
     {"TASSO_05", "C/C con apertura di credito fino a 5.000 €", 1, true, nullptr},
