@@ -298,10 +298,9 @@ namespace {
 
 // The declaration's fields of a VOR_Saldi row, looked up once.
 struct CampiSaldo {
-    const Campo *data, *veDare, *veAvere, *vlDare, *vlAvere, *movimenti;
+    const Campo *veDare, *veAvere, *vlDare, *vlAvere, *movimenti;
     CampiSaldo() {
         const Tracciato& t = tracciatoSaldi();
-        data = &t.campo(S::DataRuriridomento);
         veDare = &t.campo(S::SAL_VEDare);
         veAvere = &t.campo(S::SAL_VEAvere);
         vlDare = &t.campo(S::SAL_VLDare);
@@ -331,9 +330,8 @@ void aggiungiVoce(SaldoMese& s, bool dare, double ve, double vl, long long id) {
     Campo_ControllaScrittura(*c.movimenti, s.movimenti, riga);
 }
 
-// The row's values in the order of saldoColonne, the month's day checked as it is read.
+// The row's values in the order both writers list the columns.
 db::Params valoriSaldo(vb::Date first, const SaldoMese& s) {
-    Campo_ControllaScrittura(*campiSaldo().data, first, RigaLetta(QStringLiteral("Saldo ") + first.toString()));
     return {first, s.movimenti, s.veDare, s.vlDare, s.veAvere, s.vlAvere};
 }
 
