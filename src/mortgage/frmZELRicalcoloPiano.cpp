@@ -19,6 +19,7 @@
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/window_frame.h"
+#include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
 #include "support/utilita.h"
 
@@ -425,14 +426,17 @@ void frmZELRicalcoloPiano::cmdStampa_Click() {
 }
 
 void frmZELRicalcoloPiano::done(int result) {
-    if (m_bModifica) {
+    const auto ask = [this](bool typed) {
+        // A value still being typed (or written and refused) is a change the question is about.
+        if (!m_bModifica && !typed) return true;
         const int answer = prompt::message(prompt::Icon::Question, prompt::Buttons::YesNoCancel, Zel,
                                            QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?"));
         // A Cancel button, and Cancel or a save declined or failed keeps the window open:
         // closed anyway, the plan and the cells changed in it would be lost unsaved.
-        if (answer == prompt::Cancel) return;
-        if (answer == prompt::Yes && !cmdSalva_Click()) return;
-    }
+        if (answer == prompt::Cancel) return false;
+        return answer != prompt::Yes || cmdSalva_Click();
+    };
+    if (!modVORMain::gridsReadyToClose(this, ask, [this] { return !m_bModifica || cmdSalva_Click(); })) return;
     // The main window is left as it was: the window writes nothing it shows.
     QDialog::done(result);
 }

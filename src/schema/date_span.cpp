@@ -8,27 +8,14 @@
 
 namespace schema {
 
-DateSpan dateSpan(db::Connection& conn, const QString& table, const QString& column) {
-    db::Query q = conn.query(QStringLiteral("SELECT COUNT(*), MIN(%1), MAX(%1) FROM %2").arg(column, table));
-    DateSpan span;
-    if (!q.next())
-        return span;
-    span.count = static_cast<long>(q.getInt(0));
-    if (span.count > 0) {
-        const auto first = vb::Date::fromIso(q.getText(1));
-        const auto last = vb::Date::fromIso(q.getText(2));
-        if (!first || !last)
-            throw vb::RuntimeError(vb::ErrorCode::InvalidUseOfNull);
-        span.first = *first;
-        span.last = *last;
-    }
-    return span;
+std::optional<std::pair<vb::Date, vb::Date>> dateEnds(db::Connection& conn, const Tracciato& t,
+                                                      std::string_view colonna, bool richiesto) {
+    return dateEnds(conn, t, colonna, richiesto, Limiti::DelCampo);
 }
 
 std::optional<std::pair<vb::Date, vb::Date>> dateEnds(db::Connection& conn, const Tracciato& t,
-                                                      std::string_view colonna, bool richiesto) {
-    Campo campo = t.campo(colonna);
-    if (richiesto) campo.facoltativo = false;
+                                                      std::string_view colonna, bool richiesto, Limiti limiti) {
+    const Campo campo = Tracciato_CampoControllato(t, colonna, richiesto, limiti);
     // Along the column's index where it has one: two rows read, whatever the table holds.
     const QString select = QStringLiteral("SELECT %1, %2 FROM %3%4 ORDER BY %1 %5, %2 LIMIT 1")
                             .arg(sql::name(campo.colonna), sql::name(t.chiave), sql::name(t.tabella),
@@ -45,10 +32,14 @@ std::optional<std::pair<vb::Date, vb::Date>> dateEnds(db::Connection& conn, cons
 }
 
 DateSpan dateSpan(db::Connection& conn, const Tracciato& t, std::string_view colonna, bool richiesto) {
+    return dateSpan(conn, t, colonna, richiesto, Limiti::DelCampo);
+}
+
+DateSpan dateSpan(db::Connection& conn, const Tracciato& t, std::string_view colonna, bool richiesto, Limiti limiti) {
     DateSpan span;
     span.count = static_cast<long>(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(sql::name(t.tabella))).toLongLong());
     if (span.count == 0) return span;
-    const auto ends = dateEnds(conn, t, colonna, richiesto);
+    const auto ends = dateEnds(conn, t, colonna, richiesto, limiti);
     if (!ends) throw vb::RuntimeError(vb::ErrorCode::InvalidUseOfNull);
     std::tie(span.first, span.last) = *ends;
     return span;

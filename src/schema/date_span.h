@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -15,16 +16,12 @@
 namespace schema {
 
 struct Tracciato;
+enum class Limiti : std::uint8_t;
 
 struct DateSpan {
     long count = 0;
     vb::Date first, last;
 };
-
-// Rows without a date leave MIN and MAX to the others; rows but no date at all raise
-// vb::RuntimeError(InvalidUseOfNull), as reading the Null would. The dates as stored:
-// for the opening of an account, which offers to delete those out of range.
-DateSpan dateSpan(db::Connection& conn, const QString& table, const QString& column);
 
 // The first and last stored day of a declared date field (with `richiesto` a Null is
 // refused too, else rows without one are passed over), each end read through the
@@ -32,10 +29,14 @@ DateSpan dateSpan(db::Connection& conn, const QString& table, const QString& col
 // text or blob after them, so a value the field refuses is named wherever it would end
 // the span, never shown nor taken as an end. A value between two days leaves the ends
 // as they are: a run over them checks every stored value itself. Nothing without a day.
+// With Limiti::Qualsiasi, the ends as stored whatever their range (Tracciato_ControllaColonna).
 std::optional<std::pair<vb::Date, vb::Date>> dateEnds(db::Connection& conn, const Tracciato& t,
                                                       std::string_view colonna, bool richiesto = false);
+std::optional<std::pair<vb::Date, vb::Date>> dateEnds(db::Connection& conn, const Tracciato& t,
+                                                      std::string_view colonna, bool richiesto, Limiti limiti);
 
 // The row count and those ends; rows but no day raise vb::RuntimeError(InvalidUseOfNull).
 DateSpan dateSpan(db::Connection& conn, const Tracciato& t, std::string_view colonna, bool richiesto = false);
+DateSpan dateSpan(db::Connection& conn, const Tracciato& t, std::string_view colonna, bool richiesto, Limiti limiti);
 
 }  // namespace schema

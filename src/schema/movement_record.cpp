@@ -294,6 +294,49 @@ void Scomposizione_Elimina(db::Connection& conto, long long cbxId) {
     conto.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(name(X::name), name(X::CBX_ID)), {cbxId});
 }
 
+namespace {
+
+// The declaration's fields of a VOR_Saldi row, looked up once.
+struct CampiSaldo {
+    const Campo *veDare, *veAvere, *vlDare, *vlAvere, *movimenti;
+    CampiSaldo() {
+        const Tracciato& t = tracciatoSaldi();
+        veDare = &t.campo(S::SAL_VEDare);
+        veAvere = &t.campo(S::SAL_VEAvere);
+        vlDare = &t.campo(S::SAL_VLDare);
+        vlAvere = &t.campo(S::SAL_VLAvere);
+        movimenti = &t.campo(S::SAL_Movimenti);
+    }
+};
+const CampiSaldo& campiSaldo() {
+    static const CampiSaldo c;
+    return c;
+}
+
+// Adds one movement to its month's totals. Each total is checked with the declaration the
+// balance brought forward reads it by: movements every reader takes may still sum to what
+// no row can hold, refused here naming the movement that carried it out, before anything
+// of the month is written.
+void aggiungiVoce(SaldoMese& s, bool dare, double ve, double vl, long long id) {
+    const CampiSaldo& c = campiSaldo();
+    ++s.movimenti;
+    double& totVe = dare ? s.veDare : s.veAvere;
+    double& totVl = dare ? s.vlDare : s.vlAvere;
+    totVe += ve;
+    totVl += vl;
+    const RigaLetta riga = RigaLetta::movimento(id);
+    Campo_ControllaScrittura(dare ? *c.veDare : *c.veAvere, totVe, riga);
+    Campo_ControllaScrittura(dare ? *c.vlDare : *c.vlAvere, totVl, riga);
+    Campo_ControllaScrittura(*c.movimenti, s.movimenti, riga);
+}
+
+// The row's values in the order both writers list the columns.
+db::Params valoriSaldo(vb::Date first, const SaldoMese& s) {
+    return {first, s.movimenti, s.veDare, s.vlDare, s.veAvere, s.vlAvere};
+}
+
+}  // namespace
+
 void Movimenti_RuriridoSaldi(db::Connection& conto, int anno, int mese) {
     const vb::Date first = vb::DateSerial(anno, mese, 1);
     const vb::Date last = lastOfMonth(anno, mese);
@@ -331,15 +374,11 @@ void Saldi_ScriviMese(db::Connection& conto, int anno, int mese, std::vector<Voc
     // A month read from the table comes in that order already.
     if (!std::is_sorted(voci.begin(), voci.end(), inOrdine)) std::sort(voci.begin(), voci.end(), inOrdine);
     SaldoMese s;
-    for (const VoceSaldo& v : voci) {
-        ++s.movimenti;
-        (v.dare ? s.veDare : s.veAvere) += v.ve;
-        (v.dare ? s.vlDare : s.vlAvere) += v.vl;
-    }
+    for (const VoceSaldo& v : voci) aggiungiVoce(s, v.dare, v.ve, v.vl, v.id);
     const vb::Variant id = conto.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %1 LIMIT 1")
                                             .arg(name(S::SAL_ID), name(S::name), name(S::DataRuriridomento)),
                                         {first});
-    const db::Params values = {first, s.movimenti, s.veDare, s.vlDare, s.veAvere, s.vlAvere};
+    const db::Params values = valoriSaldo(first, s);
     const QString cols = sql::list(
         {S::DataRuriridomento, S::SAL_Movimenti, S::SAL_VEDare, S::SAL_VLDare, S::SAL_VEAvere, S::SAL_VLAvere});
     if (id.isEmpty() || id.isNull()) {
@@ -386,10 +425,7 @@ void Saldi_Ricostruisci(db::Connection& conto) {
             const vb::Date first = vb::DateSerial(data.year(), data.month(), 1);
             if (mesi.empty() || mesi.back().first != first)
                 mesi.emplace_back(first, SaldoMese{});
-            SaldoMese& s = mesi.back().second;
-            ++s.movimenti;
-            (dare ? s.veDare : s.veAvere) += ve;
-            (dare ? s.vlDare : s.vlAvere) += vl;
+            aggiungiVoce(mesi.back().second, dare, ve, vl, q.getInt(4));
         }
     }
     db::Transaction t(conto);
@@ -399,7 +435,7 @@ void Saldi_Ricostruisci(db::Connection& conto) {
             .arg(name(S::name), sql::list({S::DataRuriridomento, S::SAL_Movimenti, S::SAL_VEDare, S::SAL_VLDare,
                                             S::SAL_VEAvere, S::SAL_VLAvere})));
     for (const auto& [first, s] : mesi)
-        insert.exec({first, s.movimenti, s.veDare, s.vlDare, s.veAvere, s.vlAvere});
+        insert.exec(valoriSaldo(first, s));
     t.commit();
 }
 

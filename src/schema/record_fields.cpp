@@ -239,9 +239,19 @@ bool Colonna_Indicizzata(db::Connection& conn, const char* tabella, const char* 
                .toLongLong() > 0;
 }
 
-void Tracciato_ControllaColonna(db::Connection& conn, const Tracciato& t, std::string_view colonna, bool richiesto) {
+Campo Tracciato_CampoControllato(const Tracciato& t, std::string_view colonna, bool richiesto, Limiti limiti) {
     Campo c = t.campo(colonna);
     if (richiesto) c.facoltativo = false;
+    if (limiti == Limiti::Qualsiasi && c.dominio == Dominio::Giorno) {
+        c.minimo = std::numeric_limits<long long>::min();
+        c.massimo = std::numeric_limits<long long>::max();
+    }
+    return c;
+}
+
+void Tracciato_ControllaColonna(db::Connection& conn, const Tracciato& t, std::string_view colonna, bool richiesto,
+                                Limiti limiti) {
+    const Campo c = Tracciato_CampoControllato(t, colonna, richiesto, limiti);
     // Each stored value once, with the lowest key that holds it, walked along the column's
     // index: only the rows of a refused value are named, the first of them by key. A
     // column without an index is read once in the table's order instead: grouping it

@@ -162,8 +162,13 @@ std::vector<RigaRifiutata> Tracciato_RifiutiColonna(db::Connection& conn, const 
 // its row out, or take it, without a word. One pass over the column's distinct values,
 // along its index where it has one. With `richiesto` a Null is refused too, even where
 // the field may be empty: a selection by that column has no place for it either.
+// With Limiti::Qualsiasi a day field takes any real day stored as it stores its days,
+// its range aside: for the opening, which offers to delete the movements booked out of range.
+enum class Limiti : std::uint8_t { DelCampo, Qualsiasi };
 void Tracciato_ControllaColonna(db::Connection& conn, const Tracciato& t, std::string_view colonna,
-                                bool richiesto = false);
+                                bool richiesto = false, Limiti limiti = Limiti::DelCampo);
+// The field of `colonna` as those checks take it.
+Campo Tracciato_CampoControllato(const Tracciato& t, std::string_view colonna, bool richiesto, Limiti limiti);
 
 // ---- the mortgage's tables (record_fields_zel.cpp) -------------------------------------
 // Their days run from kFirstMortgageDate. An instalment is named "Rata n. <RAT_Rata>", a

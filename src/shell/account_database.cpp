@@ -64,8 +64,14 @@ MovementSpan loadSpan(db::Connection& conn, modVORMain::SharedState& s, const QS
     s.sPrimoMovimento = today;
     s.sUltimoMovimento = today;
     s.nMovimenti = 0;
-    // As stored: the opening offers to delete the movements booked out of range.
-    const MovementSpan span = schema::dateSpan(conn, schema::VOR_Movimenti::name, schema::VOR_Movimenti::DataRuriridomento);
+    // Every booking date read through its declaration, any day taken: the opening offers to
+    // delete those out of range, and the count and deletion that follow select by a date
+    // in SQL, which places only a day stored as a day.
+    const schema::Tracciato& t = schema::tracciatoMovimenti();
+    schema::Tracciato_ControllaColonna(conn, t, schema::VOR_Movimenti::DataRuriridomento, false,
+                                       schema::Limiti::Qualsiasi);
+    const MovementSpan span =
+        schema::dateSpan(conn, t, schema::VOR_Movimenti::DataRuriridomento, false, schema::Limiti::Qualsiasi);
     if (span.count > 0) {
         s.nMovimenti = span.count;
         s.sPrimoMovimento = vb::Format(span.first, mask);

@@ -278,6 +278,35 @@ TEST_F(AccountDatabase, DisplayOffersToDeleteMovementsOutsideTheRangeWithTheirBr
     EXPECT_TRUE(prompt.calls().empty());
 }
 
+TEST_F(AccountDatabase, DisplayNamesAMovementWhoseBookingDateIsNoDayAndDeletesNothing) {
+    // Wherever the value sorts: before every day, after them, or between two.
+    const struct {
+        const char* what;
+        vb::Variant stored;
+    } cases[] = {
+        {"a number", 12345},
+        {"a text", QStringLiteral("abc")},
+        {"a day that does not exist", QStringLiteral("2012-02-30")},
+        {"a day out of range, misshapen", QStringLiteral("2150-1-1")},
+    };
+    f.addMovement({.booked = d(1969, 12, 31), .euro = 1});
+    f.addMovement({.booked = d(2010, 3, 31), .euro = 2});
+    const long long bad = f.addMovement({.booked = d(2011, 3, 31), .euro = 3});
+    env.openAccount();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET DataRuriridomento=? WHERE MvB_ID=?"), {c.stored, bad});
+        prompt.clear();
+        prompt.queueAnswer(prompt::Yes);
+        EXPECT_FALSE(shell::DB_Display(&view));
+        ASSERT_EQ(prompt.messages().size(), 1u);
+        EXPECT_TRUE(prompt.messages()[0].text.contains(
+            QStringLiteral("Movimento n. %1: Data Contabile non valida").arg(bad)))
+            << prompt.messages()[0].text.toStdString();
+        EXPECT_EQ(rows("VOR_Movimenti"), 3);
+    }
+}
+
 TEST_F(AccountDatabase, DisplayOfAnEmptyDatabaseShowsTodayAsThePeriod) {
     modVORMain::shared().nMovimenti = 12;
     modVORMain::shared().sPrimoMovimento = QStringLiteral("01/01/2001");
