@@ -47,6 +47,10 @@ struct TypedMonth : ::testing::Test {
         QApplication::processEvents();
     }
     void TearDown() override {
+        // Closed as its frame closes it, every question declined, before it is deleted.
+        for (int i = 0; i < 4; ++i) prompts.queueAnswer(prompt::No);
+        if (w) w->close();
+        QApplication::processEvents();
         w.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         support::Ambiente().DB_ChiudiConto();
@@ -95,3 +99,4 @@ TEST_F(TypedMonth, ANewRowAfterAMonthTypedIsNeverOfAMonthNotOnScreen) {
 }
 
 }  // namespace
+
