@@ -71,6 +71,7 @@ DTPicker::DTPicker(QWidget* parent)
     connect(m_button, &QToolButton::clicked, this, &DTPicker::dropDown);
     connect(m_calendar, &QCalendarWidget::clicked, this, &DTPicker::picked);
     connect(m_calendar, &QCalendarWidget::activated, this, &DTPicker::picked);
+    connect(this, &DTPicker::CloseUp, this, &DTPicker::Taken);
     showDate(m_value);
 }
 
@@ -151,6 +152,7 @@ bool DTPicker::check(const QString& typedText, Box box) {
     }
     if (take(*date))
         emit Change();
+    emit Taken();
     return true;
 }
 
@@ -338,9 +340,12 @@ bool DTPicker::eventFilter(QObject* watched, QEvent* event) {
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
             // The date shown is the date kept before anything moves; refused, the key goes
             // no further (a default button would act on the old date).
+            const bool typed = hasTypedValue();
             if (!commit())
                 return true;
             if (m_enterMovesOn) {
+                if (!typed)
+                    emit Taken();  // the commit sends it for a date typed
                 focusNextChild();
                 return true;
             }

@@ -1,6 +1,6 @@
-// A month typed into the ledger's month box and taken by the commit step before a verb:
-// the verb acts on the month on screen, or on the month typed once it is on screen,
-// never on a mix of the two.
+// A month typed into the ledger's month box: taken before a verb, the verb acts on that
+// month once it is read and on screen; it is no data to save at the close; the window
+// deleted with the box in use reads nothing.
 
 #include "common/account_fixture.h"
 #include "common/fresh_registry.h"
@@ -66,36 +66,57 @@ struct TypedMonth : ::testing::Test {
 
     // "Nuovo" as the toolbar asks it (its button takes no focus: the month box is never
     // left before it): the new row's value month, the month the box shows, the rows on screen.
+    void type(const QString& typed) {
+        QLineEdit* box = w->DTPicker1()->lineEdit();
+        box->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClicks(box, typed);
+    }
     QString addNew(const QString& typed) {
         QLineEdit* box = w->DTPicker1()->lineEdit();
-        if (!typed.isEmpty()) {
-            box->setFocus(Qt::TabFocusReason);
-            QApplication::processEvents();
-            QTest::keyClicks(box, typed);
-        }
+        if (!typed.isEmpty())
+            type(typed);
         if (!w->call(shell::Verb::AddNew)) return QStringLiteral("not offered");
         QApplication::processEvents();
         const wa::WorkArea& rows = *w->grdDataGrid1()->workArea();
         const wa::RowRef added = rows.rowAt(rows.recordCount() - 1);
-        return QStringLiteral("value month %1/%2, box %3, %4 rows")
+        int read = 0;
+        for (int i = 0; i < rows.recordCount(); ++i)
+            read += rows.rowAt(i).getInt(movimenti::Movi::XXX_ID) != 0 ? 1 : 0;
+        return QStringLiteral("value month %1/%2, box %3, %4 read + %5 new")
             .arg(added.getInt(movimenti::Movi::XXX_MeseV), 2, 10, QLatin1Char('0'))
             .arg(added.getInt(movimenti::Movi::XXX_AnnoV))
             .arg(box->text())
-            .arg(rows.recordCount());
+            .arg(read)
+            .arg(rows.recordCount() - read);
     }
 };
 
 TEST_F(TypedMonth, ANewRowTakesTheMonthOnScreen) {
-    EXPECT_EQ(addNew({}).toStdString(), "value month 04/2005, box 04/2005, 2 rows");
+    EXPECT_EQ(addNew({}).toStdString(), "value month 04/2005, box 04/2005, 1 read + 1 new");
 }
 
-// Either the month typed is read before the row is added, or the row is the month on
-// screen's: never a row of April 2005 valued in a month nobody read.
-TEST_F(TypedMonth, ANewRowAfterAMonthTypedIsNeverOfAMonthNotOnScreen) {
-    const QString out = addNew(QStringLiteral("052011"));
-    EXPECT_TRUE(out == QStringLiteral("value month 04/2005, box 04/2005, 2 rows") ||
-                out == QStringLiteral("value month 05/2011, box 05/2011, 1 rows"))
-        << out.toStdString();
+// The month typed is read before the row is added (an empty month opens with a new row of
+// its own): never a row of April 2005 valued in a month nobody read.
+TEST_F(TypedMonth, ANewRowAfterAMonthTypedIsAddedToThatMonthRead) {
+    EXPECT_EQ(addNew(QStringLiteral("052011")).toStdString(), "value month 05/2011, box 05/2011, 0 read + 2 new");
+}
+
+TEST_F(TypedMonth, AMonthTypedAndNotReadIsNothingToSaveAtTheClose) {
+    type(QStringLiteral("052011"));
+    EXPECT_TRUE(w->close());
+    QApplication::processEvents();
+    QStringList boxes;
+    for (const auto& m : prompts.messages()) boxes << m.text;
+    EXPECT_EQ(boxes.join(QStringLiteral(" | ")).toStdString(), "");
+}
+
+TEST_F(TypedMonth, TheWindowDeletedWithAMonthTypedInItsBoxReadsNothing) {
+    type(QStringLiteral("052011"));
+    ASSERT_TRUE(w->DTPicker1()->lineEdit()->hasFocus());
+    w.reset();  // no close first: the box loses the focus as the window goes
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.messages().empty());
 }
 
 }  // namespace
