@@ -833,14 +833,17 @@ void frmVORMovi::cmdLeggi_Click() {
         const int mese = m_picker->Value().month(), anno = m_picker->Value().year();
         if (mese == m_nMese && anno == m_nAnno && !m_bDataCambiata)
             return;
-        if (m_grid->isEditing() && !m_grid->commitEdit())
+        if (m_grid->isEditing() && !m_grid->commitEdit()) {
+            m_picker->refuseTaken();  // the verb waiting for the month does not run either
             return;
+        }
         if (bDaSalvare()) {
             const bool saved = m_check3->isChecked() ? salva() : domandaSalvataggio() != Esito::Fallito;
             if (!saved) {
                 // The month stays on screen with its changes: read over, they would be lost.
                 m_picker->setValue(vb::Date::fromYmd(m_nAnno, m_nMese, 1));
                 m_bDataCambiata = false;
+                m_picker->refuseTaken();
                 return;
             }
             setModified(false);  // changes declined twice are dropped

@@ -152,8 +152,9 @@ bool DTPicker::check(const QString& typedText, Box box) {
     }
     if (take(*date))
         emit Change();
+    m_takenRefused = false;
     emit Taken();
-    return true;
+    return !std::exchange(m_takenRefused, false);
 }
 
 void DTPicker::refuse(const QString& message, Box box) {

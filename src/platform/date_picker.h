@@ -64,7 +64,8 @@ public:
 
     // Takes what is typed as leaving the box does; false when it is refused: the box says
     // why now (a refusal met on leaving, its box still to come, is this one) and the box
-    // shows its date again. True when nothing was typed.
+    // shows its date again; false too when the window's reaction refused it (refuseTaken).
+    // True when nothing was typed.
     bool commit();
     // A text typed and not taken yet, or refused on leaving with its box still to come.
     bool hasTypedValue() const;
@@ -92,6 +93,14 @@ signals:
     // The date is taken: on leaving the box, on Enter, at the calendar's close-up and at the
     // commit before a verb, changed or not (it may come more than once for one date).
     void Taken();
+
+public:
+    // Called by a Taken reaction whose window will not go on with the date (the month
+    // it stands for could not be read): the commit that took it returns false, and the
+    // verb waiting for it does not run. The window has said why.
+    void refuseTaken() { m_takenRefused = true; }
+
+signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -130,6 +139,7 @@ private:
     bool m_monthOnly = false;
     bool m_enterMovesOn = false;
     bool m_choosesView = false;
+    bool m_takenRefused = false;
     QString m_messageTitle = QStringLiteral("VOR");
     QString m_refusal;  // a refusal met on leaving the box, its box still to come
     // The part being typed: what the box showed after the last digit taken, so that a
