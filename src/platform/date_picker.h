@@ -69,6 +69,10 @@ public:
     bool commit();
     // A text typed and not taken yet, or refused on leaving with its box still to come.
     bool hasTypedValue() const;
+    // Called by a Taken reaction whose window will not go on with the date (the month
+    // it stands for could not be read): the commit that took it returns false, and the
+    // verb waiting for it does not run. The window has said why.
+    void refuseTaken() { m_takenRefused = true; }
 
     // A box that only chooses what its window shows (a month to read): what is typed there
     // is taken before a verb as in any box, but it is no data the window has to save.
@@ -93,14 +97,6 @@ signals:
     // The date is taken: on leaving the box, on Enter, at the calendar's close-up and at the
     // commit before a verb, changed or not (it may come more than once for one date).
     void Taken();
-
-public:
-    // Called by a Taken reaction whose window will not go on with the date (the month
-    // it stands for could not be read): the commit that took it returns false, and the
-    // verb waiting for it does not run. The window has said why.
-    void refuseTaken() { m_takenRefused = true; }
-
-signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
