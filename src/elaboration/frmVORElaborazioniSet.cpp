@@ -193,14 +193,13 @@ void frmVORElaborazioniSet::build() {
         });
     for (auto* picker : DTPicker1) {
         picker->setEnterMovesOn(true);
-        picker->lineEdit()->installEventFilter(this);  // Enter applies the rule, the date changed or not
-        connect(picker, &datepicker::DTPicker::CloseUp, this, [this, picker] {
+        // A date taken (close-up, Enter, leaving, the commit before a verb) and the spinners
+        // apply the rule: "Applica" clicked after an end typed before the start finds itself off.
+        connect(picker, &datepicker::DTPicker::Taken, this, [this, picker] {
             QString& period = picker == DTPicker1[0] ? modVORMain::shared().sPeriodoDal : modVORMain::shared().sPeriodoAl;
             period = dateText(picker->Value());
+            applicaRule();
         });
-        // The calendar's close-up, Enter and the spinners apply the rule; a date typed and
-        // left does not.
-        connect(picker, &datepicker::DTPicker::CloseUp, this, &frmVORElaborazioniSet::applicaRule);
     }
     connect(cmdReset, &QPushButton::clicked, this, &frmVORElaborazioniSet::cmdReset_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmVORElaborazioniSet::cmdOK_Click);
@@ -325,17 +324,6 @@ void frmVORElaborazioniSet::cmdReset_Click() {
         DTPicker1[1]->setValue(ultimo);
     }
     applicaRule();
-}
-
-bool frmVORElaborazioniSet::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-            (watched == DTPicker1[0]->lineEdit() || watched == DTPicker1[1]->lineEdit()))
-            // After the box has taken the typed date and consumed the key.
-            QMetaObject::invokeMethod(this, &frmVORElaborazioniSet::applicaRule, Qt::QueuedConnection);
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmVORElaborazioniSet::keyPressEvent(QKeyEvent* event) {

@@ -195,13 +195,18 @@ frmVORMovi::frmVORMovi(QWidget* parent) : WorkingForm(kDesign, parent) {
     m_frame2->vai = [this](long long numero, vb::Date data) { vaiA(numero, data); };
     connect(this, &frmVORMovi::popUpRequested, this, &frmVORMovi::PopUp);
     connect(m_picker, &datepicker::DTPicker::Change, this, [this] { m_bDataCambiata = true; });
-    connect(m_picker, &datepicker::DTPicker::CloseUp, this, &frmVORMovi::cmdLeggi_Click);
-    // Leaving the box (or Enter in it) reads the month typed.
-    connect(m_picker->lineEdit(), &QLineEdit::editingFinished, this, &frmVORMovi::cmdLeggi_Click);
+    // The month taken (left, Enter, close-up, or before a verb) is read before anything goes on.
+    connect(m_picker, &datepicker::DTPicker::Taken, this, &frmVORMovi::cmdLeggi_Click);
+    m_picker->setChoosesView(true);
     Form_Load();
 }
 
-frmVORMovi::~frmVORMovi() = default;
+frmVORMovi::~frmVORMovi() {
+    // Deleted with the focus in the month box, the box's leaving comes once this window's
+    // members are gone: it reads no month then.
+    m_picker->disconnect(this);
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+}
 
 shell::Verbs frmVORMovi::offeredVerbs() const {
     using shell::Verb;
@@ -828,14 +833,17 @@ void frmVORMovi::cmdLeggi_Click() {
         const int mese = m_picker->Value().month(), anno = m_picker->Value().year();
         if (mese == m_nMese && anno == m_nAnno && !m_bDataCambiata)
             return;
-        if (m_grid->isEditing() && !m_grid->commitEdit())
+        if (m_grid->isEditing() && !m_grid->commitEdit()) {
+            m_picker->refuseTaken();  // the verb waiting for the month does not run either
             return;
+        }
         if (bDaSalvare()) {
             const bool saved = m_check3->isChecked() ? salva() : domandaSalvataggio() != Esito::Fallito;
             if (!saved) {
                 // The month stays on screen with its changes: read over, they would be lost.
                 m_picker->setValue(vb::Date::fromYmd(m_nAnno, m_nMese, 1));
                 m_bDataCambiata = false;
+                m_picker->refuseTaken();
                 return;
             }
             setModified(false);  // changes declined twice are dropped

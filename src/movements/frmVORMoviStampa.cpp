@@ -66,9 +66,7 @@ frmVORMoviStampa::frmVORMoviStampa(QWidget* parent) : QDialog(parent) {
         DTPicker1[k]->setMaxDate(schema::kLastAcceptedDate);
         dates->addWidget(new QLabel(k == 0 ? QStringLiteral("Data Inizio") : QStringLiteral("Data Fine"), Frame1), 0, k);
         dates->addWidget(DTPicker1[k], 1, k);
-        connect(DTPicker1[k], &datepicker::DTPicker::CloseUp, this, [this] { dateChiuse(); });
-        // A date typed and taken, by leaving the box or by the commit before OK, too.
-        connect(DTPicker1[k], &datepicker::DTPicker::Change, this, [this] { dateChiuse(); });
+        connect(DTPicker1[k], &datepicker::DTPicker::Taken, this, [this] { dateChiuse(); });
     }
     Option1 = new shell::OptionButtons(
         {QStringLiteral("Data &Contabile"), QStringLiteral(" Data &Valuta"), QStringLiteral(" Data &Disponibilità")}, Frame1);

@@ -41,11 +41,13 @@ bool commitOne(QWidget* editor) {
     return true;
 }
 
-bool typedIn(const QWidget* editor) {
+enum class Counts { Any, Data };
+
+bool typedIn(const QWidget* editor, Counts counts) {
     if (auto* g = qobject_cast<const grid::DataGrid*>(editor))
         return g->hasTypedValue();
     if (auto* p = qobject_cast<const datepicker::DTPicker*>(editor))
-        return p->hasTypedValue();
+        return p->hasTypedValue() && (counts == Counts::Any || !p->choosesView());
     return false;
 }
 
@@ -147,12 +149,20 @@ QWidget* scopeOf(QWidget* w) {
     return window;
 }
 
-bool hasTyped(const QWidget* window) {
+namespace {
+
+bool anyTyped(const QWidget* window, Counts counts) {
     for (const QWidget* e : editorsIn(window))
-        if (typedIn(e))
+        if (typedIn(e, counts))
             return true;
     return false;
 }
+
+}  // namespace
+
+bool hasTyped(const QWidget* window) { return anyTyped(window, Counts::Any); }
+
+bool hasTypedData(const QWidget* window) { return anyTyped(window, Counts::Data); }
 
 bool commitTyped(QWidget* window) {
     std::vector<QWidget*> editors = editorsIn(window);

@@ -25,6 +25,9 @@ namespace commitstep {
 [[nodiscard]] bool commitTyped(QWidget* window);
 // Whether an editor of `window` holds a value typed and not yet taken or checked.
 bool hasTyped(const QWidget* window);
+// Whether an editor of `window` holds typed data the window would have to save: as
+// hasTyped, a date box that only chooses what is shown left out.
+bool hasTypedData(const QWidget* window);
 
 // A button that leaves what is typed (a cancel, a close that asks its own question): it
 // is never held up by a refusal.

@@ -71,6 +71,7 @@ DTPicker::DTPicker(QWidget* parent)
     connect(m_button, &QToolButton::clicked, this, &DTPicker::dropDown);
     connect(m_calendar, &QCalendarWidget::clicked, this, &DTPicker::picked);
     connect(m_calendar, &QCalendarWidget::activated, this, &DTPicker::picked);
+    connect(this, &DTPicker::CloseUp, this, &DTPicker::Taken);
     showDate(m_value);
 }
 
@@ -151,7 +152,9 @@ bool DTPicker::check(const QString& typedText, Box box) {
     }
     if (take(*date))
         emit Change();
-    return true;
+    m_takenRefused = false;
+    emit Taken();
+    return !std::exchange(m_takenRefused, false);
 }
 
 void DTPicker::refuse(const QString& message, Box box) {
@@ -338,9 +341,12 @@ bool DTPicker::eventFilter(QObject* watched, QEvent* event) {
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
             // The date shown is the date kept before anything moves; refused, the key goes
             // no further (a default button would act on the old date).
+            const bool typed = hasTypedValue();
             if (!commit())
                 return true;
             if (m_enterMovesOn) {
+                if (!typed)
+                    emit Taken();  // the commit sends it for a date typed
                 focusNextChild();
                 return true;
             }

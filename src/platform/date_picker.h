@@ -11,11 +11,13 @@
 // box shows its date again. A text pasted or dropped is one whole value, taken or refused
 // at once, never put into the part chosen. What is typed is taken on leaving the box, on
 // Enter, and by commit(), which the commit step of every verb calls (commit_step.h): a
-// refusal met there is shown before the verb runs, and stops it.
+// refusal met there is shown before the verb runs, and stops it. A window reacts to the
+// date only through Taken, which every one of these ways sends, the calendar's close-up
+// too: a reaction tied to one of them would miss the others.
 //
 //   datepicker::DTPicker picker(this);
 //   picker.setMinDate(first);  picker.setMaxDate(last);  picker.setValue(vb::Today());
-//   connect(&picker, &datepicker::DTPicker::Change, this, [&] { use(picker.Value()); });
+//   connect(&picker, &datepicker::DTPicker::Taken, this, [&] { use(picker.Value()); });
 
 #include "platform/vb.h"
 
@@ -62,10 +64,20 @@ public:
 
     // Takes what is typed as leaving the box does; false when it is refused: the box says
     // why now (a refusal met on leaving, its box still to come, is this one) and the box
-    // shows its date again. True when nothing was typed.
+    // shows its date again; false too when the window's reaction refused it (refuseTaken).
+    // True when nothing was typed.
     bool commit();
     // A text typed and not taken yet, or refused on leaving with its box still to come.
     bool hasTypedValue() const;
+    // Called by a Taken reaction whose window will not go on with the date (the month
+    // it stands for could not be read): the commit that took it returns false, and the
+    // verb waiting for it does not run. The window has said why.
+    void refuseTaken() { m_takenRefused = true; }
+
+    // A box that only chooses what its window shows (a month to read): what is typed there
+    // is taken before a verb as in any box, but it is no data the window has to save.
+    void setChoosesView(bool on) { m_choosesView = on; }
+    bool choosesView() const { return m_choosesView; }
 
     // The title of the refusal box ("VOR" unless told).
     void setMessageTitle(const QString& title) { m_messageTitle = title; }
@@ -80,8 +92,11 @@ public:
 signals:
     // The date changed through the user (typed and confirmed, or picked).
     void Change();
-    // The calendar closed.
+    // The calendar closed (a Taken follows).
     void CloseUp();
+    // The date is taken: on leaving the box, on Enter, at the calendar's close-up and at the
+    // commit before a verb, changed or not (it may come more than once for one date).
+    void Taken();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -119,6 +134,8 @@ private:
     vb::Date m_max;
     bool m_monthOnly = false;
     bool m_enterMovesOn = false;
+    bool m_choosesView = false;
+    bool m_takenRefused = false;
     QString m_messageTitle = QStringLiteral("VOR");
     QString m_refusal;  // a refusal met on leaving the box, its box still to come
     // The part being typed: what the box showed after the last digit taken, so that a

@@ -150,8 +150,9 @@ void closeWorkingWindow(QWidget* window) {
 bool gridsReadyToClose(QWidget* window, const std::function<bool(bool typed)>& ask,
                        const std::function<bool()>& saveRest) {
     const QList<grid::DataGrid*> grids = window->findChildren<grid::DataGrid*>();
-    // A grid's cell or a date box: whatever the commit step would take.
-    const bool typed = commitstep::hasTyped(window);
+    // A grid's cell or a date box: whatever the commit step would take, but a box that
+    // only chooses what is shown, which holds nothing to save.
+    const bool typed = commitstep::hasTypedData(window);
     for (grid::DataGrid* g : grids)
         g->takeSilentRefusal();  // an earlier save's: not this closing's
     if (!ask(typed)) {

@@ -279,8 +279,7 @@ void frmVORAnalisiTEG::buildUi() {
             p->setMaxDate(schema::kLastAcceptedDate);
             p->setEnterMovesOn(true);
             p->setFixedHeight(kRowHeight);
-            connect(p, &datepicker::DTPicker::CloseUp, this, [this, k] { pairChanged(k); });
-            connect(p, &datepicker::DTPicker::Change, this, [this, k] { pairChanged(k); });
+            connect(p, &datepicker::DTPicker::Taken, this, [this, k] { pairChanged(k); });
         }
         const auto s = std::size_t(k);
         txtDurata[s] = resultBox(frames[k]);

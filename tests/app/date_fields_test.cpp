@@ -78,9 +78,8 @@ protected:
          schema::kFirstAcceptedDate, "VOR",
          [](QWidget& w) { return static_cast<frmVORElaborazioniSet&>(w).DTPicker1[1]; },
          [](QWidget& w, datepicker::DTPicker&, const prompt::ScriptedPrompt&) {
-             // Its rule follows the calendar's close-up, Enter and the spinners, not a date
-             // typed and left: "Applica" stays as it was.
-             EXPECT_TRUE(static_cast<frmVORElaborazioniSet&>(w).cmdOK->isEnabled());
+             // Its rule follows a date typed and left as it follows the calendar's close-up.
+             EXPECT_FALSE(static_cast<frmVORElaborazioniSet&>(w).cmdOK->isEnabled());
          }},
         {"TEG analysis",
          [](std::unique_ptr<QWidget>& w) -> datepicker::DTPicker* {

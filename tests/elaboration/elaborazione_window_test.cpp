@@ -724,9 +724,9 @@ TEST_F(ElaborazioneWindow, EnterInASettingsDateAppliesTheRuleUnchangedDateToo) {
     dlg.cmdEsci->click();
 }
 
-// A date typed and left applies no "Applica" rule: the calendar's close-up does, and
+// A date typed and left applies the "Applica" rule as the calendar's close-up does, and
 // gives the shared period the picker's date.
-TEST_F(ElaborazioneWindow, ADateTypedAndLeftAppliesNoRuleTheCalendarsCloseUpDoes) {
+TEST_F(ElaborazioneWindow, ADateTypedAndLeftAppliesTheRuleAsTheCalendarsCloseUp) {
     engine::EngineResults results;
     frmVORElaborazioniSet dlg(results);
     dlg.show();
@@ -741,10 +741,12 @@ TEST_F(ElaborazioneWindow, ADateTypedAndLeftAppliesNoRuleTheCalendarsCloseUpDoes
     dlg.DTPicker1[1]->lineEdit()->setFocus();
     QTRY_COMPARE_WITH_TIMEOUT(dlg.DTPicker1[0]->Value(), d(2010, 4, 1), 2000);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(dlg.cmdOK->isEnabled());
-    emit dlg.DTPicker1[0]->CloseUp();
     EXPECT_FALSE(dlg.cmdOK->isEnabled());
     EXPECT_EQ(modVORMain::shared().sPeriodoDal, "01/04/2010");
+    dlg.DTPicker1[0]->setValue(d(2010, 3, 1));
+    emit dlg.DTPicker1[0]->CloseUp();
+    EXPECT_TRUE(dlg.cmdOK->isEnabled());
+    EXPECT_EQ(modVORMain::shared().sPeriodoDal, "01/03/2010");
     dlg.cmdEsci->click();
 }
 

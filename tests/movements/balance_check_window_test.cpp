@@ -168,16 +168,17 @@ TEST_F(BalanceCheckWindow, TotalsBalanceSignAndThePeriodRule) {
     EXPECT_EQ(w.errorsLabel()->text(), QStringLiteral("0"));
     EXPECT_TRUE(w.okButton()->isEnabled());
 
-    // Only a date picked from a calendar applies the rule; a typed one leaves "&OK" alone.
+    // A date picked from a calendar or typed applies the rule alike.
     scegli(w.picker(1), d(2001, 1, 9));
     EXPECT_FALSE(w.okButton()->isEnabled());
     digita(w.picker(1), "10/03/2001");
+    EXPECT_TRUE(w.okButton()->isEnabled());
+    scegli(w.picker(0), d(2001, 3, 11));
     EXPECT_FALSE(w.okButton()->isEnabled());
-    scegli(w.picker(0), d(2001, 3, 10));
-    EXPECT_TRUE(w.okButton()->isEnabled());
     digita(w.picker(0), "11/03/2001");
-    EXPECT_TRUE(w.okButton()->isEnabled());
+    EXPECT_FALSE(w.okButton()->isEnabled());
     digita(w.picker(0), "10/03/2001");
+    EXPECT_TRUE(w.okButton()->isEnabled());
     QTest::mouseClick(w.okButton(), Qt::LeftButton);
     EXPECT_EQ(w.debitCaption()->text(), QStringLiteral("Totale Dare"));
     EXPECT_EQ(w.creditCaption()->text(), QStringLiteral("Totale Avere (1)"));

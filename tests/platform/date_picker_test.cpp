@@ -1,12 +1,18 @@
 #include "platform/date_picker.h"
+#include "platform/commit_step.h"
 #include "platform/prompt_double.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QWidget>
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -181,6 +187,84 @@ TEST(DTPicker, TheCalendarDropsDownWithinTheLimitsAndPicks) {
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(closeUps, 1);
     EXPECT_EQ(atCloseUp, d(2021, 3, 4));  // a CloseUp handler reads the date picked
+}
+
+void typeDate(datepicker::DTPicker& p) {
+    p.lineEdit()->selectAll();
+    QTest::keyClicks(p.lineEdit(), QStringLiteral("04032021"));
+}
+
+// Every way a date is taken says so through Taken, with the date already in the box: a
+// window reacting there misses none of them.
+TEST(DTPicker, EveryWayADateIsTakenSaysSo) {
+    prompt::ScriptedPrompt prompts;
+    prompt::ScriptedPrompt::Installer use(prompts);
+    const struct {
+        const char* way;
+        std::function<void(datepicker::DTPicker&, QLineEdit& other)> take;
+    } cases[] = {
+        {"leaving the box", [](datepicker::DTPicker& p, QLineEdit& other) {
+             typeDate(p);
+             other.setFocus();
+         }},
+        {"Enter", [](datepicker::DTPicker& p, QLineEdit&) {
+             typeDate(p);
+             QTest::keyClick(p.lineEdit(), Qt::Key_Return);
+         }},
+        {"the commit before a verb", [](datepicker::DTPicker& p, QLineEdit&) {
+             typeDate(p);
+             EXPECT_TRUE(commitstep::commitTyped(p.window()));
+         }},
+        {"a paste", [](datepicker::DTPicker& p, QLineEdit&) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("04/03/2021"));
+             QTest::keyClick(p.lineEdit(), Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"the calendar", [](datepicker::DTPicker& p, QLineEdit&) {
+             p.dropDown();
+             p.calendar()->setSelectedDate(QDate(2021, 3, 4));
+             emit p.calendar()->clicked(QDate(2021, 3, 4));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        std::vector<Date> taken;  // outlives the window, whose box may still say so as it goes
+        QWidget window;
+        auto* picker = new datepicker::DTPicker(&window);
+        auto* other = new QLineEdit(&window);
+        other->move(0, 40);
+        picker->setValue(d(2021, 6, 30));
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        picker->lineEdit()->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QObject::connect(picker, &datepicker::DTPicker::Taken, picker, [&] { taken.push_back(picker->Value()); });
+        c.take(*picker, *other);
+        QApplication::processEvents();
+        EXPECT_EQ(picker->Value(), d(2021, 3, 4));
+        ASSERT_FALSE(taken.empty());
+        EXPECT_EQ(taken.back(), d(2021, 3, 4));
+        EXPECT_TRUE(prompts.messages().empty());
+    }
+}
+
+// A window that cannot go on with the date taken stops the verb waiting for it; the
+// next commit, with nothing typed, lets verbs go again.
+TEST(DTPicker, AReactionRefusingTheDateStopsTheCommit) {
+    QWidget window;
+    auto* picker = new datepicker::DTPicker(&window);
+    picker->setValue(d(2021, 6, 30));
+    bool refuse = true;
+    QObject::connect(picker, &datepicker::DTPicker::Taken, picker, [&] {
+        if (refuse) picker->refuseTaken();
+    });
+    picker->lineEdit()->setText(QStringLiteral("04/03/2021"));
+    EXPECT_FALSE(commitstep::commitTyped(&window));
+    EXPECT_TRUE(commitstep::commitTyped(&window));
+    refuse = false;
+    picker->lineEdit()->setText(QStringLiteral("05/03/2021"));
+    EXPECT_TRUE(commitstep::commitTyped(&window));
+    EXPECT_EQ(picker->Value(), d(2021, 3, 5));
 }
 
 }  // namespace
