@@ -194,6 +194,22 @@ inline std::vector<UnreadableValue> unplaceableBookingDates() {
     return out;
 }
 
+// A day the record readers refuse, with the refusal that follows the field's name: the
+// hostile days out of range, the days no month can take and a day count stored as a number.
+struct RefusedDay {
+    std::string stored;
+    QString fault;
+};
+inline std::vector<RefusedDay> refusedDays() {
+    std::vector<RefusedDay> cases;
+    for (const HostileDate& h : kHostileDates)
+        cases.push_back({h.stored, QLatin1String(h.shown) + QStringLiteral(" fuori limiti (01/01/1970-31/12/2099)")});
+    for (const UnreadableValue& v : unplaceableBookingDates())
+        cases.push_back({v.stored, QLatin1Char(' ') + QLatin1String(v.fault)});
+    cases.push_back({"38000", QStringLiteral(" non valida")});
+    return cases;
+}
+
 // ---- The database tools, the pre-analysis and the mortgage runs ----
 
 // A run of digits no double holds: read as a number it is infinite.

@@ -137,19 +137,10 @@ TEST(DateLimits, AStoredDateTheRunsRefuseIsNamedAndNeverAnEnd) {
     f.addMovement({.booked = d(2010, 7, 9), .euro = 1});
     const long long far = f.addMovement({.booked = d(2010, 5, 1), .euro = 1});
     f.conto().exec("CREATE TEMP TABLE sano AS SELECT * FROM VOR_Movimenti WHERE MvB_ID = " + QString::number(far));
-    struct Case {
-        std::string stored;
-        QString fault;  // after the field's name
-    };
-    std::vector<Case> cases;
-    for (const test::HostileDate& h : test::kHostileDates)
-        cases.push_back({h.stored, QLatin1String(h.shown) + QStringLiteral(" fuori limiti (01/01/1970-31/12/2099)")});
-    for (const test::UnreadableValue& v : test::unplaceableBookingDates())
-        cases.push_back({v.stored, QLatin1Char(' ') + QLatin1String(v.fault)});
-    cases.push_back({"38000", QStringLiteral(" non valida")});
+    const std::vector<test::RefusedDay> cases = test::refusedDays();
     const std::pair<const char*, const char*> fields[] = {{"MvB_DataValuta", "Data Valuta"},
                                                           {"DataRuriridomento", "Data Contabile"}};
-    for (const Case& c : cases) {
+    for (const test::RefusedDay& c : cases) {
         for (const auto& [column, campo] : fields) {
             SCOPED_TRACE(c.stored.substr(0, 40) + " in " + column);
             test::storeRaw(f.conto(), "VOR_Movimenti", column, "MvB_ID", far, c.stored.c_str());

@@ -675,17 +675,8 @@ TEST_F(Ledger, AnAccountEndTheReaderRefusesIsNamedOnTheStatusBar) {
     const long long id = f.addMovement({.booked = d(2010, 2, 7), .euro = 2});
     f.addMovement({.booked = d(2010, 3, 9), .euro = 3});
     f.conto().exec(QStringLiteral("CREATE TEMP TABLE sano AS SELECT * FROM VOR_Movimenti WHERE MvB_ID = ?"), {id});
-    struct Case {
-        std::string stored;
-        QString fault;  // after the field's name
-    };
-    std::vector<Case> cases;
-    for (const test::HostileDate& h : test::kHostileDates)
-        cases.push_back({h.stored, QLatin1String(h.shown) + QStringLiteral(" fuori limiti (01/01/1970-31/12/2099)")});
-    for (const test::UnreadableValue& v : test::unplaceableBookingDates())
-        cases.push_back({v.stored, QLatin1Char(' ') + QLatin1String(v.fault)});
-    cases.push_back({"38000", QStringLiteral(" non valida")});
-    for (const Case& c : cases) {
+    const std::vector<test::RefusedDay> cases = test::refusedDays();
+    for (const test::RefusedDay& c : cases) {
         SCOPED_TRACE(c.stored);
         test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", id, c.stored.c_str());
         const QByteArray before = fixture::checksum(f.contoPath());

@@ -1048,17 +1048,8 @@ TEST_F(Preanalysis, APeriodTheReaderRefusesIsNamedOnThePanel) {
     EXPECT_EQ(main->panelText(4), QStringLiteral("Movimenti: 3   Periodo: 01/03/2010 - 30/04/2010"));
     w->Fine();
     QApplication::processEvents();
-    struct Case {
-        std::string stored;
-        QString fault;  // after the field's name
-    };
-    std::vector<Case> cases;
-    for (const test::HostileDate& h : test::kHostileDates)
-        cases.push_back({h.stored, QLatin1String(h.shown) + QStringLiteral(" fuori limiti (01/01/1970-31/12/2099)")});
-    for (const test::UnreadableValue& v : test::unplaceableBookingDates())
-        cases.push_back({v.stored, QLatin1Char(' ') + QLatin1String(v.fault)});
-    cases.push_back({"38000", QStringLiteral(" non valida")});
-    for (const Case& c : cases) {
+    const std::vector<test::RefusedDay> cases = test::refusedDays();
+    for (const test::RefusedDay& c : cases) {
         SCOPED_TRACE(c.stored);
         test::storeRaw(f.conto(), "VOR_Preanalisi", "DataRuriridomento", "MvA_ID", 1, c.stored.c_str());
         const QByteArray before = fixture::checksum(f.contoPath());
