@@ -1082,3 +1082,25 @@ TEST_F(Preanalysis, APeriodTheReaderRefusesIsNamedOnThePanel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Typing into a row marked deleted brings it back changed, with no question asked.
+TEST_F(Preanalysis, TypingIntoADeletedRowRestoresItWithoutAQuestion) {
+    storeRow(0, d(2010, 3, 1), 100, 1);
+    storeRow(0, d(2010, 3, 11), 300, 2);
+    ASSERT_TRUE(open());
+    grid::DataGrid* g = w->grdDataGrid1();
+    const auto& a = w->numeri();
+    EXPECT_TRUE(g->setCurrentRow(1));
+    main->Toolbar1_ButtonClick(QStringLiteral("DELETE"));
+    ASSERT_EQ(status(a, 1), 3);
+    prompt.clear();
+    prompt.queueAnswer(prompt::No);  // were a question asked, No would keep the row deleted
+    EXPECT_TRUE(write(g, 1, 12, QStringLiteral("ripresa")));
+    EXPECT_TRUE(prompt.messages().empty());
+    EXPECT_EQ(status(a, 1), 2);
+    EXPECT_EQ(a->rowAt(1).getText(Num::Descrizione), QStringLiteral("ripresa"));
+}
+
+}  // namespace
