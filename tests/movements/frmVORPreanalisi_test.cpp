@@ -1103,4 +1103,22 @@ TEST_F(Preanalysis, TypingIntoADeletedRowRestoresItWithoutAQuestion) {
     EXPECT_EQ(a->rowAt(1).getText(Num::Descrizione), QStringLiteral("ripresa"));
 }
 
+// A cell left in edit with a value its check refuses does not hold the closing: the
+// window closes whatever it holds.
+TEST_F(Preanalysis, ACellRefusedInEditDoesNotHoldTheClosing) {
+    storeRow(0, d(2010, 3, 1), 100, 1);
+    ASSERT_TRUE(open());
+    grid::DataGrid* g = w->grdDataGrid1();
+    g->setFocus();
+    EXPECT_TRUE(g->setCurrentRow(0));
+    EXPECT_TRUE(g->setCurrentColumn(2));
+    g->editCurrentCell();
+    g->setCurrentCellText(QStringLiteral("0"));
+    prompt.clear();
+    closeBox();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(modVORMain::shared().bPreanalisi);
+    if (w) w->grdDataGrid1()->dropPendingCells();  // today it stays: let the fixture close it
+}
+
 }  // namespace
