@@ -459,24 +459,13 @@ TEST_F(Preanalysis, RowStatesFollowTypingDeletingAndRestoring) {
     EXPECT_TRUE(w->bDaSalvare());
     EXPECT_TRUE(prompt.messages().empty());
 
-    // A cell typed: a read row becomes changed, a new row stays new; a deleted row is typed
-    // into once the question brought it back (No: nothing is typed there).
+    // A cell typed: a read row becomes changed, a new row stays new; a deleted row typed
+    // into comes back changed, with no question.
     ASSERT_TRUE(write(g, 0, 2, QStringLiteral("110")));
     EXPECT_EQ(status(a, 0), 2);
-    prompt.queueAnswer(prompt::No);
-    g->setFocus();
-    EXPECT_TRUE(g->setCurrentRow(2));
-    EXPECT_TRUE(g->setCurrentColumn(12));
-    QTest::keyClick(g, 'r');
-    EXPECT_FALSE(g->isEditing());
-    EXPECT_EQ(status(a, 2), 3);
-    ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_EQ(prompt.messages()[0].text,
-              QStringLiteral("Attenzione !!\r\nQuesta Operazione Ripristina la Registrazione del 31/03/2010\r\nConferma Ripristino ?"));
-    prompt.clear();
-    prompt.queueAnswer(prompt::Yes);
     ASSERT_TRUE(write(g, 2, 12, QStringLiteral("ripresa")));
     EXPECT_EQ(status(a, 2), 2);
+    EXPECT_TRUE(prompt.messages().empty());
     prompt.clear();
     w->AddNew();
     ASSERT_TRUE(write(g, 3, 2, QStringLiteral("7")));
@@ -1103,8 +1092,8 @@ TEST_F(Preanalysis, TypingIntoADeletedRowRestoresItWithoutAQuestion) {
     EXPECT_EQ(a->rowAt(1).getText(Num::Descrizione), QStringLiteral("ripresa"));
 }
 
-// A cell left in edit with a value its check refuses does not hold the closing: the
-// window closes whatever it holds.
+// A cell left in edit with a value its check refuses does not hold the closing: the value
+// typed is what the closing question is about, and not saving it closes the window.
 TEST_F(Preanalysis, ACellRefusedInEditDoesNotHoldTheClosing) {
     storeRow(0, d(2010, 3, 1), 100, 1);
     ASSERT_TRUE(open());
@@ -1115,10 +1104,15 @@ TEST_F(Preanalysis, ACellRefusedInEditDoesNotHoldTheClosing) {
     g->editCurrentCell();
     g->setCurrentCellText(QStringLiteral("0"));
     prompt.clear();
+    prompt.queueAnswer(prompt::No);
+    prompt.queueAnswer(prompt::Yes);  // not saving, confirmed
     closeBox();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(prompt.messages().size(), 2u);
+    EXPECT_EQ(prompt.messages()[0].text,
+              QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?"));
     EXPECT_FALSE(modVORMain::shared().bPreanalisi);
-    if (w) w->grdDataGrid1()->dropPendingCells();  // today it stays: let the fixture close it
+    if (w) w->grdDataGrid1()->dropPendingCells();  // held open: let the fixture close it
 }
 
 }  // namespace
