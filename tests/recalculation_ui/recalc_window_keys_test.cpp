@@ -12,6 +12,12 @@
 #include "recalculation/frmVORRicalcolo.h"
 #include "recalculation/settings_store.h"
 #include "recalculation_ui/recalc_account.h"
+#include "shell/modVORComune.h"
+#include "shell/modVORRegistry.h"
+#include "shell/window_geometry.h"
+#include "support/ambiente.h"
+
+#include <QHeaderView>
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -90,6 +96,29 @@ TEST_F(RecalcWindowSettings, EscClosesTheTiersThenTheMovements) {
     QTest::keyClick(w.get(), Qt::Key_Escape);
     EXPECT_FALSE(w->TDBGrid1->isVisible());
     EXPECT_TRUE(w->isVisible());
+}
+
+// Closing keeps the width the user gave a column, also one that the other currency has
+// hidden since: the Lire balance widened in Lire, the window closed in Euro.
+TEST_F(RecalcWindowSettings, ClosingKeepsTheWidthOfAColumnHiddenSince) {
+    using namespace modVORRegistry;
+    applica = true;
+    open();
+    grid::DataGrid* g = w->grdDataGrid1;
+    support::Ambiente().setValutaLire(true);
+    w->Valuta();
+    ASSERT_TRUE(g->column(8).visible);
+    g->horizontalHeader()->resizeSection(8, 200);  // as a user drags it
+    g->horizontalHeader()->resizeSection(10, 150);
+    support::Ambiente().setValutaLire(false);
+    w->Valuta();
+    ASSERT_FALSE(g->column(8).visible);
+    w->close();
+    w.reset();
+    const QString key = WindowGeometry(QStringLiteral("VOR_RICALCOLO")).keyPath();
+    auto kept = [&](const char* name) { return Reg_Leggi(key, QLatin1String(name), HKEY_CURRENT_USER).toDouble(); };
+    EXPECT_EQ(kept("VOR_RICALCOLO10_WIDTH"), modVORComune::toTwips(150));  // shown at closing
+    EXPECT_EQ(kept("VOR_RICALCOLO08_WIDTH"), modVORComune::toTwips(200));  // hidden at closing
 }
 
 }  // namespace
