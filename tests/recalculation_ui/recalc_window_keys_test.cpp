@@ -10,8 +10,11 @@
 #include "platform/prompt_double.h"
 #include "recalculation/detail_popups_ui.h"
 #include "recalculation/frmVORRicalcolo.h"
+#include "recalculation/frmVORRicalcoloSet.h"
 #include "recalculation/settings_store.h"
 #include "recalculation_ui/recalc_account.h"
+#include "schema/keystore.h"
+#include "common/message_box.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORRegistry.h"
 #include "shell/window_geometry.h"
@@ -119,6 +122,29 @@ TEST_F(RecalcWindowSettings, ClosingKeepsTheWidthOfAColumnHiddenSince) {
     auto kept = [&](const char* name) { return Reg_Leggi(key, QLatin1String(name), HKEY_CURRENT_USER).toDouble(); };
     EXPECT_EQ(kept("VOR_RICALCOLO10_WIDTH"), modVORComune::toTwips(150));  // shown at closing
     EXPECT_EQ(kept("VOR_RICALCOLO08_WIDTH"), modVORComune::toTwips(200));  // hidden at closing
+}
+
+// A debit basis stored as neither 1 nor 2 names no option of the dialog: its load stops
+// there with its box, and the keys after it are neither read nor created.
+TEST_F(RecalcWindowSettings, ADebitBasisWithoutAnOptionStopsTheDialogsLoad) {
+    for (const int base : {2, 3}) {
+        SCOPED_TRACE(base);
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_TabKeys WHERE Codice LIKE 'BARICELA%'"));
+        modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("BARICELA01"), base, modVORComune::KeyNumber);
+        const std::size_t boxes = prompt.messages().size();
+        frmVORRicalcoloSet dlg;
+        const QString credito =
+            modVORComune::Chiave_Leggi(f.conto(), QStringLiteral("BARICELA07"), modVORComune::KeyText).toString();
+        if (base == 2) {
+            EXPECT_EQ(prompt.messages().size(), boxes);
+            EXPECT_FALSE(credito.isEmpty());
+        } else {
+            ASSERT_EQ(prompt.messages().size(), boxes + 1);
+            EXPECT_TRUE(fixture::isErrorBox(prompt.messages().back(), QStringLiteral("Errore: "),
+                                            QStringLiteral("\r\nOperazione: Caricamento Form frmVORRicalcoloSet\r\n")));
+            EXPECT_TRUE(credito.isEmpty());
+        }
+    }
 }
 
 }  // namespace
