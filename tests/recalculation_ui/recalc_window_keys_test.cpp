@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -144,6 +145,31 @@ TEST_F(RecalcWindowSettings, ADebitBasisWithoutAnOptionStopsTheDialogsLoad) {
                                             QStringLiteral("\r\nOperazione: Caricamento Form frmVORRicalcoloSet\r\n")));
             EXPECT_TRUE(credito.isEmpty());
         }
+    }
+}
+
+// The credit basis and the capitalisation the same way: what was read before the key
+// that names no option is shown, the key after it is neither read nor created.
+TEST_F(RecalcWindowSettings, ACreditBasisOrCapitalisationWithoutAnOptionStopsTheLoadThere) {
+    struct Case {
+        const char* key;
+        int value;
+        const char* next;  // the key read after it
+    };
+    for (const Case c : {Case{"BARICELA07", 3, "BARICELA02"}, Case{"BARICELA02", 5, "BARICELA05"}}) {
+        SCOPED_TRACE(c.key);
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_TabKeys WHERE Codice LIKE 'BARICELA%'"));
+        modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("BARICELA01"), 2, modVORComune::KeyNumber);
+        modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("BARICELA07"), 1, modVORComune::KeyNumber);
+        modVORComune::Chiave_Scrivi(f.conto(), QLatin1String(c.key), c.value, modVORComune::KeyNumber);
+        const std::size_t boxes = prompt.messages().size();
+        frmVORRicalcoloSet dlg;
+        ASSERT_EQ(prompt.messages().size(), boxes + 1);
+        EXPECT_TRUE(fixture::isErrorBox(prompt.messages().back(), QStringLiteral("Errore: "),
+                                        QStringLiteral("\r\nOperazione: Caricamento Form frmVORRicalcoloSet\r\n")));
+        EXPECT_TRUE(dlg.Option1[1]->isChecked());
+        EXPECT_TRUE(
+            modVORComune::Chiave_Leggi(f.conto(), QLatin1String(c.next), modVORComune::KeyText).toString().isEmpty());
     }
 }
 
