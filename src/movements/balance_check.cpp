@@ -179,18 +179,17 @@ Saldo Elaborazione_Saldo(db::Connection& conto, vb::Date inizio, vb::Date fine, 
 }
 
 int Correzione_Valori(db::Connection& conto, const wa::WorkArea& controllo) {
-    // A view of its own, unfiltered: under the red-only view a marked yellow row would be
-    // silently left uncorrected. One transaction with the months of the rewritten movements
-    // rebuilt: otherwise the ledger would bring forward the old amounts.
-    const wa::WorkArea tutti = controllo.clone();
+    // The rows the grid shows: under the red-only view a marked yellow row is left as it is.
+    // One transaction with the months of the rewritten movements rebuilt: otherwise the
+    // ledger would bring forward the old amounts.
     std::set<std::pair<int, int>> mesi;
     int corretti = 0;
     const schema::Tracciato& tr = schema::tracciatoMovimenti();
     const schema::Campo &cData = tr.campo(M::DataRuriridomento), &cVl = tr.campo(M::MvB_VLImporto),
                         &cVe = tr.campo(M::MvB_VEImporto);
     db::Transaction t(conto);
-    for (int i = 0; i < tutti.recordCount(); ++i) {
-        const wa::RowRef r = tutti.rowAt(i);
+    for (int i = 0; i < controllo.recordCount(); ++i) {
+        const wa::RowRef r = controllo.rowAt(i);
         const bool lireGiuste = r.getBool(Controllo::XXX_VLOK);
         if (!lireGiuste && !r.getBool(Controllo::XXX_VEOK))
             continue;

@@ -348,13 +348,8 @@ void frmVORPreanalisi::connectGrid(grid::DataGrid* g, bool charges) {
             deleted ? Ripristina() : Delete();
         return false;
     };
-    // A cell of a removed row is typed into only once the row is back, where it stands.
+    // Typing into a deleted row brings it back changed, so what is typed is stored with it.
     connect(g, &grid::DataGrid::deletedRowEdit, this, [this, g](int row, bool& restore) {
-        const QString text = kAttenzione + QStringLiteral("Questa Operazione Ripristina la Registrazione del ") +
-                             g->tableModel()->text(row, 0) + QStringLiteral("\r\nConferma Ripristino ?");
-        if (prompt::message(prompt::Icon::Exclamation, prompt::Buttons::YesNo, QStringLiteral("VOR"), text, 1) !=
-            prompt::Yes)
-            return;
         g->workArea()->setStatusAt(row, wa::StatusChanged);
         setModified(true);
         g->viewport()->update();
@@ -410,7 +405,6 @@ void frmVORPreanalisi::unloading() {
 }
 
 bool frmVORPreanalisi::askToSave() {
-    if (!commitEdits()) return false;  // a refused cell keeps the window open
     if (!modified() || !modVORMain::Modifiche_DaSalvare()) return true;
     Update();
     // A save refused or failed keeps the window: closing anyway lost every row typed,

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -237,24 +238,40 @@ void frmVORRicalcoloSet::Form_Load() {
     modVORRegistry::Reg_CreaChiave(QStringLiteral("SOFTWARE\\VOR\\") + modVORMain::shared().sNomeDB,
                                    modVORRegistry::HKEY_CURRENT_USER);
     try {
-        const recalc::ImpostazioniRicalcolo s = recalc::Impostazioni_Carica(conto());
+        // Each option is chosen as its key is read: a stored value that names none stops the
+        // load there, with the keys after it left as they are. A date basis that changes the
+        // selection reads its limits now, as the user's choice would, and the first activation
+        // reads them again; the periodicity editor opens only on the user's choice.
+        auto scegli = [](auto& opzioni, int indice) {
+            if (indice < 0 || indice >= int(opzioni.size()))
+                throw vb::Error(vb::ErrorCode::InvalidArgument,
+                                QStringLiteral("Opzione inesistente: %1").arg(indice));
+            opzioni[std::size_t(indice)]->setChecked(true);
+        };
+        const auto mostra = [this, &scegli](const char* code, int n) {
+            const QLatin1String chiave(code);
+            if (chiave == QLatin1String(recalc::chiavi::BaseDebito)) {
+                nBaseDebito = n;
+                scegli(Option1, n - 1);
+            } else if (chiave == QLatin1String(recalc::chiavi::BaseCredito)) {
+                nBaseCredito = n;
+                scegli(Option2, n - 1);
+            } else if (chiave == QLatin1String(recalc::chiavi::Capitalizzazione)) {
+                nCapitalizzazione = n;
+                for (auto* b : Option3) b->blockSignals(true);
+                const auto sblocca = qScopeGuard([this] {
+                    for (auto* b : Option3) b->blockSignals(false);
+                });
+                scegli(Option3, n);
+            }
+        };
+        const recalc::ImpostazioniRicalcolo s = recalc::Impostazioni_Carica(conto(), mostra);
         modVORMain::shared().sTipiMovimento = s.maschera;
         const recalc::RecalcOptions& o = s.opzioni;
-        nBaseDebito = o.nBaseDebito;
-        nBaseCredito = o.nBaseCredito;
-        nCapitalizzazione = o.nCapitalizzazione;
         nDivisoreRic = o.nDivisoreRic;
         nDisponibilita = o.nDisponibilita;
         nTuttiGiorni = o.nTuttiGiorni;
         nRitenuta = o.nRitenuta;
-        // A date basis that changes the selection reads its limits now, as the user's choice
-        // would, and the first activation reads them again; the periodicity editor opens only
-        // on the user's choice.
-        if (nBaseDebito >= 1 && nBaseDebito <= 2) Option1[nBaseDebito - 1]->setChecked(true);
-        if (nBaseCredito >= 1 && nBaseCredito <= 2) Option2[nBaseCredito - 1]->setChecked(true);
-        for (auto* b : Option3) b->blockSignals(true);
-        if (nCapitalizzazione >= 0 && nCapitalizzazione <= 4) Option3[nCapitalizzazione]->setChecked(true);
-        for (auto* b : Option3) b->blockSignals(false);
         cmdPeriodicita->setEnabled(nCapitalizzazione == 4);
         Check2->setChecked(true);
         Check2->setEnabled(false);

@@ -69,12 +69,21 @@ QString mascheraDaTipi(const TipiInclusi& t) {
     return m;
 }
 
-ImpostazioniRicalcolo Impostazioni_Carica(db::Connection& conto) {
+ImpostazioniRicalcolo Impostazioni_Carica(db::Connection& conto,
+                                          const std::function<void(const char* code, int value)>& mostra) {
     ImpostazioniRicalcolo s;
     RecalcOptions& o = s.opzioni;
-    o.nBaseDebito = positivo(conto, chiavi::BaseDebito, 1, "Elaborazione a Debito Data Valuta/Contabile");
-    o.nBaseCredito = positivo(conto, chiavi::BaseCredito, 1, "Elaborazione a Credito Data Valuta/Contabile");
-    o.nCapitalizzazione = positivo(conto, chiavi::Capitalizzazione, 0, "Capitalizzazione Nessuna/anno/6mesi/3mesi");
+    auto letta = [&mostra](const char* code, int value) {
+        if (mostra) mostra(code, value);
+        return value;
+    };
+    o.nBaseDebito = letta(chiavi::BaseDebito,
+                          positivo(conto, chiavi::BaseDebito, 1, "Elaborazione a Debito Data Valuta/Contabile"));
+    o.nBaseCredito = letta(chiavi::BaseCredito,
+                           positivo(conto, chiavi::BaseCredito, 1, "Elaborazione a Credito Data Valuta/Contabile"));
+    o.nCapitalizzazione =
+        letta(chiavi::Capitalizzazione,
+              positivo(conto, chiavi::Capitalizzazione, 0, "Capitalizzazione Nessuna/anno/6mesi/3mesi"));
     o.nDisponibilita = positivo(conto, chiavi::Disponibilita, 0, "Disponibilità del Capitale");
     const QString mask = Chiave_Leggi(conto, QLatin1String(chiavi::Maschera), KeyText).toString();
     s.maschera = mask.isEmpty() ? QString(32, QLatin1Char('0')) : mask;

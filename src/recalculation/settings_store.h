@@ -50,8 +50,11 @@ struct ImpostazioniRicalcolo {
 // The dialog's load: each key read, an absent one (and a base, capitalisation or
 // availability not above 0) written with its default and description; BARICELA03 is
 // written as 1 every time. A key that fails to read shows the key-store box and counts
-// as absent.
-ImpostazioniRicalcolo Impostazioni_Carica(db::Connection& conto);
+// as absent. `mostra`, when given, is told each of the two bases and the capitalisation
+// as soon as it is read (the key and its value); what it raises stops the load there, so
+// the keys after it are neither read nor written.
+ImpostazioniRicalcolo Impostazioni_Carica(db::Connection& conto,
+                                          const std::function<void(const char* code, int value)>& mostra = {});
 
 // "&Applica": the schedule step (when given) and the keys, in one transaction, the
 // availability always stored as 1 and BARICELA03 not written. A failure raises vb::Error

@@ -397,8 +397,11 @@ void WorkingForm::Form_Unload() {
         if (m_grid) {
             std::vector<int> current(m_keptWidths.size(), 0);
             for (int c = 0; c < int(current.size()) && c < m_grid->columnCount(); ++c)
+                // A hidden column shows no width: the one it was last given is kept.
                 if (m_keptWidths[std::size_t(c)] > 0)
-                    current[std::size_t(c)] = modVORComune::toTwips(m_grid->columnWidth(c));
+                    current[std::size_t(c)] = m_grid->column(c).visible
+                                                  ? modVORComune::toTwips(m_grid->columnWidth(c))
+                                                  : m_keptWidths[std::size_t(c)];
             m_geometry->saveColumnWidths(current);
         }
     }

@@ -237,18 +237,19 @@ TEST_F(BalanceCheckWindow, MismatchesListedFilteredMarkedAndCorrected) {
     EXPECT_EQ(w.selezionati(), 2);
     EXPECT_FALSE(w.resultGrid()->workArea()->getBool(C::XXX_VLOK));
 
-    // Under the red-only view the yellow row is corrected too.
+    // Under the red-only view only the red rows shown are corrected: the marked yellow
+    // row keeps its amounts.
     QTest::mouseClick(w.filterButton(), Qt::LeftButton);
     ASSERT_EQ(righe(w), 2);
     QTest::mouseClick(w.correctButton(), Qt::LeftButton);
-    EXPECT_EQ(w.errorsLabel()->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.errorsLabel()->text(), QStringLiteral("2"));
     EXPECT_EQ(w.selezionati(), 0);
     EXPECT_FALSE(w.correctButton()->isEnabled());
     EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT MvB_VEImporto, MvB_VLImporto FROM VOR_Movimenti "
                                                            "WHERE MvB_ID IN (%1, %2) ORDER BY MvB_ID")
                                                 .arg(giallo)
                                                 .arg(rosso)),
-              QStringList({QStringLiteral("516,46|1000000"), QStringLiteral("50|96814")}));
+              QStringList({QStringLiteral("516,49|1000000"), QStringLiteral("50|96814")}));
     EXPECT_TRUE(prompt.calls().empty());
 }
 

@@ -459,24 +459,13 @@ TEST_F(Preanalysis, RowStatesFollowTypingDeletingAndRestoring) {
     EXPECT_TRUE(w->bDaSalvare());
     EXPECT_TRUE(prompt.messages().empty());
 
-    // A cell typed: a read row becomes changed, a new row stays new; a deleted row is typed
-    // into once the question brought it back (No: nothing is typed there).
+    // A cell typed: a read row becomes changed, a new row stays new; a deleted row typed
+    // into comes back changed, with no question.
     ASSERT_TRUE(write(g, 0, 2, QStringLiteral("110")));
     EXPECT_EQ(status(a, 0), 2);
-    prompt.queueAnswer(prompt::No);
-    g->setFocus();
-    EXPECT_TRUE(g->setCurrentRow(2));
-    EXPECT_TRUE(g->setCurrentColumn(12));
-    QTest::keyClick(g, 'r');
-    EXPECT_FALSE(g->isEditing());
-    EXPECT_EQ(status(a, 2), 3);
-    ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_EQ(prompt.messages()[0].text,
-              QStringLiteral("Attenzione !!\r\nQuesta Operazione Ripristina la Registrazione del 31/03/2010\r\nConferma Ripristino ?"));
-    prompt.clear();
-    prompt.queueAnswer(prompt::Yes);
     ASSERT_TRUE(write(g, 2, 12, QStringLiteral("ripresa")));
     EXPECT_EQ(status(a, 2), 2);
+    EXPECT_TRUE(prompt.messages().empty());
     prompt.clear();
     w->AddNew();
     ASSERT_TRUE(write(g, 3, 2, QStringLiteral("7")));
@@ -1070,6 +1059,51 @@ TEST_F(Preanalysis, APeriodTheReaderRefusesIsNamedOnThePanel) {
     }
     ASSERT_TRUE(open());
     EXPECT_EQ(main->panelText(4), QStringLiteral("Movimenti: 3   Periodo: 01/03/2010 - 30/04/2010"));
+}
+
+}  // namespace
+
+namespace {
+
+// Typing into a row marked deleted brings it back changed, with no question asked.
+TEST_F(Preanalysis, TypingIntoADeletedRowRestoresItWithoutAQuestion) {
+    storeRow(0, d(2010, 3, 1), 100, 1);
+    storeRow(0, d(2010, 3, 11), 300, 2);
+    ASSERT_TRUE(open());
+    grid::DataGrid* g = w->grdDataGrid1();
+    const auto& a = w->numeri();
+    EXPECT_TRUE(g->setCurrentRow(1));
+    main->Toolbar1_ButtonClick(QStringLiteral("DELETE"));
+    ASSERT_EQ(status(a, 1), 3);
+    prompt.clear();
+    prompt.queueAnswer(prompt::No);  // were a question asked, No would keep the row deleted
+    EXPECT_TRUE(write(g, 1, 12, QStringLiteral("ripresa")));
+    EXPECT_TRUE(prompt.messages().empty());
+    EXPECT_EQ(status(a, 1), 2);
+    EXPECT_EQ(a->rowAt(1).getText(Num::Descrizione), QStringLiteral("ripresa"));
+}
+
+// A cell left in edit with a value its check refuses does not hold the closing: the value
+// typed is what the closing question is about, and not saving it closes the window.
+TEST_F(Preanalysis, ACellRefusedInEditDoesNotHoldTheClosing) {
+    storeRow(0, d(2010, 3, 1), 100, 1);
+    ASSERT_TRUE(open());
+    grid::DataGrid* g = w->grdDataGrid1();
+    g->setFocus();
+    EXPECT_TRUE(g->setCurrentRow(0));
+    EXPECT_TRUE(g->setCurrentColumn(2));
+    g->editCurrentCell();
+    g->setCurrentCellText(QStringLiteral("0"));
+    prompt.clear();
+    prompt.queueAnswer(prompt::No);
+    prompt.queueAnswer(prompt::Yes);  // not saving, confirmed
+    closeBox();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(prompt.messages().size(), 2u);
+    EXPECT_EQ(prompt.messages()[0].text,
+              QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?"));
+    EXPECT_FALSE(modVORMain::shared().bPreanalisi);
+    if (w) w->grdDataGrid1()->dropPendingCells();  // held open: let the fixture close it
 }
 
 }  // namespace

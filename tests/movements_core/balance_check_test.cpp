@@ -142,7 +142,7 @@ TEST_F(BalanceCheck, TheMonthsAreRebuiltFromEveryMovementWhateverThePeriod) {
     EXPECT_TRUE(mesi().isEmpty());
 }
 
-TEST_F(BalanceCheck, MarkedRowsAreCorrectedWhateverTheViewAndTheirMonthsRebuilt) {
+TEST_F(BalanceCheck, MarkedRowsAreCorrectedAndTheirMonthsRebuilt) {
     const long long giallo = f.addMovement({.booked = d(2001, 1, 10), .euro = 516.49, .lire = 1000000});
     const long long rosso = f.addMovement({.booked = d(2001, 2, 10), .euro = 50, .lire = 1});
     const long long pari = f.addMovement({.booked = d(2001, 3, 10), .euro = 150, .lire = 1});
@@ -157,9 +157,6 @@ TEST_F(BalanceCheck, MarkedRowsAreCorrectedWhateverTheViewAndTheirMonthsRebuilt)
     marca(giallo, Controllo::XXX_VLOK);  // Lire right: Euro to the cent
     marca(rosso, Controllo::XXX_VEOK);   // Euro right: 96,813.5 Lire, half to even
     marca(pari, Controllo::XXX_VEOK);    // 290,440.5 Lire, half to even
-    // The red-only view hides the yellow row: it is corrected all the same.
-    s.controllo.setFilter([](const wa::RowRef& r) { return r.getInt(Controllo::XXX_Stato) == 2; });
-    ASSERT_EQ(s.controllo.recordCount(), 3);
     EXPECT_EQ(Correzione_Valori(f.conto(), s.controllo), 3);
 
     const QStringList movimenti = fixture::queryRows(
@@ -242,4 +239,23 @@ TEST_F(BalanceCheck, AStoppedRunLeavesTheTypeTotalsItReached) {
     EXPECT_DOUBLE_EQ(tipi.rowAt(rigaTipo(1)).getDouble(T::XXX_VETotaleDare), 10);
     EXPECT_EQ(tipi.rowAt(rigaTipo(2)).getInt(T::XXX_Numero), 1);
     EXPECT_DOUBLE_EQ(tipi.rowAt(rigaTipo(2)).getDouble(T::XXX_VETotaleAvere), 5);
+}
+
+// Under the red-only view the correction walks the rows the view shows: a marked yellow
+// row hidden by it keeps its amounts; the marked red row is corrected.
+TEST_F(BalanceCheck, TheRedOnlyViewCorrectsOnlyTheRedRowsItShows) {
+    const long long giallo = f.addMovement({.booked = d(2001, 1, 10), .euro = 516.49, .lire = 1000000});
+    const long long rosso = f.addMovement({.booked = d(2001, 2, 10), .euro = 50, .lire = 1});
+    Saldo s = calcola(d(2001, 1, 1), d(2001, 12, 31));
+    ASSERT_EQ(s.nErrori(), 2);
+    for (int i = 0; i < s.controllo.recordCount(); ++i)
+        s.controllo.setValueAt(i, s.controllo.rowAt(i).getInt(Controllo::XXX_ID) == giallo ? Controllo::XXX_VLOK
+                                                                                          : Controllo::XXX_VEOK,
+                               true);
+    s.controllo.setFilter([](const wa::RowRef& r) { return r.getInt(Controllo::XXX_Stato) == 2; });
+    ASSERT_EQ(s.controllo.recordCount(), 1);
+    Correzione_Valori(f.conto(), s.controllo);
+    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT MvB_ID, MvB_VLImporto, MvB_VEImporto FROM "
+                                                           "VOR_Movimenti ORDER BY MvB_ID")),
+              QStringList({QStringLiteral("%1|1000000|516,49").arg(giallo), QStringLiteral("%1|96814|50").arg(rosso)}));
 }
