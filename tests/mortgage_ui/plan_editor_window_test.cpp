@@ -739,3 +739,21 @@ TEST_F(PlanEditorWindow, TheHeadingStandsAtItsTwipsAndItsListsTakeTheFocus) {
     QApplication::processEvents();
     EXPECT_TRUE(w->findChild<QComboBox*>(QStringLiteral("cmbRateIniziali"))->hasFocus());
 }
+
+// The printout's currency flag is the environment's; the mortgage's own goes in
+// DisponibileN03.
+TEST_F(PlanEditorWindow, ThePrintsDivisaFollowsTheEnvironmentAndN03TheMortgage) {
+    shell::setLaunchPause(0);
+    QDir().mkpath(support::Ambiente().PathReports());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VOR_SOURCE_DIR "/reports/ZEL_PIANOAMMORTAMENTO_01.RPT"),
+                            support::Ambiente().PathReports() + QStringLiteral("ZEL_PIANOAMMORTAMENTO_01.RPT")));
+    support::Ambiente().setValutaLire(true);  // the bank side shows Lire; the mortgage is in Euro
+    auto w = open(0);
+    w->cmdStampa()->click();
+    delete fixture::nextPreview(0);
+    auto& interno = *support::Ambiente().ConnInterno();
+    EXPECT_FALSE(interno.scalar(QStringLiteral("SELECT DisponibileN03 FROM VOR_HReports")).toBool());
+    EXPECT_TRUE(interno.scalar(QStringLiteral("SELECT Divisa FROM VOR_HReports")).toBool());
+    support::Ambiente().setValutaLire(false);
+    shell::setLaunchPause(std::nullopt);
+}

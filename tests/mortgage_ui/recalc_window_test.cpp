@@ -633,3 +633,21 @@ TEST_F(RecalcWindow, APlanOfOnlyTheTotalsRowEmptiesTheStoredPlan) {
     EXPECT_EQ(readRecalcTableIndex(*conn), 0);
     EXPECT_FALSE(w->modified());
 }
+
+// Every cell the grid shows may be changed, the totals row's as an instalment's; the
+// number column stays locked.
+TEST_F(RecalcWindow, TheTotalsRowTakesAnEditLikeAnInstalment) {
+    auto w = open();
+    grid::DataGrid* g = w->TDBGrid2();
+    const int totals = w->plan()->recordCount() - 1;
+    for (int row : {0, totals}) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(g->setCurrentRow(row));
+        ASSERT_TRUE(g->setCurrentColumn(2));
+        g->editCurrentCell();
+        QApplication::processEvents();
+        EXPECT_TRUE(g->isEditing());
+        if (g->isEditing()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+}
