@@ -757,3 +757,13 @@ TEST_F(PlanEditorWindow, ThePrintsDivisaFollowsTheEnvironmentAndN03TheMortgage) 
     support::Ambiente().setValutaLire(false);
     shell::setLaunchPause(std::nullopt);
 }
+
+// No column of the plan grid takes a width from the user.
+TEST_F(PlanEditorWindow, NoColumnIsResizedByTheUser) {
+    auto w = open(1);
+    QHeaderView* header = w->TDBGrid2()->horizontalHeader();
+    for (int c = 0; c < w->TDBGrid2()->columnCount(); ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(header->sectionResizeMode(c), QHeaderView::Fixed);
+    }
+}

@@ -651,3 +651,13 @@ TEST_F(RecalcWindow, TheTotalsRowTakesAnEditLikeAnInstalment) {
         QApplication::processEvents();
     }
 }
+
+// Columns 1 to 10 take no width from the user (the number column's look is the grid's own).
+TEST_F(RecalcWindow, TheDateRateAndAmountColumnsAreNotResizedByTheUser) {
+    auto w = open();
+    QHeaderView* header = w->TDBGrid2()->horizontalHeader();
+    for (int c = 1; c <= 10; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(header->sectionResizeMode(c), QHeaderView::Fixed);
+    }
+}
