@@ -767,3 +767,21 @@ TEST_F(PlanEditorWindow, NoColumnIsResizedByTheUser) {
         EXPECT_EQ(header->sectionResizeMode(c), QHeaderView::Fixed);
     }
 }
+
+// The editor takes neither Esc nor F10: only Salva saves, only the close box closes.
+TEST_F(PlanEditorWindow, NeitherEscNorF10ActsOnTheEditor) {
+    auto w = open(1);
+    w->plan()->setAbsolutePosition(0);
+    env.scripted.queueAnswer(prompt::Yes);
+    w->QuotaCapitale_Imposta();
+    ASSERT_TRUE(w->modified());
+    env.scripted.clear();
+    w->TDBGrid2()->setFocus();
+    QTest::keyClick(w->TDBGrid2(), Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->modified());
+    QTest::keyClick(w->TDBGrid2(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}

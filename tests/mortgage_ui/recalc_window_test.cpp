@@ -661,3 +661,19 @@ TEST_F(RecalcWindow, TheDateRateAndAmountColumnsAreNotResizedByTheUser) {
         EXPECT_EQ(header->sectionResizeMode(c), QHeaderView::Fixed);
     }
 }
+
+// The window takes neither Esc nor F10: only Salva saves, only the close box closes.
+TEST_F(RecalcWindow, NeitherEscNorF10ActsOnTheWindow) {
+    auto w = open();
+    ASSERT_TRUE(w->modified());
+    env.scripted.clear();
+    w->TDBGrid2()->setFocus();
+    QTest::keyClick(w->TDBGrid2(), Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->modified());
+    EXPECT_TRUE(stored().isEmpty());
+    QTest::keyClick(w->TDBGrid2(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
