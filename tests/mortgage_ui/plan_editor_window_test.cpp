@@ -785,3 +785,24 @@ TEST_F(PlanEditorWindow, NeitherEscNorF10ActsOnTheEditor) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
+
+// A click on a cell that takes no focus (the instalment, the residual, "S" of the stored
+// plan) leaves the cursor where it was; the quotas take it.
+TEST_F(PlanEditorWindow, ACellThatTakesNoFocusKeepsTheCursorWhereItWas) {
+    auto w = open(0);
+    grid::DataGrid* g = w->TDBGrid2();
+    const struct {
+        int column;
+        bool takes;
+    } cases[] = {{4, false}, {10, false}, {12, false}, {8, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        ASSERT_TRUE(g->setCurrentRow(1));
+        ASSERT_TRUE(g->setCurrentColumn(2));
+        const QRect cell = g->visualRect(g->model()->index(1, c.column));
+        ASSERT_TRUE(cell.isValid());
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+        EXPECT_EQ(g->currentColumn(), c.takes ? c.column : 2);
+    }
+}
