@@ -677,3 +677,23 @@ TEST_F(RecalcWindow, NeitherEscNorF10ActsOnTheWindow) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
+
+// The load develops a first plan and the activation develops it again over the kept
+// table: a mortgage without its main key gets the display box from each, and the window
+// stays open.
+TEST_F(RecalcWindow, AMortgageWithoutItsMainKeyShowsTheDisplayBoxAtLoadAndAtActivation) {
+    conn->exec(QStringLiteral("DELETE FROM VOR_TabKeys WHERE Codice = 'MUTUO01'"));
+    auto w = std::make_unique<frmZELRicalcoloPiano>();
+    const int atLoad = static_cast<int>(env.scripted.messages().size());
+    w->show();
+    QApplication::processEvents();
+    if (!w->isActiveWindow()) w->Form_Activate();
+    EXPECT_EQ(atLoad, 1);
+    ASSERT_EQ(messages().size(), 2) << messages().join(QStringLiteral(" | ")).toStdString();
+    for (const auto& m : env.scripted.messages())
+        EXPECT_TRUE(fixture::isErrorBox(m, QStringLiteral("Errore: "),
+                                        QStringLiteral("\r\nOperazione: Visualizzazione Piano di Ammortamento\r\n"),
+                                        QStringLiteral("ZEL")));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->developed());
+}
