@@ -188,12 +188,11 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent) : QDialog(parent) {
     // The save stores a row by its number: a number typed to 0 would lose the instalment,
     // one typed twice would store two instalments under it.
     columns[0].locked = true;
+    columns[1].resizable = columns[2].resizable = false;  // the date and the rate as the amounts
     m_grid->setColumns(std::move(columns));
     m_area = std::make_shared<wa::WorkArea>(mortgage::plan::planWorkArea({}));
     m_grid->setWorkArea(m_area);
-    mortgage::windowKeys(this, [this] {
-        if (m_cmdSalva->isEnabled()) cmdSalva_Click();
-    });
+    mortgage::windowTakesNoKeys(this);  // only Salva saves, only the close box closes
     m_gridFrame = new dated::GridFrame(m_grid, {});
     m_gridFrame->mayToggle = [](int) { return false; };  // no rows to mark here
 
@@ -215,17 +214,10 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent) : QDialog(parent) {
     connect(m_cmbTasso, &QComboBox::activated, this, [this] { cmbTasso_Click(); });
     connect(m_cmdSalva, &QPushButton::clicked, this, [this] { cmdSalva_Click(); });
     connect(m_cmdStampa, &QPushButton::clicked, this, [this] { cmdStampa_Click(); });
-    connect(m_grid, &grid::DataGrid::beforeColEdit, this, [this](int, bool& cancel) {
-        // The total row is the plan's own sum; given a number it would be stored as an
-        // instalment.
-        if (m_area && !m_area->bof() && !m_area->eof() && m_area->getInt(mortgage::plan::field::Rata) == 0)
-            cancel = true;
-    });
     connect(m_grid, &grid::DataGrid::afterColUpdate, this, [this](int) { m_bModifica = true; });
 
-    // Load: the plan's database, its store and the table kept at the last save. The plan
-    // is developed at the first activation only: a run here, with no table chosen yet,
-    // would be replaced unseen, and a key that fails to read would show its box twice.
+    // Load: the plan's database, its store and the table kept at the last save, then a
+    // first plan with no table chosen yet; the activation develops it again at the table's.
     try {
         m_conn = support::Ambiente().ConnConto();
         if (!m_conn) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase del Mutuo non aperto"));
@@ -236,6 +228,7 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent) : QDialog(parent) {
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Caricamento Form frmZELRicalcoloPiano"), Zel);
     }
+    Piano_Visualizza();
 }
 
 frmZELRicalcoloPiano::~frmZELRicalcoloPiano() = default;

@@ -571,48 +571,6 @@ TEST_F(PlanEditorWindow, HeaderFieldsMoveOnWithEnterAndHoldAZeroCapital) {
 }
 
 
-// Esc and F10 as the mortgage side takes them: F10 saves where the window saves, Esc in
-// a cell being edited only leaves the cell, Esc elsewhere closes through the question.
-TEST_F(PlanEditorWindow, EscClosesThroughTheQuestionAndF10Saves) {
-    auto w = open(1);
-    grid::DataGrid* g = w->TDBGrid2();
-    w->plan()->setAbsolutePosition(0);
-    env.scripted.queueAnswer(prompt::Yes);
-    w->QuotaCapitale_Imposta();
-    ASSERT_TRUE(w->modified());
-    g->setFocus();
-    QTest::keyClick(g, Qt::Key_F10);  // the overwrite question answered Yes
-    QApplication::processEvents();
-    EXPECT_FALSE(w->modified());
-    EXPECT_FALSE(w->cmdSalva()->isEnabled());
-
-    w->plan()->setAbsolutePosition(0);
-    EXPECT_TRUE(g->syncFromWorkArea());
-    EXPECT_TRUE(g->setCurrentColumn(6));  // an interest quota
-    g->editCurrentCell();
-    QApplication::processEvents();
-    ASSERT_TRUE(g->isEditing());
-    env.scripted.clear();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QApplication::processEvents();
-    EXPECT_FALSE(g->isEditing());
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(messages().isEmpty());
-
-    env.scripted.queueAnswer(prompt::Yes);
-    w->QuotaCapitale_Imposta();
-    env.scripted.clear();
-    env.scripted.queueAnswer(prompt::Cancel);
-    QTest::keyClick(g, Qt::Key_Escape);
-    QApplication::processEvents();
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?")});
-    env.scripted.queueAnswer(prompt::No);
-    QTest::keyClick(w->txtCapitale(), Qt::Key_Escape);  // from a heading field as well
-    QApplication::processEvents();
-    EXPECT_FALSE(w->isVisible());
-}
-
 // Coming into the grid from another control starts at the first instalment's rate,
 // wherever the cursor was left.
 TEST_F(PlanEditorWindow, TheGridTakingTheFocusStartsAtTheFirstRate) {
@@ -740,9 +698,9 @@ TEST_F(PlanEditorWindow, TheHeadingStandsAtItsTwipsAndItsListsTakeTheFocus) {
     EXPECT_TRUE(w->findChild<QComboBox*>(QStringLiteral("cmbRateIniziali"))->hasFocus());
 }
 
-// The printout's currency flag is the environment's; the mortgage's own goes in
-// DisponibileN03.
-TEST_F(PlanEditorWindow, ThePrintsDivisaFollowsTheEnvironmentAndN03TheMortgage) {
+// Both currency flags of the printout are the mortgage's, whatever the environment shows:
+// the template's masks follow Divisa, and a Euro plan keeps its cents.
+TEST_F(PlanEditorWindow, ThePrintsDivisaAndN03FollowTheMortgage) {
     shell::setLaunchPause(0);
     QDir().mkpath(support::Ambiente().PathReports());
     ASSERT_TRUE(QFile::copy(QStringLiteral(VOR_SOURCE_DIR "/reports/ZEL_PIANOAMMORTAMENTO_01.RPT"),
@@ -753,7 +711,7 @@ TEST_F(PlanEditorWindow, ThePrintsDivisaFollowsTheEnvironmentAndN03TheMortgage) 
     delete fixture::nextPreview(0);
     auto& interno = *support::Ambiente().ConnInterno();
     EXPECT_FALSE(interno.scalar(QStringLiteral("SELECT DisponibileN03 FROM VOR_HReports")).toBool());
-    EXPECT_TRUE(interno.scalar(QStringLiteral("SELECT Divisa FROM VOR_HReports")).toBool());
+    EXPECT_FALSE(interno.scalar(QStringLiteral("SELECT Divisa FROM VOR_HReports")).toBool());
     support::Ambiente().setValutaLire(false);
     shell::setLaunchPause(std::nullopt);
 }
@@ -768,7 +726,8 @@ TEST_F(PlanEditorWindow, NoColumnIsResizedByTheUser) {
     }
 }
 
-// The editor takes neither Esc nor F10: only Salva saves, only the close box closes.
+// The editor takes neither Esc nor F10: only Salva saves, only the close box closes. Esc
+// in a cell being edited still leaves the cell.
 TEST_F(PlanEditorWindow, NeitherEscNorF10ActsOnTheEditor) {
     auto w = open(1);
     w->plan()->setAbsolutePosition(0);
@@ -782,6 +741,22 @@ TEST_F(PlanEditorWindow, NeitherEscNorF10ActsOnTheEditor) {
     EXPECT_TRUE(w->modified());
     QTest::keyClick(w->TDBGrid2(), Qt::Key_Escape);
     QApplication::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    QTest::keyClick(w->txtCapitale(), Qt::Key_Escape);  // from a heading field as well
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+
+    grid::DataGrid* g = w->TDBGrid2();
+    w->plan()->setAbsolutePosition(0);
+    EXPECT_TRUE(g->syncFromWorkArea());
+    EXPECT_TRUE(g->setCurrentColumn(6));  // an interest quota
+    g->editCurrentCell();
+    QApplication::processEvents();
+    ASSERT_TRUE(g->isEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(g->isEditing());
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
@@ -805,4 +780,11 @@ TEST_F(PlanEditorWindow, ACellThatTakesNoFocusKeepsTheCursorWhereItWas) {
         QApplication::processEvents();
         EXPECT_EQ(g->currentColumn(), c.takes ? c.column : 2);
     }
+    // A double click there still marks the cursor's row, as on any of its cells.
+    ASSERT_TRUE(g->setCurrentRow(1));
+    ASSERT_TRUE(g->setCurrentColumn(2));
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 4)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(g->currentColumn(), 2);
+    EXPECT_EQ(w->plan()->rowAt(1).status(), wa::StatusDeleted);
 }

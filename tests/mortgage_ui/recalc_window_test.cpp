@@ -471,33 +471,10 @@ TEST_F(RecalcWindow, PrintsTheCapitalInTheMortgagesCurrency) {
     shell::setLaunchPause(std::nullopt);
 }
 
-// Esc and F10 as the mortgage side takes them: F10 saves, Esc closes through the question.
-TEST_F(RecalcWindow, EscClosesThroughTheQuestionAndF10Saves) {
-    auto w = open();
-    ASSERT_TRUE(w->modified());
-    w->TDBGrid2()->setFocus();
-    QTest::keyClick(w->TDBGrid2(), Qt::Key_F10);
-    QApplication::processEvents();
-    EXPECT_FALSE(w->modified());
-    EXPECT_EQ(stored().size(), 120);
-
-    choose(*w, 1);
-    env.scripted.clear();
-    env.scripted.queueAnswer(prompt::Cancel);
-    QTest::keyClick(w->TDBGrid2(), Qt::Key_Escape);
-    QApplication::processEvents();
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?")});
-    env.scripted.queueAnswer(prompt::No);
-    QTest::keyClick(w->TDBGrid2(), Qt::Key_Escape);
-    QApplication::processEvents();
-    EXPECT_FALSE(w->isVisible());
-}
-
-// The heading's labels, tips and starting texts.
+// The heading's labels, tips and texts as loaded (the load's plan fills the heading).
 TEST_F(RecalcWindow, HeadingLabelsTipsAndCaptions) {
-    frmZELRicalcoloPiano w;  // as built, before any development
-    EXPECT_EQ(w.txtFrequenza()->text(), QStringLiteral("0"));
+    frmZELRicalcoloPiano w;  // as loaded, before any activation
+    EXPECT_EQ(w.txtFrequenza()->text(), QStringLiteral("1"));  // the mortgage's months
     EXPECT_TRUE(w.txtPagamenti()->isHidden());
     const QString tipoTip = QStringLiteral("Selezionare la Tipologia di Mutuo (Tasso Fisso/Tasso Variabile)");
     const struct {
