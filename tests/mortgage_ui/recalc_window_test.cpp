@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "common/account_fixture.h"
 #include "common/launcher_setup.h"
+#include "common/listed_dates.h"
 #include "common/message_box.h"
 #include "common/pdf_text.h"
 #include "common/print_preview.h"
@@ -673,4 +674,19 @@ TEST_F(RecalcWindow, AMortgageWithoutItsMainKeyShowsTheDisplayBoxAtLoadAndAtActi
                                         QStringLiteral("ZEL")));
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->developed());
+}
+
+// A table whose data file lists dates without a value is developed at its rates as they
+// stand, with no box of its own.
+TEST_F(RecalcWindow, DatesWithoutAValueInTheTableShowNoBox) {
+    const long long id =
+        interno().scalar(QStringLiteral("SELECT TIN_ID FROM VOR_InteressiT WHERE Codice = 'TASSO_08'")).toLongLong();
+    fixture::ListedDates reader(
+        {{id, fixture::monthly(QStringLiteral("TASSO_08"), d(2004, 1, 1), d(2004, 12, 1), {d(2004, 1, 1)})}});
+    ASSERT_FALSE(Piano_Ricalcolo(recalcInputOf(mortgage::readParameters(*conn).values),
+                                 TabellaInteressi_Leggi(interno(), 0), 0, engine::noProgress())
+                     .plan.avviso.isEmpty());  // the fixture crosses such dates
+    auto w = open();
+    EXPECT_TRUE(w->developed());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QStringLiteral(" | ")).toStdString();
 }
