@@ -362,8 +362,8 @@ void frmZELRicalcoloPiano::Piano_Visualizza() {
         m_grid->syncReloaded();  // rows just bound: nothing typed in them
         // A plan developed is a plan not saved. With none (a missing or empty table) there is
         // nothing to save: the save says so, instead of storing a plan at a rate of no table.
-        // The plan stands at the table's rates as they are held; the dates the series lists
-        // without a value get no box here.
+        // The dates the series lists without a value get no box here: the plan stands at the
+        // table's rates as they are held.
         m_bModifica = m_developed;
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Visualizzazione Piano di Ammortamento"), Zel);

@@ -627,6 +627,10 @@ TEST_F(RecalcWindow, TheTotalsRowTakesAnEditLikeAnInstalment) {
         EXPECT_TRUE(g->isEditing());
         if (g->isEditing()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QApplication::processEvents();
+        ASSERT_TRUE(g->setCurrentColumn(0));
+        g->editCurrentCell();
+        QApplication::processEvents();
+        EXPECT_FALSE(g->isEditing());
     }
 }
 
