@@ -33,6 +33,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QStyle>
 #include <QPushButton>
@@ -188,7 +189,6 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
         grid::Column col{QLatin1String(field), QString::fromUtf8(caption), c == Currency::Lire ? lire : euro, px(2487)};
         col.currency = c;
         col.locked = !typed;
-        col.resizable = false;
         return col;
     };
     std::vector<grid::Column> columns{
@@ -202,6 +202,7 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
     columns[0].locked = true;
     columns[11].checkBox = true;
     columns[kStatusColumn].width = px(714);
+    for (grid::Column& col : columns) col.resizable = false;  // no width is the user's
     m_grid->setColumns(std::move(columns));
     m_area = std::make_shared<wa::WorkArea>(mortgage::plan::editorWorkArea());
     m_grid->setWorkArea(m_area);
@@ -211,9 +212,7 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
     settings.stateColumn = kStatusColumn;
     settings.stateTips = {QString(), QStringLiteral("Rata come memorizzata"), QStringLiteral("Rata modificata"),
                           QStringLiteral("Rata da eliminare (Doppio Click per Ripristinare)")};
-    mortgage::windowKeys(this, [this] {
-        if (m_grid->finishEdit() && m_cmdSalva->isEnabled()) cmdSalva_Click();
-    });
+    mortgage::windowTakesNoKeys(this);  // only Salva saves, only the close box closes
     m_frame = new dated::GridFrame(m_grid, settings);
     m_frame->toggled = [this](int) {
         // A row marked deleted leaves the sums at once: counted, the save's capital check
@@ -257,6 +256,7 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
         if (!leaveCell()) cancel = true;
     });
     // Coming into the grid starts from the first instalment's rate.
+    m_grid->viewport()->installEventFilter(this);  // a click on a cell that takes no focus
     connect(m_grid, &grid::DataGrid::focusGained, this, [this] { gridFocusIn(); });
     connect(m_grid, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) {
         const int col = m_grid->currentColumn();
@@ -297,6 +297,19 @@ void frmZELPianoAmmManuale::showEvent(QShowEvent* event) {
 }
 
 bool frmZELPianoAmmManuale::event(QEvent* e) { return QWidget::event(e); }
+
+bool frmZELPianoAmmManuale::eventFilter(QObject* watched, QEvent* e) {
+    const bool press = e->type() == QEvent::MouseButtonPress, twice = e->type() == QEvent::MouseButtonDblClick;
+    if (watched == m_grid->viewport() && (press || twice)) {
+        const QModelIndex at = m_grid->indexAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+        if (at.isValid() && !takesFocus(at.column())) {
+            // The cursor stays where it was; a double click on its row still marks the row.
+            if (twice && at.row() == m_grid->currentRow()) emit m_grid->rowDoubleClicked(at.row());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
 
 // The width follows the header alone: the user can change only the height, and the grid
 // fills it under the header.

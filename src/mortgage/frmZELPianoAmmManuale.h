@@ -79,6 +79,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void holdWidth();
@@ -90,7 +91,7 @@ private:
     // Coming into the grid: no heading box highlighted, the first instalment's rate current.
     void gridFocusIn();
     // Whether the user may stand on the column (the computed amounts, the instalment number
-    // and, by mode, the paid flag or the row state take no focus).
+    // and, by mode, the paid flag or the row state take no focus), by Enter or by a click.
     bool takesFocus(int col) const;
 
     QLineEdit* m_txtCapitale = nullptr;

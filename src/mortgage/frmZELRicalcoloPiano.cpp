@@ -189,12 +189,11 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent) : QDialog(parent) {
     // The save stores a row by its number: a number typed to 0 would lose the instalment,
     // one typed twice would store two instalments under it.
     columns[0].locked = true;
+    columns[1].resizable = columns[2].resizable = false;  // the date and the rate as the amounts
     m_grid->setColumns(std::move(columns));
     m_area = std::make_shared<wa::WorkArea>(mortgage::plan::planWorkArea({}));
     m_grid->setWorkArea(m_area);
-    mortgage::windowKeys(this, [this] {
-        if (m_cmdSalva->isEnabled()) cmdSalva_Click();
-    });
+    mortgage::windowTakesNoKeys(this);  // only Salva saves, only the close box closes
     m_gridFrame = new dated::GridFrame(m_grid, {});
     m_gridFrame->mayToggle = [](int) { return false; };  // no rows to mark here
 
@@ -216,17 +215,10 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent) : QDialog(parent) {
     connect(m_cmbTasso, &QComboBox::activated, this, [this] { cmbTasso_Click(); });
     connect(m_cmdSalva, &QPushButton::clicked, this, [this] { cmdSalva_Click(); });
     connect(m_cmdStampa, &QPushButton::clicked, this, [this] { cmdStampa_Click(); });
-    connect(m_grid, &grid::DataGrid::beforeColEdit, this, [this](int, bool& cancel) {
-        // The total row is the plan's own sum; given a number it would be stored as an
-        // instalment.
-        if (m_area && !m_area->bof() && !m_area->eof() && m_area->getInt(mortgage::plan::field::Rata) == 0)
-            cancel = true;
-    });
     connect(m_grid, &grid::DataGrid::afterColUpdate, this, [this](int) { m_bModifica = true; });
 
-    // Load: the plan's database, its store and the table kept at the last save. The plan
-    // is developed at the first activation only: a run here, with no table chosen yet,
-    // would be replaced unseen, and a key that fails to read would show its box twice.
+    // Load: the plan's database, its store and the table kept at the last save, then a
+    // first plan with no table chosen yet; the activation develops it again at the table's.
     try {
         m_conn = support::Ambiente().ConnConto();
         if (!m_conn) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase del Mutuo non aperto"));
@@ -237,6 +229,7 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent) : QDialog(parent) {
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Caricamento Form frmZELRicalcoloPiano"), Zel);
     }
+    Piano_Visualizza();
 }
 
 frmZELRicalcoloPiano::~frmZELRicalcoloPiano() = default;
@@ -370,9 +363,9 @@ void frmZELRicalcoloPiano::Piano_Visualizza() {
         m_grid->syncReloaded();  // rows just bound: nothing typed in them
         // A plan developed is a plan not saved. With none (a missing or empty table) there is
         // nothing to save: the save says so, instead of storing a plan at a rate of no table.
+        // The dates the series lists without a value get no box here: the plan stands at the
+        // table's rates as they are held.
         m_bModifica = m_developed;
-        if (!plan.plan.avviso.isEmpty())
-            prompt::message(prompt::Icon::Information, prompt::Buttons::OK, Zel, plan.plan.avviso);
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Visualizzazione Piano di Ammortamento"), Zel);
     }

@@ -35,7 +35,9 @@ long Piano_Stampa(QWidget* window, const PlanPrint& print) {
         d.dataInizio = d.dataFine = vb::Now();  // the moment of the print, time included
         d.values.a = {" ", " ", " ", " ", " "};
         d.values.n = {0.0, 0.0, print.lire, 0.0, 0.0};
-        // The capital and the plan's amounts print in the mortgage's currency.
+        // The capital and the plan's amounts print in the mortgage's currency: the template
+        // takes its masks from Divisa, and the environment's Lire would print a Euro plan's
+        // amounts without their cents.
         d.values.valutaLire = print.lire;
         d.values.x = {print.titolo, QStringLiteral("1"), QString()};
         d.tableSource = {0, 1, -1, -1, -1, -1, -1, -1, -1, -1};

@@ -22,4 +22,6 @@ void windowKeys(QWidget* window, std::function<void()> save) {
     });
 }
 
+void windowTakesNoKeys(QWidget* window) { new shell::FunctionKeys(window, {}); }
+
 }  // namespace mortgage

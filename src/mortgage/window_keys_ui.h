@@ -16,4 +16,8 @@ namespace mortgage {
 // that saves nothing.
 void windowKeys(QWidget* window, std::function<void()> save);
 
+// A window on which neither key acts: they are taken all the same, so that no control of
+// it (a dialog's own Esc) closes it. Esc in a grid cell being edited still leaves the cell.
+void windowTakesNoKeys(QWidget* window);
+
 }  // namespace mortgage

@@ -659,6 +659,7 @@ Opened planEditor(TypedCellSave& s) {
     grid::DataGrid* g = w->TDBGrid2();
     frmZELPianoAmmManuale* raw = w.get();
     Opened o = savedByFocusF10(std::move(w), g);
+    o.save = [raw] { (void)raw->cmdSalva_Click(); };  // the editor takes no F10: its Salva
     o.flags = [raw] {
         const auto* salva = raw->findChild<QPushButton*>(QStringLiteral("cmdSalva"));
         return QStringLiteral("%1%2").arg(raw->modified()).arg(salva && salva->isEnabled());

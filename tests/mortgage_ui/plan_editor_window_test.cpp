@@ -571,48 +571,6 @@ TEST_F(PlanEditorWindow, HeaderFieldsMoveOnWithEnterAndHoldAZeroCapital) {
 }
 
 
-// Esc and F10 as the mortgage side takes them: F10 saves where the window saves, Esc in
-// a cell being edited only leaves the cell, Esc elsewhere closes through the question.
-TEST_F(PlanEditorWindow, EscClosesThroughTheQuestionAndF10Saves) {
-    auto w = open(1);
-    grid::DataGrid* g = w->TDBGrid2();
-    w->plan()->setAbsolutePosition(0);
-    env.scripted.queueAnswer(prompt::Yes);
-    w->QuotaCapitale_Imposta();
-    ASSERT_TRUE(w->modified());
-    g->setFocus();
-    QTest::keyClick(g, Qt::Key_F10);  // the overwrite question answered Yes
-    QApplication::processEvents();
-    EXPECT_FALSE(w->modified());
-    EXPECT_FALSE(w->cmdSalva()->isEnabled());
-
-    w->plan()->setAbsolutePosition(0);
-    EXPECT_TRUE(g->syncFromWorkArea());
-    EXPECT_TRUE(g->setCurrentColumn(6));  // an interest quota
-    g->editCurrentCell();
-    QApplication::processEvents();
-    ASSERT_TRUE(g->isEditing());
-    env.scripted.clear();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QApplication::processEvents();
-    EXPECT_FALSE(g->isEditing());
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(messages().isEmpty());
-
-    env.scripted.queueAnswer(prompt::Yes);
-    w->QuotaCapitale_Imposta();
-    env.scripted.clear();
-    env.scripted.queueAnswer(prompt::Cancel);
-    QTest::keyClick(g, Qt::Key_Escape);
-    QApplication::processEvents();
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?")});
-    env.scripted.queueAnswer(prompt::No);
-    QTest::keyClick(w->txtCapitale(), Qt::Key_Escape);  // from a heading field as well
-    QApplication::processEvents();
-    EXPECT_FALSE(w->isVisible());
-}
-
 // Coming into the grid from another control starts at the first instalment's rate,
 // wherever the cursor was left.
 TEST_F(PlanEditorWindow, TheGridTakingTheFocusStartsAtTheFirstRate) {
@@ -738,4 +696,95 @@ TEST_F(PlanEditorWindow, TheHeadingStandsAtItsTwipsAndItsListsTakeTheFocus) {
     QTest::keyClick(tipo, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_TRUE(w->findChild<QComboBox*>(QStringLiteral("cmbRateIniziali"))->hasFocus());
+}
+
+// Both currency flags of the printout are the mortgage's, whatever the environment shows:
+// the template's masks follow Divisa, and a Euro plan keeps its cents.
+TEST_F(PlanEditorWindow, ThePrintsDivisaAndN03FollowTheMortgage) {
+    shell::setLaunchPause(0);
+    QDir().mkpath(support::Ambiente().PathReports());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VOR_SOURCE_DIR "/reports/ZEL_PIANOAMMORTAMENTO_01.RPT"),
+                            support::Ambiente().PathReports() + QStringLiteral("ZEL_PIANOAMMORTAMENTO_01.RPT")));
+    support::Ambiente().setValutaLire(true);  // the bank side shows Lire; the mortgage is in Euro
+    auto w = open(0);
+    w->cmdStampa()->click();
+    delete fixture::nextPreview(0);
+    auto& interno = *support::Ambiente().ConnInterno();
+    EXPECT_FALSE(interno.scalar(QStringLiteral("SELECT DisponibileN03 FROM VOR_HReports")).toBool());
+    EXPECT_FALSE(interno.scalar(QStringLiteral("SELECT Divisa FROM VOR_HReports")).toBool());
+    support::Ambiente().setValutaLire(false);
+    shell::setLaunchPause(std::nullopt);
+}
+
+// No column of the plan grid takes a width from the user.
+TEST_F(PlanEditorWindow, NoColumnIsResizedByTheUser) {
+    auto w = open(1);
+    QHeaderView* header = w->TDBGrid2()->horizontalHeader();
+    for (int c = 0; c < w->TDBGrid2()->columnCount(); ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(header->sectionResizeMode(c), QHeaderView::Fixed);
+    }
+}
+
+// The editor takes neither Esc nor F10: only Salva saves, only the close box closes. Esc
+// in a cell being edited still leaves the cell.
+TEST_F(PlanEditorWindow, NeitherEscNorF10ActsOnTheEditor) {
+    auto w = open(1);
+    w->plan()->setAbsolutePosition(0);
+    env.scripted.queueAnswer(prompt::Yes);
+    w->QuotaCapitale_Imposta();
+    ASSERT_TRUE(w->modified());
+    env.scripted.clear();
+    w->TDBGrid2()->setFocus();
+    QTest::keyClick(w->TDBGrid2(), Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->modified());
+    QTest::keyClick(w->TDBGrid2(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    QTest::keyClick(w->txtCapitale(), Qt::Key_Escape);  // from a heading field as well
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+
+    grid::DataGrid* g = w->TDBGrid2();
+    w->plan()->setAbsolutePosition(0);
+    EXPECT_TRUE(g->syncFromWorkArea());
+    EXPECT_TRUE(g->setCurrentColumn(6));  // an interest quota
+    g->editCurrentCell();
+    QApplication::processEvents();
+    ASSERT_TRUE(g->isEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(g->isEditing());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+// A click on a cell that takes no focus (the instalment, the residual, "S" of the stored
+// plan) leaves the cursor where it was; the quotas take it.
+TEST_F(PlanEditorWindow, ACellThatTakesNoFocusKeepsTheCursorWhereItWas) {
+    auto w = open(0);
+    grid::DataGrid* g = w->TDBGrid2();
+    const struct {
+        int column;
+        bool takes;
+    } cases[] = {{4, false}, {10, false}, {12, false}, {8, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        ASSERT_TRUE(g->setCurrentRow(1));
+        ASSERT_TRUE(g->setCurrentColumn(2));
+        const QRect cell = g->visualRect(g->model()->index(1, c.column));
+        ASSERT_TRUE(cell.isValid());
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+        EXPECT_EQ(g->currentColumn(), c.takes ? c.column : 2);
+    }
+    // A double click there still marks the cursor's row, as on any of its cells.
+    ASSERT_TRUE(g->setCurrentRow(1));
+    ASSERT_TRUE(g->setCurrentColumn(2));
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 4)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(g->currentColumn(), 2);
+    EXPECT_EQ(w->plan()->rowAt(1).status(), wa::StatusDeleted);
 }

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "common/account_fixture.h"
 #include "common/launcher_setup.h"
+#include "common/listed_dates.h"
 #include "common/message_box.h"
 #include "common/pdf_text.h"
 #include "common/print_preview.h"
@@ -471,33 +472,10 @@ TEST_F(RecalcWindow, PrintsTheCapitalInTheMortgagesCurrency) {
     shell::setLaunchPause(std::nullopt);
 }
 
-// Esc and F10 as the mortgage side takes them: F10 saves, Esc closes through the question.
-TEST_F(RecalcWindow, EscClosesThroughTheQuestionAndF10Saves) {
-    auto w = open();
-    ASSERT_TRUE(w->modified());
-    w->TDBGrid2()->setFocus();
-    QTest::keyClick(w->TDBGrid2(), Qt::Key_F10);
-    QApplication::processEvents();
-    EXPECT_FALSE(w->modified());
-    EXPECT_EQ(stored().size(), 120);
-
-    choose(*w, 1);
-    env.scripted.clear();
-    env.scripted.queueAnswer(prompt::Cancel);
-    QTest::keyClick(w->TDBGrid2(), Qt::Key_Escape);
-    QApplication::processEvents();
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?")});
-    env.scripted.queueAnswer(prompt::No);
-    QTest::keyClick(w->TDBGrid2(), Qt::Key_Escape);
-    QApplication::processEvents();
-    EXPECT_FALSE(w->isVisible());
-}
-
-// The heading's labels, tips and starting texts.
+// The heading's labels, tips and texts as loaded (the load's plan fills the heading).
 TEST_F(RecalcWindow, HeadingLabelsTipsAndCaptions) {
-    frmZELRicalcoloPiano w;  // as built, before any development
-    EXPECT_EQ(w.txtFrequenza()->text(), QStringLiteral("0"));
+    frmZELRicalcoloPiano w;  // as loaded, before any activation
+    EXPECT_EQ(w.txtFrequenza()->text(), QStringLiteral("1"));  // the mortgage's months
     EXPECT_TRUE(w.txtPagamenti()->isHidden());
     const QString tipoTip = QStringLiteral("Selezionare la Tipologia di Mutuo (Tasso Fisso/Tasso Variabile)");
     const struct {
@@ -632,4 +610,87 @@ TEST_F(RecalcWindow, APlanOfOnlyTheTotalsRowEmptiesTheStoredPlan) {
     EXPECT_TRUE(stored().empty());
     EXPECT_EQ(readRecalcTableIndex(*conn), 0);
     EXPECT_FALSE(w->modified());
+}
+
+// Every cell the grid shows may be changed, the totals row's as an instalment's; the
+// number column stays locked.
+TEST_F(RecalcWindow, TheTotalsRowTakesAnEditLikeAnInstalment) {
+    auto w = open();
+    grid::DataGrid* g = w->TDBGrid2();
+    const int totals = w->plan()->recordCount() - 1;
+    for (int row : {0, totals}) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(g->setCurrentRow(row));
+        ASSERT_TRUE(g->setCurrentColumn(2));
+        g->editCurrentCell();
+        QApplication::processEvents();
+        EXPECT_TRUE(g->isEditing());
+        if (g->isEditing()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+        ASSERT_TRUE(g->setCurrentColumn(0));
+        g->editCurrentCell();
+        QApplication::processEvents();
+        EXPECT_FALSE(g->isEditing());
+    }
+}
+
+// Columns 1 to 10 take no width from the user (the number column's look is the grid's own).
+TEST_F(RecalcWindow, TheDateRateAndAmountColumnsAreNotResizedByTheUser) {
+    auto w = open();
+    QHeaderView* header = w->TDBGrid2()->horizontalHeader();
+    for (int c = 1; c <= 10; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(header->sectionResizeMode(c), QHeaderView::Fixed);
+    }
+}
+
+// The window takes neither Esc nor F10: only Salva saves, only the close box closes.
+TEST_F(RecalcWindow, NeitherEscNorF10ActsOnTheWindow) {
+    auto w = open();
+    ASSERT_TRUE(w->modified());
+    env.scripted.clear();
+    w->TDBGrid2()->setFocus();
+    QTest::keyClick(w->TDBGrid2(), Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->modified());
+    EXPECT_TRUE(stored().isEmpty());
+    QTest::keyClick(w->TDBGrid2(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+// The load develops a first plan and the activation develops it again over the kept
+// table: a mortgage without its main key gets the display box from each, and the window
+// stays open.
+TEST_F(RecalcWindow, AMortgageWithoutItsMainKeyShowsTheDisplayBoxAtLoadAndAtActivation) {
+    conn->exec(QStringLiteral("DELETE FROM VOR_TabKeys WHERE Codice = 'MUTUO01'"));
+    auto w = std::make_unique<frmZELRicalcoloPiano>();
+    const int atLoad = static_cast<int>(env.scripted.messages().size());
+    w->show();
+    QApplication::processEvents();
+    if (!w->isActiveWindow()) w->Form_Activate();
+    EXPECT_EQ(atLoad, 1);
+    ASSERT_EQ(messages().size(), 2) << messages().join(QStringLiteral(" | ")).toStdString();
+    for (const auto& m : env.scripted.messages())
+        EXPECT_TRUE(fixture::isErrorBox(m, QStringLiteral("Errore: "),
+                                        QStringLiteral("\r\nOperazione: Visualizzazione Piano di Ammortamento\r\n"),
+                                        QStringLiteral("ZEL")));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->developed());
+}
+
+// A table whose data file lists dates without a value is developed at its rates as they
+// stand, with no box of its own.
+TEST_F(RecalcWindow, DatesWithoutAValueInTheTableShowNoBox) {
+    const long long id =
+        interno().scalar(QStringLiteral("SELECT TIN_ID FROM VOR_InteressiT WHERE Codice = 'TASSO_08'")).toLongLong();
+    fixture::ListedDates reader(
+        {{id, fixture::monthly(QStringLiteral("TASSO_08"), d(2004, 1, 1), d(2004, 12, 1), {d(2004, 1, 1)})}});
+    ASSERT_FALSE(Piano_Ricalcolo(recalcInputOf(mortgage::readParameters(*conn).values),
+                                 TabellaInteressi_Leggi(interno(), 0), 0, engine::noProgress())
+                     .plan.avviso.isEmpty());  // the fixture crosses such dates
+    auto w = open();
+    EXPECT_TRUE(w->developed());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QStringLiteral(" | ")).toStdString();
 }
