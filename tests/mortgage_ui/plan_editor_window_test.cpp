@@ -5,6 +5,7 @@
 
 #include "common/account_fixture.h"
 #include "common/launcher_setup.h"
+#include "common/program_mortgage.h"
 #include "common/message_box.h"
 #include "common/pdf_text.h"
 #include "common/print_preview.h"
@@ -51,19 +52,8 @@ struct PlanEditorWindow : ::testing::Test {
     fixture::LauncherSetup env;
     db::ConnectionPtr conn;
     void SetUp() override {
-        const QString folder = env.program.filePath(QStringLiteral("DATABASEMUTUI"));
-        QDir().mkpath(folder);
-        schema::createDatabase(QDir(folder).filePath(QStringLiteral("ROSSI.MDB")), schema::DatabaseKind::Mortgage);
-        mortgage::Parameters p;
-        p.durata = QStringLiteral("1");
-        p.importo = QStringLiteral("1.200,00");
-        p.dataAccensione = d(2004, 12, 31);
-        p.dataPrimaScadenza = d(2005, 1, 31);
-        p.tasso = QStringLiteral("5,250");
-        support::Ambiente().setPathDati(folder);
-        ASSERT_EQ(support::Ambiente().DB_ApriConto(QStringLiteral("ROSSI.MDB")), 0);
-        conn = support::Ambiente().ConnConto();
-        mortgage::saveParameters(*conn, p);
+        conn = fixture::openProgramMortgage(env, fixture::mortgageParameters("1", "1.200,00"));
+        ASSERT_TRUE(conn);
         // Twelve instalments of 105: capital 100, interest 5; the first four paid.
         for (const char* table : {"ZEL_Rate", "ZEL_RateRic"})
             for (int k = 1; k <= 12; ++k)

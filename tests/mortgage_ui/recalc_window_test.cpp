@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "common/account_fixture.h"
 #include "common/launcher_setup.h"
+#include "common/program_mortgage.h"
 #include "common/listed_dates.h"
 #include "common/message_box.h"
 #include "common/pdf_text.h"
@@ -59,22 +60,12 @@ struct RecalcWindow : ::testing::Test {
                            {id, from, rate});
     }
     void SetUp() override {
-        const QString folder = env.program.filePath(QStringLiteral("DATABASEMUTUI"));
-        QDir().mkpath(folder);
-        schema::createDatabase(QDir(folder).filePath(QStringLiteral("ROSSI.MDB")), schema::DatabaseKind::Mortgage);
-        mortgage::Parameters p;
-        p.durata = QStringLiteral("10");
-        p.importo = QStringLiteral("100.000,00");
-        p.dataAccensione = d(2004, 12, 31);
-        p.dataPrimaScadenza = d(2005, 1, 31);
-        p.tasso = QStringLiteral("5,250");
+        mortgage::Parameters p = fixture::mortgageParameters("10", "100.000,00");
         p.tipoRateIniziali = 1;
         p.rateIniziali = QStringLiteral("12");
         p.tassoIniziale = QStringLiteral("4,000");
-        support::Ambiente().setPathDati(folder);
-        ASSERT_EQ(support::Ambiente().DB_ApriConto(QStringLiteral("ROSSI.MDB")), 0);
-        conn = support::Ambiente().ConnConto();
-        mortgage::saveParameters(*conn, p);
+        conn = fixture::openProgramMortgage(env, p);
+        ASSERT_TRUE(conn);
         addTable("TASSO_08", {{d(2002, 1, 1), 3.0}, {d(2004, 1, 1), 2.5}});
         addTable("TASSO_01", {{d(2003, 1, 1), 9.75}});
         addTable("TASSO_06", {});

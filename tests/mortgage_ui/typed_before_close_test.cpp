@@ -2,6 +2,7 @@
 // is about, as in every window that saves: closed without a word, the value is lost.
 
 #include "common/launcher_setup.h"
+#include "common/program_mortgage.h"
 #include "mortgage/frmZELRicalcoloPiano.h"
 #include "mortgage/parameters.h"
 #include "platform/db.h"
@@ -26,19 +27,8 @@ struct TypedBeforeClose : ::testing::Test {
     fixture::LauncherSetup env;
     db::ConnectionPtr conn;
     void SetUp() override {
-        const QString folder = env.program.filePath(QStringLiteral("DATABASEMUTUI"));
-        QDir().mkpath(folder);
-        schema::createDatabase(QDir(folder).filePath(QStringLiteral("ROSSI.MDB")), schema::DatabaseKind::Mortgage);
-        mortgage::Parameters p;
-        p.durata = QStringLiteral("10");
-        p.importo = QStringLiteral("100.000,00");
-        p.dataAccensione = d(2004, 12, 31);
-        p.dataPrimaScadenza = d(2005, 1, 31);
-        p.tasso = QStringLiteral("5,250");
-        support::Ambiente().setPathDati(folder);
-        ASSERT_EQ(support::Ambiente().DB_ApriConto(QStringLiteral("ROSSI.MDB")), 0);
-        conn = support::Ambiente().ConnConto();
-        mortgage::saveParameters(*conn, p);
+        conn = fixture::openProgramMortgage(env, fixture::mortgageParameters("10", "100.000,00"));
+        ASSERT_TRUE(conn);
         // The legal rate's table.
         db::Connection& interno = *support::Ambiente().ConnInterno();
         interno.exec(QStringLiteral("INSERT INTO VOR_InteressiT (Codice, Descrizione, Attivo, TIN_Tipo) "
