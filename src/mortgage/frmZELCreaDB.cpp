@@ -94,11 +94,12 @@ frmZELCreaDB::frmZELCreaDB(QWidget* parent)
     m_fields = new shell::FieldValidation(this, [this](QWidget* control) { return validateControl(control); });
     m_fields->addInputs({m_txtCodice, m_txtDescrizione, m_txtFields[0], m_txtFields[1], m_txtFields[9],
                          m_txtFields[2], m_txtFields[3], m_txtFields[4], m_txtFields[5], m_option1[0],
-                         m_option1[1], m_txtFields[10], m_picker1->lineEdit(), m_picker2->lineEdit(),
-                         m_txtFields[11], m_cmbFrequenza, m_cmbTipoMutuo, m_txtFields[12], m_txtFields[13],
-                         m_cmbRateIniziali, m_cmbTipoTassoIniziale, m_txtFields[14], m_txtFields[16],
+                         m_option1[1], m_txtFields[10], m_txtFields[11], m_cmbFrequenza, m_cmbTipoMutuo,
+                         m_txtFields[12], m_txtFields[13], m_cmbRateIniziali, m_cmbTipoTassoIniziale, m_txtFields[14], m_txtFields[16],
                          m_txtFields[17], m_txtFields[18], m_txtFields[19], m_txtFields[20], m_option2[0],
                          m_option2[1]});
+    m_fields->addDateBox(m_picker1);
+    m_fields->addDateBox(m_picker2);
     // The viewer buttons and "&Crea" check on their click; "&Esci" and the plan never do.
     for (QWidget* b : {static_cast<QWidget*>(m_cmdInteressi[0]), static_cast<QWidget*>(m_cmdInteressi[1]),
                        static_cast<QWidget*>(m_command1), static_cast<QWidget*>(m_command2),

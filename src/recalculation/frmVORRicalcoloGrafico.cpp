@@ -90,7 +90,7 @@ frmVORRicalcoloGrafico::frmVORRicalcoloGrafico(QWidget* parent)
     for (datepicker::DTPicker* p : {DTPicker1, DTPicker2}) {
         p->setEnabled(false);
         addManualInput(p);
-        fields()->addInput(p->lineEdit());
+        fields()->addDateBox(p);
     }
     scaleLayout()->addWidget(DTPicker1, 0, 2);
     scaleLayout()->addWidget(DTPicker2, 1, 2);

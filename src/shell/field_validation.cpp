@@ -1,5 +1,6 @@
 #include "shell/field_validation.h"
 
+#include "platform/date_picker.h"
 #include "platform/prompt.h"
 #include "platform/vb.h"
 #include "support/ambiente.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -29,6 +31,19 @@ void FieldValidation::addInputs(std::initializer_list<QWidget*> fields) {
 void FieldValidation::addInput(QWidget* field) {
     m_inputs.emplace_back(field);
     field->installEventFilter(this);
+}
+
+void FieldValidation::addDateBox(datepicker::DTPicker* box) {
+    QWidget* edit = box->lineEdit();
+    addInput(edit);
+    connect(box, &datepicker::DTPicker::Taken, this, [this, box, edit] {
+        // Left, the box is checked once the focus change is over, as any field.
+        if (m_checking || m_window->focusWidget() != edit)
+            return;
+        m_pending = edit;
+        if (!checkPending())
+            box->refuseTaken();
+    });
 }
 
 void FieldValidation::addPlainInput(QWidget* field) {

@@ -25,6 +25,10 @@
 
 class QWidget;
 
+namespace datepicker {
+class DTPicker;
+}
+
 namespace shell {
 
 class FieldValidation : public QObject {
@@ -37,6 +41,10 @@ public:
 
     void addInputs(std::initializer_list<QWidget*> fields);
     void addInput(QWidget* field);
+    // A date box checked as any field when left; a date taken in place (Enter kept in the
+    // box, the calendar, a paste, the commit before a verb) is checked at once, and a
+    // refusal refuses the taking: the verb waiting for it does not run.
+    void addDateBox(datepicker::DTPicker* box);
     // A field checked when left as the others, without the focus highlight; Enter does
     // nothing in it (it neither moves on nor reaches the window's buttons).
     void addPlainInput(QWidget* field);

@@ -648,3 +648,28 @@ TEST_F(ParametersWindow, FrameAndButtonsStandWhereTheLoadPutsThem) {
 }
 
 }  // namespace
+
+// A first due date typed before the start and not left: "&Crea" and the plan, asked at once
+// by their keys, meet the date's check; no file is made and no plan opens.
+TEST_F(ParametersWindow, AFirstDueDateTypedBeforeTheStartStopsTheVerbs) {
+    int opened = 0;
+    const auto plan = frmZELCreaDB::openPlan.replace([&](QWidget*, const frmZELCreaDB::PlanInputs&) { ++opened; });
+    for (const bool piano : {false, true}) {
+        SCOPED_TRACE(piano ? "plan" : "create");
+        auto w = filled(QStringLiteral("CASA02"));
+        ASSERT_TRUE(w->cmdPiano()->isEnabled());
+        QLineEdit* due = w->DTPicker2()->lineEdit();
+        due->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        env.scripted.clear();
+        QTest::keyClicks(due, QStringLiteral("01012001"));
+        QTest::keyClick(due, piano ? Qt::Key_P : Qt::Key_C, Qt::AltModifier);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(lastText(),
+                  QStringLiteral("Attenzione !!\r\nLa data di Prima Scadenza deve essere successiva alla Data Accensione"));
+        EXPECT_EQ(opened, 0);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(QFile::exists(file(QStringLiteral("ZEL_CASA02.MDB"))));
+    }
+}
