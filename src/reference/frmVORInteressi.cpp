@@ -298,9 +298,14 @@ void frmVORInteressi::activated() {
     try {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         m_option[2]->setEnabled(conto && conto->isOpen());
+        // Listed at the first activation only. Coming forward again is no command: listing
+        // again would switch back the kind chosen and ask about, or store, what is typed.
+        // With changes pending the save button is on; else it stays as the list left it.
+        if (m_headers) {
+            if (modified()) setSaveState(m_headersLoaded);
+            return;
+        }
         setSaveState(m_headersLoaded);
-        // Listing again would throw away tables typed and not yet saved.
-        if (modified() && m_headers) return;
         m_option[0]->setChecked(true);
         Option1_Click(0);
     } catch (const vb::Error& e) {

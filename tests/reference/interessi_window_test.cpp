@@ -291,6 +291,38 @@ TEST_F(InteressiWindow, ANewTableNotYetSavedSurvivesActivation) {
     EXPECT_EQ(w->WorkAreaTestateTassi()->rowAt(0).getText(Descrizione), "Nuova");
 }
 
+// Activated again (another window left and this one come back) is no command: the kind
+// chosen, its list and what is typed in it stay, and nothing is asked nor stored.
+TEST_F(InteressiWindow, ActivatedAgainKeepsTheKindChosenAndWhatIsTypedAndAsksNothing) {
+    f.addRateTable(fixture::Account, "CC_01", {{fixture::d(2024, 1, 1), 3.0}});
+    open();
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed);
+        if (!typed) {
+            w->Option1(2)->click();
+        } else {
+            prompts.queueAnswer(prompt::No);
+            w->AddNew();
+            enter({"Nuova"});
+        }
+        ASSERT_EQ(w->nTipoElenco(), 2);
+        prompts.clear();
+        const int listed = w->WorkAreaTestateTassi()->recordCount();
+        const bool changed = w->bTestateModificate();
+        w->activated();
+        w->activated();
+        EXPECT_TRUE(prompts.messages().empty());
+        EXPECT_EQ(w->nTipoElenco(), 2);
+        EXPECT_TRUE(w->Option1(2)->isChecked());
+        EXPECT_EQ(w->bTestateModificate(), changed);
+        EXPECT_EQ(w->WorkAreaTestateTassi()->recordCount(), listed);
+    }
+    EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_InteressiT").toLongLong(), 1);
+    prompts.clear();
+    prompts.queueAnswer(prompt::No);
+    w.reset();
+}
+
 // Another kind chosen with a new table typed and not saved asks the saving question:
 // Cancel keeps the list and its option, No drops the table and the changed flag, Yes
 // stores it before the other list comes.
