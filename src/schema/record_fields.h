@@ -33,7 +33,8 @@ enum class Dominio : std::uint8_t {
     Importo,   // a finite number
     Tasso,     // a finite number a single-precision column holds
     Intero,    // a whole number stored as one, within [minimo, massimo]
-    Segno,     // "D" (debit) or "A" (credit), exactly
+    Segno,     // "D" (debit) or "A" (credit), exactly: any other sign refused, never taken
+               // as a credit (a debit stored "d" or "D " would add to the credits)
     Libero,    // a text, flag or number no run decides by: read as stored
 };
 
