@@ -183,7 +183,9 @@ TEST(DateLimits, AStoredDateTheRunsRefuseIsNamedAndNeverAnEnd) {
         EXPECT_EQ(count, 3);
         EXPECT_TRUE(prompt.calls().empty());
         EXPECT_FALSE(engine::DateLimite_Contabili(&f.conto(), prompt, first, last, count, d(2010, 1, 1), d(2010, 12, 31)));
-        ASSERT_EQ(prompt.calls().size(), 1u);
+        EXPECT_EQ(prompt.calls()[0].title, QStringLiteral("VOR"));
+        EXPECT_EQ(prompt.calls()[0].text, QStringLiteral("Errore: 5\r\nMovimento n. %1: Data Contabile non valida\r\n"
+                                                         "Operazione: Estrazione Date Limite Contabili\r\n").arg(far));
         EXPECT_TRUE(prompt.calls()[0].text.contains(QStringLiteral("Movimento n. %1: Data Contabile non valida").arg(far)));
         test::restoreRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", far, "sano");
     }

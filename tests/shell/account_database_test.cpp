@@ -300,9 +300,9 @@ TEST_F(AccountDatabase, DisplayNamesAMovementWhoseBookingDateIsNoDayAndDeletesNo
         prompt.queueAnswer(prompt::Yes);
         EXPECT_FALSE(shell::DB_Display(&view));
         ASSERT_EQ(prompt.messages().size(), 1u);
-        EXPECT_TRUE(prompt.messages()[0].text.contains(
-            QStringLiteral("Movimento n. %1: Data Contabile non valida").arg(bad)))
-            << prompt.messages()[0].text.toStdString();
+        EXPECT_EQ(prompt.messages()[0].title, QStringLiteral("VOR"));
+        EXPECT_EQ(prompt.messages()[0].text, QStringLiteral("Errore: 5\r\nMovimento n. %1: Data Contabile non valida\r\n"
+                                                            "Operazione: Display Parametri DataBase\r\n").arg(bad));
         EXPECT_EQ(rows("VOR_Movimenti"), 3);
     }
 }
