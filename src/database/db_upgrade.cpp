@@ -179,6 +179,11 @@ long DB_Ruriridomento(const QString& cartella, const QString& file, const QStrin
     // tables gone, yet run again as if old at the next check.
     bool committed = false;
     try {
+        // The copy first, and no upgrade without it: the steps drop and re-create
+        // tables and rewrite columns, so a file they changed holds no longer what the
+        // older program wrote, and the transaction undoes only a run that fails; a
+        // change the checks cannot see (a step filling a column wrongly) would lose the
+        // old rows for good.
         database::backupDatabase(*conn, path + u'.' + major + u'_' + minor + QStringLiteral(".BAK"),
                                  database::EarlierCopy::Keep);
         db::Transaction tx(*conn);
