@@ -601,10 +601,9 @@ void frmVORElaborazione::rowChanged() {
     const bool debit = area->doubleAt(row, Day::band(Day::Stem::PInteresse, u'D', 1)) > 0;
     grdDataGrid1->setCellButtonOn(11, credit);
     grdDataGrid1->setCellButtonOn(10, debit);
-    // A rate column widens on rows that carry its button; the widths are those that show a
-    // rate of four decimals whole (the narrower ones cut it).
-    grdDataGrid1->setColumnWidth(11, modVORComune::toPixels(credit ? 1600 : 1300));
-    grdDataGrid1->setColumnWidth(10, modVORComune::toPixels(debit ? 1600 : 1300));
+    // A rate column widens on rows that carry its button, to leave the rate room beside it.
+    grdDataGrid1->setColumnWidth(11, modVORComune::toPixels(credit ? 1100 : 900));
+    grdDataGrid1->setColumnWidth(10, modVORComune::toPixels(debit ? 1100 : 900));
     if (TDBGrid3->isVisible() && row != m_bandRow) TDBGrid3->hide();
 }
 

@@ -26,6 +26,7 @@
 #include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
 #include "shell/modVORRegistry.h"
+#include "shell/modVORComune.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -751,3 +753,26 @@ TEST_F(ElaborazioneWindow, ADateTypedAndLeftAppliesTheRuleAsTheCalendarsCloseUp)
 }
 
 }  // namespace
+
+// A rate column carries its button on the rows of a first band of its side, and is then
+// 1100 twips wide; 900 on the others.
+TEST_F(ElaborazioneWindow, ARateColumnWidensOnTheRowsOfItsFirstBand) {
+    frmVORElaborazione* w = runFromToolbar(1);
+    ASSERT_NE(w, nullptr);
+    grid::DataGrid& g = *w->grdDataGrid1;
+    const auto& area = g.workArea();
+    ASSERT_GT(area->recordCount(), 2);
+    std::set<bool> seen;
+    // From the last row back, so that every row, the first too, is a change of row.
+    for (int r = area->recordCount() - 1; r >= 0; --r) {
+        SCOPED_TRACE(r);
+        g.placeCursor(r);
+        for (auto [col, side] : {std::pair{10, u'D'}, std::pair{11, u'C'}}) {
+            const bool band = area->doubleAt(r, Day::band(Day::Stem::PInteresse, side, 1)) > 0;
+            seen.insert(band);
+            EXPECT_EQ(g.cellButtonOn(col), band);
+            EXPECT_EQ(g.columnWidth(col), modVORComune::toPixels(band ? 1100 : 900));
+        }
+    }
+    EXPECT_EQ(seen.size(), 2u);  // rows with a band and rows without
+}
