@@ -227,7 +227,9 @@ ExtractionResult Estrazione_Movimenti(db::Connection& conto, db::Connection& int
                 QString descrizione = causale != 0 ? causali.value(causale, QStringLiteral(" ")) : QStringLiteral(" ");
                 mov.setText(Mov::Descrizione, descrizione.trimmed() + QLatin1Char(' ') + m.descrizione.trimmed());
 
-                // A stored type 0 was read as 1 ("MGE").
+                // A stored type 0 was read as 1 ("MGE"), as every run reads it, and counts in
+                // MGE's totals row: counted in none while it takes part, the summary's totals
+                // by type would not add up to the movements the run computes.
                 if (const auto found = codici.constFind(tipo); found != codici.constEnd())
                     mov.setText(Mov::MvB_TipoM, found.value());
                 // The totals take the amounts as stored, before the agreement.

@@ -66,7 +66,8 @@ frmVORMoviStampa::frmVORMoviStampa(QWidget* parent) : QDialog(parent) {
         DTPicker1[k]->setMaxDate(schema::kLastAcceptedDate);
         dates->addWidget(new QLabel(k == 0 ? QStringLiteral("Data Inizio") : QStringLiteral("Data Fine"), Frame1), 0, k);
         dates->addWidget(DTPicker1[k], 1, k);
-        connect(DTPicker1[k], &datepicker::DTPicker::Taken, this, [this] { dateChiuse(); });
+        // Only the calendar's close-up sets OK: a date typed leaves it as it stands.
+        connect(DTPicker1[k], &datepicker::DTPicker::CloseUp, this, [this] { dateChiuse(); });
     }
     Option1 = new shell::OptionButtons(
         {QStringLiteral("Data &Contabile"), QStringLiteral(" Data &Valuta"), QStringLiteral(" Data &Disponibilità")}, Frame1);

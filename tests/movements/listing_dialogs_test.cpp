@@ -148,6 +148,39 @@ TEST_F(ListingDialogs, LimitsDialogLayoutsAndOkState) {
     EXPECT_TRUE(prompt.calls().empty());
 }
 
+// OK follows the calendars' close-up only: a date typed and left in a box leaves it as
+// it stands, enabled with the start after the end, disabled with the dates in order.
+TEST_F(ListingDialogs, LimitsDialogOkFollowsTheCalendarsOnly) {
+    env.openAccount();
+    f.addMovement({.booked = d(2011, 2, 3), .euro = 10});
+    f.addMovement({.booked = d(2012, 7, 9), .euro = 20, .segno = "A"});
+    frmVORMoviStampa dialog;
+    dialog.nStampa = 0;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const auto typeStart = [&](const QString& text) {
+        QLineEdit* edit = dialog.picker(0)->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    ASSERT_TRUE(dialog.okButton()->isEnabled());
+    typeStart(QStringLiteral("01/01/2013"));
+    ASSERT_EQ(dialog.picker(0)->Value(), d(2013, 1, 1));
+    EXPECT_TRUE(dialog.okButton()->isEnabled());
+    emit dialog.picker(0)->CloseUp();
+    EXPECT_FALSE(dialog.okButton()->isEnabled());
+    typeStart(QStringLiteral("01/01/2012"));
+    ASSERT_EQ(dialog.picker(0)->Value(), d(2012, 1, 1));
+    EXPECT_FALSE(dialog.okButton()->isEnabled());
+    emit dialog.picker(1)->CloseUp();
+    EXPECT_TRUE(dialog.okButton()->isEnabled());
+    EXPECT_TRUE(prompt.calls().empty());
+}
+
 // The limits that cannot be read say so in the dialog's own words, and nothing can be
 // listed: OK stays off and the pickers keep their dates.
 TEST_F(ListingDialogs, LimitsThatCannotBeReadDisableOk) {
