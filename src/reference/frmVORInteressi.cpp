@@ -298,14 +298,13 @@ void frmVORInteressi::activated() {
     try {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         m_option[2]->setEnabled(conto && conto->isOpen());
-        // Listed at the first activation only. Coming forward again is no command: listing
-        // again would switch back the kind chosen and ask about, or store, what is typed.
-        // With changes pending the save button is on; else it stays as the list left it.
-        if (m_headers) {
-            if (modified()) setSaveState(m_headersLoaded);
-            return;
-        }
         setSaveState(m_headersLoaded);
+        // With tables typed and not saved the list stays: listed again, they would be lost.
+        if (m_headers && (modified() || m_bTassiModificati || m_headerGrid->hasTypedValue() ||
+                          m_rowsGrid->hasTypedValue()))
+            return;
+        // Back to the reference-rate tables; the kind already chosen is not listed again.
+        if (m_headers && m_nTipoElenco == 0) return;
         m_option[0]->setChecked(true);
         Option1_Click(0);
     } catch (const vb::Error& e) {

@@ -291,16 +291,16 @@ TEST_F(InteressiWindow, ANewTableNotYetSavedSurvivesActivation) {
     EXPECT_EQ(w->WorkAreaTestateTassi()->rowAt(0).getText(Descrizione), "Nuova");
 }
 
-// Activated again (another window left and this one come back) is no command: the kind
-// chosen, its list and what is typed in it stay, and nothing is asked nor stored.
-TEST_F(InteressiWindow, ActivatedAgainKeepsTheKindChosenAndWhatIsTypedAndAsksNothing) {
+// Activated again (another window left and this one come back), the window lists the
+// reference-rate tables again and asks nothing; only tables typed and not saved keep
+// their kind and list, which would otherwise be lost.
+TEST_F(InteressiWindow, ActivatedAgainListsTheReferenceTablesUnlessTablesAreTyped) {
     f.addRateTable(fixture::Account, "CC_01", {{fixture::d(2024, 1, 1), 3.0}});
     open();
     for (const bool typed : {false, true}) {
         SCOPED_TRACE(typed);
-        if (!typed) {
-            w->Option1(2)->click();
-        } else {
+        w->Option1(2)->click();
+        if (typed) {
             prompts.queueAnswer(prompt::No);
             w->AddNew();
             enter({"Nuova"});
@@ -312,10 +312,17 @@ TEST_F(InteressiWindow, ActivatedAgainKeepsTheKindChosenAndWhatIsTypedAndAsksNot
         w->activated();
         w->activated();
         EXPECT_TRUE(prompts.messages().empty());
-        EXPECT_EQ(w->nTipoElenco(), 2);
-        EXPECT_TRUE(w->Option1(2)->isChecked());
         EXPECT_EQ(w->bTestateModificate(), changed);
-        EXPECT_EQ(w->WorkAreaTestateTassi()->recordCount(), listed);
+        if (!typed) {
+            EXPECT_EQ(w->nTipoElenco(), 0);
+            EXPECT_TRUE(w->Option1(0)->isChecked());
+            ASSERT_EQ(w->WorkAreaTestateTassi()->recordCount(), 1);
+            EXPECT_EQ(w->WorkAreaTestateTassi()->rowAt(0).getText(Codice), "TASSO_01");
+        } else {
+            EXPECT_EQ(w->nTipoElenco(), 2);
+            EXPECT_TRUE(w->Option1(2)->isChecked());
+            EXPECT_EQ(w->WorkAreaTestateTassi()->recordCount(), listed);
+        }
     }
     EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_InteressiT").toLongLong(), 1);
     prompts.clear();
