@@ -494,9 +494,6 @@ void frmVORInteressi::RigaTassi_Aggiungi() {
 
 void frmVORInteressi::Valuta() { shell::GrigliaFormatta(*m_rowsGrid); }
 
-// Fine (and Esc) close the window, not nothing: on a small screen its close box could lie
-// beyond the edge, leaving no way to close it.
-void frmVORInteressi::Fine() { modVORMain::closeWorkingWindow(this); }
 
 bool frmVORInteressi::askToSave() {
     if (!modified() && !m_bTassiModificati) return true;

@@ -47,8 +47,9 @@ public:
     void Precedente() override {}
     void AddNew() override;
     void Edit() override;
+    // Closed only by its close box or by the main window.
     void Delete() override {}
-    void Fine() override;
+    void Fine() override {}
     void Update() override;
 
     void activated() override;

@@ -133,7 +133,9 @@ protected:
 TEST_F(WorkingWindowKeys, EscClosesExactlyTheWindowWhereverTheFocusIs) {
     // The windows that offer no Fine are closed with their close box: Esc there is the
     // main window's report of a verb the active window lacks, and the window stays. The
-    // granted credit and the CMS recalculation handle no keys: Esc does nothing there.
+    // granted credit and the CMS recalculation handle no keys, and the rate tables' Fine
+    // does nothing: Esc does nothing there.
+    const auto fineDoesNothing = [](const char* key) { return qstrcmp(key, shell::windowKey::INTERESSI) == 0; };
     const auto offersNoFine = [](const char* key) {
         return qstrcmp(key, shell::windowKey::MOVI_CONTO) == 0 || qstrcmp(key, shell::windowKey::MOVI_PREAN) == 0;
     };
@@ -162,7 +164,7 @@ TEST_F(WorkingWindowKeys, EscClosesExactlyTheWindowWhereverTheFocusIs) {
             ++kindsFound;
             const std::size_t asked = prompt.calls().size();
             w->setModified(false);
-            if (handlesNoKeys(key)) {
+            if (handlesNoKeys(key) || fineDoesNothing(key)) {
                 press(control, Qt::Key_Escape);
                 EXPECT_TRUE(isOpen(key));
                 EXPECT_FALSE(w.isNull());
@@ -223,6 +225,22 @@ TEST_F(WorkingWindowKeys, EscClosesExactlyTheWindowWhereverTheFocusIs) {
             settle();
             EXPECT_FALSE(isOpen(key));
             EXPECT_TRUE(isOpen(behind));
+            modVORMain::closeWorkingWindow(modVORMain::shared().*(shell::workingWindow(QLatin1String(behind))->ref));
+            settle();
+            continue;
+        }
+        if (fineDoesNothing(key)) {
+            // Changed, Esc and the toolbar's Fine neither ask nor close.
+            press(control, Qt::Key_Escape);
+            main->Toolbar1_ButtonClick(QStringLiteral("FINE"));
+            settle();
+            EXPECT_EQ(prompt.calls().size(), asked) << prompt.calls().back().text.toStdString();
+            EXPECT_TRUE(isOpen(key));
+            ASSERT_FALSE(w.isNull());
+            EXPECT_TRUE(w->modified());
+            w->setModified(false);
+            modVORMain::closeWorkingWindow(w);
+            settle();
             modVORMain::closeWorkingWindow(modVORMain::shared().*(shell::workingWindow(QLatin1String(behind))->ref));
             settle();
             continue;
@@ -408,6 +426,7 @@ TEST_F(WorkingWindowKeys, EscWorksAfterAnotherWindowClosed) {
 }
 
 // The rate tables ask once for the header and the rates; No drops the changes and closes.
+// Esc does not close them.
 TEST_F(WorkingWindowKeys, RateTablesAskOnceAndNoDiscards) {
     ASSERT_NE(open(shell::windowKey::CAUSALI), nullptr);
     auto* w = qobject_cast<frmVORInteressi*>(open(shell::windowKey::INTERESSI));
@@ -421,8 +440,14 @@ TEST_F(WorkingWindowKeys, RateTablesAskOnceAndNoDiscards) {
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, second);
     ASSERT_TRUE(w->bTassiModificati());
     const std::size_t asked = prompt.calls().size();
-    prompt.queueAnswer(prompt::No);
+    // Esc is the window's Fine, which does nothing: the close box asks.
     press(g, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(prompt.calls().size(), asked);
+    ASSERT_TRUE(isOpen(shell::windowKey::INTERESSI));
+    prompt.queueAnswer(prompt::No);
+    qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+    settle();
     EXPECT_EQ(prompt.calls().size(), asked + 1);
     EXPECT_FALSE(isOpen(shell::windowKey::INTERESSI));
     EXPECT_TRUE(isOpen(shell::windowKey::CAUSALI));
