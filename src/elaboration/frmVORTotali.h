@@ -28,7 +28,10 @@ public:
     std::shared_ptr<wa::WorkArea> rstTemp;    // a clone of the caller's day rows
     std::shared_ptr<wa::WorkArea> movimenti;  // the caller's own movements; may be null
     int div = 100;
-    bool annoCivile = false;  // the run's year: 366 days in a year divisible by 4
+    // The run's own year length (366 days in a year divisible by 4), not the settings' last
+    // choice: changed since the run, TEG(1) would count a year the numbers were not
+    // computed with (a wrong rate).
+    bool annoCivile = false;
 
     void Carica();  // loading: caption, every type 2, 3 and 7 movement included
     void Attiva();  // activation: the three totals and the numbers

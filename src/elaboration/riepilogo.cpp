@@ -236,7 +236,8 @@ InteressiCreditori InteressiC_Calcola(const std::vector<Giorno>& giorni, const s
     if (!giorni.empty() && totInteressi > 0) scriviPeriodo(out.righe, p, false);
     out.righe.push_back({QStringLiteral("TOTALI"), 0, totNumeri, totInteressi});
     out.dInteressiC = totInteressi;
-    if (giorni.empty()) return out;
+    // Without conditions there is no withholding to look up, and no date is read for it.
+    if (giorni.empty() || condizioni.empty()) return out;
     const auto inizio = Valuta(*p.apertura);
     if (!inizio) {
         out.errore = QStringLiteral("Data non valida: ") + p.apertura->data.toString();

@@ -133,6 +133,20 @@ TEST(RiepilogoCreditori, PeriodsFollowRateChangesOfCountedRows) {
     }
 }
 
+TEST(RiepilogoCreditori, LastPeriodDateIsReadOnlyWhenThereAreConditions) {
+    const std::vector<Giorno> giorni = {credito("01/03/2005", 1, 5, 10, 1), credito("Riporto", 1, 7, 10, 1)};
+    // No conditions: no withholding to look up, the total stands and nothing failed.
+    const InteressiCreditori senza = InteressiC_Calcola(giorni, {});
+    EXPECT_TRUE(senza.errore.isEmpty()) << senza.errore.toStdString();
+    EXPECT_EQ(senza.righe.back().data, "TOTALI");
+    EXPECT_NEAR(senza.dInteressiC, 2, 1e-9);
+    // With conditions the look-up needs the date, and a label that is none fails.
+    const InteressiCreditori con = InteressiC_Calcola(giorni, {condizione(d(2000, 1, 1))});
+    EXPECT_FALSE(con.errore.isEmpty());
+    EXPECT_EQ(con.righe.back().data, "TOTALI");
+    EXPECT_NEAR(con.dInteressiC, 2, 1e-9);
+}
+
 TEST(RiepilogoCreditori, MissingWithholdingRateStopsAfterTheTotal) {
     const InteressiCreditori r = InteressiC_Calcola(esempioCredito(), {condizione(d(2000, 1, 1), std::nullopt)});
     EXPECT_EQ(r.righe.back().data, "TOTALI");
