@@ -551,7 +551,9 @@ void Run::execute() {
     }
     mov.refresh();
 
-    // Day table, written once.
+    // Day table, written once. Every Lire twin is the conversion of its Euro amount as the
+    // row finally holds it, the boundary rows' carried balance and totals included: left at
+    // their 0 there, the grid in Lire would show those days another balance than in Euro.
     wa::WorkArea& t = *r.rstRicalcolo;
     auto zeroNumbers = [&t] {
         for (int f = 0; f < Ric::FieldCount; ++f) {
