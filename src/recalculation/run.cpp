@@ -637,6 +637,8 @@ void Run::execute() {
     // Totals row: the last balance with every interest of the period counted once.
     const double finale =
         balanceBeforeCap + (capFlag ? lastCapAmount : 0.0) + (nonCapRun[0] - nonCapRun[1]);
+    // What the rows capitalised: without the tax withheld from it, the total would show more
+    // interest capitalised than the balances received.
     const double capitalizzato = (totInt[0] - nonCapRun[0]) - (totInt[1] - nonCapRun[1]) - withheld;
     t.addNew();
     zeroNumbers();
