@@ -551,7 +551,9 @@ void Run::execute() {
     }
     mov.refresh();
 
-    // Day table, written once.
+    // Day table, written once. Every Lire twin is the conversion of its Euro amount as the
+    // row finally holds it, the boundary rows' carried balance and totals included: left at
+    // their 0 there, the grid in Lire would show those days another balance than in Euro.
     wa::WorkArea& t = *r.rstRicalcolo;
     auto zeroNumbers = [&t] {
         for (int f = 0; f < Ric::FieldCount; ++f) {
@@ -635,6 +637,8 @@ void Run::execute() {
     // Totals row: the last balance with every interest of the period counted once.
     const double finale =
         balanceBeforeCap + (capFlag ? lastCapAmount : 0.0) + (nonCapRun[0] - nonCapRun[1]);
+    // What the rows capitalised: without the tax withheld from it, the total would show more
+    // interest capitalised than the balances received.
     const double capitalizzato = (totInt[0] - nonCapRun[0]) - (totInt[1] - nonCapRun[1]) - withheld;
     t.addNew();
     zeroNumbers();
