@@ -1250,6 +1250,24 @@ void DataGrid::focusMoved(QWidget* from, QWidget* to) {
             w = w->parentWidget();
         return w;
     };
+    // A window that changes state (maximised, restored in the main window's area) is
+    // hidden and shown again, and Qt moves the focus out of it and maybe back: no user's
+    // move. The grid keeps the focus it had once the change is over.
+    if (m_frameChange)
+        return;
+    if (inside(from) && !inside(to) && frameOf(this) && !frameOf(this)->isVisible()) {
+        m_frameChange = true;
+        QTimer::singleShot(0, this, [this, inside] {
+            if (isVisible() && !inside(QApplication::focusWidget()) && window()->isActiveWindow()) {
+                if (QWidget* editor = currentEditor())
+                    editor->setFocus(Qt::OtherFocusReason);
+                else
+                    setFocus(Qt::OtherFocusReason);
+            }
+            m_frameChange = false;
+        });
+        return;
+    }
     if (inside(to) && !inside(from) && sameWindow(from) && !m_inFocusLeave) {
         emit focusGained();
         return;
