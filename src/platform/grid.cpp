@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaMethod>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
@@ -1257,8 +1258,11 @@ void DataGrid::focusMoved(QWidget* from, QWidget* to) {
         return;
     if (inside(from) && !inside(to) && frameOf(this) && !frameOf(this)->isVisible()) {
         m_frameChange = true;
-        QTimer::singleShot(0, this, [this, inside] {
-            if (isVisible() && !inside(QApplication::focusWidget()) && window()->isActiveWindow()) {
+        QTimer::singleShot(0, this, [this, inside, frameOf] {
+            // Only the frame the user still works in takes it back: not one closed or left.
+            auto* sub = qobject_cast<QMdiSubWindow*>(frameOf(this));
+            const bool current = sub ? sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub : isActiveWindow();
+            if (isVisible() && current && !inside(QApplication::focusWidget()) && window()->isActiveWindow()) {
                 if (QWidget* editor = currentEditor())
                     editor->setFocus(Qt::OtherFocusReason);
                 else
