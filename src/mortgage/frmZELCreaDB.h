@@ -14,7 +14,8 @@
 // back, clears bMutuoParametri and refreshes the mortgage main window when loaded.
 //
 // Each input is checked when the focus leaves it for another control of the window
-// (not for "&Esci" or "&Piano Ammortamento"); a refused check puts the focus back.
+// (not for "&Esci" or "&Piano Ammortamento", though a date left for the plan is checked
+// before it opens); a refused check puts the focus back.
 
 #include "mortgage/parameters.h"
 #include "shell/service.h"

@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QToolButton>
 
@@ -84,16 +85,23 @@ QString DTPicker::shownText(vb::Date date) const {
 
 void DTPicker::showDate(vb::Date date) { m_edit->setText(shownText(date)); }
 
-bool DTPicker::hasTypedValue() const { return !m_refusal.isEmpty() || m_edit->text() != shownText(m_value); }
+bool DTPicker::hasTypedValue() const {
+    return m_takenHeld || !m_refusal.isEmpty() || m_edit->text() != shownText(m_value);
+}
 
 bool DTPicker::commit() {
+    const QScopedValueRollback<bool> committing(m_committing, true);
     if (!m_refusal.isEmpty()) {
         showRefusal();
         return false;
     }
-    if (m_edit->text() == shownText(m_value))
+    if (m_edit->text() != shownText(m_value))
+        return check(m_edit->text(), Box::Now);
+    if (!std::exchange(m_takenHeld, false))
         return true;
-    return check(m_edit->text(), Box::Now);
+    m_takenRefused = false;
+    emit Taken();
+    return !std::exchange(m_takenRefused, false);
 }
 
 void DTPicker::setMonthOnly(bool monthOnly) {
@@ -109,7 +117,10 @@ bool DTPicker::take(vb::Date date) {
     return changed;
 }
 
-void DTPicker::setValue(vb::Date date) { take(date); }
+void DTPicker::setValue(vb::Date date) {
+    m_takenHeld = false;  // the window's own date: no check of a typed one is to come
+    take(date);
+}
 
 void DTPicker::setMinDate(vb::Date date) {
     if (date > m_max)
@@ -153,6 +164,7 @@ bool DTPicker::check(const QString& typedText, Box box) {
     if (take(*date))
         emit Change();
     m_takenRefused = false;
+    m_takenHeld = false;
     emit Taken();
     return !std::exchange(m_takenRefused, false);
 }

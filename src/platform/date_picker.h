@@ -73,6 +73,14 @@ public:
     // it stands for could not be read): the commit that took it returns false, and the
     // verb waiting for it does not run. The window has said why.
     void refuseTaken() { m_takenRefused = true; }
+    // Called by a Taken reaction that checks the date only once the focus, having left the
+    // box, lands elsewhere: until releaseTaken(), the box counts as typed, and the commit
+    // before a verb sends Taken again for the check to run then (committing() true). A
+    // button that takes the focus on its click would otherwise act on a date never checked.
+    void holdTaken() { m_takenHeld = true; }
+    void releaseTaken() { m_takenHeld = false; }
+    // Whether the Taken being sent comes from commit(): its reaction checks at once.
+    bool committing() const { return m_committing; }
 
     // A box that only chooses what its window shows (a month to read): what is typed there
     // is taken before a verb as in any box, but it is no data the window has to save.
@@ -136,6 +144,8 @@ private:
     bool m_enterMovesOn = false;
     bool m_choosesView = false;
     bool m_takenRefused = false;
+    bool m_takenHeld = false;
+    bool m_committing = false;
     QString m_messageTitle = QStringLiteral("VOR");
     QString m_refusal;  // a refusal met on leaving the box, its box still to come
     // The part being typed: what the box showed after the last digit taken, so that a

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaMethod>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
@@ -1250,6 +1251,27 @@ void DataGrid::focusMoved(QWidget* from, QWidget* to) {
             w = w->parentWidget();
         return w;
     };
+    // A window that changes state (maximised, restored in the main window's area) is
+    // hidden and shown again, and Qt moves the focus out of it and maybe back: no user's
+    // move. The grid keeps the focus it had once the change is over.
+    if (m_frameChange)
+        return;
+    if (inside(from) && !inside(to) && frameOf(this) && !frameOf(this)->isVisible()) {
+        m_frameChange = true;
+        QTimer::singleShot(0, this, [this, inside, frameOf] {
+            // Only the frame the user still works in takes it back: not one closed or left.
+            auto* sub = qobject_cast<QMdiSubWindow*>(frameOf(this));
+            const bool current = sub ? sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub : isActiveWindow();
+            if (isVisible() && current && !inside(QApplication::focusWidget()) && window()->isActiveWindow()) {
+                if (QWidget* editor = currentEditor())
+                    editor->setFocus(Qt::OtherFocusReason);
+                else
+                    setFocus(Qt::OtherFocusReason);
+            }
+            m_frameChange = false;
+        });
+        return;
+    }
     if (inside(to) && !inside(from) && sameWindow(from) && !m_inFocusLeave) {
         emit focusGained();
         return;

@@ -392,6 +392,7 @@ private:
     bool m_forwardingKey = false; // a key already through the hook, on its way to the editor
     bool m_applyingColumns = false;
     bool m_inFocusLeave = false;  // the leave hook is running (its questions move the focus)
+    bool m_frameChange = false;   // the grid's window is hidden and shown again (a change of state)
     bool m_finishing = false;     // finishEdit() is raising the leave check
     // Cells written whose leave check has not passed since, in the order written.
     std::vector<PendingCell> m_pending;

@@ -36,10 +36,16 @@ void FieldValidation::addInput(QWidget* field) {
 void FieldValidation::addDateBox(datepicker::DTPicker* box) {
     QWidget* edit = box->lineEdit();
     addInput(edit);
+    m_dateBoxes.emplace_back(box);
     connect(box, &datepicker::DTPicker::Taken, this, [this, box, edit] {
-        // Left, the box is checked once the focus change is over, as any field.
-        if (m_checking || m_window->focusWidget() != edit)
+        if (m_checking)
             return;
+        // Left, the box is checked once the focus change is over, as any field; a button
+        // that took the focus checks nothing on arriving, so the verb's commit checks it.
+        if (m_window->focusWidget() != edit && !box->committing()) {
+            box->holdTaken();
+            return;
+        }
         m_pending = edit;
         if (!checkPending())
             box->refuseTaken();
@@ -123,6 +129,9 @@ bool FieldValidation::checkPending() {
         p->setFocus(Qt::OtherFocusReason);
     m_checking = false;
     if (ok) {
+        for (const QPointer<datepicker::DTPicker>& box : m_dateBoxes)
+            if (box && box->lineEdit() == p)
+                box->releaseTaken();
         QWidget* f = m_window->focusWidget();
         m_pending = isInput(f) ? f : nullptr;
     }

@@ -43,7 +43,8 @@ public:
     void addInput(QWidget* field);
     // A date box checked as any field when left; a date taken in place (Enter kept in the
     // box, the calendar, a paste, the commit before a verb) is checked at once, and a
-    // refusal refuses the taking: the verb waiting for it does not run.
+    // refusal refuses the taking: the verb waiting for it does not run. A date left for a
+    // button is checked by the commit before that button's verb.
     void addDateBox(datepicker::DTPicker* box);
     // A field checked when left as the others, without the focus highlight; Enter does
     // nothing in it (it neither moves on nor reaches the window's buttons).
@@ -72,6 +73,7 @@ private:
     std::vector<QPointer<QWidget>> m_inputs;
     std::vector<QPointer<QWidget>> m_buttons;
     std::vector<QPointer<QWidget>> m_plain;
+    std::vector<QPointer<datepicker::DTPicker>> m_dateBoxes;
     QPointer<QWidget> m_pending;
     bool m_checking = false;
     bool m_checkQueued = false;

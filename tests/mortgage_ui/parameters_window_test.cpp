@@ -673,3 +673,42 @@ TEST_F(ParametersWindow, AFirstDueDateTypedBeforeTheStartStopsTheVerbs) {
         EXPECT_FALSE(QFile::exists(file(QStringLiteral("ZEL_CASA02.MDB"))));
     }
 }
+
+// The plan button takes the focus on its click: the first due date typed and left for it
+// meets the date's check before the plan reads it, and a date that passes is the plan's.
+TEST_F(ParametersWindow, ThePlanClickedActsOnTheDueDateTypedOrStopsAtItsCheck) {
+    struct Case {
+        const char* typed;
+        int opened;
+        vb::Date due;
+        QString box;
+    } const cases[] = {
+        {"01012001", 0, {}, QStringLiteral("Attenzione !!\r\nLa data di Prima Scadenza deve essere successiva alla Data Accensione")},
+        {"15072001", 1, d(2001, 7, 15), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        int opened = 0;
+        vb::Date due;
+        const auto plan = frmZELCreaDB::openPlan.replace([&](QWidget*, const frmZELCreaDB::PlanInputs& in) {
+            ++opened;
+            due = in.DataIScadenza;
+        });
+        auto w = filled(QStringLiteral("CASA03"));
+        ASSERT_TRUE(w->cmdPiano()->isEnabled());
+        QLineEdit* edit = w->DTPicker2()->lineEdit();
+        edit->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        env.scripted.clear();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        QTest::mouseClick(w->cmdPiano(), Qt::LeftButton);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(lastText(), c.box);
+        EXPECT_EQ(opened, c.opened);
+        if (c.opened)
+            EXPECT_EQ(due, c.due);
+        else
+            EXPECT_EQ(QApplication::focusWidget(), edit);
+    }
+}

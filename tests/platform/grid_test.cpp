@@ -11,8 +11,11 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollBar>
-#include <QTest>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
 #include <QToolTip>
 #include <QStyle>
 #include <QCursor>
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -1121,6 +1125,50 @@ TEST(GridFocus, GainedAndCancellableLeaveBetweenControlsOfOneWindow) {
     EXPECT_EQ(leaves, 2);
     EXPECT_TRUE(other->hasFocus());
     EXPECT_EQ(gained, 1);
+}
+
+// Maximised and restored in the main window's area, the window is hidden and shown again
+// and Qt moves the focus out of it: the grid is not left, not entered again, and keeps
+// the keyboard.
+TEST(GridFocus, AChangeOfItsWindowsStateIsNoLeaveAndKeepsTheFocus) {
+    prompt::ScriptedPrompt prompts;
+    prompt::ScriptedPrompt::Installer usePrompts{prompts};
+    QMdiArea area;
+    area.resize(800, 600);
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* button = new QPushButton(QStringLiteral("&Altro"));
+    auto* grid = new grid::DataGrid;
+    layout->addWidget(button);
+    layout->addWidget(grid);
+    grid->setColumns(makeColumns());
+    grid->setWorkArea(makeArea());
+    QMdiSubWindow* sub = area.addSubWindow(page);
+    sub->resize(400, 300);
+    area.show();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    grid->setFocus();
+
+    int gained = 0, leaves = 0;
+    QObject::connect(grid, &grid::DataGrid::focusGained, grid, [&] { ++gained; });
+    QObject::connect(grid, &grid::DataGrid::beforeFocusLeave, grid, [&](bool&) { ++leaves; });
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"maximised", [sub] { sub->showMaximized(); }},
+        {"restored", [sub] { sub->showNormal(); }},
+        {"maximised again", [sub] { sub->showMaximized(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        QTest::qWait(20);
+        EXPECT_EQ(leaves, 0);
+        EXPECT_EQ(gained, 0);
+        EXPECT_TRUE(grid->hasFocus());
+    }
+    // The user's own move still is one.
+    button->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(leaves, 1);
 }
 
 }  // namespace

@@ -344,6 +344,61 @@ TEST_F(RecalcSideWindows, ChartRefusesDatesAndScalesOutOfBounds) {
     EXPECT_TRUE(ran);
 }
 
+// "&Impostazioni" takes the focus on its click: the end date typed and left for it meets
+// the box's and the window's checks before the settings open, and a date that passes is
+// the one the drawing after them reads.
+TEST_F(RecalcSideWindows, ChartSettingsActOnTheDateTypedOrStopAtItsCheck) {
+    struct Case {
+        const char* typed;
+        QStringList boxes;
+        bool opened;
+        QString lastDay;  // of the drawing that follows the settings
+    };
+    const Case cases[] = {
+        {"31022005", {QStringLiteral("Data non valida: 31/02/2005")}, false, {}},
+        {"01012006", {}, false, {}},  // after the data: the window's check, which puts the focus back
+        {"01032005", {}, true, QStringLiteral("10/02/2005")},  // the last day row up to it
+    };
+    bool ran = false;
+    whenShown<frmVORRicalcoloGrafico>([&](frmVORRicalcoloGrafico& g) {
+        ran = true;
+        QApplication::setActiveWindow(&g);
+        QTest::mouseClick(g.Check1[4], Qt::LeftButton);  // manual scale
+        g.txtInizioScala->setText("20");
+        g.txtFineScala->setText("100");
+        int opened = 0;
+        g.apriImpostazioni = [&](int) { ++opened; return true; };
+        QLineEdit* edit = g.DTPicker2->lineEdit();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            opened = 0;
+            g.DTPicker2->setValue(d(2005, 12, 31));
+            g.cmbTipoGrafico->setFocus();
+            QTest::qWait(10);
+            edit->setFocus(Qt::TabFocusReason);
+            QTest::qWait(10);
+            prompt.clear();
+            QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+            QTest::mouseClick(g.cmdImposta, Qt::LeftButton);
+            QTest::qWait(20);
+            QStringList boxes;
+            for (const auto& m : prompt.messages()) boxes << m.text;
+            EXPECT_EQ(boxes.join(" ; ").toStdString(), c.boxes.join(" ; ").toStdString());
+            EXPECT_EQ(opened, c.opened ? 1 : 0);
+            if (c.opened) {
+                const chart::DataTable& data = g.MSChart1->chart().data();
+                ASSERT_GT(data.rowCount(), 0);
+                EXPECT_EQ(data.label(data.rowCount() - 1), c.lastDay);
+            } else if (c.boxes.isEmpty()) {
+                EXPECT_EQ(QApplication::focusWidget(), edit);
+            }
+        }
+        g.close();
+    });
+    QTest::mouseClick(w->cmdGrafico, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+}
+
 // The column widths kept for the window are read (0 keeps the design width); closing
 // writes nothing back.
 TEST_F(RecalcSideWindows, QuartersReadTheirKeptWidthsAndWriteNothing) {

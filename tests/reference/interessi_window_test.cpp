@@ -1047,3 +1047,31 @@ TEST_F(InteressiWindow, EnterOnATableBeingWrittenGoesToItsRatesWhereTheyStand) {
 }
 
 }  // namespace
+// Maximised and restored in the main window's area with the focus in the rates of a table
+// not yet saved: the rows are not left, so nothing asks to save them.
+TEST_F(InteressiWindow, MaximisingWithTheFocusInTheRatesAsksNothing) {
+    QMdiArea area;
+    area.resize(1000, 700);
+    w = std::make_unique<frmVORInteressi>();
+    QMdiSubWindow* sub = area.addSubWindow(w.get());
+    sub->resize(600, 500);
+    area.show();
+    sub->show();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    w->activated();
+    prompts.queueAnswer(prompt::No);  // the new table started in the empty list
+    w->Option1(2)->click();
+    QCoreApplication::processEvents();
+    w->TDBGrid1()->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    prompts.clear();
+    sub->showMaximized();
+    QTest::qWait(20);
+    sub->showNormal();
+    QTest::qWait(20);
+    EXPECT_TRUE(prompts.calls().empty()) << prompts.calls()[0].text.toStdString();
+    EXPECT_TRUE(w->TDBGrid1()->isAncestorOf(QApplication::focusWidget()) || w->TDBGrid1()->hasFocus());
+    prompts.queueAnswer(prompt::No);
+    w.reset();
+}
