@@ -132,7 +132,6 @@ private:
     bool m_headersLoaded = false;
     bool m_loadingList = false;
     std::optional<vb::Date> m_dUltimaVariazione;
-    bool m_placed = false;  // put at its kept place, once
     bandrows::BandValues m_RigaCopiata;
     int m_editedColumn = -1;  // the rows grid's cell written since it became current
     struct BeforePending {
