@@ -102,7 +102,8 @@ private:
     // A header's description is never blank: the box, and the cell back in edit.
     void descrizioneVuota();
     bool descrizioneVerifica();
-    // Every new or changed header of the account has its description; else the box.
+    // Every new or changed header of the account has its description; else the box. The
+    // save does not drop such a header: the rates typed for it would go with no word.
     bool descrizioniPresenti();
     bool lire() const;
     bandrows::BandRowChecker checker() const;
