@@ -456,14 +456,9 @@ void frmVORInteressi::Colonne_Dimensiona() {
         shell::resizeAsDesigned(this, panels, true, false);
     else if (needed > width())
         shell::resizeAsDesigned(this, QSize(toTwips(needed), 0), false, false);
-    // At its first rows, at its kept place, else centred in the
-    // main window; later it stays where the user put it.
-    if (!m_placed) {
-        m_placed = true;
-        WindowGeometry(QString::fromLatin1(kDesign.settingsKey)).restorePlace(this);
-    } else {
-        WindowGeometry::keepInside(this);  // within the area: the grid scrolls beyond it
-    }
+    // Every row load puts it back at its kept place, else centres it in the main window;
+    // always within the area: the grid scrolls beyond it.
+    WindowGeometry(QString::fromLatin1(kDesign.settingsKey)).restorePlace(this);
 }
 
 void frmVORInteressi::markHeaderChanged() {

@@ -102,7 +102,8 @@ private:
     // A header's description is never blank: the box, and the cell back in edit.
     void descrizioneVuota();
     bool descrizioneVerifica();
-    // Every new or changed header of the account has its description; else the box.
+    // Every new or changed header of the account has its description; else the box. The
+    // save does not drop such a header: the rates typed for it would go with no word.
     bool descrizioniPresenti();
     bool lire() const;
     bandrows::BandRowChecker checker() const;
@@ -132,7 +133,6 @@ private:
     bool m_headersLoaded = false;
     bool m_loadingList = false;
     std::optional<vb::Date> m_dUltimaVariazione;
-    bool m_placed = false;  // put at its kept place, once
     bandrows::BandValues m_RigaCopiata;
     int m_editedColumn = -1;  // the rows grid's cell written since it became current
     struct BeforePending {

@@ -112,7 +112,7 @@ void refuseForeignObjects(db::Connection& conn) {
         throw db::OpenError(conn.path(), cause);
 }
 
-// Steps 1-3 and the update-list step: nothing here may stop the database checks.
+// Steps 1-3: nothing here may stop the checks.
 void updateFiles(const QString& p) {
     using namespace modVORComune;
     // A new updater left by an update replaces the old one: only the one the last
@@ -145,33 +145,34 @@ void updateFiles(const QString& p) {
         shell::services::Nubex_Rurirido();
     } catch (...) {
     }
+}
 
-    // The update-list program is outside the program and may be missing: its request
-    // file and its start are skipped quietly, so the checks below always run (stopped
-    // here, no database would ever be upgraded).
-    try {
-        const QString list = Cartella_Lista(QCoreApplication::applicationDirPath(), p);
-        const QString request = onDisk(list, QStringLiteral("SITO.TXT"));
-        QFile::remove(request);
-        QFile f(request);
-        if (!f.open(QIODevice::WriteOnly))
-            return;
-        const QByteArray line = QByteArrayLiteral("\\VOR\\") + QByteArrayLiteral("RURIRIDO.TXT") + "\r\n";
-        const bool written = f.write(line) == line.size();
-        f.close();
-        if (!written)
-            return;
-        const QString nubex = QStringLiteral("NUBEX.EXE");
-        if (File_Esiste(p, nubex)) {
-            qint64 pid = 0;
-            if (process::startDetached(onDisk(p, nubex), {}, list, &pid) && pid > 0)
-                modVORMain::shared().updateListPids.append(pid);
-        } else {
-            // The program fetches the file the request names itself.
-            const QString path = QString::fromLatin1(line).trimmed().replace(u'\\', u'/');
+// Steps 4 and 5: the request file, then the update-list program. A failure raises, and
+// the checks end with their box. Without the program installed, the version file it
+// would fetch is fetched in its place.
+void requestUpdateList(const QString& p) {
+    using namespace modVORComune;
+    const QString list = Cartella_Lista(QCoreApplication::applicationDirPath(), p);
+    const QString request = onDisk(list, QStringLiteral("SITO.TXT"));
+    QFile::remove(request);
+    QFile f(request);
+    const QByteArray line = QByteArrayLiteral("\\VOR\\") + QByteArrayLiteral("RURIRIDO.TXT") + "\r\n";
+    if (!f.open(QIODevice::WriteOnly) || f.write(line) != line.size() || !f.flush())
+        throw vb::Error(PathFileAccessError, QStringLiteral("Errore di accesso al file %1").arg(request));
+    f.close();
+    const QString nubex = QStringLiteral("NUBEX.EXE");
+    if (File_Esiste(p, nubex)) {
+        qint64 pid = 0;
+        if (!process::startDetached(onDisk(p, nubex), {}, list, &pid) || pid <= 0)
+            throw vb::Error(vb::ErrorCode::FileNotFound,
+                            QStringLiteral("Impossibile avviare il programma %1").arg(onDisk(p, nubex)));
+        modVORMain::shared().updateListPids.append(pid);
+    } else {
+        const QString path = QString::fromLatin1(line).trimmed().replace(u'\\', u'/');
+        try {
             shell::services::fetchVersionFile(Sito_Indirizzo() + path, onDisk(list, QStringLiteral("RURIRIDO.TXT")));
+        } catch (...) {
         }
-    } catch (...) {
     }
 }
 
@@ -290,6 +291,7 @@ void Avvio_Verifica(const std::function<void(const QString&)>& mostraVersione) {
 
     db::ConnectionPtr conn;
     try {
+        requestUpdateList(p);
         if (mostraVersione)
             mostraVersione(QString::fromLatin1(kProgramVersion.text) + QStringLiteral(" del ") +
                            kProgramVersion.date().toString());

@@ -764,10 +764,9 @@ TEST_F(InteressiWindow, AnEmptyGeneralListStartsANewAccountTableThatTheSaveStore
     EXPECT_TRUE(prompts.messages().empty()) << prompts.messages().front().text.toStdString();
 }
 
-// The first rows show the window at the place kept when it was loaded; with no kept top
-// (a left alone does not count) it is centred instead. A later change of table leaves it
-// where the user moved it.
-TEST_F(InteressiWindow, TheWindowOpensWhereItWasKeptAndStaysWhereTheUserMovesIt) {
+// Every row load puts the window back at the place kept when it was loaded (moved away
+// meanwhile); with no kept top (a left alone does not count) it is centred instead.
+TEST_F(InteressiWindow, EachRowLoadPutsTheWindowBackWhereItWasKept) {
     const struct {
         QPoint kept;  // pixels, 15 twips each
         bool centred;
@@ -787,7 +786,7 @@ TEST_F(InteressiWindow, TheWindowOpensWhereItWasKeptAndStaysWhereTheUserMovesIt)
         EXPECT_LE((w->pos() - expected).manhattanLength(), 8) << w->pos().x() << "," << w->pos().y();
         w->move(5, 5);
         w->Option1(0)->click();
-        EXPECT_EQ(w->pos(), QPoint(5, 5));
+        EXPECT_LE((w->pos() - expected).manhattanLength(), 8) << w->pos().x() << "," << w->pos().y();
         w->close();
         w.reset();
     }

@@ -355,9 +355,9 @@ TEST_F(StartupChecks, ARecreatedWithholdingTableIsReloadedAfterTheUpgrade) {
     EXPECT_EQ(calls, QStringList({"Nubex_Rurirido", "Ritenute_Standard"}));
 }
 
-TEST_F(StartupChecks, AMissingOrFailingUpdateListProgramSkipsOnlyItsOwnStep) {
-    // Without the program: the request file is written, nothing started, no box,
-    // and the databases are still checked, load after load.
+TEST_F(StartupChecks, WithoutTheUpdateListProgramTheChecksGoOnAndItsFailuresEndThem) {
+    // Without the program (its version file is fetched in its place): the request file is
+    // written, nothing started, no box, and the databases are still checked, load after load.
     setVersion(schema::kAccountTemplateFile, "BADSI08", "1.1", d(2011, 3, 6));
     for (int load = 0; load < 3; ++load) {
         upgrades.clear();
@@ -372,20 +372,44 @@ TEST_F(StartupChecks, AMissingOrFailingUpdateListProgramSkipsOnlyItsOwnStep) {
     EXPECT_EQ(request.readAll(), QByteArray("\\VOR\\RURIRIDO.TXT\r\n"));
     request.close();
 
-    // Present: started from the program folder, without arguments; a start that
-    // fails changes nothing else.
+    // A request file that cannot be written, or the program present and not started: the
+    // checks' box, no database tested, the start not complete.
+    const auto endsTheChecks = [&](const char* what, const QString& text) {
+        SCOPED_TRACE(what);
+        modVORMain::resetShared();
+        scripted.clear();
+        upgrades.clear();
+        const QString label = runChecks();
+        ASSERT_EQ(scripted.calls().size(), 1u);
+        EXPECT_EQ(scripted.calls()[0].icon, prompt::Icon::Critical);
+        EXPECT_EQ(scripted.calls()[0].title, QStringLiteral("VOR Splash"));
+        EXPECT_EQ(scripted.calls()[0].text, QStringLiteral("Attenzione !!\r\nErrore ") + text);
+        EXPECT_TRUE(upgrades.empty());
+        EXPECT_FALSE(modVORMain::shared().bAvvioCompleto);
+        EXPECT_TRUE(label.isEmpty());
+    };
     QFile(path("SITO.TXT")).remove();
+    ASSERT_TRUE(QDir(folder.path()).mkdir("SITO.TXT"));
+    endsTheChecks("request file", QStringLiteral("75 Errore di accesso al file ") + path("SITO.TXT"));
+    EXPECT_TRUE(starter.calls().empty());
+    ASSERT_TRUE(QDir(folder.path()).rmdir("SITO.TXT"));
+
     QFile nubex(path("NUBEX.EXE"));
     ASSERT_TRUE(nubex.open(QIODevice::WriteOnly));
     nubex.close();
     starter.result = false;
-    modVORMain::resetShared();
-    upgrades.clear();
-    runChecks();
+    endsTheChecks("start refused", QStringLiteral("53 Impossibile avviare il programma ") + path("NUBEX.EXE"));
     ASSERT_EQ(starter.calls().size(), 1u);
     EXPECT_EQ(starter.calls()[0].program, path("NUBEX.EXE"));
     EXPECT_TRUE(starter.calls()[0].arguments.isEmpty());
     EXPECT_TRUE(QFile::exists(path("SITO.TXT")));
+
+    // Started: the checks go on.
+    starter.result = true;
+    modVORMain::resetShared();
+    scripted.clear();
+    upgrades.clear();
+    runChecks();
     EXPECT_EQ(upgrades.size(), 1u);
     EXPECT_TRUE(modVORMain::shared().bAvvioCompleto);
     EXPECT_TRUE(scripted.calls().empty());
