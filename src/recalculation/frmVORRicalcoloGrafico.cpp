@@ -36,6 +36,7 @@ chart::DataTable datiGrafico(wa::WorkArea& rows, vb::Date dal, vb::Date al, bool
         return g >= da && g <= a && (!soloCapitalizzati || r.getInt(Ric::XXX_Capitalizzazione) != 0);
     });
     const int n = rows.recordCount();
+    if (n == 0) throw vb::Error(9, QStringLiteral("Indice non compreso nell'intervallo"));
     chart::DataTable table(n, kCurveGrafico);
     if (step) step(0, n);
     for (int i = 0; i < n; ++i) {
@@ -166,8 +167,6 @@ void frmVORRicalcoloGrafico::Grafico_Rurirido() {
         const std::vector<bool> ticked = curveTicked();
         for (int k = 0; k < recalc::kCurveGrafico; ++k) curve[std::size_t(k)] = ticked[std::size_t(k)];
 
-        // A range without rows draws an empty chart: axes, title and legend. An error box
-        // there would report a failure where there is only nothing to draw.
         chart::DataTable dati = recalc::datiGrafico(*rstT, dal, al, bSoloCapitalizzati, curve, [this](int done, int n) {
             if (ProgressBar1->maximum() != n) shell::setBarMaximum(ProgressBar1, n);
             ProgressBar1->setValue(done);

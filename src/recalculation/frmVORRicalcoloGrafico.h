@@ -33,7 +33,7 @@ inline constexpr int kCurveGrafico = 4;
 // capitalised interest (an empty text as 0), credit and debit interest, in Euro; a
 // curve not ticked is an empty column. Sets that filter on the rows; the totals row
 // ends the reading. step(0, total) comes before the first row, then step(i, total)
-// after row i.
+// after row i. A range without rows raises error 9: there is no table to draw.
 chart::DataTable datiGrafico(wa::WorkArea& rows, vb::Date dal, vb::Date al, bool soloCapitalizzati,
                              const std::array<bool, kCurveGrafico>& curve,
                              const std::function<void(int, int)>& step = {});

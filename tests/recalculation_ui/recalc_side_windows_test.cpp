@@ -202,14 +202,20 @@ TEST_F(RecalcSideWindows, ChartCurvesTypesScaleRangeAndSettings) {
         EXPECT_EQ(c.data().label(0), "10/02/2005");
         EXPECT_EQ(c.data().label(c.data().rowCount() - 1), "30/03/2005");
 
-        // A range without rows: an empty chart, no box.
+        // A range without rows fails the drawing: the standard box, the chart shown again
+        // as it was.
+        const int righe = c.data().rowCount();
         g.DTPicker1->setValue(d(2005, 12, 1));
         g.DTPicker2->setValue(d(2005, 12, 2));
         QTest::mouseClick(g.cmdRurirido, Qt::LeftButton);
-        EXPECT_EQ(c.data().rowCount(), 0);
+        EXPECT_EQ(c.data().rowCount(), righe);
         EXPECT_TRUE(g.Frame2->isVisible());
         EXPECT_FALSE(g.ProgressBar1->isVisible());
-        EXPECT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
+        ASSERT_EQ(prompt.messages().size(), 1u);
+        EXPECT_EQ(prompt.messages()[0].title, "VOR");
+        EXPECT_TRUE(prompt.messages()[0].text.endsWith("Operazione: Ruriridomento Grafico\r\n"))
+            << prompt.messages()[0].text.toStdString();
+        prompt.clear();
         QTest::mouseClick(g.Check1[4], Qt::LeftButton);
 
         // The settings dialog: blue and dashed for the balance, closed by its close box.
