@@ -395,6 +395,37 @@ TEST_F(RecalcSideWindows, QuartersHeaderAndGridFollowTheWindow) {
     EXPECT_TRUE(ran);
 }
 
+// Coming back to the window (from the preview, from another program) builds the quarters
+// again from the day rows, unfiltered whatever "Visualizza solo i Trimestri Movimentati"
+// shows; being shown and ticked alone builds nothing.
+TEST_F(RecalcSideWindows, QuartersAreBuiltAgainUnfilteredAtEveryActivation) {
+    bool ran = false;
+    whenShown<frmVORRicalcoloTrimestre>([&](frmVORRicalcoloTrimestre& q) {
+        ran = true;
+        const wa::WorkArea* first = q.rstTemp.get();
+        QEvent shown(QEvent::WindowActivate);
+        QApplication::sendEvent(&q, &shown);
+        QApplication::processEvents();
+        EXPECT_EQ(q.rstTemp.get(), first);  // the first activation is the one shown
+        QTest::mouseClick(q.Check1, Qt::LeftButton);
+        EXPECT_EQ(q.grdDataGrid1->workArea()->recordCount(), 3);
+        q.ProgressBar->setValue(0);
+        QEvent away(QEvent::WindowDeactivate), back(QEvent::WindowActivate);
+        QApplication::sendEvent(&q, &away);
+        QApplication::sendEvent(&q, &back);
+        QApplication::processEvents();
+        EXPECT_NE(q.rstTemp.get(), first);
+        EXPECT_TRUE(q.Check1->isChecked());
+        EXPECT_EQ(q.grdDataGrid1->workArea().get(), q.rstTemp.get());
+        EXPECT_EQ(q.grdDataGrid1->workArea()->recordCount(), 5);
+        EXPECT_EQ(q.ProgressBar->value(), w->risultati().rstRicalcolo->recordCount() - 1);
+        EXPECT_TRUE(prompt.messages().empty());
+        q.close();
+    });
+    QTest::mouseClick(w->cmdTrimestre, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+}
+
 // A write that fails shows its box and launches nothing, and leaves the table empty: the
 // previous printout's rows are gone, and so are the quarters stored before the failure.
 TEST_F(RecalcSideWindows, QuartersPrintThatCannotWrite) {
