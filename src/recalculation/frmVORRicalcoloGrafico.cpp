@@ -127,6 +127,21 @@ void frmVORRicalcoloGrafico::showEvent(QShowEvent* event) {
     QTimer::singleShot(0, this, [this] { Grafico_Rurirido(); });
 }
 
+bool frmVORRicalcoloGrafico::event(QEvent* event) {
+    // Drawn at the first activation, which is the showing, and again at every later one,
+    // once the activation is handled; a drawing made meanwhile (back from the settings
+    // dialog) stands for it.
+    if (event->type() == QEvent::WindowDeactivate) {
+        m_lasciata = true;
+    } else if (event->type() == QEvent::WindowActivate && m_loaded && m_lasciata) {
+        m_lasciata = false;
+        QTimer::singleShot(0, this, [this, disegni = m_disegni] {
+            if (!m_disegnando && m_disegni == disegni) Grafico_Rurirido();
+        });
+    }
+    return ChartWindow::event(event);
+}
+
 void frmVORRicalcoloGrafico::Form_Load() {
     try {
         auto& shared = modVORMain::shared();
@@ -157,6 +172,12 @@ void frmVORRicalcoloGrafico::Form_Load() {
 }
 
 void frmVORRicalcoloGrafico::Grafico_Rurirido() {
+    ++m_disegni;
+    m_disegnando = true;
+    struct Fine {
+        bool& b;
+        ~Fine() { b = false; }
+    } fine{m_disegnando};
     beginBusy();
     try {
         if (!rstT) throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun risultato da visualizzare"));

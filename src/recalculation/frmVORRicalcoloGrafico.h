@@ -63,6 +63,7 @@ public:
     void cmdImposta_Click() override;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool check(QWidget* field) override;
     int settingsChart() const override { return kGrafico; }
@@ -73,5 +74,8 @@ private:
 
     static constexpr int kGrafico = 1;  // this window's row of the chart settings table
     bool m_loaded = false;
+    bool m_lasciata = false;    // deactivated since the last activation
+    bool m_disegnando = false;  // a drawing is under way
+    int m_disegni = 0;          // drawings begun
     vb::Date m_primaData, m_ultimaData;
 };

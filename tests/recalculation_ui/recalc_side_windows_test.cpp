@@ -244,6 +244,33 @@ TEST_F(RecalcSideWindows, ChartCurvesTypesScaleRangeAndSettings) {
     EXPECT_TRUE(ran);
 }
 
+// Coming back to the chart (from another window or program) draws it again with the
+// choices made meanwhile; being shown alone draws nothing more.
+TEST_F(RecalcSideWindows, ChartIsDrawnAgainAtEveryActivation) {
+    bool ran = false;
+    whenShown<frmVORRicalcoloGrafico>([&](frmVORRicalcoloGrafico& g) {
+        ran = true;
+        const chart::Chart& c = g.MSChart1->chart();
+        ASSERT_TRUE(c.data().value(0, 0).has_value());
+        g.listCurve->item(0)->setCheckState(Qt::Unchecked);
+        QEvent shown(QEvent::WindowActivate);
+        QApplication::sendEvent(&g, &shown);
+        QApplication::processEvents();
+        EXPECT_TRUE(c.data().value(0, 0).has_value());  // the first activation is the one shown
+        QEvent away(QEvent::WindowDeactivate), back(QEvent::WindowActivate);
+        QApplication::sendEvent(&g, &away);
+        QApplication::sendEvent(&g, &back);
+        QTest::qWait(50);
+        EXPECT_FALSE(c.data().value(0, 0).has_value());
+        EXPECT_TRUE(c.data().value(0, 3).has_value());
+        EXPECT_TRUE(g.Frame2->isVisible());
+        EXPECT_TRUE(prompt.messages().empty());
+        g.close();
+    });
+    QTest::mouseClick(w->cmdGrafico, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+}
+
 // Only the capitalisation days, their dates on the axis.
 TEST_F(RecalcSideWindows, ChartOfTheCapitalisationDays) {
     QTest::mouseClick(w->Check1, Qt::LeftButton);
