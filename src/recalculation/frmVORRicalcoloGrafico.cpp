@@ -4,6 +4,7 @@
 #include "platform/date_picker.h"
 #include "platform/prompt.h"
 #include "recalculation/day_table.h"
+#include "shell/activation.h"
 #include "shell/chart_settings.h"
 #include "shell/field_validation.h"
 #include "shell/modVORComune.h"
@@ -129,10 +130,10 @@ void frmVORRicalcoloGrafico::showEvent(QShowEvent* event) {
 
 bool frmVORRicalcoloGrafico::event(QEvent* event) {
     // Drawn at the first activation, which is the showing, and again at every later one,
-    // once the activation is handled; a drawing made meanwhile (back from the settings
-    // dialog) stands for it.
+    // once the activation is handled; back from the settings dialog it is drawn by the
+    // button's own click.
     if (event->type() == QEvent::WindowDeactivate) {
-        m_lasciata = true;
+        m_lasciata = shell::leftForAnotherWindow(this);
     } else if (event->type() == QEvent::WindowActivate && m_loaded && m_lasciata) {
         m_lasciata = false;
         QTimer::singleShot(0, this, [this, disegni = m_disegni] {

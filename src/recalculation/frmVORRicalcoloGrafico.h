@@ -74,7 +74,7 @@ private:
 
     static constexpr int kGrafico = 1;  // this window's row of the chart settings table
     bool m_loaded = false;
-    bool m_lasciata = false;    // deactivated since the last activation
+    bool m_lasciata = false;    // left for another window since the last activation
     bool m_disegnando = false;  // a drawing is under way
     int m_disegni = 0;          // drawings begun
     vb::Date m_primaData, m_ultimaData;

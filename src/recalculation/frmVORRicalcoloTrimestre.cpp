@@ -4,6 +4,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "recalculation/massimo_scoperto.h"
+#include "shell/activation.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/progress_bar.h"
@@ -150,9 +151,9 @@ void frmVORRicalcoloTrimestre::showEvent(QShowEvent* event) {
 
 bool frmVORRicalcoloTrimestre::event(QEvent* event) {
     // Built at the first activation, which is the showing, and again at every later one
-    // (back from the preview or from another program), after the activation is handled.
+    // (back from the preview), after the activation is handled.
     if (event->type() == QEvent::WindowDeactivate) {
-        m_lasciata = true;
+        m_lasciata = shell::leftForAnotherWindow(this);
     } else if (event->type() == QEvent::WindowActivate && m_loaded && m_lasciata) {
         m_lasciata = false;
         QTimer::singleShot(0, this, [this] {

@@ -57,7 +57,7 @@ private:
     void RICT_CalcolaSaldoMassimo();
 
     bool m_loaded = false;
-    bool m_lasciata = false;    // deactivated since the last build
+    bool m_lasciata = false;    // left for another window since the last activation
     bool m_costruendo = false;  // the quarters are being built
     std::vector<int> m_larghezze;  // twips
 };

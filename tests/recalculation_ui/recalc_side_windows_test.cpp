@@ -40,6 +40,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -244,23 +245,31 @@ TEST_F(RecalcSideWindows, ChartCurvesTypesScaleRangeAndSettings) {
     EXPECT_TRUE(ran);
 }
 
-// Coming back to the chart (from another window or program) draws it again with the
-// choices made meanwhile; being shown alone draws nothing more.
+// Coming back to the chart from another of the program's windows draws it again with the
+// choices made meanwhile; being shown, or back from a box over it, draws nothing.
 TEST_F(RecalcSideWindows, ChartIsDrawnAgainAtEveryActivation) {
     bool ran = false;
     whenShown<frmVORRicalcoloGrafico>([&](frmVORRicalcoloGrafico& g) {
         ran = true;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
         const chart::Chart& c = g.MSChart1->chart();
         ASSERT_TRUE(c.data().value(0, 0).has_value());
         g.listCurve->item(0)->setCheckState(Qt::Unchecked);
-        QEvent shown(QEvent::WindowActivate);
-        QApplication::sendEvent(&g, &shown);
-        QApplication::processEvents();
-        EXPECT_TRUE(c.data().value(0, 0).has_value());  // the first activation is the one shown
-        QEvent away(QEvent::WindowDeactivate), back(QEvent::WindowActivate);
-        QApplication::sendEvent(&g, &away);
-        QApplication::sendEvent(&g, &back);
-        QTest::qWait(50);
+        const auto leaveFor = [&g](QWidget& other) {
+            other.show();
+            other.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+            other.close();
+            g.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&g));
+            QTest::qWait(50);
+        };
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("VOR"), QStringLiteral("Errore"), QMessageBox::Ok, &g);
+        box.setWindowModality(Qt::WindowModal);
+        leaveFor(box);
+        EXPECT_TRUE(c.data().value(0, 0).has_value());
+        QWidget other(&g, Qt::Window);
+        leaveFor(other);
         EXPECT_FALSE(c.data().value(0, 0).has_value());
         EXPECT_TRUE(c.data().value(0, 3).has_value());
         EXPECT_TRUE(g.Frame2->isVisible());
@@ -422,25 +431,35 @@ TEST_F(RecalcSideWindows, QuartersHeaderAndGridFollowTheWindow) {
     EXPECT_TRUE(ran);
 }
 
-// Coming back to the window (from the preview, from another program) builds the quarters
-// again from the day rows, unfiltered whatever "Visualizza solo i Trimestri Movimentati"
-// shows; being shown and ticked alone builds nothing.
+// Coming back to the window from another of its windows (the preview) builds the
+// quarters again from the day rows, unfiltered whatever "Visualizza solo i Trimestri
+// Movimentati" shows; being shown, ticked or back from a box over it builds nothing.
 TEST_F(RecalcSideWindows, QuartersAreBuiltAgainUnfilteredAtEveryActivation) {
     bool ran = false;
     whenShown<frmVORRicalcoloTrimestre>([&](frmVORRicalcoloTrimestre& q) {
         ran = true;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&q));
         const wa::WorkArea* first = q.rstTemp.get();
-        QEvent shown(QEvent::WindowActivate);
-        QApplication::sendEvent(&q, &shown);
-        QApplication::processEvents();
-        EXPECT_EQ(q.rstTemp.get(), first);  // the first activation is the one shown
         QTest::mouseClick(q.Check1, Qt::LeftButton);
         EXPECT_EQ(q.grdDataGrid1->workArea()->recordCount(), 3);
+        const auto leaveFor = [&q](QWidget& other) {
+            other.show();
+            other.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+            other.close();
+            q.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&q));
+            QTest::qWait(20);
+        };
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("VOR"), QStringLiteral("Errore"), QMessageBox::Ok, &q);
+        box.setWindowModality(Qt::WindowModal);
+        leaveFor(box);
+        EXPECT_EQ(q.rstTemp.get(), first);
+        EXPECT_EQ(q.grdDataGrid1->workArea()->recordCount(), 3);
+
         q.ProgressBar->setValue(0);
-        QEvent away(QEvent::WindowDeactivate), back(QEvent::WindowActivate);
-        QApplication::sendEvent(&q, &away);
-        QApplication::sendEvent(&q, &back);
-        QApplication::processEvents();
+        QWidget preview(&q, Qt::Window);
+        leaveFor(preview);
         EXPECT_NE(q.rstTemp.get(), first);
         EXPECT_TRUE(q.Check1->isChecked());
         EXPECT_EQ(q.grdDataGrid1->workArea().get(), q.rstTemp.get());
