@@ -4,6 +4,7 @@
 #include "platform/date_picker.h"
 #include "platform/prompt.h"
 #include "recalculation/day_table.h"
+#include "shell/activation.h"
 #include "shell/chart_settings.h"
 #include "shell/field_validation.h"
 #include "shell/modVORComune.h"
@@ -36,6 +37,7 @@ chart::DataTable datiGrafico(wa::WorkArea& rows, vb::Date dal, vb::Date al, bool
         return g >= da && g <= a && (!soloCapitalizzati || r.getInt(Ric::XXX_Capitalizzazione) != 0);
     });
     const int n = rows.recordCount();
+    if (n == 0) throw vb::Error(9, QStringLiteral("Indice non compreso nell'intervallo"));
     chart::DataTable table(n, kCurveGrafico);
     if (step) step(0, n);
     for (int i = 0; i < n; ++i) {
@@ -126,6 +128,21 @@ void frmVORRicalcoloGrafico::showEvent(QShowEvent* event) {
     QTimer::singleShot(0, this, [this] { Grafico_Rurirido(); });
 }
 
+bool frmVORRicalcoloGrafico::event(QEvent* event) {
+    // Drawn at the first activation, which is the showing, and again at every later one,
+    // once the activation is handled; back from the settings dialog it is drawn by the
+    // button's own click.
+    if (event->type() == QEvent::WindowDeactivate) {
+        m_lasciata = shell::leftForAnotherWindow(this);
+    } else if (event->type() == QEvent::WindowActivate && m_loaded && m_lasciata) {
+        m_lasciata = false;
+        QTimer::singleShot(0, this, [this, disegni = m_disegni] {
+            if (!m_disegnando && m_disegni == disegni) Grafico_Rurirido();
+        });
+    }
+    return ChartWindow::event(event);
+}
+
 void frmVORRicalcoloGrafico::Form_Load() {
     try {
         auto& shared = modVORMain::shared();
@@ -156,6 +173,12 @@ void frmVORRicalcoloGrafico::Form_Load() {
 }
 
 void frmVORRicalcoloGrafico::Grafico_Rurirido() {
+    ++m_disegni;
+    m_disegnando = true;
+    struct Fine {
+        bool& b;
+        ~Fine() { b = false; }
+    } fine{m_disegnando};
     beginBusy();
     try {
         if (!rstT) throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun risultato da visualizzare"));
@@ -166,8 +189,6 @@ void frmVORRicalcoloGrafico::Grafico_Rurirido() {
         const std::vector<bool> ticked = curveTicked();
         for (int k = 0; k < recalc::kCurveGrafico; ++k) curve[std::size_t(k)] = ticked[std::size_t(k)];
 
-        // A range without rows draws an empty chart: axes, title and legend. An error box
-        // there would report a failure where there is only nothing to draw.
         chart::DataTable dati = recalc::datiGrafico(*rstT, dal, al, bSoloCapitalizzati, curve, [this](int done, int n) {
             if (ProgressBar1->maximum() != n) shell::setBarMaximum(ProgressBar1, n);
             ProgressBar1->setValue(done);

@@ -33,7 +33,7 @@ inline constexpr int kCurveGrafico = 4;
 // capitalised interest (an empty text as 0), credit and debit interest, in Euro; a
 // curve not ticked is an empty column. Sets that filter on the rows; the totals row
 // ends the reading. step(0, total) comes before the first row, then step(i, total)
-// after row i.
+// after row i. A range without rows raises error 9: there is no table to draw.
 chart::DataTable datiGrafico(wa::WorkArea& rows, vb::Date dal, vb::Date al, bool soloCapitalizzati,
                              const std::array<bool, kCurveGrafico>& curve,
                              const std::function<void(int, int)>& step = {});
@@ -63,6 +63,7 @@ public:
     void cmdImposta_Click() override;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool check(QWidget* field) override;
     int settingsChart() const override { return kGrafico; }
@@ -73,5 +74,8 @@ private:
 
     static constexpr int kGrafico = 1;  // this window's row of the chart settings table
     bool m_loaded = false;
+    bool m_lasciata = false;    // left for another window since the last activation
+    bool m_disegnando = false;  // a drawing is under way
+    int m_disegni = 0;          // drawings begun
     vb::Date m_primaData, m_ultimaData;
 };

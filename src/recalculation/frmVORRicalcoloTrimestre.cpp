@@ -4,6 +4,7 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "recalculation/massimo_scoperto.h"
+#include "shell/activation.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/progress_bar.h"
@@ -19,6 +20,7 @@
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 namespace Msc = recalc::Msc;
 
@@ -142,16 +144,32 @@ void frmVORRicalcoloTrimestre::Form_Load() {
 
 void frmVORRicalcoloTrimestre::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // The day rows cannot change while this modal window is open: the quarters are
-    // built once and the filter shown stays the one applied. Built again at every
-    // activation (back from the preview), the grid would show every quarter under a
-    // ticked "Visualizza solo i Trimestri Movimentati".
     if (m_loaded) return;
     m_loaded = true;
     RICT_CalcolaSaldoMassimo();
 }
 
+bool frmVORRicalcoloTrimestre::event(QEvent* event) {
+    // Built at the first activation, which is the showing, and again at every later one
+    // (back from the preview), after the activation is handled.
+    if (event->type() == QEvent::WindowDeactivate) {
+        m_lasciata = shell::leftForAnotherWindow(this);
+    } else if (event->type() == QEvent::WindowActivate && m_loaded && m_lasciata) {
+        m_lasciata = false;
+        QTimer::singleShot(0, this, [this] {
+            if (!m_costruendo) RICT_CalcolaSaldoMassimo();
+        });
+    }
+    return QDialog::event(event);
+}
+
 void frmVORRicalcoloTrimestre::RICT_CalcolaSaldoMassimo() {
+    // The build yields at every day row: an activation meanwhile builds nothing more.
+    m_costruendo = true;
+    struct Fine {
+        bool& b;
+        ~Fine() { b = false; }
+    } fine{m_costruendo};
     try {
         if (!rstT) throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun risultato del ricalcolo"));
         Barra barra(ProgressBar, true);
@@ -160,7 +178,6 @@ void frmVORRicalcoloTrimestre::RICT_CalcolaSaldoMassimo() {
         for (std::size_t i = 0; i < m_larghezze.size(); ++i)
             if (m_larghezze[i] > 0) grdDataGrid1->setColumnWidth(int(i), modVORComune::toPixels(m_larghezze[i]));
         shell::GrigliaFormatta(*grdDataGrid1);
-        Check1_Click();
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Calcolo Saldo Massimo Nel Trimestre"));
     }

@@ -4,7 +4,8 @@
 // balance in the currency shown, the date it began, the days it held and the date
 // they ended, a lamp for the deepest quarter of each year (yellow) and of the whole
 // period (red); a filter on the quarters overdrawn for a day or more; "&Stampa" prints
-// them as VOR_MASSIMOSCOPERTO. The geometry kept under VOR_RICALCOLO_TRIMESTRE is
+// them as VOR_MASSIMOSCOPERTO. The quarters are built again, unfiltered, at every
+// activation of the window. The geometry kept under VOR_RICALCOLO_TRIMESTRE is
 // read, never written.
 //
 //   frmVORRicalcoloTrimestre q(this);
@@ -47,6 +48,7 @@ public:
     void Check1_Click();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -55,5 +57,7 @@ private:
     void RICT_CalcolaSaldoMassimo();
 
     bool m_loaded = false;
+    bool m_lasciata = false;    // left for another window since the last activation
+    bool m_costruendo = false;  // the quarters are being built
     std::vector<int> m_larghezze;  // twips
 };

@@ -2,6 +2,7 @@
 
 #include "platform/process.h"
 #include "platform/prompt.h"
+#include "shell/activation.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
 #include "shell/shared_state.h"
@@ -196,10 +197,9 @@ frmVORSplash* frmVORSplash::Show() {
 
 bool frmVORSplash::event(QEvent* e) {
     if (e->type() == QEvent::WindowDeactivate) {
-        // Left for a box (modal) or for another program: coming back is no activation, or
-        // closing the box about the missing updater would show it again without end.
-        const QWidget* now = QApplication::activeWindow();
-        if (now && now != this && !QApplication::activeModalWidget())
+        // Left for a box or for another program, coming back is no activation: closing the
+        // box about the missing updater would show it again without end.
+        if (shell::leftForAnotherWindow(this))
             m_leftForAnotherWindow = true;
     } else if (e->type() == QEvent::WindowActivate && m_leftForAnotherWindow) {
         m_leftForAnotherWindow = false;

@@ -26,6 +26,8 @@ int sideField(int creditField, int debitField, QChar side) { return side == u'D'
 
 void TEG_NumeriFasce(GiornoTEG& row, QChar side, double nDivisore, prompt::Prompt& prompt) {
     const int year = static_cast<int>(row[G::XXX_GiorniAnno]);
+    // Checked before any band is written: a year of 0 found at the first band's interest
+    // would leave that band's numbers on the row while the side's numbers leave them out.
     if (nDivisore == 0 || year == 0) {
         engine::showStandardErrorUnbroken(prompt, vb::RuntimeError(vb::ErrorCode::DivisionByZero),
                                   QStringLiteral("Elaborazione Numeri"));
@@ -94,6 +96,8 @@ bool TEG_GiorniValuta(GiorniTEG& rows, engine::ProgressSink& progress, prompt::P
 std::optional<NumeriTotali> TEG_NumeriInteressi(GiorniTEG& rows, Trimestri& trimestri,
                                                 const std::vector<Ritenuta>& ritenute, const NumeriOptions& options,
                                                 engine::ProgressSink& progress, prompt::Prompt& prompt) {
+    // A divisor not above 0 stops the pass before any row: each day would fail on its own
+    // box and the pass still end as a success, its numbers 0 (or, below 0, of the wrong sign).
     if (!engine::divisoreAccettato(options.nDivisore, prompt)) return std::nullopt;
     NumeriTotali t;
     TEG_TrimestriAzzera(trimestri);

@@ -40,6 +40,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -202,14 +203,20 @@ TEST_F(RecalcSideWindows, ChartCurvesTypesScaleRangeAndSettings) {
         EXPECT_EQ(c.data().label(0), "10/02/2005");
         EXPECT_EQ(c.data().label(c.data().rowCount() - 1), "30/03/2005");
 
-        // A range without rows: an empty chart, no box.
+        // A range without rows fails the drawing: the standard box, the chart shown again
+        // as it was.
+        const int righe = c.data().rowCount();
         g.DTPicker1->setValue(d(2005, 12, 1));
         g.DTPicker2->setValue(d(2005, 12, 2));
         QTest::mouseClick(g.cmdRurirido, Qt::LeftButton);
-        EXPECT_EQ(c.data().rowCount(), 0);
+        EXPECT_EQ(c.data().rowCount(), righe);
         EXPECT_TRUE(g.Frame2->isVisible());
         EXPECT_FALSE(g.ProgressBar1->isVisible());
-        EXPECT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
+        ASSERT_EQ(prompt.messages().size(), 1u);
+        EXPECT_EQ(prompt.messages()[0].title, "VOR");
+        EXPECT_TRUE(prompt.messages()[0].text.endsWith("Operazione: Ruriridomento Grafico\r\n"))
+            << prompt.messages()[0].text.toStdString();
+        prompt.clear();
         QTest::mouseClick(g.Check1[4], Qt::LeftButton);
 
         // The settings dialog: blue and dashed for the balance, closed by its close box.
@@ -232,6 +239,41 @@ TEST_F(RecalcSideWindows, ChartCurvesTypesScaleRangeAndSettings) {
         EXPECT_EQ(g.txtInizioScala->text(), "20");
         EXPECT_EQ(g.txtFineScala->text(), "100");
         EXPECT_FALSE(shows(*g.MSChart1, QColor(255, 0, 0)));
+        g.close();
+    });
+    QTest::mouseClick(w->cmdGrafico, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+}
+
+// Coming back to the chart from another of the program's windows draws it again with the
+// choices made meanwhile; being shown, or back from a box over it, draws nothing.
+TEST_F(RecalcSideWindows, ChartIsDrawnAgainAtEveryActivation) {
+    bool ran = false;
+    whenShown<frmVORRicalcoloGrafico>([&](frmVORRicalcoloGrafico& g) {
+        ran = true;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
+        const chart::Chart& c = g.MSChart1->chart();
+        ASSERT_TRUE(c.data().value(0, 0).has_value());
+        g.listCurve->item(0)->setCheckState(Qt::Unchecked);
+        const auto leaveFor = [&g](QWidget& other) {
+            other.show();
+            other.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+            other.close();
+            g.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&g));
+            QTest::qWait(50);
+        };
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("VOR"), QStringLiteral("Errore"), QMessageBox::Ok, &g);
+        box.setWindowModality(Qt::WindowModal);
+        leaveFor(box);
+        EXPECT_TRUE(c.data().value(0, 0).has_value());
+        QWidget other(&g, Qt::Window);
+        leaveFor(other);
+        EXPECT_FALSE(c.data().value(0, 0).has_value());
+        EXPECT_TRUE(c.data().value(0, 3).has_value());
+        EXPECT_TRUE(g.Frame2->isVisible());
+        EXPECT_TRUE(prompt.messages().empty());
         g.close();
     });
     QTest::mouseClick(w->cmdGrafico, Qt::LeftButton);
@@ -438,6 +480,47 @@ TEST_F(RecalcSideWindows, QuartersHeaderAndGridFollowTheWindow) {
             EXPECT_EQ(grid.width(), head.width());
             EXPECT_EQ(grid.bottom() + 1, q.height());
         }
+        q.close();
+    });
+    QTest::mouseClick(w->cmdTrimestre, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+}
+
+// Coming back to the window from another of its windows (the preview) builds the
+// quarters again from the day rows, unfiltered whatever "Visualizza solo i Trimestri
+// Movimentati" shows; being shown, ticked or back from a box over it builds nothing.
+TEST_F(RecalcSideWindows, QuartersAreBuiltAgainUnfilteredAtEveryActivation) {
+    bool ran = false;
+    whenShown<frmVORRicalcoloTrimestre>([&](frmVORRicalcoloTrimestre& q) {
+        ran = true;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&q));
+        const wa::WorkArea* first = q.rstTemp.get();
+        QTest::mouseClick(q.Check1, Qt::LeftButton);
+        EXPECT_EQ(q.grdDataGrid1->workArea()->recordCount(), 3);
+        const auto leaveFor = [&q](QWidget& other) {
+            other.show();
+            other.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+            other.close();
+            q.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&q));
+            QTest::qWait(20);
+        };
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("VOR"), QStringLiteral("Errore"), QMessageBox::Ok, &q);
+        box.setWindowModality(Qt::WindowModal);
+        leaveFor(box);
+        EXPECT_EQ(q.rstTemp.get(), first);
+        EXPECT_EQ(q.grdDataGrid1->workArea()->recordCount(), 3);
+
+        q.ProgressBar->setValue(0);
+        QWidget preview(&q, Qt::Window);
+        leaveFor(preview);
+        EXPECT_NE(q.rstTemp.get(), first);
+        EXPECT_TRUE(q.Check1->isChecked());
+        EXPECT_EQ(q.grdDataGrid1->workArea().get(), q.rstTemp.get());
+        EXPECT_EQ(q.grdDataGrid1->workArea()->recordCount(), 5);
+        EXPECT_EQ(q.ProgressBar->value(), w->risultati().rstRicalcolo->recordCount() - 1);
+        EXPECT_TRUE(prompt.messages().empty());
         q.close();
     });
     QTest::mouseClick(w->cmdTrimestre, Qt::LeftButton);

@@ -1,0 +1,18 @@
+#include "shell/activation.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace shell {
+
+bool leftForAnotherWindow(const QWidget* window) {
+    const QWidget* self = window->window();
+    const QWidget* now = QApplication::activeWindow();
+    if (!now || now == self || now->isModal()) return false;
+    // A modal window over this one is a box or a dialog it opened; this one modal itself
+    // leaves only its own modeless windows (a preview) reachable.
+    const QWidget* modal = QApplication::activeModalWidget();
+    return !modal || modal == self;
+}
+
+}  // namespace shell
