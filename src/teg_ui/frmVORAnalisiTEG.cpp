@@ -1009,6 +1009,8 @@ bool frmVORAnalisiTEG::cmdOK_Click() {
         db::ConnectionPtr interno = support::Ambiente().internalConnection();
         db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
+        // The run counts every year as 365 days and leaves the shared year flag so.
+        modVORMain::shared().bAnnoCivile = false;
         m_results = teg::TEG_Elabora(s, *interno, *conto, sink, prompt::current());
         m_running = false;
         // The run leaves the mask of its last phase as the program's type mask.
@@ -1020,7 +1022,6 @@ bool frmVORAnalisiTEG::cmdOK_Click() {
         for (QToolButton* b : cmdGriglia) b->setEnabled(true);
         m_annulla = false;
         cmdOK->setEnabled(true);
-        refreshRunButton();
         cmdAnnulla->setEnabled(false);
         cmdAnnulla->hide();
         showSideButtons(ok);
