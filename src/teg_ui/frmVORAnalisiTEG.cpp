@@ -1212,6 +1212,8 @@ void frmVORAnalisiTEG::TEG_MostraDettagli() {
 }
 
 void frmVORAnalisiTEG::cmdGriglia_Click(int index) {
+    // A run stopped before its extraction has no movements of its own: a variant would
+    // show the rows of an earlier run, or of an elaboration, as this run's.
     if (!m_results.secondi || (!m_results.contesto.movimenti && m_results.contesto.rstMovimenti.fieldCount() == 0)) return;
     // The run's own context and periods, not the pickers as they stand now: a variant run
     // over other dates would show its components beside this run's figures.
