@@ -1197,7 +1197,9 @@ void frmVORAnalisiTEG::resizeEvent(QResizeEvent* event) {
 }
 
 void frmVORAnalisiTEG::TEG_MostraDettagli() {
-    if (!m_results.secondi) return;  // nothing computed yet
+    // No quarters of this run yet (none, or a run stopped before its extraction): an
+    // earlier run's quarters would be shown beside this run's zeroed totals.
+    if (!m_results.secondi) return;
     {
         Sink sink(*this);  // the pass's bar and log line, as in the run
         teg::TEG_NumeriDataOperazione(m_results.contesto, m_results, sink, prompt::current());
