@@ -31,7 +31,9 @@ struct AnalysisResults;
 
 struct AnalysisContext {
     // The run's extraction in the work area's layout; a run keeps only its typed copy
-    // (movimenti) and writes this on demand (movimentiArea).
+    // (movimenti) and writes this on demand (movimentiArea). It stays with the run, not
+    // in the interest elaboration's extraction: the elaboration's details and printouts
+    // would show the analysis's movements, all of them, under the elaboration's period.
     wa::WorkArea rstMovimenti;
     std::vector<TipoMovimento> tipi;
     // Why the movement types could not be read: each totals call of the run then fails

@@ -1009,6 +1009,8 @@ bool frmVORAnalisiTEG::cmdOK_Click() {
         db::ConnectionPtr interno = support::Ambiente().internalConnection();
         db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
+        // The run counts every year as 365 days and leaves the shared year flag so.
+        modVORMain::shared().bAnnoCivile = false;
         m_results = teg::TEG_Elabora(s, *interno, *conto, sink, prompt::current());
         m_running = false;
         // The run leaves the mask of its last phase as the program's type mask.
@@ -1020,7 +1022,6 @@ bool frmVORAnalisiTEG::cmdOK_Click() {
         for (QToolButton* b : cmdGriglia) b->setEnabled(true);
         m_annulla = false;
         cmdOK->setEnabled(true);
-        refreshRunButton();
         cmdAnnulla->setEnabled(false);
         cmdAnnulla->hide();
         showSideButtons(ok);
@@ -1196,7 +1197,9 @@ void frmVORAnalisiTEG::resizeEvent(QResizeEvent* event) {
 }
 
 void frmVORAnalisiTEG::TEG_MostraDettagli() {
-    if (!m_results.secondi) return;  // nothing computed yet
+    // No quarters of this run yet (none, or a run stopped before its extraction): an
+    // earlier run's quarters would be shown beside this run's zeroed totals.
+    if (!m_results.secondi) return;
     {
         Sink sink(*this);  // the pass's bar and log line, as in the run
         teg::TEG_NumeriDataOperazione(m_results.contesto, m_results, sink, prompt::current());
@@ -1211,6 +1214,8 @@ void frmVORAnalisiTEG::TEG_MostraDettagli() {
 }
 
 void frmVORAnalisiTEG::cmdGriglia_Click(int index) {
+    // A run stopped before its extraction has no movements of its own: a variant would
+    // show the rows of an earlier run, or of an elaboration, as this run's.
     if (!m_results.secondi || (!m_results.contesto.movimenti && m_results.contesto.rstMovimenti.fieldCount() == 0)) return;
     // The run's own context and periods, not the pickers as they stand now: a variant run
     // over other dates would show its components beside this run's figures.

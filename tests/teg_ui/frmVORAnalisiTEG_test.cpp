@@ -334,8 +334,10 @@ TEST_F(AnalisiTEGWindow, EachPickerSetsTheRunButtonFromItsOwnPair) {
         EXPECT_EQ(w->cmdOK->isEnabled(), c.enabled);
     }
     // A click that gets through anyway is refused with the zero-duration box, the
-    // durations already in their boxes.
+    // durations already in their boxes; the run has cleared the shared year flag first,
+    // and the run button is enabled again after it, whatever the pickers hold.
     w->DTPicker1[1]->setValue(d(2004, 12, 1));
+    modVORMain::shared().bAnnoCivile = true;
     QString durate;
     prompts.atBox = [&] { durate = w->txtDurata[0]->text() + u'|' + w->txtDurata[1]->text(); };
     w->cmdOK_Click();
@@ -345,6 +347,8 @@ TEST_F(AnalisiTEGWindow, EachPickerSetsTheRunButtonFromItsOwnPair) {
     EXPECT_EQ(prompts.calls().back().text,
               QStringLiteral("Attenzione !!\r\nla Durata del Rapporto non può essere 0\r\nElaborazione Impossibile"));
     EXPECT_FALSE(w->bElaborato());
+    EXPECT_FALSE(modVORMain::shared().bAnnoCivile) << "every year of the run counts 365 days";
+    EXPECT_TRUE(w->cmdOK->isEnabled());
 }
 
 }  // namespace
