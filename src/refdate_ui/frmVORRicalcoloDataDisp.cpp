@@ -858,11 +858,10 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
         grdDataGrid1->show();
         break;
     case refdate::EsitoRD::Failed:
-        // After the box the grid is shown again, without rows: the part of the run's table
-        // built before the failure is not the account's figures, so it is neither shown
-        // nor offered to the summaries and the printouts.
-        ProgressBar2->hide();
-        grdDataGrid1->show();
+        // The grid stays hidden and the overall bar where the run stopped, until the next
+        // run. The part of the run's table built before the failure is not the account's
+        // figures: wherever the grid is shown again it stands without rows, and nothing of
+        // it is offered to the summaries and the printouts.
         m_grigliaVuota = m_grigliaVuota || m_risultatoAperto || r.rstMovimenti != nullptr;
         m_risultatoAperto = false;
         mnuScalare->setEnabled(false);

@@ -962,7 +962,7 @@ TEST_F(RefdateWindow, AFailedRunLeavesNothingToPrint) {
     };
     // The run's box comes once the window is the user's again: header and main window on,
     // the step bar hidden, the summary off, the pointer back; after it the overall bar
-    // goes and the grid shows again, without rows.
+    // stays and the grid stays hidden until the next run.
     prompt::ScriptedPrompt watching;
     QStringList atTheBox;
     watching.atBox = [&] {
@@ -985,9 +985,9 @@ TEST_F(RefdateWindow, AFailedRunLeavesNothingToPrint) {
               QStringLiteral("Errore: 6\r\nOverflow\r\nOperazione: Elaborazione Movimenti\r\n"));
     EXPECT_EQ(atTheBox, QStringList({"header 1", "main 1", "running 0", "step bar 0", "overall bar 1", "summary 0",
                                      "hourglass 0"}));
-    EXPECT_FALSE(w->ProgressBar2->isVisible());
+    EXPECT_TRUE(w->ProgressBar2->isVisible());
     prompt.clear();
-    EXPECT_TRUE(w->grdDataGrid1->isVisible());
+    EXPECT_FALSE(w->grdDataGrid1->isVisible());
     EXPECT_EQ(w->grdDataGrid1->workArea(), nullptr);
     EXPECT_FALSE(w->cmdRiepilogo->isEnabled());
     EXPECT_FALSE(w->mnuScalare->isEnabled());
