@@ -526,7 +526,7 @@ void frmVORAnalisiTEGTrimestrale::buildGrid() {
         if (col >= 0 && col < int(std::size(kColonne)) && kColonne[col].tip) text = QString::fromUtf8(kColonne[col].tip);
     });
     connect(grdDataGrid1, &grid::DataGrid::columnWidthChanged, this, [this](int col, int width) {
-        if (col >= 0 && col < int(m_larghezze.size())) m_larghezze[std::size_t(col)] = width * 15;
+        if (col >= 0 && col < int(m_larghezze.size())) m_larghezze[std::size_t(col)] = modVORComune::toTwips(width);
     });
 }
 
@@ -572,7 +572,12 @@ void frmVORAnalisiTEGTrimestrale::closeEvent(QCloseEvent* event) {
     try {
         const WindowGeometry geometry(kChiave);
         geometry.save(this);
-        geometry.saveColumnWidths(m_larghezze);
+        // What the grid shows now, for every column with a width kept: before a run, the
+        // widths it was built with.
+        std::vector<int> attuali(m_larghezze.size(), 0);
+        for (std::size_t i = 0; i < attuali.size() && int(i) < grdDataGrid1->columnCount(); ++i)
+            if (m_larghezze[i] >= 1) attuali[i] = modVORComune::toTwips(grdDataGrid1->column(int(i)).width);
+        geometry.saveColumnWidths(attuali);
     } catch (const vb::Error&) {
         // the window closes all the same
     }

@@ -19,6 +19,7 @@
 #include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
 #include "shell/window_frame.h"
+#include "shell/window_geometry.h"
 #include "support/ambiente.h"
 #include "teg/quarterly_fixture.h"
 #include "teg/quarterly_table.h"
@@ -323,6 +324,20 @@ TEST_F(QuarterlyWindow, ColumnWidthsKeptAcrossOpenings) {
     open().cmdTEGTCalcola_Click();
     EXPECT_EQ(win->grdDataGrid1->columnWidth(5), 222);
     EXPECT_EQ(win->grdDataGrid1->columnWidth(9), modVORComune::toPixels(300));
+}
+
+// The widths written at closing are those the grid shows: closed before any run, the
+// grid still had the widths it was built with, and those are what the next run applies;
+// the lamp column's 300 is written as it stands.
+TEST_F(QuarterlyWindow, ClosingWritesTheWidthsTheGridShows) {
+    open().cmdTEGTCalcola_Click();
+    win->grdDataGrid1->horizontalHeader()->resizeSection(5, 222);
+    win->close();
+    EXPECT_EQ(WindowGeometry(QStringLiteral("VOR_TEGTRIMESTRALE")).columnWidths(std::vector<int>(54, 1))[9], 300);
+    open();
+    win->close();
+    open().cmdTEGTCalcola_Click();
+    EXPECT_EQ(win->grdDataGrid1->columnWidth(5), modVORComune::toPixels(1773));
 }
 
 // A cell's tip waits for the pointer to rest a second; the quarter column names itself,
