@@ -50,6 +50,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -142,10 +143,8 @@ TEST_F(QuarterlyWindow, OptionsFromTheAnalysisWindowAtTheFirstShowing) {
 TEST_F(QuarterlyWindow, RunShowsOneRowPerQuarter) {
     frmVORAnalisiTEGTrimestrale& f = open();
     f.cmdTEGTCalcola_Click();
-    // The box of the quarters without an official average.
-    ASSERT_EQ(prompts.messages().size(), 1u);
-    EXPECT_EQ(prompts.messages()[0].text, QStringLiteral("Attenzione !!\r\nTasso Medio G.U. mancante per i trimestri:\r\n"
-                                                         "1/2011\r\n4/2011\r\nSoglia di Usura non determinabile"));
+    // No box at the end: the quarters without an official average say so in their rows.
+    EXPECT_TRUE(prompts.messages().empty()) << prompts.messages()[0].text.toStdString();
     ASSERT_TRUE(f.quarters());
     EXPECT_EQ(f.quarters()->recordCount(), 4);
     EXPECT_TRUE(f.grdDataGrid1->isVisible());
@@ -186,16 +185,17 @@ TEST_F(QuarterlyWindow, RunShowsOneRowPerQuarter) {
 }
 
 // The time taken is read from the clock's time of day at the start and at the end of the
-// computation, the time a box waits for its answer included.
-TEST_F(QuarterlyWindow, TheTimeTakenCountsTheComputationsBoxesWaits) {
-    // Each box takes 30 seconds to answer.
-    prompt::ScriptedPrompt slow;
-    slow.atBox = [] {
+// computation: 30 seconds pass as the computation first moves its bar.
+TEST_F(QuarterlyWindow, TheTimeTakenIsTheComputations) {
+    const auto advance = [] {
         vb::DateTime now = vb::Now();
         now.seconds += 30;
         if (now.seconds >= 24 * 3600) now = {now.date + 1, now.seconds - 24 * 3600};
         vb::setFixedNow(now);
     };
+    // Each box takes 30 seconds to answer.
+    prompt::ScriptedPrompt slow;
+    slow.atBox = advance;
     prompt::ScriptedPrompt::Installer useSlow{slow};
     const struct {
         const char* name;
@@ -209,9 +209,13 @@ TEST_F(QuarterlyWindow, TheTimeTakenCountsTheComputationsBoxesWaits) {
         slow.clear();
         vb::setFixedNow(c.start);
         frmVORAnalisiTEGTrimestrale& f = open();
+        bool moved = false;
+        QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged, &f, [&](int value) {
+            if (value > 0 && !std::exchange(moved, true)) advance();
+        });
         f.cmdTEGTCalcola_Click();
         vb::setFixedNow(std::nullopt);
-        ASSERT_EQ(slow.messages().size(), 1u);  // the quarters without an official average
+        EXPECT_TRUE(slow.messages().empty());
         EXPECT_EQ(f.lblTempo->text(), QStringLiteral("Calcolo eseguito in 30 secondi"));
     }
     // The credit lookups prepare the quarters before the computation starts: their box's
@@ -304,8 +308,8 @@ TEST_F(QuarterlyWindow, AGridThatCannotShowTheRowsSaysSo) {
     c.field = QStringLiteral("XXX_Nessuno");
     f.grdDataGrid1->setColumn(4, std::move(c));
     f.cmdTEGTCalcola_Click();
-    ASSERT_EQ(prompts.messages().size(), 2u);  // after the missing averages
-    const auto& box = prompts.messages()[1];
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    const auto box = prompts.messages()[0];
     EXPECT_EQ(box.icon, prompt::Icon::Critical);
     EXPECT_EQ(box.title, QStringLiteral("VOR"));
     EXPECT_EQ(box.text, QStringLiteral("Errore: 5\r\nCampo \"XXX_Nessuno\" inesistente\r\nOperazione: Visualizzazione Risultati"));
@@ -528,8 +532,12 @@ TEST_F(QuarterlyWindow, TheRunShowsTheHourglass) {
         ++moves;
         if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor) ++busy;
     });
+    // A grid that cannot show the rows gives the box that follows the run.
+    grid::Column c = f.grdDataGrid1->column(4);
+    c.field = QStringLiteral("XXX_Nessuno");
+    f.grdDataGrid1->setColumn(4, std::move(c));
     f.cmdTEGTCalcola_Click();
-    ASSERT_EQ(watched.messages().size(), 1u);  // the quarters without an official average
+    ASSERT_EQ(watched.messages().size(), 1u);
     EXPECT_EQ(busyAtBox, std::vector<bool>{false});
     EXPECT_GT(moves, 4);
     EXPECT_GE(busy, moves - 1);  // the bar's reset before the run is the arrow's
