@@ -953,7 +953,15 @@ TEST_F(QuarterlyWindow, TheBandsControlsStandAtTheirDesignedTwips) {
         {"chkAccSPTCheck", f.chkAccSPTCheck, {1350, 360, 255, 225}},
         {"chkAccSPVCheck", f.chkAccSPVCheck, {1350, 615, 255, 225}},
         {"cmdHelpAcc", f.cmdHelpAcc, {1590, 150, 450, 420}},
+        // the help frames over the grid, their texts wrapping at the box's width
+        {"frmAccordatoHelp", f.frmAccordatoHelp, {6300, 1350, 8415, 4035}},
+        {"txtAccordatoHelp", f.txtAccordatoHelp, {30, 210, 8295, 3795}},
+        {"frmHelp", f.frmHelp, {8670, 1350, 3915, 1785}},
+        {"txt108_96", f.txt108_96, {30, 210, 3855, 1515}},
     };
+    for (const QPlainTextEdit* t : {f.txtAccordatoHelp, f.txt108_96})
+        EXPECT_EQ(t->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(f.txtAccordatoHelp->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(c.control);
