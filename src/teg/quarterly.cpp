@@ -543,24 +543,6 @@ void TEGT_CalcolaTrimestre(TrimestreTEGT& q, const GiorniTEG& giorni, const Movi
     p.scopertoMedioP = q.scopertoMedioP;
 }
 
-QStringList etichetteConsecutive(const std::vector<const TrimestreTEGT*>& trimestri) {
-    QStringList out;
-    const auto seriale = [](const TrimestreTEGT* q) { return engine::Trimestre_Seriale(q->dataInizioV); };
-    for (size_t i = 0; i < trimestri.size();) {
-        size_t j = i;
-        while (j + 1 < trimestri.size() && seriale(trimestri[j + 1]) == seriale(trimestri[j]) + 1) ++j;
-        out << (j == i ? trimestri[i]->trimestre : trimestri[i]->trimestre + QStringLiteral(" - ") + trimestri[j]->trimestre);
-        i = j + 1;
-    }
-    return out;
-}
-
-void avvisoMediaMancante(prompt::Prompt& prompt, const QStringList& trimestri) {
-    QStringList lines{QStringLiteral("Attenzione !!"), QStringLiteral("Tasso Medio G.U. mancante per i trimestri:")};
-    lines << trimestri << QStringLiteral("Soglia di Usura non determinabile");
-    prompt.message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"), lines.join(u"\r\n"));
-}
-
 RisultatoTEGT TEGT_Elabora(const ContestoTEGT& ctx, const MovimentiTEG& movimenti, engine::ProgressSink& progress,
                            prompt::Prompt& prompt) {
     using Stato = RisultatoTEGT::Stato;
@@ -603,7 +585,6 @@ RisultatoTEGT TEGT_Elabora(const ContestoTEGT& ctx, const MovimentiTEG& moviment
     progress.log(QStringLiteral("Elaborazione TEG Trimestrale"));
     ProgressiviTEGT p;
     const MediaUfficiale* media = ctx.media ? &*ctx.media : nullptr;
-    std::vector<const TrimestreTEGT*> senzaMedia;
     r.stato = Stato::Completo;
     const int n = static_cast<int>(r.trimestri.size());
     // The bar counts the quarters from 0; the window serves its events after every one, so
@@ -617,13 +598,10 @@ RisultatoTEGT TEGT_Elabora(const ContestoTEGT& ctx, const MovimentiTEG& moviment
         TrimestreTEGT& q = r.trimestri[static_cast<size_t>(i)];
         TEGT_CalcolaTrimestre(q, r.giorni, movimenti, media, ctx.opzioni, p);
         if (ctx.trimestreCalcolato) ctx.trimestreCalcolato(static_cast<std::size_t>(i), q);
-        if (media && !q.pTEGMedioGU) senzaMedia.push_back(&q);
         progress.progress(i + 1, n, QString());
         progress.yield();
     }
     progress.finished();
-    r.senzaMedia = etichetteConsecutive(senzaMedia);
-    if (!r.senzaMedia.isEmpty()) avvisoMediaMancante(prompt, r.senzaMedia);
     return r;
 }
 

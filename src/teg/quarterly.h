@@ -183,7 +183,6 @@ struct RisultatoTEGT {
     int letti1 = 0, letti2 = 0;  // movements the extraction read (EstrazioneTrimestrale)
     std::vector<TrimestreTEGT> trimestri;
     GiorniTEG giorni;
-    QStringList senzaMedia;  // labels of the quarters without an official average, runs joined
 };
 
 // A law-108/96 period ending before 01/04/1997 is refused with a box. A cancel request,
@@ -191,11 +190,5 @@ struct RisultatoTEGT {
 // prepared.
 RisultatoTEGT TEGT_Elabora(const ContestoTEGT& contesto, const MovimentiTEG& movimenti,
                            engine::ProgressSink& progress, prompt::Prompt& prompt);
-
-// The quarters' labels with consecutive ones joined as "2/2010 - 1/2011".
-QStringList etichetteConsecutive(const std::vector<const TrimestreTEGT*>& trimestri);
-
-// The box after a run with quarters lacking their official average.
-void avvisoMediaMancante(prompt::Prompt& prompt, const QStringList& trimestri);
 
 }  // namespace teg

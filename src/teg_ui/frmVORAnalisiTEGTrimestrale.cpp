@@ -42,7 +42,6 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -444,28 +443,25 @@ void frmVORAnalisiTEGTrimestrale::buildUi() {
     placeAt(cmdHelpAcc, 1590, 150, 450, 420);
     buildGrid();
 
-    // The two help frames float over the grid.
+    // The two help frames float over the grid at their design places; a line longer than
+    // the box wraps, and the granted credit's text scrolls.
     frmAccordatoHelp = new QGroupBox(QStringLiteral(" Accordato "), this);
+    placeAt(frmAccordatoHelp, 6300, 1350, 8415, 4035);
     txtAccordatoHelp = new QPlainTextEdit(accordatoHelpText(), frmAccordatoHelp);
+    placeAt(txtAccordatoHelp, 30, 210, 8295, 3795);
+    txtAccordatoHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     frmHelp = new QGroupBox(QStringLiteral(" Legge 108/96 "), this);
+    placeAt(frmHelp, 8670, 1350, 3915, 1785);
     txt108_96 = new QPlainTextEdit(legge108HelpText(), frmHelp);
+    placeAt(txt108_96, 30, 210, 3855, 1515);
+    txt108_96->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (QPlainTextEdit* t : {txtAccordatoHelp, txt108_96}) {
         t->setReadOnly(true);
+        t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        t->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         QFont f = t->font();
         f.setItalic(true);
         t->setFont(f);
-        auto* l = new QVBoxLayout(t->parentWidget());
-        l->addWidget(t);
-    }
-    // Each frame as large as its lines, so that none wraps.
-    for (QPlainTextEdit* t : {txtAccordatoHelp, txt108_96}) {
-        t->setLineWrapMode(QPlainTextEdit::NoWrap);
-        t->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        const QFontMetrics fm(t->font());
-        int w = 0;
-        const QStringList lines = t->toPlainText().split(u'\n');
-        for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));
-        t->parentWidget()->resize(w + 70, int(lines.size()) * fm.lineSpacing() + 80);
     }
     frmAccordatoHelp->hide();
     frmHelp->hide();
@@ -526,7 +522,7 @@ void frmVORAnalisiTEGTrimestrale::buildGrid() {
         if (col >= 0 && col < int(std::size(kColonne)) && kColonne[col].tip) text = QString::fromUtf8(kColonne[col].tip);
     });
     connect(grdDataGrid1, &grid::DataGrid::columnWidthChanged, this, [this](int col, int width) {
-        if (col >= 0 && col < int(m_larghezze.size())) m_larghezze[std::size_t(col)] = width * 15;
+        if (col >= 0 && col < int(m_larghezze.size())) m_larghezze[std::size_t(col)] = modVORComune::toTwips(width);
     });
 }
 
@@ -561,7 +557,6 @@ void frmVORAnalisiTEGTrimestrale::showEvent(QShowEvent* event) {
     chkAccSPVCheck->setChecked(chkAccordatoSPVOrg);
     Combo1->setEnabled(chkAccordatoCheck->isChecked());
     m_attivato = true;
-    placeHelp();
 }
 
 void frmVORAnalisiTEGTrimestrale::closeEvent(QCloseEvent* event) {
@@ -572,7 +567,12 @@ void frmVORAnalisiTEGTrimestrale::closeEvent(QCloseEvent* event) {
     try {
         const WindowGeometry geometry(kChiave);
         geometry.save(this);
-        geometry.saveColumnWidths(m_larghezze);
+        // What the grid shows now, for every column with a width kept: before a run, the
+        // widths it was built with.
+        std::vector<int> attuali(m_larghezze.size(), 0);
+        for (std::size_t i = 0; i < attuali.size() && int(i) < grdDataGrid1->columnCount(); ++i)
+            if (m_larghezze[i] >= 1) attuali[i] = modVORComune::toTwips(grdDataGrid1->column(int(i)).width);
+        geometry.saveColumnWidths(attuali);
     } catch (const vb::Error&) {
         // the window closes all the same
     }
@@ -582,7 +582,6 @@ void frmVORAnalisiTEGTrimestrale::closeEvent(QCloseEvent* event) {
 void frmVORAnalisiTEGTrimestrale::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutBand();
-    placeHelp();
 }
 
 void frmVORAnalisiTEGTrimestrale::layoutBand() {
@@ -599,16 +598,7 @@ void frmVORAnalisiTEGTrimestrale::layoutBand() {
     lblTempo->move(ProgressBar1->x(), lblTempo->y());
 }
 
-void frmVORAnalisiTEGTrimestrale::placeHelp() {
-    const int y = Frame1->height() + 1;
-    frmAccordatoHelp->move(std::max(0, width() - frmAccordatoHelp->width() - 10), y);
-    // The law's help opens under the options that hold its button.
-    const int options = Check1->parentWidget()->mapTo(this, QPoint(0, 0)).x();
-    frmHelp->move(std::clamp(options, 0, std::max(0, width() - frmHelp->width())), y);
-}
-
 void frmVORAnalisiTEGTrimestrale::toggle(QWidget* frame) {
-    placeHelp();
     frame->raise();
     frame->setVisible(!frame->isVisible());
 }

@@ -106,7 +106,6 @@ private:
     void Form_Load();
     void toggle(QWidget* frame);
     void layoutBand();
-    void placeHelp();
     bool lire() const;
     std::optional<teg::MediaUfficiale> mediaUfficiale() const;
     void stampa(const QString& code);

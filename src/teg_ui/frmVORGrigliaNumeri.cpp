@@ -137,9 +137,10 @@ frmVORGrigliaNumeri::frmVORGrigliaNumeri(std::shared_ptr<wa::WorkArea> rstWorkAr
     cols[2].currency = cols[3].currency = grid::Currency::Lire;
     cols[4].currency = cols[5].currency = grid::Currency::Euro;
     cols[7].align = Qt::AlignCenter;
-    cols[7].pictures = {{0, grid::dotPicture(QColor(0, 160, 0), 12)},
-                        {1, grid::dotPicture(Qt::red, 12)},
-                        {2, grid::dotPicture(Qt::yellow, 12)}};
+    // Balls 16 pixels across.
+    cols[7].pictures = {{0, grid::dotPicture(QColor(0, 160, 0), 16, 16)},
+                        {1, grid::dotPicture(Qt::red, 16, 16)},
+                        {2, grid::dotPicture(Qt::yellow, 16, 16)}};
     TDBGrid1->setColumns(cols);
     shell::fitHeadings(*TDBGrid1);  // every heading whole
     TDBGrid1->hide();

@@ -63,11 +63,8 @@ TEST(QuarterlyTeg, WorkedCaseByHand) {
         EXPECT_NEAR(q.scopertoMedioP.ve, e.scopertoP, 1e-9);
         EXPECT_DOUBLE_EQ(q.saldo.ve, e.saldo);
     }
-    EXPECT_EQ(r.senzaMedia, QStringList({QStringLiteral("1/2011"), QStringLiteral("4/2011")}));
-    ASSERT_EQ(p.messages().size(), 1u);
-    EXPECT_EQ(p.messages()[0].icon, prompt::Icon::Information);
-    EXPECT_EQ(p.messages()[0].text, QStringLiteral("Attenzione !!\r\nTasso Medio G.U. mancante per i trimestri:\r\n"
-                                                   "1/2011\r\n4/2011\r\nSoglia di Usura non determinabile"));
+    // The quarters without an official average say so in their rows alone: no box.
+    EXPECT_TRUE(p.messages().empty());
 }
 
 TEST(QuarterlyTeg, CurrencySwitchWritesBothTwins) {
@@ -691,12 +688,6 @@ TEST(QuarterlyTeg, Verdict) {
         if (c.soglia) { EXPECT_EQ(one.q.pTEGMedioGUSU, 15.0); }
         EXPECT_EQ(one.q.soglia, c.verdetto);
     }
-}
-
-TEST(QuarterlyTeg, ConsecutiveLabels) {
-    const auto rows = teg::TEGT_Trimestri(d(1, 4, 2010), d(31, 12, 2011));
-    EXPECT_EQ(teg::etichetteConsecutive({&rows[0], &rows[1], &rows[2], &rows[3], &rows[5]}),
-              QStringList({QStringLiteral("2/2010 - 1/2011"), QStringLiteral("3/2011")}));
 }
 
 }  // namespace

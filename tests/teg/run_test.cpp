@@ -441,7 +441,6 @@ TEST(TegElabora, YearlyAndQuarterlyRunsShareTheRuleOfAListedDateWithoutAValue) {
     ASSERT_TRUE(t.trimestri[3].pTEGMedioGUSU);
     EXPECT_FLOAT_EQ(*t.trimestri[3].pTEGMedioGU, 11.76f);
     EXPECT_NEAR(*t.trimestri[3].pTEGMedioGUSU, *r.tMedioGUSU, 1e-5);
-    EXPECT_EQ(t.senzaMedia, QStringList{QStringLiteral("1/2009 - 3/2009")});
 }
 
 }  // namespace

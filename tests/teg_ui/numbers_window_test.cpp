@@ -197,6 +197,14 @@ TEST_F(NumbersWindow, TheWindowWritesInTahomaNine) {
     }
 }
 
+// The detail's status column: green, red and yellow balls, 16 pixels square.
+TEST_F(NumbersWindow, TheDetailsStatusBallsAreSixteenPixelsSquare) {
+    const auto& pictures = win.TDBGrid1->column(7).pictures;
+    ASSERT_EQ(pictures.size(), 3u);
+    for (const auto& [value, ball] : pictures)
+        EXPECT_EQ(ball.availableSizes(), QList<QSize>{QSize(16, 16)}) << value.toString().toStdString();
+}
+
 // The day grid does not move from cell to cell with the arrow keys.
 TEST_F(NumbersWindow, ArrowKeysDoNotMoveInTheDayGrid) {
     ASSERT_TRUE(win.TEGT_CalcolaPeriodoVis());

@@ -19,6 +19,7 @@
 #include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
 #include "shell/window_frame.h"
+#include "shell/window_geometry.h"
 #include "support/ambiente.h"
 #include "teg/quarterly_fixture.h"
 #include "teg/quarterly_table.h"
@@ -49,6 +50,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -141,10 +143,8 @@ TEST_F(QuarterlyWindow, OptionsFromTheAnalysisWindowAtTheFirstShowing) {
 TEST_F(QuarterlyWindow, RunShowsOneRowPerQuarter) {
     frmVORAnalisiTEGTrimestrale& f = open();
     f.cmdTEGTCalcola_Click();
-    // The box of the quarters without an official average.
-    ASSERT_EQ(prompts.messages().size(), 1u);
-    EXPECT_EQ(prompts.messages()[0].text, QStringLiteral("Attenzione !!\r\nTasso Medio G.U. mancante per i trimestri:\r\n"
-                                                         "1/2011\r\n4/2011\r\nSoglia di Usura non determinabile"));
+    // No box at the end: the quarters without an official average say so in their rows.
+    EXPECT_TRUE(prompts.messages().empty()) << prompts.messages()[0].text.toStdString();
     ASSERT_TRUE(f.quarters());
     EXPECT_EQ(f.quarters()->recordCount(), 4);
     EXPECT_TRUE(f.grdDataGrid1->isVisible());
@@ -185,16 +185,17 @@ TEST_F(QuarterlyWindow, RunShowsOneRowPerQuarter) {
 }
 
 // The time taken is read from the clock's time of day at the start and at the end of the
-// computation, the time a box waits for its answer included.
-TEST_F(QuarterlyWindow, TheTimeTakenCountsTheComputationsBoxesWaits) {
-    // Each box takes 30 seconds to answer.
-    prompt::ScriptedPrompt slow;
-    slow.atBox = [] {
+// computation: 30 seconds pass as the computation first moves its bar.
+TEST_F(QuarterlyWindow, TheTimeTakenIsTheComputations) {
+    const auto advance = [] {
         vb::DateTime now = vb::Now();
         now.seconds += 30;
         if (now.seconds >= 24 * 3600) now = {now.date + 1, now.seconds - 24 * 3600};
         vb::setFixedNow(now);
     };
+    // Each box takes 30 seconds to answer.
+    prompt::ScriptedPrompt slow;
+    slow.atBox = advance;
     prompt::ScriptedPrompt::Installer useSlow{slow};
     const struct {
         const char* name;
@@ -208,9 +209,13 @@ TEST_F(QuarterlyWindow, TheTimeTakenCountsTheComputationsBoxesWaits) {
         slow.clear();
         vb::setFixedNow(c.start);
         frmVORAnalisiTEGTrimestrale& f = open();
+        bool moved = false;
+        QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged, &f, [&](int value) {
+            if (value > 0 && !std::exchange(moved, true)) advance();
+        });
         f.cmdTEGTCalcola_Click();
         vb::setFixedNow(std::nullopt);
-        ASSERT_EQ(slow.messages().size(), 1u);  // the quarters without an official average
+        EXPECT_TRUE(slow.messages().empty());
         EXPECT_EQ(f.lblTempo->text(), QStringLiteral("Calcolo eseguito in 30 secondi"));
     }
     // The credit lookups prepare the quarters before the computation starts: their box's
@@ -303,8 +308,8 @@ TEST_F(QuarterlyWindow, AGridThatCannotShowTheRowsSaysSo) {
     c.field = QStringLiteral("XXX_Nessuno");
     f.grdDataGrid1->setColumn(4, std::move(c));
     f.cmdTEGTCalcola_Click();
-    ASSERT_EQ(prompts.messages().size(), 2u);  // after the missing averages
-    const auto& box = prompts.messages()[1];
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    const auto box = prompts.messages()[0];
     EXPECT_EQ(box.icon, prompt::Icon::Critical);
     EXPECT_EQ(box.title, QStringLiteral("VOR"));
     EXPECT_EQ(box.text, QStringLiteral("Errore: 5\r\nCampo \"XXX_Nessuno\" inesistente\r\nOperazione: Visualizzazione Risultati"));
@@ -323,6 +328,20 @@ TEST_F(QuarterlyWindow, ColumnWidthsKeptAcrossOpenings) {
     open().cmdTEGTCalcola_Click();
     EXPECT_EQ(win->grdDataGrid1->columnWidth(5), 222);
     EXPECT_EQ(win->grdDataGrid1->columnWidth(9), modVORComune::toPixels(300));
+}
+
+// The widths written at closing are those the grid shows: closed before any run, the
+// grid still had the widths it was built with, and those are what the next run applies;
+// the lamp column's 300 is written as it stands.
+TEST_F(QuarterlyWindow, ClosingWritesTheWidthsTheGridShows) {
+    open().cmdTEGTCalcola_Click();
+    win->grdDataGrid1->horizontalHeader()->resizeSection(5, 222);
+    win->close();
+    EXPECT_EQ(WindowGeometry(QStringLiteral("VOR_TEGTRIMESTRALE")).columnWidths(std::vector<int>(54, 1))[9], 300);
+    open();
+    win->close();
+    open().cmdTEGTCalcola_Click();
+    EXPECT_EQ(win->grdDataGrid1->columnWidth(5), modVORComune::toPixels(1773));
 }
 
 // A cell's tip waits for the pointer to rest a second; the quarter column names itself,
@@ -513,8 +532,12 @@ TEST_F(QuarterlyWindow, TheRunShowsTheHourglass) {
         ++moves;
         if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor) ++busy;
     });
+    // A grid that cannot show the rows gives the box that follows the run.
+    grid::Column c = f.grdDataGrid1->column(4);
+    c.field = QStringLiteral("XXX_Nessuno");
+    f.grdDataGrid1->setColumn(4, std::move(c));
     f.cmdTEGTCalcola_Click();
-    ASSERT_EQ(watched.messages().size(), 1u);  // the quarters without an official average
+    ASSERT_EQ(watched.messages().size(), 1u);
     EXPECT_EQ(busyAtBox, std::vector<bool>{false});
     EXPECT_GT(moves, 4);
     EXPECT_GE(busy, moves - 1);  // the bar's reset before the run is the arrow's
@@ -930,7 +953,15 @@ TEST_F(QuarterlyWindow, TheBandsControlsStandAtTheirDesignedTwips) {
         {"chkAccSPTCheck", f.chkAccSPTCheck, {1350, 360, 255, 225}},
         {"chkAccSPVCheck", f.chkAccSPVCheck, {1350, 615, 255, 225}},
         {"cmdHelpAcc", f.cmdHelpAcc, {1590, 150, 450, 420}},
+        // the help frames over the grid, their texts wrapping at the box's width
+        {"frmAccordatoHelp", f.frmAccordatoHelp, {6300, 1350, 8415, 4035}},
+        {"txtAccordatoHelp", f.txtAccordatoHelp, {30, 210, 8295, 3795}},
+        {"frmHelp", f.frmHelp, {8670, 1350, 3915, 1785}},
+        {"txt108_96", f.txt108_96, {30, 210, 3855, 1515}},
     };
+    for (const QPlainTextEdit* t : {f.txtAccordatoHelp, f.txt108_96})
+        EXPECT_EQ(t->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(f.txtAccordatoHelp->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(c.control);
