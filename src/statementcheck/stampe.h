@@ -1,9 +1,9 @@
 #pragma once
 
 // The check's two printouts into the report table VOR_Elaborazione, amounts in the
-// currency given (`lire`: the window prints in the program's currency, whatever its own option). Each empties the
-// table and writes its rows in one fill; a failure raises vb::Error and leaves the table
-// emptied with the rows written before it.
+// currency given (`lire`: the window prints in the program's currency, whatever its own
+// option). Each empties the table and writes its rows in one fill; a failure raises
+// vb::Error and leaves the table empty, so that no part of a statement prints as the whole.
 
 #include "statementcheck/controllo.h"
 
