@@ -99,6 +99,8 @@ frmVORRicalcolaCMS::frmVORRicalcolaCMS(QWidget* parent)
     placeGrid();
     connect(cmdCalcola, &QToolButton::clicked, this, [this] { CMS_Ricalcola(); });
     connect(cmdSalva, &QToolButton::clicked, this, [this] { cmdSalva_Click(); });
+    // A CMS is typed only where it can reach a database: before a run the run replaces it,
+    // and in a copy no further copy takes it, so it would be lost without a word.
     connect(grdDataGrid1, &grid::DataGrid::beforeColEdit, this, [this](int col, bool& cancel) {
         if ((col == ColImportoL || col == ColImportoE) && !sostituibile()) cancel = true;
     });

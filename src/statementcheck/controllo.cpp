@@ -120,7 +120,6 @@ std::pair<std::optional<vb::Date>, std::optional<vb::Date>> limitiMovimenti(db::
 bool SaldoIniziale_Calcola(const Impostazioni& s, db::Connection& conto, engine::ProgressSink& progress,
                            prompt::Prompt& prompt, Controllo& c) {
     c = Controllo{};
-    c.lire = s.lire;
     const auto t = trimestreDa(s.trimestre);
     // A label that names no quarter is refused: run on the previous dates, the statement of
     // another period would stand under the label typed.

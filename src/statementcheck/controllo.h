@@ -84,7 +84,6 @@ struct Controllo {
     std::vector<Riga> scalare;  // day rows by date, then "TOTALI" after a complete run
     int conteggio = 0;          // movements of the quarter (the opening row not counted)
     bool completo = false;      // the run reached its totals row
-    bool lire = false;          // the currency of the run, which its printouts follow
 };
 
 // Opening row of a new check: the quarter from the label (refused with a message,

@@ -2,6 +2,7 @@
 
 #include "elaboration/scalare.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace controlloec {
@@ -64,8 +65,14 @@ int scriviAnalitica(db::Connection& conto, const Controllo& c, bool lire) {
         bool scritti = false;
         if (!r.day.isTotal) {
             while (m < c.movimenti.size() && c.movimenti[m].valuta < r.day.date) ++m;
-            for (; m < c.movimenti.size() && c.movimenti[m].valuta == r.day.date; ++m) {
-                const Movimento& mv = c.movimenti[m];
+            // A date's movements by booking date, then id.
+            std::vector<const Movimento*> giorno;
+            for (; m < c.movimenti.size() && c.movimenti[m].valuta == r.day.date; ++m) giorno.push_back(&c.movimenti[m]);
+            std::stable_sort(giorno.begin(), giorno.end(), [](const Movimento* a, const Movimento* b) {
+                return a->contabile != b->contabile ? a->contabile < b->contabile : a->id < b->id;
+            });
+            for (const Movimento* p : giorno) {
+                const Movimento& mv = *p;
                 const double importo = lire ? mv.vl : mv.ve;
                 elaborazione::Riga l;
                 l[R::DataValuta] = r.day.date;

@@ -9,9 +9,6 @@ namespace controlloec {
 
 namespace {
 
-const QString kDebito = QStringLiteral("MOV_CONTROLLOEC_TTP");
-const QString kCredito = QStringLiteral("MOV_CONTROLLOEC_TTA");
-
 int numero(const registry::Key& key, const QString& name) {
     registry::Value v;
     if (registry::queryValue(key, name, v) != registry::Success) return 0;
@@ -43,16 +40,7 @@ Scelte leggiScelte(const QString& nomeDB) {
     if (registry::openKey(registry::HKEY_CURRENT_USER, elaborazione::chiaveDatabase(nomeDB), key) !=
         registry::Success)
         return {};
-    return {numero(key, kDebito), numero(key, kCredito)};
-}
-
-void salvaScelte(const QString& nomeDB, const Scelte& scelte) {
-    registry::Key key;
-    if (registry::createKey(registry::HKEY_CURRENT_USER, elaborazione::chiaveDatabase(nomeDB), &key) !=
-        registry::Success)
-        return;
-    registry::setValue(key, kDebito, registry::Value::dword(scelte.debito));
-    registry::setValue(key, kCredito, registry::Value::dword(scelte.credito));
+    return {numero(key, QLatin1String(kValoreDebito)), numero(key, QLatin1String(kValoreCredito))};
 }
 
 }  // namespace controlloec

@@ -27,9 +27,12 @@ struct Scelte {
     int debito = 0, credito = 0;  // TIN_ID, 0 for none
 };
 
-// A missing key or value reads 0.
+// The values under the database's key.
+inline constexpr const char* kValoreDebito = "MOV_CONTROLLOEC_TTP";
+inline constexpr const char* kValoreCredito = "MOV_CONTROLLOEC_TTA";
+
+// A missing key or value reads 0. The window stores the choice through the shell's
+// registry writes, which keep nothing under a key never created.
 Scelte leggiScelte(const QString& nomeDB);
-// The database's key is created when missing, so the choice is kept.
-void salvaScelte(const QString& nomeDB, const Scelte& scelte);
 
 }  // namespace controlloec

@@ -12,6 +12,7 @@
 #include "shell/grid_format.h"
 #include "shell/hourglass.h"
 #include "shell/modVORComune.h"
+#include "shell/modVORRegistry.h"
 #include "shell/progress_bar.h"
 #include "shell/shared_state.h"
 #include "shell/window_geometry.h"
@@ -416,7 +417,11 @@ void frmVORMoviControlloEC::cmdOK_Click() {
     ProgressBar1->hide();
     frmTestata->setEnabled(true);
     m_running = false;
-    controlloec::salvaScelte(nomeDB, {s.tabellaDebito, s.tabellaCredito});
+    const QString chiave = elaborazione::chiaveDatabase(nomeDB);
+    for (const auto& [valore, id] : {std::pair{controlloec::kValoreDebito, s.tabellaDebito},
+                                     std::pair{controlloec::kValoreCredito, s.tabellaCredito}})
+        modVORRegistry::Reg_Scrivi(chiave, QLatin1String(valore), id, modVORRegistry::REG_DWORD,
+                                   modVORRegistry::HKEY_CURRENT_USER);
     if (!m_controllo.completo) return;
     m_scalare = controlloec::scalareArea(m_controllo);
     Scalare_Visualizza();
@@ -612,7 +617,7 @@ void frmVORMoviControlloEC::StampaSintetica() {
     try {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto) return;
-        controlloec::scriviSintetica(*conto, m_controllo, m_controllo.lire);
+        controlloec::scriviSintetica(*conto, m_controllo, support::Ambiente().ValutaLire());
     } catch (const vb::Error& e) {
         engine::showRuntimeMessage(prompt::current(), e, QStringLiteral("frmVORMoviControlloEC.Stampa Sintetica "));
         return;
@@ -624,7 +629,7 @@ void frmVORMoviControlloEC::StampaAnalitica() {
     try {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto) return;
-        controlloec::scriviAnalitica(*conto, m_controllo, m_controllo.lire);
+        controlloec::scriviAnalitica(*conto, m_controllo, support::Ambiente().ValutaLire());
     } catch (const vb::Error& e) {
         engine::showRuntimeMessage(prompt::current(), e, QStringLiteral("frmVORMoviControlloEC.Stampa Analitica "));
         return;
@@ -639,8 +644,5 @@ void frmVORMoviControlloEC::lancia(const char* gruppo) {
     print->Codice = QString::fromLatin1(gruppo);
     print->dataS = vb::Today();
     print->optP1 = QString::number(iDivisore);
-    // In the currency of the run printed, whatever the program shows: the run's figures
-    // printed in the other currency would not be the ones checked.
-    print->valutaLire = m_controllo.lire;
     print->show();
 }

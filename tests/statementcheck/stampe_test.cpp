@@ -72,4 +72,19 @@ TEST_F(Stampe, AnalyticBalanceMeetsTheStaircaseOnEachDate) {
                                           {"31/12/9999", " ", 0, -410, 90}}));
 }
 
+// Under a date the movements stand by booking date, then by id, whatever order the
+// check read them in; the running total follows them.
+TEST_F(Stampe, AnalyticMovementsOfADateByBookingDate) {
+    f.addMovement({.booked = d(2005, 2, 16), .value = d(2005, 2, 10), .euro = 5, .descrizione = "TARDIVO"});
+    f.addMovement({.booked = d(2005, 2, 8), .value = d(2005, 2, 10), .euro = 3, .segno = "A", .descrizione = "ANTICIPATO"});
+    c = controlloec::Esegui({.trimestre = QStringLiteral("1/2005")}, f.conto(), engine::noProgress(), prompt);
+    ASSERT_TRUE(c.completo);
+    controlloec::scriviAnalitica(f.conto(), c, false);
+    const auto v = lines();
+    ASSERT_EQ(v.size(), 8u);
+    EXPECT_EQ(v[3], (Line{"10/02/2005", " ANTICIPATO", 3, -427, -1}));
+    EXPECT_EQ(v[4], (Line{"10/02/2005", " BONIFICO", 20, -407, -1}));
+    EXPECT_EQ(v[5], (Line{"10/02/2005", " TARDIVO", -5, -412, 49}));
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "common/account_fixture.h"
 #include "common/fresh_registry.h"
+#include "platform/settings.h"
 #include "statementcheck/tabelle.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,13 @@ TEST(Tabelle, ListAndRememberedChoice) {
     EXPECT_EQ(tabelle[1].id, a);
     EXPECT_EQ(tabelle[1].descrizione, "TASSI A");
 
-    // Nothing stored yet: both sides read 0. The key is created by the first store.
+    // Nothing stored yet: both sides read 0.
     EXPECT_EQ(controlloec::leggiScelte("CONTO.MDB").debito, 0);
-    controlloec::salvaScelte("CONTO.MDB", {b, a});
+    registry::Key key;
+    ASSERT_EQ(registry::createKey(registry::HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\VOR\\CONTO.MDB"), &key),
+              registry::Success);
+    registry::setValue(key, QLatin1String(controlloec::kValoreDebito), registry::Value::dword(b));
+    registry::setValue(key, QLatin1String(controlloec::kValoreCredito), registry::Value::dword(a));
     const auto letto = controlloec::leggiScelte("CONTO.MDB");
     EXPECT_EQ(letto.debito, b);
     EXPECT_EQ(letto.credito, a);

@@ -18,6 +18,8 @@
 #include "platform/prompt_double.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
+#include "shell/modVORRegistry.h"
+#include "platform/settings.h"
 #include "shell/window_frame.h"
 #include "statementcheck/tabelle.h"
 #include "statementcheck_ui/frmVORMoviControlloEC.h"
@@ -269,7 +271,6 @@ TEST_F(CheckWindow, RunDetailsKeysAndShowingAgain) {
     EXPECT_TRUE(w->grdDataGrid1->isVisible());
     EXPECT_TRUE(w->cmdStampa->isEnabled());
     EXPECT_EQ(w->lblElaborati->text(), "3");
-    EXPECT_EQ(controlloec::leggiScelte("CONTO.MDB").debito, debito);
     EXPECT_FALSE(w->grdDataGrid1->isColumnHidden(2));  // Euro balance
     EXPECT_TRUE(w->grdDataGrid1->isColumnHidden(1));
     EXPECT_FALSE(w->grdDataGrid1->isColumnHidden(12));  // a debit table
@@ -313,6 +314,27 @@ TEST_F(CheckWindow, RunDetailsKeysAndShowingAgain) {
     EXPECT_TRUE(w->Option2[2]->isChecked());
     EXPECT_TRUE(w->risultato().completo);
     EXPECT_TRUE(prompt.messages().empty());
+}
+
+// The tables of a run are kept under the database's own key when it exists; a key never
+// created stays so and keeps nothing.
+TEST_F(CheckWindow, TheTablesChosenAreKeptUnderAnExistingKeyOnly) {
+    const QString chiave = QStringLiteral("SOFTWARE\\VOR\\CONTO.MDB");
+    registry::Key key;
+    open();
+    w->cmbComboD->setCurrentIndex(1);
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultato().completo);
+    EXPECT_NE(registry::openKey(registry::HKEY_CURRENT_USER, chiave, key), registry::Success);
+    EXPECT_EQ(controlloec::leggiScelte("CONTO.MDB").debito, 0);
+
+    modVORRegistry::Reg_CreaChiave(chiave, modVORRegistry::HKEY_CURRENT_USER);
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(controlloec::leggiScelte("CONTO.MDB").debito, debito);
+    EXPECT_EQ(controlloec::leggiScelte("CONTO.MDB").credito, 0);  // "Nessuna Tabella"
+    w->close();
+    w->show();
+    EXPECT_EQ(w->cmbComboD->currentIndex(), 1);
 }
 
 // The details open beside the clicked row: under it, or above it when they would pass the
@@ -450,23 +472,23 @@ TEST_F(CheckWindow, APrintoutThatCannotBeWrittenIsNamedAndStartsNoReport) {
     }
 }
 
-// Both printouts from the window to PDF, in the currency of the run printed whatever the
-// program shows; the heading names the currency and the divisor, and no amount is cut.
+// Both printouts from the window to PDF, in the currency the program shows whatever the
+// window's own option; the heading names the currency and the divisor, and no amount is cut.
 TEST_F(CheckWindow, PrintoutsToPdf) {
     open();
     QTest::mouseClick(w->Option2[3], Qt::LeftButton);
     struct Case {
-        bool lire;  // the window's; the program shows the other currency
+        bool lire;  // the program's; the window shows the other currency
         const char* currency;
         const char* debit;    // the movement of 15/11/2004 opening the quarter
         const char* balance;  // 20/01: -1,000 + 400 - 100
     } cases[] = {{true, "Lire", "1.936.270", "-1.355.389"}, {false, "Euro", "1.000,00", "-700,00"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.currency);
-        support::Ambiente().setValutaLire(!c.lire);
-        QTest::mouseClick(w->Option1[c.lire ? 0 : 1], Qt::LeftButton);  // runs the check again
+        support::Ambiente().setValutaLire(c.lire);
+        QTest::mouseClick(w->Option1[c.lire ? 1 : 0], Qt::LeftButton);  // runs the check again
         ASSERT_TRUE(w->risultato().completo);
-        ASSERT_EQ(w->lire(), c.lire);
+        ASSERT_EQ(w->lire(), !c.lire);
         // After each printout the staircase stands on its first row.
         EXPECT_TRUE(w->grdDataGrid1->setCurrentRow(2));
         const QString sintetica = print(0, "sintetica");
