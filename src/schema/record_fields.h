@@ -140,6 +140,11 @@ void Tracciato_Controlla(const db::Query& q, int first, const Tracciato& t);
 // ("Data Valuta fuori limiti (01/01/1970-31/12/2099)"). A vb::Date is a day; a text must
 // be what the reader takes of a stored value (a Giorno given as text is refused).
 QString Campo_Rifiuto(const Campo& c, const vb::Variant& v);
+// The same rule for a value of a known type, with no Variant made for it: a plan checks
+// nine values of each of its thousand instalments whenever it is developed.
+QString Campo_Rifiuto(const Campo& c, double v);
+QString Campo_Rifiuto(const Campo& c, long long v);
+QString Campo_Rifiuto(const Campo& c, vb::Date v);
 // The same raised as the reader raises it, naming the row.
 void Campo_ControllaScrittura(const Campo& c, const vb::Variant& v, const RigaLetta& riga);
 
