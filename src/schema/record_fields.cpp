@@ -293,28 +293,38 @@ Campo Tracciato_CampoControllato(const Tracciato& t, std::string_view colonna, b
     return c;
 }
 
+ControlloColonna::ControlloColonna(const Tracciato& t, std::string_view colonna, bool richiesto, Limiti limiti)
+    : m_t(&t), m_campo(Tracciato_CampoControllato(t, colonna, richiesto, limiti)) {}
+
+bool ControlloColonna::riga(const db::Query& q, int chiave, int i) {
+    // Only the rows of a refused value are named, the first of them by key.
+    const QString rifiuto = rifiutoValore(q, i, m_campo);
+    if (rifiuto.isEmpty()) return true;
+    if (const long long k = q.getInt(chiave); !m_primo || k < *m_primo) {
+        m_primo = k;
+        m_perche = rifiuto;
+    }
+    return false;
+}
+
+void ControlloColonna::concludi() const {
+    if (m_primo) rifiuta(RigaLetta::numerata(m_t->riga, *m_primo), m_campo, m_perche);
+}
+
 void Tracciato_ControllaColonna(db::Connection& conn, const Tracciato& t, std::string_view colonna, bool richiesto,
                                 Limiti limiti) {
-    const Campo c = Tracciato_CampoControllato(t, colonna, richiesto, limiti);
+    ControlloColonna controllo(t, colonna, richiesto, limiti);
+    const char* c = t.campo(colonna).colonna;
     // Each stored value once, with the lowest key that holds it, walked along the column's
-    // index: only the rows of a refused value are named, the first of them by key. A
-    // column without an index is read once in the table's order instead: grouping it
-    // would sort every row first.
-    const bool indice = Colonna_Indicizzata(conn, t.tabella, c.colonna);
+    // index. A column without an index is read once in the table's order instead: grouping
+    // it would sort every row first.
+    const bool indice = Colonna_Indicizzata(conn, t.tabella, c);
     auto q = conn.query(indice ? QStringLiteral("SELECT MIN(%1), %2 FROM %3 GROUP BY %2")
-                                     .arg(sql::name(t.chiave), sql::name(c.colonna), sql::name(t.tabella))
+                                     .arg(sql::name(t.chiave), sql::name(c), sql::name(t.tabella))
                                : QStringLiteral("SELECT %1, %2 FROM %3")
-                                     .arg(sql::name(t.chiave), sql::name(c.colonna), sql::name(t.tabella)));
-    std::optional<long long> primo;
-    QString perche;
-    while (q.next()) {
-        if (primo && q.getInt(0) > *primo) continue;
-        const QString rifiuto = rifiutoValore(q, 1, c);
-        if (rifiuto.isEmpty()) continue;
-        primo = q.getInt(0);
-        perche = rifiuto;
-    }
-    if (primo) rifiuta(RigaLetta::numerata(t.riga, *primo), c, perche);
+                                     .arg(sql::name(t.chiave), sql::name(c), sql::name(t.tabella)));
+    while (q.next()) controllo.riga(q, 0, 1);
+    controllo.concludi();
 }
 
 std::vector<RigaRifiutata> Tracciato_RifiutiColonna(db::Connection& conn, const Tracciato& t, std::string_view colonna,
