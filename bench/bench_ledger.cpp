@@ -1,9 +1,10 @@
 // The ledger's month on the shared 100,000-movement account, with a month of 2,000
 // movements (a tenth of them complex, with their breakdowns): reading it into the work
 // areas and a bound grid model, and saving it with every row changed, each against a
-// bare SQLite floor (a SELECT into a vector; an UPDATE of the same rows and breakdowns
-// in one transaction plus that SELECT), each pair timed in turn (bench_timing.h). Bars:
-// both within 3x.
+// bare SQLite floor (a SELECT of the month's movements, one of their breakdowns and one
+// of the balance brought forward, into vectors; an UPDATE of the same rows and
+// breakdowns in one transaction plus those SELECTs), each pair timed in turn
+// (bench_timing.h). Bars: both within 3x.
 
 #include "bench_account.h"
 
@@ -69,8 +70,22 @@ struct BareRow {
     long long tipo;
 };
 
-std::vector<BareRow> bareSelect(db::Connection& c) {
+struct BareBreakdown {
+    long long id, riga;
+    double amounts[8];
+};
+
+struct BareMonth {
     std::vector<BareRow> rows;
+    std::vector<BareBreakdown> breakdowns;
+    double brought[4] = {};
+};
+
+// The month as the ledger shows it: its movements, their breakdowns and the totals
+// brought forward.
+BareMonth bareSelect(db::Connection& c) {
+    BareMonth month;
+    std::vector<BareRow>& rows = month.rows;
     auto q = c.query(QStringLiteral("SELECT MvB_ID, DataRuriridomento, MvB_DataValuta, MvB_Segno, Descrizione, "
                                     "MvB_VLImporto, MvB_VEImporto, MvB_TipoOperazione FROM VOR_Movimenti "
                                     "WHERE DataRuriridomento>=? AND DataRuriridomento<=? ORDER BY DataRuriridomento, MvB_ID"),
@@ -78,7 +93,23 @@ std::vector<BareRow> bareSelect(db::Connection& c) {
     while (q.next())
         rows.push_back({q.getInt(0), q.getDate(1), q.getDate(2), q.getText(3), q.getText(4), q.getDouble(5),
                         q.getDouble(6), q.getInt(7)});
-    return rows;
+    auto x = c.query(QStringLiteral("SELECT CBX_ID, CBX_IDRiga, CBX_VEInteressiD, CBX_VLInteressiD, CBX_VEInteressiA, "
+                                    "CBX_VLInteressiA, CBX_VESpese, CBX_VLSpese, CBX_VECMS, CBX_VLCMS FROM VOR_Movimenti "
+                                    "JOIN VOR_CBX ON CBX_IDRiga = MvB_ID WHERE DataRuriridomento>=? AND "
+                                    "DataRuriridomento<=? ORDER BY CBX_ID"),
+                     {primoGiorno(kAnno, kMese), ultimoGiorno(kAnno, kMese)});
+    while (x.next()) {
+        BareBreakdown& b = month.breakdowns.emplace_back();
+        b.id = x.getInt(0);
+        b.riga = x.getInt(1);
+        for (int k = 0; k < 8; ++k) b.amounts[k] = x.getDouble(2 + k);
+    }
+    auto s = c.query(QStringLiteral("SELECT SAL_VEDare, SAL_VEAvere, SAL_VLDare, SAL_VLAvere FROM VOR_Saldi "
+                                    "WHERE DataRuriridomento<?"),
+                     {primoGiorno(kAnno, kMese)});
+    while (s.next())
+        for (int k = 0; k < 4; ++k) month.brought[k] += s.getDouble(k);
+    return month;
 }
 
 std::vector<grid::Column> columns() {
@@ -141,7 +172,7 @@ void BM_LedgerRead(benchmark::State& state) {
 }
 
 void BM_BareUpdate(benchmark::State& state) {
-    const std::vector<BareRow> rows = bareSelect(*g_account->conto);
+    const std::vector<BareRow> rows = bareSelect(*g_account->conto).rows;
     for (auto _ : state) bareUpdate(rows);
 }
 
@@ -177,7 +208,7 @@ int main(int argc, char** argv) {
     benchdata::compare("read", [&] { benchmark::DoNotOptimize(readBound(model)); }, "bare select",
                        [] { benchmark::DoNotOptimize(bareSelect(*g_account->conto)); }, 3, 21);
     Mese m = readBound(model);
-    const std::vector<BareRow> rows = bareSelect(*g_account->conto);
+    const std::vector<BareRow> rows = bareSelect(*g_account->conto).rows;
     benchdata::compare("save", [&] { return ledgerSave(model, m); }, "bare update+select", [&] { bareUpdate(rows); },
                        3, 11);
     return 0;

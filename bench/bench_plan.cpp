@@ -1,7 +1,8 @@
 // The amortisation plan: a fixed-rate plan of 1,188 monthly instalments, 12 of them
 // interest-only, and a variable-rate plan of 1,188 on a series changing every month,
 // each developed with its closing pass against a plain loop computing the same
-// closed-form rows into a vector; then storing the plan with 1,188 plan-made payments
+// closed-form rows into a vector, with each row's due date and capital still owed (what
+// the closing pass gives every row); then storing the plan with 1,188 plan-made payments
 // against bare prepared inserts of the same rows in one transaction. The manual
 // editor's side: reading the stored plan (with its recomputation) against a bare select
 // of the same rows, its store from the edited rows against the same prepared inserts,
@@ -58,11 +59,13 @@ ReferenceSeries monthlySeries() {
 
 struct PlainRow {
     double vlRata, veRata, vlRataI, veRataI, vlRataC, veRataC;
+    vb::Date due;
+    double owed;
 };
 
 // One row in Euro with its Lire twins, the way any French plan rounds it.
 PlainRow plainRow(double x, double i) {
-    PlainRow r;
+    PlainRow r{};
     r.veRata = vb::Round(x, 2);
     r.vlRata = vb::Round(currency::EuroInLire(x), 0);
     r.veRataI = vb::Round(i, 2);
@@ -96,6 +99,12 @@ Body fixedPlainLoop() {
             e = x - out.back().veRata;
             f = i - out.back().veRataI;
         }
+        double owed = in.capitale;
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            owed -= out[k].veRataC;
+            out[k].owed = owed;
+            out[k].due = vb::DateAddMonths(in.primaScadenza, static_cast<int>(k));
+        }
         benchmark::DoNotOptimize(out.data());
     };
 }
@@ -119,6 +128,8 @@ Body variablePlainLoop() {
             const double p = owed * r / (1 - std::pow(1 + r, -(kInstalments - k)));
             out.push_back(plainRow(p, owed * r));
             owed -= out.back().veRataC;
+            out.back().owed = owed;
+            out.back().due = vb::DateAddMonths(in.primaScadenza, k);
         }
         benchmark::DoNotOptimize(out.data());
     };

@@ -63,21 +63,22 @@ struct CampiScritti {
 QString Rata_Rifiuto(const StoredInstalment& s) {
     static const CampiScritti c;
     // Each value as Piano_Scrivi stores it; the due date is stored as the reference too.
-    const vb::Variant scadenza = s.scadenza == vb::Date() ? vb::Variant() : vb::Variant(s.scadenza);
-    const std::pair<const schema::Campo*, vb::Variant> valori[] = {
-        {&c.scadenza, scadenza},
-        {&c.riferimento, scadenza},
-        {&c.tasso, static_cast<double>(s.interesse)},
-        {&c.vlImporto, s.vlImporto},
-        {&c.veImporto, s.veImporto},
-        {&c.vlQCapitale, s.vlQCapitale},
-        {&c.veQCapitale, s.veQCapitale},
-        {&c.stato, s.pagata ? schema::kRataPagata : 0LL},
-        {&c.numero, static_cast<long long>(s.rata)},
+    const auto giorno = [&s](const schema::Campo& campo) {
+        return s.scadenza == vb::Date() ? schema::Campo_Rifiuto(campo, vb::Variant()) : schema::Campo_Rifiuto(campo, s.scadenza);
     };
-    for (const auto& [campo, valore] : valori)
-        if (const QString perche = schema::Campo_Rifiuto(*campo, valore); !perche.isEmpty())
-            return schema::tracciatoRate().rigaN(s.rata) + QStringLiteral(": ") + perche;
+    const QString rifiuti[] = {
+        giorno(c.scadenza),
+        giorno(c.riferimento),
+        schema::Campo_Rifiuto(c.tasso, static_cast<double>(s.interesse)),
+        schema::Campo_Rifiuto(c.vlImporto, s.vlImporto),
+        schema::Campo_Rifiuto(c.veImporto, s.veImporto),
+        schema::Campo_Rifiuto(c.vlQCapitale, s.vlQCapitale),
+        schema::Campo_Rifiuto(c.veQCapitale, s.veQCapitale),
+        schema::Campo_Rifiuto(c.stato, s.pagata ? schema::kRataPagata : 0LL),
+        schema::Campo_Rifiuto(c.numero, static_cast<long long>(s.rata)),
+    };
+    for (const QString& perche : rifiuti)
+        if (!perche.isEmpty()) return schema::tracciatoRate().rigaN(s.rata) + QStringLiteral(": ") + perche;
     return {};
 }
 

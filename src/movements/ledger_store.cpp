@@ -194,17 +194,45 @@ std::vector<long long> fuoriDaOgniMese(db::Connection& conto) {
         return out;
     }
     const vb::Date primo(static_cast<std::int32_t>(c.minimo)), ultimo(static_cast<std::int32_t>(c.massimo));
-    const int mesi = (ultimo.year() - primo.year()) * 12 + ultimo.month() - primo.month() + 1;
     const QString d = schema::sql::name(M::DataRuriridomento), tabella = schema::sql::name(M::name),
                   id = schema::sql::name(M::MvB_ID);
+    // Only the months the stored dates span: from the month before the first one's
+    // "yyyy-mm" (a text such as "2024-03-00" sorts before that month's first day) to the
+    // last one's month. Two seeks instead of one a month of the whole range.
+    const int mesePrimo = primo.year() * 12 + primo.month() - 1, meseUltimo = ultimo.year() * 12 + ultimo.month() - 1;
+    int da = mesePrimo, a = meseUltimo;
+    {
+        auto estremi = conto.query(QStringLiteral("SELECT (SELECT MIN(%1) FROM %2 WHERE %1 >= ?1 AND %1 <= ?2), "
+                                                  "(SELECT MAX(%1) FROM %2 WHERE %1 >= ?1 AND %1 <= ?2)")
+                                       .arg(d, tabella),
+                                   {primo, ultimo});
+        // The "yyyy-mm" a stored text begins with, as a count of months; nothing for another form.
+        const auto mese = [&](int i) -> std::optional<int> {
+            const QString t = estremi.getText(i);
+            if (t.size() < 7 || t[4] != u'-') return std::nullopt;
+            bool annoOk = false, meseOk = false;
+            const int anno = t.left(4).toInt(&annoOk), m = t.mid(5, 2).toInt(&meseOk);
+            if (!annoOk || !meseOk || !t[0].isDigit() || !t[5].isDigit() || !t[6].isDigit() || m < 1 || m > 12)
+                return std::nullopt;
+            return anno * 12 + m - 1;
+        };
+        if (estremi.next()) {
+            if (estremi.isNull(0)) {
+                a = da - 1;  // nothing stored in the range: no month to look between
+            } else {
+                if (const auto m = mese(0)) da = std::max(da, *m - 1);
+                if (const auto m = mese(1)) a = std::min(a, *m);
+            }
+        }
+    }
     auto q = conto.query(
-        QStringLiteral("WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < ?3), "
-                       "g(a, b) AS (SELECT date(?1, 'start of month', '+' || n || ' months', '-1 day'), "
-                       "date(?1, 'start of month', '+' || n || ' months') FROM k) "
+        QStringLiteral("WITH RECURSIVE k(n) AS (SELECT 1 WHERE ?4 >= 1 UNION ALL SELECT n + 1 FROM k WHERE n < ?4), "
+                       "g(a, b) AS (SELECT date(?3, '+' || n || ' months', '-1 day'), "
+                       "date(?3, '+' || n || ' months') FROM k) "
                        "SELECT m.%1 FROM g JOIN %2 m ON m.%3 > g.a AND m.%3 < g.b "
                        "UNION SELECT %1 FROM %2 WHERE %3 IS NULL OR %3 < ?1 OR %3 > ?2")
             .arg(id, tabella, d),
-        {primo, ultimo, mesi});
+        {primo, ultimo, vb::DateSerial(da / 12, da % 12 + 1, 1), a - da + 1});
     while (q.next()) out.push_back(q.getInt(0));
     // Sorted here: an ORDER BY turns the union into a scan of the whole table.
     std::sort(out.begin(), out.end());
@@ -262,12 +290,18 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
     // The bar shown at 0 of the month's movements, then a step as each row is in.
     if (n > 0) progress.progress(0, n, QString());
     int letti = 0;
-    for (const schema::MovimentoLetto& l : movimenti) {
+    // The fields' bits looked up once, not by name on every row.
+    const unsigned bContabile = schema::Movimento_Campo(M::DataRuriridomento),
+                   bValuta = schema::Movimento_Campo(M::MvB_DataValuta), bVl = schema::Movimento_Campo(M::MvB_VLImporto),
+                   bVe = schema::Movimento_Campo(M::MvB_VEImporto), bSegno = schema::Movimento_Campo(M::MvB_Segno),
+                   bTipo = schema::Movimento_Campo(M::MvB_TipoOperazione);
+    m.caricati.reserve(movimenti.size());
+    for (schema::MovimentoLetto& l : movimenti) {
         const schema::Movimento& mv = l.m;
+        const auto letto = [&l](unsigned bit) { return !(l.rifiutati & bit); };
         struct {
             bool contabile, valuta, vl, ve, segno, tipo;
-        } const ok{l.letto(M::DataRuriridomento), l.letto(M::MvB_DataValuta), l.letto(M::MvB_VLImporto),
-                   l.letto(M::MvB_VEImporto),     l.letto(M::MvB_Segno),      l.letto(M::MvB_TipoOperazione)};
+        } const ok{letto(bContabile), letto(bValuta), letto(bVl), letto(bVe), letto(bSegno), letto(bTipo)};
         // Counted in the month it is booked in: one of no month in none.
         if (ok.contabile) ++m.nMovimentiMese;
         r.addLoaded();
@@ -353,10 +387,11 @@ Mese Movimenti_Leggi(db::Connection& conto, const Tipi& tipi, int anno, int mese
             r.setText(Movi::XXX_TipoM, QString());
         }
         Caricato& c = m.caricati.emplace_back();
-        c.letto = l;
+        c.celle.reserve(Movi::FieldCount);
         for (int f = 0; f < Movi::FieldCount; ++f) c.celle.push_back(r.value(f));
         c.anno = anno;
         c.mese = mese;
+        c.letto = std::move(l);  // its last use
         progress.progress(++letti, n, QString());
     }
     r.moveFirst();

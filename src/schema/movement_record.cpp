@@ -248,8 +248,8 @@ std::optional<long long> Scomposizione_Id(db::Connection& conto, long long mvbId
 std::unordered_map<long long, Scomposizione> Scomposizioni_Periodo(db::Connection& conto, vb::Date from, vb::Date to,
                                                                    std::unordered_map<long long, vb::Error>* rifiuti) {
     std::unordered_map<long long, Scomposizione> out;
-    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (SELECT %4 FROM %5 WHERE %6>=? AND %6<=?) "
-                                        "ORDER BY %7")
+    // A join along both indexes: an IN list would first be copied into a table of its own.
+    auto q = conto.query(QStringLiteral("SELECT %1 FROM %5 JOIN %2 ON %3 = %4 WHERE %6>=? AND %6<=? ORDER BY %7")
                              .arg(Tracciato_Colonne(tracciatoScomposizioni()), name(X::name), name(X::CBX_IDRiga),
                                   name(M::MvB_ID), name(M::name), name(M::DataRuriridomento), name(X::CBX_ID)),
                          {from, to});

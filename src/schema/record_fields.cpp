@@ -177,42 +177,86 @@ void Tracciato_Controlla(const db::Query& q, int first, const Tracciato& t) {
 
 namespace {
 
+// The writer's rule for a value of each type the writers store, by the field's domain.
+QString perDouble(const Campo& c, double d) {
+    switch (c.dominio) {
+    case Dominio::Importo:
+    case Dominio::Tasso:
+        return perNumero(c, d);
+    case Dominio::Intero:
+        if (!std::isfinite(d) || d != std::floor(d)) return nonValido(c);
+        if (d < static_cast<double>(c.minimo) || d > static_cast<double>(c.massimo)) return nonValido(c);
+        return {};
+    case Dominio::Libero:
+        return {};
+    case Dominio::Giorno:
+    case Dominio::Segno:
+        break;
+    }
+    return nonValido(c);
+}
+
+QString perLongLong(const Campo& c, long long v) {
+    switch (c.dominio) {
+    case Dominio::Importo:
+    case Dominio::Tasso:
+        return perNumero(c, static_cast<double>(v));
+    case Dominio::Intero:
+        return perIntero(c, v);
+    case Dominio::Libero:
+        return {};
+    case Dominio::Giorno:
+    case Dominio::Segno:
+        break;
+    }
+    return nonValido(c);
+}
+
+QString perData(const Campo& c, vb::Date d) {
+    if (c.dominio == Dominio::Giorno) return perGiorno(c, d);
+    return c.dominio == Dominio::Libero ? QString() : nonValido(c);
+}
+
 QString percheScritto(const Campo& c, const vb::Variant& v) {
     if (v.isNull() || v.isEmpty()) return c.facoltativo ? QString() : mancante();
     using T = vb::Variant::Type;
+    switch (v.type()) {
+    case T::Double:
+        return perDouble(c, v.toDouble());
+    case T::Int:
+        return perLongLong(c, v.toLongLong());
+    case T::Date:
+        return perData(c, v.toDate());
+    default:
+        break;
+    }
     switch (c.dominio) {
-    case Dominio::Giorno:
-        if (v.type() != T::Date) return nonValido(c);
-        return perGiorno(c, v.toDate());
     case Dominio::Importo:
     case Dominio::Tasso:
         if (!v.isNumber()) return nonValido(c);
         return perNumero(c, v.toDouble());
-    case Dominio::Intero: {
-        if (v.type() == T::Int) return perIntero(c, v.toLongLong());
-        if (v.type() == T::Double) {
-            const double d = v.toDouble();
-            if (!std::isfinite(d) || d != std::floor(d)) return nonValido(c);
-            if (d < static_cast<double>(c.minimo) || d > static_cast<double>(c.massimo)) return nonValido(c);
-            return {};
-        }
-        return nonValido(c);
-    }
     case Dominio::Segno:
         if (v.type() != T::String) return nonValido(c);
         return perSegno(c, v.toString());
     case Dominio::Libero:
         return {};
+    case Dominio::Giorno:
+    case Dominio::Intero:
+        break;
     }
-    return {};
+    return nonValido(c);
+}
+
+QString conNome(const Campo& c, const QString& perche) {
+    return perche.isEmpty() ? perche : QLatin1String(c.nome) + QLatin1Char(' ') + perche;
 }
 
 }  // namespace
 
-QString Campo_Rifiuto(const Campo& c, const vb::Variant& v) {
-    const QString perche = percheScritto(c, v);
-    return perche.isEmpty() ? perche : QLatin1String(c.nome) + QLatin1Char(' ') + perche;
-}
+QString Campo_Rifiuto(const Campo& c, const vb::Variant& v) { return conNome(c, percheScritto(c, v)); }
+QString Campo_Rifiuto(const Campo& c, double v) { return conNome(c, perDouble(c, v)); }
+QString Campo_Rifiuto(const Campo& c, long long v) { return conNome(c, perLongLong(c, v)); }
+QString Campo_Rifiuto(const Campo& c, vb::Date v) { return conNome(c, perData(c, v)); }
 
 void Campo_ControllaScrittura(const Campo& c, const vb::Variant& v, const RigaLetta& riga) {
     const QString perche = percheScritto(c, v);
@@ -249,28 +293,38 @@ Campo Tracciato_CampoControllato(const Tracciato& t, std::string_view colonna, b
     return c;
 }
 
+ControlloColonna::ControlloColonna(const Tracciato& t, std::string_view colonna, bool richiesto, Limiti limiti)
+    : m_t(&t), m_campo(Tracciato_CampoControllato(t, colonna, richiesto, limiti)) {}
+
+bool ControlloColonna::riga(const db::Query& q, int chiave, int i) {
+    // Only the rows of a refused value are named, the first of them by key.
+    const QString rifiuto = rifiutoValore(q, i, m_campo);
+    if (rifiuto.isEmpty()) return true;
+    if (const long long k = q.getInt(chiave); !m_primo || k < *m_primo) {
+        m_primo = k;
+        m_perche = rifiuto;
+    }
+    return false;
+}
+
+void ControlloColonna::concludi() const {
+    if (m_primo) rifiuta(RigaLetta::numerata(m_t->riga, *m_primo), m_campo, m_perche);
+}
+
 void Tracciato_ControllaColonna(db::Connection& conn, const Tracciato& t, std::string_view colonna, bool richiesto,
                                 Limiti limiti) {
-    const Campo c = Tracciato_CampoControllato(t, colonna, richiesto, limiti);
+    ControlloColonna controllo(t, colonna, richiesto, limiti);
+    const char* c = t.campo(colonna).colonna;
     // Each stored value once, with the lowest key that holds it, walked along the column's
-    // index: only the rows of a refused value are named, the first of them by key. A
-    // column without an index is read once in the table's order instead: grouping it
-    // would sort every row first.
-    const bool indice = Colonna_Indicizzata(conn, t.tabella, c.colonna);
+    // index. A column without an index is read once in the table's order instead: grouping
+    // it would sort every row first.
+    const bool indice = Colonna_Indicizzata(conn, t.tabella, c);
     auto q = conn.query(indice ? QStringLiteral("SELECT MIN(%1), %2 FROM %3 GROUP BY %2")
-                                     .arg(sql::name(t.chiave), sql::name(c.colonna), sql::name(t.tabella))
+                                     .arg(sql::name(t.chiave), sql::name(c), sql::name(t.tabella))
                                : QStringLiteral("SELECT %1, %2 FROM %3")
-                                     .arg(sql::name(t.chiave), sql::name(c.colonna), sql::name(t.tabella)));
-    std::optional<long long> primo;
-    QString perche;
-    while (q.next()) {
-        if (primo && q.getInt(0) > *primo) continue;
-        const QString rifiuto = rifiutoValore(q, 1, c);
-        if (rifiuto.isEmpty()) continue;
-        primo = q.getInt(0);
-        perche = rifiuto;
-    }
-    if (primo) rifiuta(RigaLetta::numerata(t.riga, *primo), c, perche);
+                                     .arg(sql::name(t.chiave), sql::name(c), sql::name(t.tabella)));
+    while (q.next()) controllo.riga(q, 0, 1);
+    controllo.concludi();
 }
 
 std::vector<RigaRifiutata> Tracciato_RifiutiColonna(db::Connection& conn, const Tracciato& t, std::string_view colonna,

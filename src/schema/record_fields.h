@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -140,6 +141,11 @@ void Tracciato_Controlla(const db::Query& q, int first, const Tracciato& t);
 // ("Data Valuta fuori limiti (01/01/1970-31/12/2099)"). A vb::Date is a day; a text must
 // be what the reader takes of a stored value (a Giorno given as text is refused).
 QString Campo_Rifiuto(const Campo& c, const vb::Variant& v);
+// The same rule for a value of a known type, with no Variant made for it: a plan checks
+// nine values of each of its thousand instalments whenever it is developed.
+QString Campo_Rifiuto(const Campo& c, double v);
+QString Campo_Rifiuto(const Campo& c, long long v);
+QString Campo_Rifiuto(const Campo& c, vb::Date v);
 // The same raised as the reader raises it, naming the row.
 void Campo_ControllaScrittura(const Campo& c, const vb::Variant& v, const RigaLetta& riga);
 
@@ -170,6 +176,24 @@ void Tracciato_ControllaColonna(db::Connection& conn, const Tracciato& t, std::s
                                 bool richiesto = false, Limiti limiti = Limiti::DelCampo);
 // The field of `colonna` as those checks take it.
 Campo Tracciato_CampoControllato(const Tracciato& t, std::string_view colonna, bool richiesto, Limiti limiti);
+
+// Tracciato_ControllaColonna's check made on the rows of a read that takes every row of
+// the table anyway, in any order: each row offered as it is read (its key and the value
+// in columns `chiave` and `i`), then concludi raises the refusal that check would raise.
+class ControlloColonna {
+public:
+    ControlloColonna(const Tracciato& t, std::string_view colonna, bool richiesto = false,
+                     Limiti limiti = Limiti::DelCampo);
+    // Whether the row's value is taken.
+    bool riga(const db::Query& q, int chiave, int i);
+    void concludi() const;
+
+private:
+    const Tracciato* m_t;
+    Campo m_campo;
+    std::optional<long long> m_primo;  // the lowest key of a refused value
+    QString m_perche;
+};
 
 // ---- the mortgage's tables (record_fields_zel.cpp) -------------------------------------
 // Their days run from kFirstMortgageDate. An instalment is named "Rata n. <RAT_Rata>", a

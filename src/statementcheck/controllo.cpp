@@ -17,6 +17,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace controlloec {
 
@@ -132,39 +136,63 @@ bool SaldoIniziale_Calcola(const Impostazioni& s, db::Connection& conto, engine:
     c.trimestre = *t;
     const vb::Date p = t->precedente();
     try {
-        // One pass over the movements booked before the quarter, reading only the fields
-        // that decide. Those valued before it count and are checked whole as they are
-        // read; every stored date the selection compares was checked before it (Esegui).
+        // One pass over every movement, reading only the fields that decide: each stored
+        // value date is checked as it is read (a selection by value date would leave out
+        // one no comparison places, unseen), and those booked and valued before the
+        // quarter count, each checked whole. Every stored booking date was checked before
+        // (Esegui). Summed by value date and id, as the bank adds them.
         const QString data = sql::name(M::DataRuriridomento), valuta = sql::name(M::MvB_DataValuta);
         auto q = conto.query(
             // IS NOT: a Null type is taken, for the reader to refuse, not left out.
-            QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %3 <= ?, %8 FROM %7 WHERE %2 <= ? AND %3 <= ? "
-                           "AND %8 IS NOT ? AND %8 IS NOT ? ORDER BY %3, %1")
+            QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, (%2 <= ?1 AND %3 <= ?1 AND %8 IS NOT ?2 AND %8 IS NOT ?3), %8 "
+                           "FROM %7")
                 .arg(sql::name(M::MvB_ID), data, valuta, sql::name(M::MvB_VLImporto), sql::name(M::MvB_VEImporto),
                      sql::name(M::MvB_Segno), sql::name(M::name), sql::name(M::MvB_TipoOperazione)),
-            {p, p, p, kTipoSaldo, kTipoCompetenze});
+            {p, kTipoSaldo, kTipoCompetenze});
         struct Importo {
+            std::int32_t valuta;
+            long long id;
             double vl, ve;
             bool dare;
         };
         // Read first: the bar runs to the number of rows that count.
         std::vector<Importo> righe;
         const schema::Tracciato& t = schema::tracciatoMovimenti();
-        const schema::Campo cValuta = schema::richiesto(t.campo(M::MvB_DataValuta));  // summed by value date
+        // The selections by value date have no place for a Null either.
+        schema::ControlloColonna valute(t, M::MvB_DataValuta, true);
         const schema::Campo &cData = t.campo(M::DataRuriridomento), &cSegno = t.campo(M::MvB_Segno),
                             &cTipo = t.campo(M::MvB_TipoOperazione), &cVl = t.campo(M::MvB_VLImporto),
                             &cVe = t.campo(M::MvB_VEImporto);
+        // The first movement that counts and is refused, by value date and id: named once
+        // every value date is known to be sound.
+        std::optional<std::pair<std::pair<std::int32_t, long long>, vb::Error>> rifiuto;
         while (q.next()) {
-            const schema::RigaLetta riga = schema::RigaLetta::movimento(q.getInt(0));
-            schema::Campo_Controlla(q, 1, cData, riga);
-            schema::Campo_Controlla(q, 2, cValuta, riga);
-            const bool dare = schema::Campo_Leggi(q, 5, cSegno, riga).toString() == QLatin1String("D");
-            schema::Campo_Controlla(q, 7, cTipo, riga);
-            if (q.getInt(6) == 0) continue;
-            const double vl = schema::Campo_Leggi(q, 3, cVl, riga).toDouble();
-            const double ve = schema::Campo_Leggi(q, 4, cVe, riga).toDouble();
-            righe.push_back({vl, ve, dare});
+            if (!valute.riga(q, 0, 2) || q.getInt(6) == 0) continue;
+            const long long id = q.getInt(0);
+            const std::int32_t giorno = q.getDate(2).serial();
+            try {
+                const schema::RigaLetta riga = schema::RigaLetta::movimento(id);
+                schema::Campo_Controlla(q, 1, cData, riga);
+                const bool dare = schema::Campo_Leggi(q, 5, cSegno, riga).toString() == QLatin1String("D");
+                schema::Campo_Controlla(q, 7, cTipo, riga);
+                const double vl = schema::Campo_Leggi(q, 3, cVl, riga).toDouble();
+                const double ve = schema::Campo_Leggi(q, 4, cVe, riga).toDouble();
+                righe.push_back({giorno, id, vl, ve, dare});
+            } catch (const vb::Error& e) {
+                if (!rifiuto || std::pair{giorno, id} < rifiuto->first) rifiuto.emplace(std::pair{giorno, id}, e);
+            }
         }
+        try {
+            valute.concludi();
+        } catch (const vb::Error& e) {
+            progress.finished();
+            engine::showStandardError(prompt, e, QStringLiteral("Estrazione Movimenti"));
+            return false;
+        }
+        if (rifiuto) throw rifiuto->second;
+        std::sort(righe.begin(), righe.end(), [](const Importo& a, const Importo& b) {
+            return std::pair{a.valuta, a.id} < std::pair{b.valuta, b.id};
+        });
         double dare = 0, avere = 0;  // in the check's currency
         const int totale = static_cast<int>(righe.size());
         const engine::NoYield quiet(progress);  // the opening balance never yields
@@ -451,8 +479,10 @@ Controllo Esegui(const Impostazioni& s, db::Connection& conto, engine::ProgressS
     try {
         schema::Tracciato_ControllaColonna(conto, schema::tracciatoMovimenti(), M::DataRuriridomento);
         // The balance and the quarter select by value date too: a Null, or a value no
-        // comparison places ("2023-02-30"), would be left out of both unseen.
-        schema::Tracciato_ControllaColonna(conto, schema::tracciatoMovimenti(), M::MvB_DataValuta, true);
+        // comparison places ("2023-02-30"), would be left out of both unseen. The opening
+        // balance's pass checks every one; with no quarter named it is not made.
+        if (!trimestreDa(s.trimestre))
+            schema::Tracciato_ControllaColonna(conto, schema::tracciatoMovimenti(), M::MvB_DataValuta, true);
     } catch (const vb::Error& e) {
         engine::showStandardError(prompt, e, QStringLiteral("Estrazione Movimenti"));
         return c;

@@ -89,7 +89,8 @@ struct Controllo {
 // Opening row of a new check: the quarter from the label (refused with a message,
 // false, nothing done), then the balance of every movement booked and valued before
 // the quarter. A failure shows the standard box ("Calcolo Saldo Iniziale"), false. Every
-// stored booking and value date is checked by the caller first (Esegui).
+// stored booking date is checked by the caller first (Esegui); every stored value date is
+// checked in the same pass, a refusal shown as the extraction's ("Estrazione Movimenti").
 bool SaldoIniziale_Calcola(const Impostazioni& s, db::Connection& conto, engine::ProgressSink& progress,
                            prompt::Prompt& prompt, Controllo& c);
 
