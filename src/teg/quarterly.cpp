@@ -378,6 +378,9 @@ std::vector<TrimestreTEGT> TEGT_Trimestri(vb::Date dal, vb::Date al) {
 
 std::optional<float> mediaTrimestre(const MediaUfficiale& media, vb::Date inizio, vb::Date fine) {
     const auto within = [&](vb::Date d) { return d >= inizio && d <= fine; };
+    // The rates are published quarter by quarter: an earlier quarter's rate carried into one
+    // with no row of its own would give it a usury threshold never published for it, and a
+    // verdict on that threshold.
     if (!media.elenco && std::none_of(media.tabella.rows.begin(), media.tabella.rows.end(),
                                       [&](const engine::RateRow& r) { return within(r.from); }))
         return std::nullopt;

@@ -63,9 +63,10 @@ bool numeri(db::Connection& conto, const AnalysisResults& r, bool lire, const Pa
         AnalysisContext ctx = contestoPassaggio(r.contesto);
         const PassRun p = runPass(ctx, plan, progress, prompt);
         if (!p.ok) {
-            // An earlier print's rows must not pass for this one's.
+            // The step has said why in its box and the annex prints the section; an earlier
+            // print's rows must not pass for this one's, so it prints empty.
             svuotaSezione(conto, sezione);
-            return false;
+            return true;
         }
         // A failed save has shown its own box and left the section empty: nothing to print.
         return TER_StampaSalva(conto, sezione, p.rows, lire, progress, prompt) || p.rows.empty();

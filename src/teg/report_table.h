@@ -65,10 +65,11 @@ long scriviSezione(db::Connection& conto, int sezione, const std::vector<RigaTEG
 // value-date period) into section 70, and by booking date (generic movements and other
 // accounts' competences over the booking-date period) into section 20. Each runs its
 // own pass on a copy of the run's context: the run's day rows, quarters and figures stay
-// as they are. No rate is assigned (the rate columns are 0). False, and the section
-// empty, when the pass stopped (its step said why in its box) or the save failed (its
-// own box); true once the rows were saved, or when the pass gave none. The amounts are in
-// Lire when lire is set, else in Euro.
+// as they are. No rate is assigned (the rate columns are 0). True once the rows were
+// saved, when the pass gave none, and when it stopped (its step said why in its box; the
+// section is then empty); false, the section empty, when the save failed or an error
+// stopped the method (each after its own box). The amounts are in Lire when lire is set,
+// else in Euro.
 bool TER_StampaNumeriBanca(db::Connection& conto, const AnalysisResults& r, bool lire, engine::ProgressSink& progress,
                            prompt::Prompt& prompt);
 bool TER_StampaNumeriDataContabile(db::Connection& conto, const AnalysisResults& r, bool lire,

@@ -45,7 +45,8 @@ double currencyFlag(const teg::AnalysisResults& r) { return r.opzioni.lire ? -1.
 
 // The account's movement listings over the analysed booking period, SAI and COC left out
 // (nStampa as movimenti::Tabulato_Controlla takes it: 0 by type, 1 by reason, 2 the
-// breakdowns), each read by the declared readers before it prints.
+// breakdowns), each read by the declared readers before it prints: a movement they refuse
+// (a debit stored "d") would otherwise be listed as a credit.
 void movementListing(const AnnexLaunch& a, std::array<int, 10> sources, const QString& operation, int nStampa) {
     const teg::AnalysisResults* r = a.request.results;
     if (!r) return;

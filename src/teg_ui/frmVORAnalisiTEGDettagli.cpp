@@ -109,13 +109,16 @@ frmVORAnalisiTEGDettagli::frmVORAnalisiTEGDettagli(QWidget* parent)
         q.bGrafico = true;
         tegui::frmVORAnalisiTEGGrafico(this, q);
     });
-    // Always the size of its two frames and the button: the user does not resize it.
-    constexpr shell::WindowFrame kFrame{.widthTwips = 5310 + 5295,
-                                        .heightTwips = 5010 + 765,
+    // Always the size of its two frames and the button, title bar and borders included:
+    // the user does not resize it.
+    constexpr shell::WindowFrame kFrame{.widthTwips = 5295 + 5295 + 100,
+                                        .heightTwips = 4995 + 765 + 450,
                                         .border = shell::WindowFrame::Border::FixedSingle,
                                         .minimizeButton = false,
                                         .maximizeButton = false,
-                                        .place = shell::WindowFrame::Place::CentredOnScreen};
+                                        .place = shell::WindowFrame::Place::CentredOnScreen,
+                                        .widthWithFrame = true,
+                                        .heightWithFrame = true};
     shell::applyFrame(this, kFrame);
     setStyleSheet(QStringLiteral("QDialog { background-color: rgb(192,192,192); }"
                                  "QGroupBox { color: blue; }"

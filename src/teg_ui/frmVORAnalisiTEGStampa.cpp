@@ -14,6 +14,8 @@ shell::AnnexChooserSetup frmVORAnalisiTEGStampa::setup(frmVORAnalisiTEGStampa* s
     s.settingsLeftTwips = 5580;
     s.caption = QStringLiteral("VOR - Stampa Allegati alla Relazione ");
     s.loadErrorTitle = QStringLiteral("VOR Analisi Trimestrale");
+    s.choiceShownAtLoad = false;  // the first option is the choice, red only once clicked
+    s.okWithoutChoice = true;     // with nothing offered "&OK" prints nothing
     for (const auto& [code, launcher] : tegui::annexLaunchers())
         s.handlers.insert(QLatin1String(code), [self, launcher](const shell::AnnexChoice& annex) {
             // Printed only from a run's results.

@@ -102,9 +102,9 @@ TEST(AnnexNumbers, TypesPeriodsAndNoRates) {
     }
 }
 
-// A pass that finds no movement stops with its own box: the section does not keep an
-// earlier print's rows.
-TEST(AnnexNumbers, AStoppedPassEmptiesItsSection) {
+// A pass that finds no movement stops with its own box and the annex prints its section,
+// which does not keep an earlier print's rows.
+TEST(AnnexNumbers, AStoppedPassEmptiesItsSectionAndTheAnnexPrintsIt) {
     tegtest::AnnexAccount a;
     const teg::AnalysisResults r = a.run(false);
     ASSERT_TRUE(r.bElaborato);
@@ -114,7 +114,7 @@ TEST(AnnexNumbers, AStoppedPassEmptiesItsSection) {
     teg::AnalysisResults vuoto = r;
     vuoto.contesto.bancaDal = vuoto.contesto.tegDal = d(2001, 1, 1);
     vuoto.contesto.bancaAl = vuoto.contesto.tegAl = d(2001, 6, 30);
-    EXPECT_FALSE(teg::TER_StampaNumeriBanca(a.f.conto(), vuoto, vuoto.opzioni.lire, engine::noProgress(), p));
+    EXPECT_TRUE(teg::TER_StampaNumeriBanca(a.f.conto(), vuoto, vuoto.opzioni.lire, engine::noProgress(), p));
     EXPECT_EQ(count(a.f.conto(), "ATG_Sezione = 70"), 0);
     ASSERT_EQ(p.messages().size(), 1u);
     EXPECT_EQ(p.messages()[0].text.toStdString(), "Errore: BCD\r\nNessun record corrente.\r\nOperazione: Elaborazione Saldi");

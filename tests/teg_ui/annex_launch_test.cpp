@@ -245,3 +245,24 @@ TEST_F(TegAnnexLaunch, WithoutADecompositionItsFlagIsZero) {
               QStringList{"7"});
     EXPECT_TRUE(prompt.messages().empty());
 }
+
+// A numbers pass that stops at one of its steps has said why in that step's box; the annex
+// still prints its section, emptied of an earlier print's rows.
+TEST_F(TegAnnexLaunch, ANumbersPassThatStopsPrintsItsEmptiedSection) {
+    const teg::AnalysisResults r = a.run(false);
+    ASSERT_TRUE(r.bElaborato);
+    ASSERT_FALSE(print(tegui::Stampa_NumeriBanca, r, QStringLiteral("prima")).isEmpty());
+    teg::AnalysisResults vuoto = r;
+    vuoto.contesto.bancaDal = vuoto.contesto.tegDal = d(2001, 1, 1);
+    vuoto.contesto.bancaAl = vuoto.contesto.tegAl = d(2001, 6, 30);
+    prompt.clear();
+    long rc = -1;
+    EXPECT_FALSE(print(tegui::Stampa_NumeriBanca, vuoto, QStringLiteral("vuoto"), &rc).isEmpty());
+    EXPECT_EQ(rc, 0);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.endsWith(QStringLiteral("Operazione: Elaborazione Saldi")))
+        << prompt.messages()[0].text.toStdString();
+    EXPECT_EQ(fixture::queryRows(a.f.conto(), QStringLiteral("SELECT COUNT(*) FROM VOR_AnalisiTEG WHERE ATG_Sezione = 70")),
+              QStringList{"0"});
+    EXPECT_EQ(header()[0].section(u'|', 0, 0), "VOR_ANALISITEG_003");
+}

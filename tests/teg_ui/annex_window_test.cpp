@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -657,4 +658,38 @@ TEST_F(AnnexWindow, ButtonsStandUnderTheirColumns) {
     EXPECT_EQ(inFrame(a.cmdOK).y(), inFrame(a.cmdImpostaTitoli).y());
     EXPECT_EQ(a.cmdOK->size(), QSize(toPixels(2775), toPixels(765)));
     EXPECT_GE(inFrame(a.cmdOK).y(), a.option(10)->geometry().bottom());
+}
+
+// The first option is the choice at load, yet none looks chosen until the user clicks
+// one; with nothing offered "&OK" still answers, prints nothing and leaves the window
+// ready.
+TEST_F(AnnexWindow, NoOptionLooksChosenUntilClickedAndOkWithNothingOfferedPrintsNothing) {
+    const QColor blue(0, 0, 255), red(255, 0, 0);
+    const auto text = [](const QPushButton* b) { return b->palette().color(QPalette::Active, QPalette::ButtonText); };
+    {
+        annex("VOR_ANALISITEG_005", "07", "Tassi Medi Indicati in C/C");
+        annex("VOR_ANALISITEG_006", "08", "Tassi Medi G.U. e Tassi Soglia di Usura");
+        frmVORAnalisiTEGStampa a(tegui::TegSideRequest{}, nullptr);
+        a.show();
+        QApplication::processEvents();
+        EXPECT_EQ(a.choice().code, "VOR_ANALISITEG_005");
+        EXPECT_EQ(text(a.option(0)), blue);
+        EXPECT_EQ(text(a.option(1)), blue);
+        a.option(1)->click();
+        EXPECT_EQ(text(a.option(0)), blue);
+        EXPECT_EQ(text(a.option(1)), red);
+    }
+    f.interno().exec(QStringLiteral("DELETE FROM VOR_Allegati"));
+    frmVORAnalisiTEGStampa a(tegui::TegSideRequest{}, nullptr);
+    a.show();
+    QApplication::processEvents();
+    EXPECT_EQ(a.option(0)->text(), "Disponibile");
+    EXPECT_FALSE(a.option(0)->isEnabled());
+    ASSERT_TRUE(a.cmdOK->isEnabled());
+    a.cmdOK->click();
+    EXPECT_EQ(fixture::nextPreview(0), nullptr);
+    EXPECT_TRUE(prompts.messages().empty());
+    EXPECT_TRUE(a.cmdOK->isVisible());
+    EXPECT_TRUE(a.Frame1->isEnabled());
+    EXPECT_TRUE(a.Label1->text().isEmpty());
 }

@@ -185,7 +185,10 @@ TEST(AnalisiTEGDettagli, FixedFrameCentredOnTheScreen) {
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(w.minimumSize(), w.maximumSize());
-    EXPECT_EQ(w.size(), QSize(toPixels(5310 + 5295), toPixels(5010 + 765)));  // its frames and button
+    // its frames and button, title bar and borders included
+    EXPECT_EQ(shell::outerSize(&w), QSize(toPixels(5295 + 5295 + 100), toPixels(4995 + 765 + 450)));
+    EXPECT_GE(w.width(), toPixels(5310 + 5295));
+    EXPECT_GE(w.height(), toPixels(5010 + 765));
     const QRect screen = w.screen()->geometry();
     // centred by its outer frame
     EXPECT_EQ(w.pos(), modVORComune::centredPosition(shell::outerSize(&w) * modVORComune::TwipsPerPixel,
