@@ -680,8 +680,6 @@ void frmVORRicalcoloDataDisp::RIC_StampaScalare(const QString& Titolo, const QSt
         return;
     }
     shell::DirectLaunch d = refdate::RICD_Lancio(m_esecuzione, Titolo, Allegato, maschera);
-    // The statement names no capitalisation or debit basis in its header.
-    d.values.a[1] = d.values.a[2] = QStringLiteral(" ");
     d.windowTitle = windowTitle();
     shell::Rapporto_LancioDiretto(d);
 }

@@ -709,7 +709,11 @@ TEST_F(RefdateWindow, PrintsTheCompleteListOfTheRunPrinted) {
                                         "DisponibileN02, DisponibileN03, DisponibileN04, DisponibileA02, DisponibileA03 "
                                         "FROM VOR_HReports"));
         ASSERT_EQ(header.size(), 1);
-        EXPECT_EQ(header[0], "VOR_RICALCOLO_006|10/01/2005|1|96|4|3|1|Capitalizzazione Trimestrale|Data Valuta");
+        // The texts of the header stay blank; the heading names the periodicity and the
+        // debit basis from their numbers.
+        EXPECT_EQ(header[0], "VOR_RICALCOLO_006|10/01/2005|1|96|4|3|1| | ");
+        EXPECT_TRUE(text.contains("Capitalizzazione Trimestrale")) << text.toStdString();
+        EXPECT_TRUE(text.contains("Data Valuta")) << text.toStdString();
     }
     // The quarter view is still on.
     EXPECT_LT(w->grdDataGrid1->workArea()->recordCount(), n);
