@@ -182,7 +182,8 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
     placeAt(Check2, 4950, 150, 2715, 195);
     auto* lblDataRuriridomento = new QLabel(QStringLiteral("Periodo Analisi"), frmTestata);
     lblDataRuriridomento->setObjectName(QStringLiteral("lblDataRuriridomento"));
-    placeAt(lblDataRuriridomento, 4920, 450, 2625, 195);
+    // Up to the messages, which the design's 2625 twips would run under.
+    placeAt(lblDataRuriridomento, 4920, 450, 7020 - 4920, 195);
     for (int i = 0; i < 2; ++i) {
         DTPicker1[i] = new datepicker::DTPicker(frmTestata);
         // The date whole in the design's width, beside the arrow: the picker's own

@@ -357,7 +357,7 @@ TEST_F(RefdateWindow, HeaderControlsStandAtTheirDesignedPlaces) {
             {"cmdImpostazioni", w->cmdImpostazioni, px(3690, 120, 1215, 885)},
             {"Check2", w->Check2, px(4950, 150, 2715, 195)},
             {"lblDataRuriridomento", header->findChild<QLabel*>(QStringLiteral("lblDataRuriridomento")),
-             px(4920, 450, 2625, 195)},
+             px(4920, 450, 7020 - 4920, 195)},
             {"DTPicker1(0)", w->DTPicker1[0], px(4920, 660, 1335, 345)},
             {"DTPicker1(1)", w->DTPicker1[1], px(6240, 660, 1335, 345)},
             {"cmdLast", w->cmdLast, px(7560, 570, 465, 435)},
