@@ -350,6 +350,10 @@ QRect DataGrid::popupRect(int row, int left, QSize size, int skip, int bottom) c
     return place;
 }
 
+int DataGrid::popupLeft() const {
+    return viewport()->x() + (columnCount() > 0 && !isColumnHidden(0) ? columnWidth(0) : 0);
+}
+
 void DataGrid::setCellButtonOn(int col, bool on) {
     const auto at = std::find(m_buttonsOff.begin(), m_buttonsOff.end(), col);
     if (on && at != m_buttonsOff.end()) m_buttonsOff.erase(at);

@@ -197,6 +197,10 @@ public:
     // row's bottom edge (0: right under it); above the row instead when it would pass
     // `bottom` (parent coordinates). An empty rectangle when the row is not on screen.
     QRect popupRect(int row, int left, QSize size, int skip, int bottom) const;
+    // The `left` of a popup that starts right of the first column: past the record
+    // selectors and column 0 as the grid lays them out unscrolled. Taken from the columns
+    // on screen, a grid scrolled to its far columns would put the popup off its left edge.
+    int popupLeft() const;
 
     // Cells of the current row, as shown / as stored; setValue writes without hooks.
     QString text(int col) const;

@@ -542,7 +542,7 @@ void frmVORRicalcoloDataDisp::dettaglioCapitalizzazione(int row) {
 }
 
 void frmVORRicalcoloDataDisp::place(QWidget* popup, int row, int height) {
-    const int left = grdDataGrid1->viewport()->x() + grdDataGrid1->columnViewportPosition(kColData);
+    const int left = grdDataGrid1->popupLeft();
     QRect r = grdDataGrid1->popupRect(row, left, QSize(popup->width(), height), 0, grdDataGrid1->geometry().bottom());
     if (r.isEmpty()) return;
     if (r.top() < 0) r.moveTop(0);
@@ -680,8 +680,6 @@ void frmVORRicalcoloDataDisp::RIC_StampaScalare(const QString& Titolo, const QSt
         return;
     }
     shell::DirectLaunch d = refdate::RICD_Lancio(m_esecuzione, Titolo, Allegato, maschera);
-    // The statement names no capitalisation or debit basis in its header.
-    d.values.a[1] = d.values.a[2] = QStringLiteral(" ");
     d.windowTitle = windowTitle();
     shell::Rapporto_LancioDiretto(d);
 }

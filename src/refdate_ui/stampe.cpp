@@ -175,9 +175,9 @@ shell::DirectLaunch RICD_Lancio(const EsecuzioneStampa& e, const QString& titolo
     d.codiceInizio = d.codiceFine = QStringLiteral(" ");
     d.dataInizio = e.dal;
     d.dataFine = e.al;
-    // The periodicity and the debit basis in the recalculation settings' words.
-    d.values.a = {tuttiGiorni, recalc::opzioneCapitalizzazione(e.nPeriodicitaCap), recalc::opzioneBase(e.nTipoDataDebito),
-                  QStringLiteral(" "), QStringLiteral(" ")};
+    d.values.a = {tuttiGiorni, QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ")};
+    // The heading names the periodicity and the debit basis from their numbers.
+    for (auto& [nome, funzione] : recalc::funzioniRapporto()) d.functions.insert(nome, std::move(funzione));
     d.values.n = {double(e.giorni()), double(e.nNumeroMovimenti), double(e.nPeriodicitaCap), double(e.nTipoDataDebito),
                   0.0};
     d.values.x = {titolo, titolo2, QString()};

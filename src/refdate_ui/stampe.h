@@ -48,7 +48,7 @@ int RICD_ScriviScalare(db::Connection& conto, const wa::WorkArea& giorni, bool l
                        const std::function<void(int)>& scritta = {});
 
 // The launch of the printout for the run, with its titles and the option BARICELA06;
-// the periodicity and the debit basis in the settings' words.
+// the heading shows the periodicity and the debit basis in the settings' words.
 shell::DirectLaunch RICD_Lancio(const EsecuzioneStampa& e, const QString& titolo, const QString& titolo2,
                                 const QString& tuttiGiorni);
 

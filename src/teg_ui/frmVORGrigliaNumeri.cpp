@@ -315,7 +315,7 @@ void frmVORGrigliaNumeri::grdDataGrid1_ButtonClick(int col) {
     const int rowHeight = grdDataGrid1->verticalHeader()->defaultSectionSize();
     const QSize size(width, TDBGrid1->horizontalHeader()->sizeHint().height() + (k + 2) * rowHeight);
     const int row = grdDataGrid1->currentRow();
-    const int left = grdDataGrid1->viewport()->x() + grdDataGrid1->columnViewportPosition(1);
+    const int left = grdDataGrid1->popupLeft();
     const QRect r = grdDataGrid1->popupRect(row, left, size, 0, grdDataGrid1->geometry().bottom());
     if (r.isEmpty()) return;
     TDBGrid1->setGeometry(r);

@@ -41,6 +41,7 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -651,6 +652,43 @@ TEST_F(RefdateWindow, PopupsUnderARowWalkInDateOrderWhateverTheView) {
     EXPECT_FALSE(modVORMain::shared().bRicalcoloDataDisp);
 }
 
+// A popup stands under its row, its left edge past the record selectors and column 0,
+// also with the grid scrolled to the rate columns.
+TEST_F(RefdateWindow, PopupsStartPastColumnZeroWhereverTheGridIsScrolled) {
+    golden();
+    support::Ambiente().setValutaLire(false);
+    ASSERT_NO_FATAL_FAILURE(open());
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    grid::DataGrid& g = *w->grdDataGrid1;
+    const wa::WorkArea& t = *w->risultati().rstGiorni;
+    int row = -1;
+    for (int i = 0; i < t.recordCount() && row < 0; ++i)
+        if (t.rowAt(i).getDouble(R::band(false, 0, R::PInteresse)) > 0) row = i;
+    ASSERT_GE(row, 0);
+    const int left = g.x() + g.viewport()->x() + g.columnWidth(0);
+    for (const bool scrolled : {false, true}) {
+        SCOPED_TRACE(scrolled);
+        g.horizontalScrollBar()->setValue(0);
+        EXPECT_TRUE(g.setCurrentRow(row));
+        EXPECT_TRUE(g.setCurrentColumn(15));
+        if (scrolled) {
+            g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum());
+            ASSERT_GT(g.horizontalScrollBar()->value(), 0);
+        }
+        QApplication::processEvents();
+        emit g.cellButtonClicked(row, 15);
+        ASSERT_TRUE(w->TDBGrid3->isVisible());
+        EXPECT_EQ(w->TDBGrid3->x(), left);
+        emit g.cellButtonClicked(row, 15);
+        emit g.cellButtonClicked(row, 1);
+        ASSERT_TRUE(w->TDBGrid1->isVisible());
+        EXPECT_EQ(w->TDBGrid1->x(), left);
+        emit g.cellButtonClicked(row, 1);
+    }
+    close();
+}
+
 TEST_F(RefdateWindow, PrintsTheCompleteListOfTheRunPrinted) {
     shell::setLaunchPause(0);
     golden();
@@ -709,7 +747,11 @@ TEST_F(RefdateWindow, PrintsTheCompleteListOfTheRunPrinted) {
                                         "DisponibileN02, DisponibileN03, DisponibileN04, DisponibileA02, DisponibileA03 "
                                         "FROM VOR_HReports"));
         ASSERT_EQ(header.size(), 1);
-        EXPECT_EQ(header[0], "VOR_RICALCOLO_006|10/01/2005|1|96|4|3|1|Capitalizzazione Trimestrale|Data Valuta");
+        // The texts of the header stay blank; the heading names the periodicity and the
+        // debit basis from their numbers.
+        EXPECT_EQ(header[0], "VOR_RICALCOLO_006|10/01/2005|1|96|4|3|1| | ");
+        EXPECT_TRUE(text.contains("Capitalizzazione Trimestrale")) << text.toStdString();
+        EXPECT_TRUE(text.contains("Data Valuta")) << text.toStdString();
     }
     // The quarter view is still on.
     EXPECT_LT(w->grdDataGrid1->workArea()->recordCount(), n);
