@@ -64,7 +64,9 @@ QString mortgageFolder() {
 }
 
 // The folder of the mortgage db that the main window holds open, wherever it was
-// opened from; the mortgage folder when it holds none of that name.
+// opened from; the mortgage folder when it holds none of that name. A file of the same
+// name in the mortgage folder may be another mortgage: read and saved there, its record
+// would be shown as the open one's and overwritten with it.
 QString openMortgageFolder(const QString& db) {
     if (const db::ConnectionPtr conn = support::Ambiente().ConnConto()) {
         const QFileInfo open(conn->path());
