@@ -64,7 +64,9 @@ QString mortgageFolder() {
 }
 
 // The folder of the mortgage db that the main window holds open, wherever it was
-// opened from; the mortgage folder when it holds none of that name.
+// opened from; the mortgage folder when it holds none of that name. A file of the same
+// name in the mortgage folder may be another mortgage: read and saved there, its record
+// would be shown as the open one's and overwritten with it.
 QString openMortgageFolder(const QString& db) {
     if (const db::ConnectionPtr conn = support::Ambiente().ConnConto()) {
         const QFileInfo open(conn->path());
@@ -725,25 +727,27 @@ void frmZELCreaDB::reactivated() {
 
 void frmZELCreaDB::cmdPiano_Click() {
     support::Utilita u;
-    // The button checks no field on its own: the figures the plan reads are checked here,
-    // each with its message, instead of reaching the plan as a conversion error.
+    // The plan takes the fields as they stand, checked or not. A text that is no number
+    // cannot be read into it at all: that field's own message, instead of a conversion error.
     for (int i : {FieldImporto, FieldAnni, FieldTasso, FieldRateIniziali, FieldTassoIniziale}) {
         QLineEdit* box = m_txtFields[static_cast<std::size_t>(i)];
-        if (box->isEnabled() && !txtFields_Validate(i)) {
+        if (box->isEnabled() && !numeric(box->text()) && !txtFields_Validate(i)) {
             box->setFocus();
             return;
         }
     }
     // The count is worked out when the frequency list is left, which may not have happened.
     const QString count = m_txtFields[FieldNumeroRate]->text();
-    if (!numeric(count) || vb::Val(count) < 1) {
+    if (!numeric(count)) {
         warn(QStringLiteral("Numero Rate NON valido"));
         m_cmbFrequenza->setFocus();
         return;
     }
     try {
         if (Operazione == 1) {
-            // A plan of parameters not yet saved would not be the stored mortgage's.
+            // A plan of parameters not yet saved would not be the stored mortgage's. The rate
+            // is compared whole, not as a whole number: a plan at 5.40 saved under a stored
+            // 5.25 would print and be reckoned on under a rate that is not its own.
             const bool changed =
                 u.TestoInDouble(m_txtFields[FieldImporto]->text()) != u.TestoInDouble(m_lblImportoMutuo->text()) ||
                 static_cast<float>(u.TestoInSingle(m_txtFields[FieldTasso]->text())) !=

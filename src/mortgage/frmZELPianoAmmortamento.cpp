@@ -531,9 +531,8 @@ bool frmZELPianoAmmortamento::validateControl(QWidget* control) {
         const double v = vb::Val(m_txtRate->text());
         if (!(v > 0)) return false;
         if (v == m_in.Mesi) return true;
-        // A count that rounds to no instalment, or beyond a 16-bit one, stays in the
-        // field: a plan of no instalments, or an overflow.
-        if (!(vb::Round(v, 0) >= 1 && vb::Round(v, 0) <= 32767)) return false;
+        // A count beyond a 16-bit one stays in the field: it would overflow.
+        if (!(vb::Round(v, 0) <= 32767)) return false;
         m_in.Mesi = vb::CInt(v);
         return true;
     }

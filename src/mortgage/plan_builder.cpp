@@ -118,6 +118,8 @@ void checkFrequency(const PlanInput& in) {
 QString Plan::saveRefusal() const {
     if (!refusal.isEmpty()) return refusal;
     if (cancelled) return QStringLiteral("Lo sviluppo del Piano di Ammortamento è stato interrotto");
+    // Instalments with no rate in force stay at zero: stored, they would say nothing is
+    // due on those dates, and the payments and late interest would be reckoned on zeros.
     if (firstUnrated)
         return QStringLiteral("Nessun Tasso di Riferimento in vigore per la Rata in scadenza il %1: "
                               "il Piano di Ammortamento non può essere salvato")

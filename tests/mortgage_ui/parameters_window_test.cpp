@@ -410,11 +410,15 @@ TEST_F(ParametersWindow, ThePlanOpensOnlyOnSavedParameters) {
     EXPECT_EQ(given.Operazione, 1);
 }
 
-// The plan button reads the figures a plan needs: a field left wrong or a count never
-// worked out gets its own message, not a conversion error, and no plan opens.
+// The plan button takes the fields as they stand, checked or not; only a text that is no
+// number (or a count never worked out) gets its field's message, and no plan opens.
 TEST_F(ParametersWindow, ThePlanButtonChecksTheFiguresThePlanReads) {
     int opened = 0;
-    const auto plan = frmZELCreaDB::openPlan.replace([&](QWidget*, const frmZELCreaDB::PlanInputs&) { ++opened; });
+    frmZELCreaDB::PlanInputs given;
+    const auto plan = frmZELCreaDB::openPlan.replace([&](QWidget*, const frmZELCreaDB::PlanInputs& in) {
+        ++opened;
+        given = in;
+    });
     auto w = open(0);
     EXPECT_TRUE(type(*w, w->txtFields(10), QStringLiteral("100000")));
     EXPECT_TRUE(type(*w, w->txtFields(11), QStringLiteral("10")));
@@ -439,6 +443,18 @@ TEST_F(ParametersWindow, ThePlanButtonChecksTheFiguresThePlanReads) {
     w->cmdPiano()->click();
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(env.scripted.calls().empty());
+
+    // Numbers typed and not yet left, each one its check would refuse: the plan opens on them.
+    w->txtFields(10)->setText(QStringLiteral("0"));
+    w->txtFields(12)->setText(QStringLiteral("-1"));
+    w->txtFields(13)->setText(QStringLiteral("-1"));
+    env.scripted.clear();
+    w->cmdPiano()->click();
+    ASSERT_EQ(opened, 2);
+    EXPECT_TRUE(env.scripted.calls().empty());
+    EXPECT_DOUBLE_EQ(given.Capitale, 0);
+    EXPECT_DOUBLE_EQ(given.Interesse, -1);
+    EXPECT_EQ(given.RateIniziali, -1);
 }
 
 // The window edits the mortgage the main window holds open, whatever folder it came

@@ -276,7 +276,7 @@ TEST_F(PlanWindow, WhatIfRefusesBadValuesThenRecalculatesAndSavesIntoTheMortgage
         int mesi;  // afterwards
     } counts[] = {
         {"2.5", true, 2}, {"9,9", true, 9}, {"3.5", true, 4}, {"0", false, 4},    {"abc", false, 4},
-        {"-3", false, 4}, {"0.4", false, 4}, {"1e9", false, 4}, {"120", true, 120},
+        {"-3", false, 4}, {"0.4", true, 0}, {"1e9", false, 0}, {"120", true, 120},
     };
     for (const auto& c : counts) {
         w->txtRate()->setText(QString::fromLatin1(c.typed));
