@@ -21,6 +21,7 @@
 #include "reference/frmVORCausali.h"
 #include "schema/columns.h"
 #include "shell/modVORRegistry.h"
+#include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
@@ -1668,6 +1669,55 @@ TEST_F(Ledger, BalanceCheckCorrectionsReachTheBalanceBroughtForward) {
     EXPECT_EQ(label(0), "50,00");
     EXPECT_EQ(label(3), "70,00");
     EXPECT_TRUE(prompt.messages().empty());
+    closeDropping();
+}
+
+// Typing into a row marked deleted brings it back as changed, with the value typed and no
+// question; a row read from the account turns changed the same way.
+TEST_F(Ledger, TypingIntoADeletedRowRestoresItAsChangedWithoutAQuestion) {
+    f.addMovement({.booked = d(2010, 1, 5), .euro = 80});
+    f.addMovement({.booked = d(2010, 1, 6), .euro = 20});
+    lastMonth(QStringLiteral("01/01/2010"));
+    ASSERT_TRUE(open());
+    ASSERT_EQ(rows().recordCount(), 2);
+    const auto typeNote = [&](int row) {
+        const QPoint at = grid()->visualRect(grid()->model()->index(row, ColNote)).center();
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        type(QStringLiteral("x"));
+        press(Qt::Key_Tab);
+    };
+    typeNote(1);  // control: a row as read
+    EXPECT_EQ(rows().rowAt(1).status(), wa::StatusChanged);
+
+    const QPoint at = grid()->visualRect(grid()->model()->index(0, ColNote)).center();
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, at);
+    prompt.queueAnswer(prompt::Yes);
+    QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    ASSERT_EQ(rows().rowAt(0).status(), wa::StatusDeleted);
+    prompt.clear();
+    typeNote(0);
+    EXPECT_TRUE(prompt.messages().empty()) << fixture::shown(prompt.messages().front());
+    EXPECT_EQ(rows().rowAt(0).status(), wa::StatusChanged);
+    EXPECT_TRUE(rows().rowAt(0).getText(Movi::Descrizione).contains(QLatin1Char('x')));
+    closeDropping();
+}
+
+// The tip of the state column describes the state of the grid's current row.
+TEST_F(Ledger, TheStateTipReadsTheCurrentRow) {
+    f.addMovement({.booked = d(2010, 1, 5), .euro = 80});
+    f.addMovement({.booked = d(2010, 1, 6), .euro = 20});
+    lastMonth(QStringLiteral("01/01/2010"));
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(grid()->setCurrentRow(0));
+    rows().setStatusAt(0, wa::StatusChanged);
+    QString tip;
+    emit grid()->cellTip(0, ColStato, tip);  // control: the current row itself
+    EXPECT_EQ(tip, modVORMain::Stato_Descrizione(int(wa::StatusChanged)));
+    tip.clear();
+    emit grid()->cellTip(1, ColStato, tip);  // pointed at another row
+    EXPECT_EQ(tip, modVORMain::Stato_Descrizione(int(wa::StatusChanged)));
     closeDropping();
 }
 
