@@ -1261,13 +1261,9 @@ void frmVORMovi::connectGrid() {
     });
     connect(m_grid, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) { onKey(key); });
     connect(m_grid, &grid::DataGrid::rowDoubleClicked, this, [this](int) { deletionToggle(); });
-    // A cell of a removed movement is typed into only once the movement is back: neither
-    // brought back by the value in silence nor saved as removed without it.
+    // Typing into a removed movement brings it back changed, so what is typed is stored
+    // with it, and the month's totals count it again.
     connect(m_grid, &grid::DataGrid::deletedRowEdit, this, [this](int, bool& restore) {
-        const QString text = kAttenzione + QStringLiteral("La Registrazione Numero ") + m_grid->text(ColID) +
-                             QStringLiteral(" è Eliminata\r\nRipristinare la Registrazione per Modificarla ?");
-        if (prompt::message(prompt::Icon::Question, prompt::Buttons::YesNo, QStringLiteral("VOR"), text, 1) != prompt::Yes)
-            return;
         deletionToggle();
         restore = m_rows && m_rows->status() != wa::StatusDeleted;
     });
@@ -1289,7 +1285,7 @@ void frmVORMovi::connectGrid() {
         if (number == 6156)
             show = false;
     });
-    connect(m_grid, &grid::DataGrid::cellTip, this, [this](int row, int col, QString& text) {
+    connect(m_grid, &grid::DataGrid::cellTip, this, [this](int, int col, QString& text) {
         switch (col) {
         case ColGiorno: text = QStringLiteral("Giorno dell'Operazione Contabile "); break;
         case ColGiornoV:
@@ -1306,8 +1302,9 @@ void frmVORMovi::connectGrid() {
             break;
         case ColNote: text = QStringLiteral("Note Aggiuntive all'Operazione"); break;
         case ColStato:
-            if (m_rows && row >= 0 && row < m_rows->recordCount())
-                text = modVORMain::Stato_Descrizione(int(m_rows->rowAt(row).status()));
+            // The current row's state, wherever the pointer rests.
+            if (m_rows && m_rows->recordCount() > 0)
+                text = modVORMain::Stato_Descrizione(int(m_rows->status()));
             break;
         case ColID:
             text = QStringLiteral("E' il numero progressivo dell'Operazione, è aggiornato al momento del salvatagggio");
