@@ -507,7 +507,7 @@ int frmVORDBCompatta::DB_Compatta() {
     m_check1->setEnabled(shell::services::frmVORMailSend.provided());
     m_busy = false;
     // A failed close leaves no archive behind: no mail is offered for a file that is not
-    // there, nor for a broken one.
+    // there, nor for a broken one, and the rows stay ticked, none of them being archived.
     using Stage = database::ArchiveResult::Stage;
     // A database that cannot be packed stops the run with no mail; the ones packed before
     // it are in the archive and no longer ticked.

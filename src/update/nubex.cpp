@@ -34,9 +34,11 @@ void Nubex_Rurirido() {
             process::stop(pid);
         started.clear();
         const QString fresh = onDisk(p, QStringLiteral("NUBEX.NEW"));
-        // The copy replaces NUBEX.EXE only when it succeeds, so the old program is
-        // never lost to a failed copy.
-        if (modVORComune::File_Copia(fresh, onDisk(p, QStringLiteral("NUBEX.EXE"))) == 0)
+        const QString program = onDisk(p, QStringLiteral("NUBEX.EXE"));
+        // The old program goes first; after a failed copy the new one stays for the next
+        // start, which tries again.
+        QFile::remove(program);
+        if (modVORComune::File_Copia(fresh, program) == 0)
             QFile::remove(fresh);
     } catch (...) {
     }

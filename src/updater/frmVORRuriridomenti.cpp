@@ -296,8 +296,10 @@ void frmVORRuriridomenti::Elenco_Leggi() {
             const auto entry = update::readListLine(in.readLine());
             if (!entry)
                 continue;
+            // Not a name of the update folder: no entry. A name with controls or direction
+            // marks would show as another archive's, and the user would tick what is not shown.
             if (!updater::NomeArchivioValido(entry->name))
-                continue;  // not a name of the update folder: no entry
+                continue;
             // A line that breaks off leaves no half row: a row without a state passes the
             // tick check (only states 2 and 3 are refused) and would install an archive from
             // a line that could not be read, and it would hide the folder's own row for it.
@@ -320,6 +322,7 @@ void frmVORRuriridomenti::Elenco_Leggi() {
         // the update folder's archives
         const int year = vb::Today().year();
         for (const QString& n : update::archivesIn(m_cartelle.rurirido())) {
+            // a name the list could not show as it is (see above) is left out too
             if (n.size() < 3 || !n.at(2).isDigit() || !updater::NomeArchivioValido(n))
                 continue;
             if (findArchive(*list, n))

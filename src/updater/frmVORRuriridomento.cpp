@@ -128,10 +128,9 @@ void frmVORRuriridomento::Ruriridomento_Installa() {
     }
 
     const updater::Esito esito = extracted ? updater::Applica(m_cartelle, estratti, box) : updater::Esito{};
-    if (!extracted) {
-        // The title keeps what was refused: " Nessun Ruriridomento presente" after it would
-        // pass a refused archive off as no update at all.
-    } else if (esito.presenti == 0) {
+    // An archive not extracted leaves nothing in TEMP: the title says so, and the
+    // progress lines keep what was refused.
+    if (esito.presenti == 0) {
         m_label1->setText(QStringLiteral(" Nessun Ruriridomento presente in ") + tempText);
         m_cmdOK->setEnabled(true);
     } else if (esito.ripristinato) {

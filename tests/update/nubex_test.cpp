@@ -63,3 +63,13 @@ TEST_F(UpdateListProgram, AFailedCopyKeepsTheNewCopyForTheNextStart) {
     modVORVersione::Nubex_Rurirido();
     EXPECT_EQ(read("NUBEX.NEW"), QByteArray("new"));
 }
+
+// The old program is deleted before the copy, so a copy that fails leaves none.
+TEST_F(UpdateListProgram, TheOldProgramIsDeletedBeforeTheCopy) {
+    write("NUBEX.EXE", "old");
+    write("NUBEX.NEW", "new");
+    ASSERT_TRUE(QDir(folder.path()).mkdir("NUBEX.EXE.copia"));  // the copy cannot be written
+    modVORVersione::Nubex_Rurirido();
+    EXPECT_FALSE(QFile::exists(folder.filePath("NUBEX.EXE")));
+    EXPECT_EQ(read("NUBEX.NEW"), QByteArray("new"));
+}

@@ -61,8 +61,6 @@ TEST_F(PendingWindow, InstallsTheArchiveLogsItAndStartsTheProgramWhenClosed) {
     EXPECT_TRUE(scripted.calls().empty());
 }
 
-// A missing, refused or badly named archive installs nothing and the title says what
-// was refused; OK can be pressed again and the pending record is blanked all the same.
 // Each control where its design puts it, in twips: the title and OK across the top,
 // the progress lines from 630 down to the bottom edge.
 TEST_F(PendingWindow, ControlsStandAtTheirDesignedPlaces) {
@@ -91,6 +89,9 @@ TEST_F(PendingWindow, ControlsStandAtTheirDesignedPlaces) {
     EXPECT_TRUE(w.txtMessage()->horizontalScrollBar()->isVisible());
 }
 
+// A missing, refused or badly named archive installs nothing: the progress lines say
+// what was refused, the title that TEMP holds no update; OK can be pressed again and the
+// pending record is blanked all the same.
 TEST_F(PendingWindow, AnArchiveNotInstalledLeavesTheProgramFolderAsItWas) {
     p.archive(QStringLiteral("KX15161002.ZIP"), {{QStringLiteral("A.RPT"), "rapporto nuovo"}});
     const auto before = snapshot(p.dir.path());
@@ -118,9 +119,11 @@ TEST_F(PendingWindow, AnArchiveNotInstalledLeavesTheProgramFolderAsItWas) {
         w.UpdateDate = QStringLiteral("02/10/2016");
         w.show();
         w.cmdOK()->click();
-        const QString title = w.Label1()->text();
-        EXPECT_EQ(title, c.refusal + operation) << c.what;
-        EXPECT_EQ(w.txtMessage()->toPlainText(), title) << c.what;
+        // the refusal in the progress lines, the title then naming the empty TEMP
+        EXPECT_EQ(w.txtMessage()->toPlainText(), c.refusal + operation) << c.what;
+        EXPECT_EQ(w.Label1()->text(),
+                  QStringLiteral(" Nessun Ruriridomento presente in ") + QDir::toNativeSeparators(p.c.temp()))
+            << c.what;
         EXPECT_TRUE(w.cmdOK()->isEnabled()) << c.what;
         EXPECT_EQ(recorded("FILE_UPDATE_NAME"), QStringLiteral(" ")) << c.what;
         EXPECT_EQ(snapshot(p.dir.path()), before) << c.what;
