@@ -180,9 +180,7 @@ bool frmVORTuttiTabulatiSet::Allegati_Verifica() {
     const auto duplicate = reports::findDuplicateNumber(all);
     if (!duplicate)
         return true;
-    prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, Vor,
-                    Attenzione + CrLf + QStringLiteral("Numero di Allegato ") + QString::number(duplicate->value)
-                        + QStringLiteral(" Duplicato"));
+    reports::showDuplicateNumber(duplicate->value);
     m_number[static_cast<std::size_t>(duplicate->row)]->setFocus(Qt::OtherFocusReason);
     return false;
 }
