@@ -224,9 +224,12 @@ frmZELElaborazione::frmZELElaborazione(QWidget* parent) : QWidget(parent, Qt::Wi
             m_widthsOrig.push_back(std::max(kDesign[i].widthTwips, heading));
             m_resizable.push_back(m_grid->column(i).resizable);
         }
+        // The kept widths reach the columns at each showing of a run; till then they
+        // have their design widths.
         m_widths = m_geometry->countedColumnWidths(m_widthsOrig);
+        m_shownWidths = m_widthsOrig;
         for (int i = 0; i < kColumns; ++i)
-            applyWidth(i);
+            setColumnWidth(i, m_widthsOrig[static_cast<std::size_t>(i)]);
         shell::applyFrame(this, kFrame);
         // Restored, it takes the size and place it was closed with.
         m_geometry->restore(this, 0, true);
@@ -407,8 +410,9 @@ void frmZELElaborazione::buildGrid() {
 
     connect(m_grid, &grid::DataGrid::cellButtonClicked, this, [this](int, int col) { cellButton(col); });
     connect(m_grid, &grid::DataGrid::columnWidthChanged, this, [this](int col, int width) {
-        if (col >= 0 && col < kColumns)
-            m_widths[static_cast<std::size_t>(col)] = toTwips(width);
+        const auto k = static_cast<std::size_t>(col);
+        if (col >= 0 && k < m_widths.size() && k < m_shownWidths.size())
+            m_widths[k] = m_shownWidths[k] = toTwips(width);
     });
 }
 
@@ -658,8 +662,13 @@ void frmZELElaborazione::cmdGrid_Click() {
 
 void frmZELElaborazione::applyWidth(int col) {
     const int twips = m_widths[static_cast<std::size_t>(col)];
-    if (twips <= 0)
-        return;
+    if (twips > 0)
+        setColumnWidth(col, twips);
+}
+
+void frmZELElaborazione::setColumnWidth(int col, int twips) {
+    if (static_cast<std::size_t>(col) < m_shownWidths.size())
+        m_shownWidths[static_cast<std::size_t>(col)] = twips;
     grid::Column c = m_grid->column(col);
     c.width = toPixels(twips);
     m_grid->setColumn(col, std::move(c));
@@ -858,7 +867,12 @@ void frmZELElaborazione::Form_Unload() {
     m_unloaded = true;
     try {
         m_geometry->save(this);
-        m_geometry->saveCountedColumnWidths(m_widths);
+        // Each kept column with the width it has now.
+        std::vector<int> kept(m_widths.size(), 0);
+        for (std::size_t i = 0; i < kept.size() && i < m_shownWidths.size(); ++i)
+            if (m_widths[i] >= 1)
+                kept[i] = m_shownWidths[i];
+        m_geometry->saveCountedColumnWidths(kept);
     } catch (const vb::Error&) {
         // A layout that cannot be kept is not worth a box at closing.
     }

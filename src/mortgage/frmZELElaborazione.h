@@ -128,6 +128,7 @@ private:
     void Form_Unload();
     int panelLeft(int col) const;
     void applyWidth(int col);
+    void setColumnWidth(int col, int twips);
 
     int m_elaborazione = 0;
     bool m_lire = false;
@@ -143,6 +144,7 @@ private:
     std::unique_ptr<WindowGeometry> m_geometry;
     std::vector<int> m_widths;      // twips
     std::vector<int> m_widthsOrig;  // twips
+    std::vector<int> m_shownWidths;  // twips each column has now
     std::vector<bool> m_resizable;
 
     QFrame* m_testata = nullptr;

@@ -221,9 +221,7 @@ bool frmVORAllegatiSet::Allegati_Verifica() {
             continue;
         for (std::size_t j = i + 1; j < 30; ++j)
             if (m_number[j]->text().trimmed().toUpper() == a) {
-                prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, Vor,
-                                Attenzione + CrLf + QStringLiteral("Numero di Allegato ")
-                                    + QString::number(static_cast<long long>(vb::Val(a))) + QStringLiteral(" Duplicato"));
+                reports::showDuplicateNumber(vb::Val(a));
                 m_number[j]->setFocus(Qt::OtherFocusReason);
                 return false;
             }

@@ -180,9 +180,7 @@ bool frmVORTuttiTabulatiSet::Allegati_Verifica() {
     const auto duplicate = reports::findDuplicateNumber(all);
     if (!duplicate)
         return true;
-    prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, Vor,
-                    Attenzione + CrLf + QStringLiteral("Numero di Allegato ") + QString::number(duplicate->value)
-                        + QStringLiteral(" Duplicato"));
+    reports::showDuplicateNumber(duplicate->value);
     m_number[static_cast<std::size_t>(duplicate->row)]->setFocus(Qt::OtherFocusReason);
     return false;
 }
@@ -205,8 +203,8 @@ void frmVORTuttiTabulatiSet::cmdOK_Click() {
     if (!Allegati_Verifica())
         return;
     // The slots and the mode are stored together or not at all: a save stopped part-way
-    // would leave the closing without its question and the rest of the titles lost.
-    // A failed save still closes; its question then offers to save again.
+    // would leave the account's titles half the new ones and half the old, under a mode
+    // that names neither. A failed save still closes; its question then offers to save again.
     Titoli_Memorizza(bTitoliStandard ? QStringLiteral("STANDARD") : QStringLiteral("PERSONAL"));
     m_fields->forget();
     close();

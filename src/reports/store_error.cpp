@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/prompt.h"
+#include "platform/vb.h"
 #include "reports/title_slots_store.h"
 
 namespace reports {
@@ -47,6 +48,12 @@ bool validateSlotBox(QWidget* box, const std::array<QLineEdit*, 30>& titles) {
     prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
                     QStringLiteral("Attenzione !!\r\n") + problem);
     return false;
+}
+
+void showDuplicateNumber(double value) {
+    prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
+                    QStringLiteral("Attenzione !!\r\nNumero di Allegato ") + vb::Variant(value).toString()
+                        + QStringLiteral(" Duplicato"));
 }
 
 }  // namespace reports

@@ -2,7 +2,7 @@
 
 // What the two title editors share: the box shown when the account's title keys cannot be
 // read or written, the headings of their two columns of fifteen title slots, and the check
-// of a slot's box when the focus leaves it.
+// of a slot's box when the focus leaves it, and the warning of a repeated number.
 
 #include "platform/error.h"
 
@@ -27,5 +27,8 @@ QGridLayout* titleSlotGrid(QWidget* owner, const QString& numberCaption);
 // Whether the box the focus leaves may be left: a title (one of `titles`) must not be
 // blank, any other box must hold an annex number; a refusal shows its warning.
 bool validateSlotBox(QWidget* box, const std::array<QLineEdit*, 30>& titles);
+
+// The warning that an annex number repeats: it names the number's value, decimals and all.
+void showDuplicateNumber(double value);
 
 }  // namespace reports

@@ -16,9 +16,9 @@ const QString Disponibile = QStringLiteral("Disponibile");
 
 bool isFree(const QString& title) { return title.left(11).toUpper() == QLatin1String("DISPONIBILE"); }
 
-long long numberOf(const QString& text) {
-    return text.trimmed().isEmpty() ? 0 : static_cast<long long>(vb::Val(text.trimmed()));
-}
+// Its value whole: a number with decimals is neither cut to its whole part when stored
+// nor taken for the whole number it starts with.
+double numberOf(const QString& text) { return text.trimmed().isEmpty() ? 0 : vb::Val(text.trimmed()); }
 
 }  // namespace
 
@@ -38,7 +38,7 @@ std::optional<Duplicate> findDuplicateNumber(const std::vector<TitleRow>& rows) 
     for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
         if (rows[i].allegato.trimmed().isEmpty())
             continue;
-        const long long value = numberOf(rows[i].allegato);
+        const double value = numberOf(rows[i].allegato);
         for (std::size_t j = i + 1; j < rows.size(); ++j)
             if (numberOf(rows[j].allegato) == value)
                 return Duplicate{static_cast<int>(j), value};
@@ -72,7 +72,7 @@ void saveTitles(db::Connection& conto, modVORMain::SharedState& s, const std::ve
             const QString& group = s.aGruppi[k];
             const QString key = group + QStringLiteral("%1").arg(++counters[group], 2, 10, QLatin1Char('0'));
             writeKey(conto, key, rows[k].titolo, KeyText, QString());
-            writeKey(conto, key, static_cast<double>(numberOf(rows[k].allegato)), KeyNumber, QString());
+            writeKey(conto, key, numberOf(rows[k].allegato), KeyNumber, QString());
             writeKey(conto, key, 1, KeyBoolean, QString());
         }
         if (mode) {

@@ -32,7 +32,7 @@ QString annexNumberProblem(const QString& text);
 // one: its index and the value; nothing when every number is unique.
 struct Duplicate {
     int row = -1;
-    long long value = 0;
+    double value = 0;
 };
 std::optional<Duplicate> findDuplicateNumber(const std::vector<TitleRow>& rows);
 

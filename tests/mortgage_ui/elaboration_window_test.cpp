@@ -711,6 +711,32 @@ TEST_F(ElaborationWindow, StoredWidthsAreTakenThenTheUsersStay) {
     EXPECT_EQ(w->grdDataGrid1()->columnWidth(narrowed), 40);
 }
 
+// The kept widths reach the columns at the first showing of a run: a window closed
+// before any run keeps the widths its columns have, the design ones.
+TEST_F(ElaborationWindow, AWindowClosedBeforeAnyRunKeepsItsColumnsDesignWidths) {
+    const QString key = modVORMain::shared().sRegKey + QStringLiteral("\\ZEL_ELABORAZIONE");
+    using namespace modVORRegistry;
+    const QString last = QStringLiteral("ZEL_ELABORAZIONE37_WIDTH");
+    Reg_CreaChiave(key, HKEY_CURRENT_USER);
+    Reg_Scrivi(key, QStringLiteral("ZEL_ELABORAZIONE_NCOL"), 38, REG_DWORD, HKEY_CURRENT_USER);
+    Reg_Scrivi(key, last, 4500, REG_DWORD, HKEY_CURRENT_USER);
+    {
+        auto w = open();
+        EXPECT_EQ(w->columnWidths()[37], 4500);
+        w->close();
+    }
+    EXPECT_EQ(Reg_Leggi(key, last, HKEY_CURRENT_USER), vb::Variant(3000));
+    // control: after a run the kept width is the column's
+    Reg_Scrivi(key, last, 4500, REG_DWORD, HKEY_CURRENT_USER);
+    {
+        auto w = open();
+        ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+        EXPECT_EQ(w->grdDataGrid1()->columnWidth(37), 300);
+        w->close();
+    }
+    EXPECT_EQ(Reg_Leggi(key, last, HKEY_CURRENT_USER), vb::Variant(4500));
+}
+
 TEST_F(ElaborationWindow, ANewWindowAtEveryOpeningItsModeInTheCaption) {
     const QString key = QLatin1String(shell::windowKey::ZEL_ELABORAZIONE);
     shell::registerWindow(key, [](QWidget* parent) { return new frmZELElaborazione(parent); });

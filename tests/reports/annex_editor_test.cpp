@@ -4,6 +4,7 @@
 #include "common/message_box.h"
 #include "common/program_folder.h"
 #include "platform/prompt_double.h"
+#include "platform/vb.h"
 #include "reports/annex_registration.h"
 #include "support/ambiente.h"
 
@@ -89,8 +90,10 @@ TEST_F(AnnexEditor, TheRegisteredCatalogueFillsTwentyRowsBySection) {
 }
 
 TEST_F(AnnexEditor, DuplicatesCompareAsTrimmedText) {
-    const std::tuple<const char*, const char*, bool> cases[] = {{"50", " 50 ", true}, {"50", "050", false}};
-    for (const auto& [a, b, duplicate] : cases) {
+    // the warning names the number's value, decimals and all
+    const std::tuple<const char*, const char*, bool, double> cases[] = {
+        {"50", " 50 ", true, 50}, {"2.5", "2.5", true, 2.5}, {"50", "050", false, 0}};
+    for (const auto& [a, b, duplicate, named] : cases) {
         open();
         w->txtAllegato(0)->setText(QLatin1String(a));
         w->txtAllegato(1)->setText(QLatin1String(b));
@@ -98,7 +101,8 @@ TEST_F(AnnexEditor, DuplicatesCompareAsTrimmedText) {
         w->cmdOK()->click();
         if (duplicate) {
             ASSERT_EQ(scripted.calls().size(), 1u);
-            EXPECT_EQ(scripted.calls()[0].text, "Attenzione !!\r\nNumero di Allegato 50 Duplicato");
+            EXPECT_EQ(scripted.calls()[0].text,
+                      "Attenzione !!\r\nNumero di Allegato " + vb::Variant(named).toString() + " Duplicato");
             EXPECT_TRUE(w->isVisible());
             scripted.queueAnswer(prompt::No);
             w->close();

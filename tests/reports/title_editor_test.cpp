@@ -4,6 +4,7 @@
 #include "common/account_fixture.h"
 #include "common/message_box.h"
 #include "platform/prompt_double.h"
+#include "platform/vb.h"
 #include "schema/keystore.h"
 #include "shell/modVORComune.h"
 #include "shell/report_titles.h"
@@ -32,6 +33,11 @@ TEST(TitleNumbers, ChecksAndDuplicatesByValue) {
     EXPECT_EQ(dup->row, 3);
     EXPECT_EQ(dup->value, 5);
     EXPECT_FALSE(reports::findDuplicateNumber(Rows{{"a", ""}, {"b", " "}, {"c", "7"}, {"d", "8"}}).has_value());
+    // A number with decimals is its own value, not its whole part.
+    EXPECT_FALSE(reports::findDuplicateNumber(Rows{{"a", "5.5"}, {"b", "5"}, {"c", "5.7"}}).has_value());
+    const auto fraction = reports::findDuplicateNumber(Rows{{"a", "5.5"}, {"b", "5.50"}});
+    ASSERT_TRUE(fraction.has_value());
+    EXPECT_EQ(fraction->value, 5.5);
 }
 
 namespace {
@@ -117,6 +123,16 @@ TEST_F(TitleEditor, DuplicatesRefuseTheSaveButTheCloseQuestionSavesAnyway) {
     EXPECT_EQ(scripted.calls()[0].text, QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?"));
     EXPECT_EQ(modVORMain::shared().aAllegati[0], QStringLiteral("05"));
     EXPECT_EQ(Chiave_Leggi(*env.ConnConto(), "BATABTEG03", KeyNumber).toDouble(), 5.0);
+}
+
+TEST_F(TitleEditor, ANumberIsStoredAndShownAsTyped) {
+    open();
+    w->txtAllegato(0)->setText("5.5");
+    w->cmdOK()->click();
+    EXPECT_EQ(Chiave_Leggi(*env.ConnConto(), "BATABMOVI01", KeyNumber).toDouble(), 5.5);
+    modVORMain::Titoli_Carica(*env.ConnConto(), modVORMain::shared());
+    open();
+    EXPECT_EQ(w->txtAllegato(0)->text(), vb::Variant(5.5).toString());  // the number's own text
 }
 
 TEST_F(TitleEditor, ARow16TitleSurvivesLaterOpenings) {
