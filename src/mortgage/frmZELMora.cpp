@@ -167,10 +167,13 @@ void frmZELMora::buildGrid() {
 }
 
 void frmZELMora::place() {
-    // Its design width always; the kept height and place, never written back. Centred on the
-    // screen: the bank side's main window is not open on the mortgage side.
+    // Its design width always; the kept height (whatever width is kept) and place, never
+    // written back. Centred on the screen: the bank side's main window is not open on the
+    // mortgage side.
     WindowGeometry(QStringLiteral("ZEL_MORE"))
-        .restore(this, 0, WindowGeometry::Taking{.width = false, .nonzeroTest = true, .centreOnScreen = true});
+        .restore(this, 0,
+                 WindowGeometry::Taking{
+                     .width = false, .nonzeroTest = true, .centreOnScreen = true, .bySidesTaken = true});
 }
 
 void frmZELMora::resizeEvent(QResizeEvent* e) {
