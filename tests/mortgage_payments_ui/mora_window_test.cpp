@@ -452,7 +452,7 @@ TEST_F(MoraWindow, ATableThatCannotBeReadIsNamedAndNothingIsEdited) {
             ASSERT_EQ(boxes.size(), 1);
             EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("ZEL|Errore: 80040E14\r\nno such table: ") + QLatin1String(c.table)))
                 << boxes[0].toStdString();
-            EXPECT_TRUE(boxes[0].endsWith(QStringLiteral("\r\n") + QLatin1String(c.operation) + QStringLiteral("\r\n")))
+            EXPECT_TRUE(boxes[0].endsWith(QStringLiteral("\r\n") + QLatin1String(c.operation)))  // no line break after it
                 << boxes[0].toStdString();
             EXPECT_FALSE(w->workArea());
             EXPECT_FALSE(w->grid()->allowEdits());
