@@ -167,10 +167,13 @@ void frmZELMora::buildGrid() {
 }
 
 void frmZELMora::place() {
-    // Its design width always; the kept height and place, never written back. Centred on the
-    // screen: the bank side's main window is not open on the mortgage side.
+    // Its design width always; the kept height (whatever width is kept) and place, never
+    // written back. Centred on the screen: the bank side's main window is not open on the
+    // mortgage side.
     WindowGeometry(QStringLiteral("ZEL_MORE"))
-        .restore(this, 0, WindowGeometry::Taking{.width = false, .nonzeroTest = true, .centreOnScreen = true});
+        .restore(this, 0,
+                 WindowGeometry::Taking{
+                     .width = false, .nonzeroTest = true, .centreOnScreen = true, .bySidesTaken = true});
 }
 
 void frmZELMora::resizeEvent(QResizeEvent* e) {
@@ -229,14 +232,14 @@ bool frmZELMora::TestataMora_Carica() {
     try {
         header = L::loadHeader(*boundConnection());
     } catch (const vb::Error& e) {
-        prompt::showError(e, QStringLiteral("Apertura Testata Tabella Tassi"), kTitle);
+        prompt::showError(e, QStringLiteral("Apertura Testata Tabella Tassi"), kTitle, prompt::EndsAt::Operation);
         return false;
     }
     std::shared_ptr<wa::WorkArea> area;
     try {
         area = L::loadRows(*boundConnection(), header.id);
     } catch (const vb::Error& e) {
-        prompt::showError(e, QStringLiteral("Apertura Tabella Tassi di Mora"), kTitle);
+        prompt::showError(e, QStringLiteral("Apertura Tabella Tassi di Mora"), kTitle, prompt::EndsAt::Operation);
         // The grid stays as it was, not editable at the first load: the rows read before the
         // error, saved, would replace every stored rate.
         return false;
@@ -257,7 +260,7 @@ bool frmZELMora::TestataMora_Carica() {
             this, QRect(m_grid->pos(), QSize(m_frame->width() - toPixels(30),
                                              shell::insideUpTo(this, QSize(0, 450)).height() - m_frame->height()))));
     } catch (const vb::Error& e) {
-        prompt::showError(e, QStringLiteral("Apertura Tabella Tassi di Mora"), kTitle);
+        prompt::showError(e, QStringLiteral("Apertura Tabella Tassi di Mora"), kTitle, prompt::EndsAt::Operation);
     }
     return true;
 }
@@ -276,7 +279,7 @@ void frmZELMora::TassoMora_Aggiungi() {
             m_area->deleteRow();
             m_grid->syncReloaded();
         }
-        prompt::showError(e, QStringLiteral("Aggiunta Riga Tassi"), kTitle);
+        prompt::showError(e, QStringLiteral("Aggiunta Riga Tassi"), kTitle, prompt::EndsAt::Operation);
     }
 }
 
@@ -345,7 +348,7 @@ void frmZELMora::enterPressed(int& key) {
         m_grid->syncReloaded();
         m_grid->offerCell(colGiorno);
     } catch (const vb::Error& e) {
-        prompt::showError(e, QStringLiteral("Copia Riga Tassi"), kTitle);
+        prompt::showError(e, QStringLiteral("Copia Riga Tassi"), kTitle, prompt::EndsAt::Operation);
     }
 }
 
@@ -358,7 +361,7 @@ void frmZELMora::Update() {
     } catch (const vb::Error& e) {
         QApplication::restoreOverrideCursor();
         m_grid->syncReloaded();  // the rows stand sorted by date
-        prompt::showError(e, QStringLiteral("Scrittura Tabella Tassi di Mora "), kTitle);
+        prompt::showError(e, QStringLiteral("Scrittura Tabella Tassi di Mora "), kTitle, prompt::EndsAt::Operation);
         return;
     }
     setModified(false);

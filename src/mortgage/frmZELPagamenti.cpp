@@ -336,7 +336,7 @@ bool frmZELPagamenti::Pagamenti_Carica() {
         m_grid->viewport()->update();
         return true;
     } catch (const vb::Error& e) {
-        prompt::showError(e, QStringLiteral("Apertura Tabella Pagamenti"), kTitle);
+        prompt::showError(e, QStringLiteral("Apertura Tabella Pagamenti"), kTitle, prompt::EndsAt::Operation);
         return false;
     }
 }
@@ -354,7 +354,7 @@ bool frmZELPagamenti::Pagamenti_Salva() {
         return true;
     } catch (const vb::Error& e) {
         QApplication::restoreOverrideCursor();
-        prompt::showError(e, QStringLiteral("Scrittura Tabella Pagamenti "), kTitle);
+        prompt::showError(e, QStringLiteral("Scrittura Tabella Pagamenti "), kTitle, prompt::EndsAt::Operation);
         return false;
     }
 }
@@ -435,7 +435,7 @@ void frmZELPagamenti::Pagamento_Aggiungi() {
             m_area->deleteRow();
             m_grid->syncReloaded();
         }
-        prompt::showError(e, QStringLiteral("Aggiunta Riga Pagamento"), kTitle);
+        prompt::showError(e, QStringLiteral("Aggiunta Riga Pagamento"), kTitle, prompt::EndsAt::Operation);
     }
 }
 

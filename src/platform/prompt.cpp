@@ -63,14 +63,14 @@ bool confirmOverwrite(const QString& path) {
                    1) == Yes;
 }
 
-QString standardErrorText(long number, const QString& description, const QString& operation) {
+QString standardErrorText(long number, const QString& description, const QString& operation, EndsAt end) {
     const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("Errore: ") + vb::Hex(number) + crlf + description + crlf + QStringLiteral("Operazione: ") +
-           operation + crlf;
+           operation + (end == EndsAt::LineBreak ? crlf : QString());
 }
 
-void showError(long number, const QString& description, const QString& operation, const QString& title) {
-    message(Icon::Critical, Buttons::OK, title, standardErrorText(number, description, operation));
+void showError(long number, const QString& description, const QString& operation, const QString& title, EndsAt end) {
+    message(Icon::Critical, Buttons::OK, title, standardErrorText(number, description, operation, end));
 }
 
 }  // namespace prompt

@@ -82,14 +82,17 @@ inline Answer message(Icon icon, Buttons buttons, const QString& title, const QS
 bool confirmOverwrite(const QString& path);
 
 // The standard error text: "Errore: " + hex number, CR LF, description, CR LF,
-// "Operazione: " + operation, CR LF.
-QString standardErrorText(long number, const QString& description, const QString& operation);
+// "Operazione: " + operation, CR LF (left out with EndsAt::Operation, for the boxes that
+// end on their operation).
+enum class EndsAt { LineBreak, Operation };
+QString standardErrorText(long number, const QString& description, const QString& operation,
+                          EndsAt end = EndsAt::LineBreak);
 // Shows the standard error box: critical icon, OK, title "VOR" (or "ZEL").
 void showError(long number, const QString& description, const QString& operation,
-               const QString& title = QStringLiteral("VOR"));
-inline void showError(const vb::Error& e, const QString& operation,
-                      const QString& title = QStringLiteral("VOR")) {
-    showError(e.number(), e.description(), operation, title);
+               const QString& title = QStringLiteral("VOR"), EndsAt end = EndsAt::LineBreak);
+inline void showError(const vb::Error& e, const QString& operation, const QString& title = QStringLiteral("VOR"),
+                      EndsAt end = EndsAt::LineBreak) {
+    showError(e.number(), e.description(), operation, title, end);
 }
 
 }  // namespace prompt

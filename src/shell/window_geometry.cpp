@@ -206,7 +206,9 @@ void WindowGeometry::restore(QWidget* window, int defaultWidthTwips, const Takin
         return;
     QWidget* frame = frameOf(window);
     const Stored s = stored();
-    const bool sized = taking.nonzeroTest ? (s.height != 0 && s.width != 0) : (s.height > 0 && s.width > 0);
+    const auto given = [&](int side) { return taking.nonzeroTest ? side != 0 : side > 0; };
+    const bool sized = taking.bySidesTaken ? (!taking.height || given(s.height)) && (!taking.width || given(s.width))
+                                           : given(s.height) && given(s.width);
     // The sides not taken as the window's outer frame has them now.
     const QSize now = frame != window ? frame->size() : shell::outerSize(window);
     const QSize kept(taking.width ? toPixels(s.width) : now.width(), taking.height ? toPixels(s.height) : now.height());

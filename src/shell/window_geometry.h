@@ -45,11 +45,15 @@ public:
         bool width = true, height = true;  // the sides a stored size gives; the others stay as they are
         bool nonzeroTest = false;  // a stored size is one whose height and width are both nonzero
         bool centreOnScreen = false;  // with no kept place: centred on its screen, not in the main window
+        // The size is kept by the sides taken alone: a window that takes only its kept height
+        // takes it whatever width is kept beside it.
+        bool bySidesTaken = false;
     };
 
     Stored stored() const;
     // Size: the stored one when height and width are both above 0 (both nonzero with
-    // nonzeroTest), else defaultWidth with the window's present height.
+    // nonzeroTest; only the sides taken with bySidesTaken), else defaultWidth with the
+    // window's present height.
     // Position: the stored one when top and left are both above 0, else centred in the main
     // window. Then the window is moved inside the area it is seen in (its MDI area, or its
     // screen's available area), shrunk only where it does not fit.

@@ -373,20 +373,26 @@ TEST_F(MoraWindow, EscClosesThroughTheQuestionAndF10Saves) {
     EXPECT_FALSE(w->isVisible());
 }
 
-// Kept values: the height is the outer frame's, the width always the design's, the place
-// the kept one.
+// Kept values: the height is the outer frame's, taken with or without a kept width, the
+// width always the design's, the place the kept one.
 TEST_F(MoraWindow, TakesItsKeptHeightAsTheOuterFramesAndKeepsItsDesignWidth) {
     using namespace modVORRegistry;
     using modVORComune::toPixels;
-    fixture::FreshRegistry registry;
-    const WindowGeometry g(QStringLiteral("ZEL_MORE"));
-    const std::pair<const char*, int> values[] = {{"TOP", 1500}, {"LEFT", 1200}, {"HEIGHT", 6000}, {"WIDTH", 8000}};
-    for (const auto& [name, value] : values)
-        Reg_Scrivi(g.keyPath(), QLatin1String(name), value, REG_DWORD, HKEY_CURRENT_USER);
-    auto w = open();
-    EXPECT_EQ(shell::outerSize(w.get()).height(), toPixels(6000));
-    EXPECT_EQ(w->width(), toPixels(5430));
-    EXPECT_EQ(w->pos(), QPoint(toPixels(1200), toPixels(1500)));
+    for (const int keptWidth : {8000, 0}) {
+        SCOPED_TRACE(keptWidth);
+        fixture::FreshRegistry registry;
+        const WindowGeometry g(QStringLiteral("ZEL_MORE"));
+        const std::pair<const char*, int> values[] = {
+            {"TOP", 1500}, {"LEFT", 1200}, {"HEIGHT", 6000}, {"WIDTH", keptWidth}};
+        for (const auto& [name, value] : values)
+            Reg_Scrivi(g.keyPath(), QLatin1String(name), value, REG_DWORD, HKEY_CURRENT_USER);
+        auto w = open();
+        EXPECT_EQ(shell::outerSize(w.get()).height(), toPixels(6000));
+        EXPECT_EQ(w->width(), toPixels(5430));
+        EXPECT_EQ(w->pos(), QPoint(toPixels(1200), toPixels(1500)));
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Without stored settings: its design height and its panel's width; a column the user widens
@@ -446,7 +452,7 @@ TEST_F(MoraWindow, ATableThatCannotBeReadIsNamedAndNothingIsEdited) {
             ASSERT_EQ(boxes.size(), 1);
             EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("ZEL|Errore: 80040E14\r\nno such table: ") + QLatin1String(c.table)))
                 << boxes[0].toStdString();
-            EXPECT_TRUE(boxes[0].endsWith(QStringLiteral("\r\n") + QLatin1String(c.operation) + QStringLiteral("\r\n")))
+            EXPECT_TRUE(boxes[0].endsWith(QStringLiteral("\r\n") + QLatin1String(c.operation)))  // no line break after it
                 << boxes[0].toStdString();
             EXPECT_FALSE(w->workArea());
             EXPECT_FALSE(w->grid()->allowEdits());

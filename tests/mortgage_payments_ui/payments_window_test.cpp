@@ -282,7 +282,7 @@ TEST_F(PaymentsWindow, AFailedSaveAtClosingKeepsTheWindowAndItsRows) {
     const QStringList boxes = messages();
     ASSERT_EQ(boxes.size(), 2);  // the question, then why the save failed
     EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("ZEL|Errore: 80040E2F\r\nno\n"))) << boxes[1].toStdString();
-    EXPECT_TRUE(boxes[1].endsWith(QStringLiteral("\r\nOperazione: Scrittura Tabella Pagamenti \r\n"))) << boxes[1].toStdString();
+    EXPECT_TRUE(boxes[1].endsWith(QStringLiteral("\r\nOperazione: Scrittura Tabella Pagamenti "))) << boxes[1].toStdString();
     EXPECT_EQ(w->workArea()->recordCount(), 2);
     EXPECT_EQ(w->workArea()->rowAt(0).status(), wa::StatusChanged);
     EXPECT_TRUE(w->modified());
@@ -316,7 +316,7 @@ TEST_F(PaymentsWindow, AnAmountThatCannotBeReadClosesTheWindowWithOneBoxNamingTh
     EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 2000));
     EXPECT_EQ(messages(), QStringList({QStringLiteral("ZEL|Errore: 5\r\nPagamento n. 3: Importo Euro mancante\r\n"
-                                                      "Operazione: Apertura Tabella Pagamenti\r\n")}));
+                                                      "Operazione: Apertura Tabella Pagamenti")}));
 }
 
 #include "common/pdf_text.h"
@@ -456,7 +456,7 @@ TEST_F(PaymentsWindow, ADefaultThatCannotBeReadStopsTheNewRowAndTheProposalIsSav
     QApplication::processEvents();
     ASSERT_EQ(env.scripted.messages().size(), 1u);
     EXPECT_TRUE(fixture::isErrorBox(env.scripted.messages()[0], QStringLiteral("Errore: D\r\n"),
-                                    QStringLiteral("\r\nOperazione: Aggiunta Riga Pagamento\r\n"), QStringLiteral("ZEL")));
+                                    QStringLiteral("\r\nOperazione: Aggiunta Riga Pagamento"), QStringLiteral("ZEL")));
     env.scripted.clear();
     ASSERT_EQ(w->workArea()->recordCount(), 1);
     EXPECT_EQ(w->workArea()->rowAt(0).status(), wa::StatusChanged);
