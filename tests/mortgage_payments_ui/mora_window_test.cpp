@@ -486,3 +486,22 @@ TEST_F(MoraWindow, ClosingOnATableNeverSavedAsksAndEitherAnswerCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+// The save keeps the amount of the currency in force and derives the other one: only that
+// amount is offered for typing, in either currency.
+TEST_F(MoraWindow, OnlyTheAmountOfTheCurrencyInForceIsShown) {
+    for (const bool lire : {false, true}) {
+        SCOPED_TRACE(lire);
+        support::Ambiente().setValutaLire(lire);
+        auto w = open();
+        EXPECT_EQ(w->grid()->isColumnHidden(W::colVEMora), lire);
+        EXPECT_EQ(w->grid()->isColumnHidden(W::colVLMora), !lire);
+        w->setModified(false);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+}  // namespace
