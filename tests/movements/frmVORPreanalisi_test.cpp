@@ -693,6 +693,24 @@ TEST_F(Preanalysis, ClosingWithChangesAsksSaveThenConfirmsNotSaving) {
     }
 }
 
+// An account without the pre-analysis table: the reading's box, then the window closes
+// at once without a question, and the movements can be opened again.
+TEST_F(Preanalysis, AnAccountWithoutTheTableClosesTheWindowWithoutAQuestion) {
+    f.conto().exec(QStringLiteral("DROP TABLE VOR_Preanalisi"));
+    prompt.clear();
+    main->Toolbar1_ButtonMenuClick(QLatin1String(shell::windowKey::MOVI_PREAN));
+    QPointer<QWidget> opened = modVORMain::shared().objPreanalisi.data();
+    QApplication::processEvents();
+    if (auto* pw = qobject_cast<frmVORPreanalisi*>(opened.data())) pw->activated();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
+    EXPECT_FALSE(modVORMain::shared().bPreanalisi);
+    EXPECT_TRUE(opened.isNull() || !opened->isVisible());
+    EXPECT_TRUE(main->button(QStringLiteral("MOVIMENTI"))->isEnabled());
+}
+
 TEST_F(Preanalysis, GenerationAsksForASaveAndItsConfirmation) {
     f.addMovement({.booked = d(2009, 12, 5), .euro = 50});
     storeRow(0, d(2010, 3, 1), 100, 1);
