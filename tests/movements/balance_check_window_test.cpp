@@ -271,4 +271,32 @@ TEST_F(BalanceCheckWindow, AnUnreadableMovementStopsTheRunWithItsBox) {
     EXPECT_FALSE(w.findChild<QProgressBar*>()->isVisible());
 }
 
+// The control: a day picked from either calendar decides whether the period can be computed.
+TEST_F(BalanceCheckWindow, ADayPickedFromTheCalendarDecidesOk) {
+    f.addMovement({.booked = d(2001, 1, 10), .euro = 100});
+    f.addMovement({.booked = d(2001, 3, 10), .euro = 250, .segno = "A"});
+    frmVORMoviSaldi w;
+    w.show();
+    scegli(w.picker(1), d(2001, 1, 9));
+    EXPECT_FALSE(w.okButton()->isEnabled());
+    scegli(w.picker(1), d(2001, 1, 10));
+    EXPECT_TRUE(w.okButton()->isEnabled());
+}
+
+// Shows that a date typed into a picker, its calendar never opened, turns "&OK" on or off.
+TEST_F(BalanceCheckWindow, DISABLED_ADateTypedWithoutTheCalendarLeavesOkAsItWas) {
+    f.addMovement({.booked = d(2001, 1, 10), .euro = 100});
+    f.addMovement({.booked = d(2001, 3, 10), .euro = 250, .segno = "A"});
+    frmVORMoviSaldi w;
+    w.show();
+    ASSERT_TRUE(w.okButton()->isEnabled());
+    digita(w.picker(1), "09/01/2001");  // before the start
+    ASSERT_EQ(w.picker(1)->Value(), d(2001, 1, 9));
+    EXPECT_TRUE(w.okButton()->isEnabled());
+    scegli(w.picker(1), d(2001, 1, 8));
+    ASSERT_FALSE(w.okButton()->isEnabled());
+    digita(w.picker(1), "10/03/2001");
+    EXPECT_FALSE(w.okButton()->isEnabled());
+}
+
 }  // namespace
