@@ -136,14 +136,13 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
             const vb::Date conta = alValore ? l.valuta : l.contabile;
             const vb::Date altra = alValore ? l.contabile : l.valuta;
             progress.progress(++done, total, QString());
-            // Movements after the period's end stay out: they would earn interest beyond
-            // the period and put the period-end row out of date order (negative days).
-            if (conta > al) continue;
 
             int parti = 0;
             if (tipo == 8) {
-                // Parts stand at the booking date whatever the basis: a split movement
-                // booked after the period stays out with its parts.
+                // Parts stand at the booking date whatever the basis, and a split movement
+                // no longer counts itself: it is kept or left out by that date alone, with
+                // its parts (judged by its own date, one valued after the period would take
+                // the charges and CMS booked in it out of the balances).
                 try {
                     if (auto p = schema::Scomposizione_Leggi(conto, l.id)) {
                         if (l.contabile > al) continue;
@@ -172,6 +171,9 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
                     parti = 0;
                 }
             }
+            // Movements that count after the period's end stay out: they would earn interest
+            // beyond the period and put the period-end row out of date order (negative days).
+            if (parti == 0 && conta > al) continue;
             addRow(m, l, conta, altra, tipo, segno, vl, ve, testoTipo(tipo), parti == 0, false);
             count += 1 + parti;
         }
