@@ -673,7 +673,9 @@ void frmVORRicalcolo::cmdOK_Click() {
     ProgressBar2->show();
     Check1->setChecked(false);
     Check1->hide();
-    m_risultatoAperto = false;  // nothing to show or print until this run completes
+    // Nothing to show or print until this run has a table of its own: the previous run's
+    // rows, shown again by the settings' cancel or the currency, would pass for this run's.
+    m_risultatoAperto = false;
     cmdGrafico->setEnabled(false);
     cmdTrimestre->setEnabled(false);
     // The window's own pointer for the whole run; the extraction puts the hourglass over
@@ -722,6 +724,13 @@ void frmVORRicalcolo::cmdOK_Click() {
     if (!r.completed()) {
         grdDataGrid1->show();  // empty: nothing to show
         if (r.outcome == recalc::RecalcOutcome::NoDayRowLeft) lblMessaggi->clear();
+        // A run that got as far as its day table leaves it open, empty: the settings'
+        // cancel and the currency show it again. One that extracted nothing has none.
+        if (r.outcome == recalc::RecalcOutcome::NoMovementTakesPart ||
+            r.outcome == recalc::RecalcOutcome::NoDayRowLeft) {
+            m_risultati = std::move(r);
+            m_risultatoAperto = true;
+        }
         return;
     }
     m_risultati = std::move(r);
