@@ -718,27 +718,26 @@ void frmVORRicalcolo::cmdOK_Click() {
         cmdRiepilogo->setEnabled(false);
         return;
     }
-    // A run without movements or rows leaves "&Riepilogo e TEG" as it was; with no result
-    // of this run open it opens nothing (the previous run's day rows would be summarised
-    // as this run's).
-    if (!r.completed()) {
+    // A run that got as far as its day table leaves it open, empty when it did not
+    // complete: the settings' cancel and the currency show it again. One that extracted
+    // nothing has none. A run without movements or rows leaves "&Riepilogo e TEG" as it
+    // was; with no rows of this run open it opens nothing (the previous run's day rows
+    // would be summarised as this run's).
+    const recalc::RecalcOutcome esito = r.outcome;
+    if (r.completed() || esito == recalc::RecalcOutcome::NoMovementTakesPart ||
+        esito == recalc::RecalcOutcome::NoDayRowLeft) {
+        m_risultati = std::move(r);
+        m_risultatoAperto = true;
+        // The printouts describe this run, whatever the pickers or the settings say later:
+        // read at the print, they would head this run's figures with another period or mask.
+        m_esecuzione = {in.dal,        in.al, in.mask, nMovimentiPeriodo, in.options.nCapitalizzazione,
+                        in.options.nBaseDebito, windowTitle()};
+    }
+    if (esito != recalc::RecalcOutcome::Completed) {
         grdDataGrid1->show();  // empty: nothing to show
-        if (r.outcome == recalc::RecalcOutcome::NoDayRowLeft) lblMessaggi->clear();
-        // A run that got as far as its day table leaves it open, empty: the settings'
-        // cancel and the currency show it again. One that extracted nothing has none.
-        if (r.outcome == recalc::RecalcOutcome::NoMovementTakesPart ||
-            r.outcome == recalc::RecalcOutcome::NoDayRowLeft) {
-            m_risultati = std::move(r);
-            m_risultatoAperto = true;
-        }
+        if (esito == recalc::RecalcOutcome::NoDayRowLeft) lblMessaggi->clear();
         return;
     }
-    m_risultati = std::move(r);
-    m_risultatoAperto = true;
-    // The printouts describe this run, whatever the pickers or the settings say later:
-    // read at the print, they would head this run's figures with another period or mask.
-    m_esecuzione = {in.dal,        in.al, in.mask, nMovimentiPeriodo, in.options.nCapitalizzazione,
-                    in.options.nBaseDebito, windowTitle()};
     RIC_FormatoGriglia();
     cmdGrafico->setEnabled(true);
     cmdTrimestre->setEnabled(true);
