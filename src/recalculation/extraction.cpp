@@ -149,9 +149,10 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
                         {
                             auto part = [&](int t, const QString& s, double pvl, double pve, const char* testo,
                                             bool status) {
-                                // Marked as parts: the movement-type totals opened on these
-                                // rows would count them as ordinary movements beside their
-                                // closing movement's breakdown.
+                                // Marked as parts: unmarked, the movement-type list of the
+                                // totals would show them as movements entered as such, and
+                                // its choice of those alone would take closing movements'
+                                // parts into or out of the totals with them.
                                 addRow(m, l, l.contabile, l.valuta, t, s, pvl, pve, QLatin1String(testo), status, true);
                                 ++parti;
                             };
