@@ -136,26 +136,23 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
             const vb::Date conta = alValore ? l.valuta : l.contabile;
             const vb::Date altra = alValore ? l.contabile : l.valuta;
             progress.progress(++done, total, QString());
-            // Movements after the period's end stay out: they would earn interest beyond
-            // the period and put the period-end row out of date order (negative days). A
-            // closing movement's parts stand at its booking date, so they are decided by it:
-            // valued after the period, its charges booked inside it still count.
-            const bool oltre = conta > al;
-            if (oltre && tipo != 8) continue;
 
             int parti = 0;
             if (tipo == 8) {
-                // Parts stand at the booking date whatever the basis: a split movement
-                // booked after the period stays out with its parts.
+                // Parts stand at the booking date whatever the basis, and a split movement
+                // no longer counts itself: it is kept or left out by that date alone, with
+                // its parts (judged by its own date, one valued after the period would take
+                // the charges and CMS booked in it out of the balances).
                 try {
                     if (auto p = schema::Scomposizione_Leggi(conto, l.id)) {
                         if (l.contabile > al) continue;
                         {
                             auto part = [&](int t, const QString& s, double pvl, double pve, const char* testo,
                                             bool status) {
-                                // Marked as parts: the movement-type totals opened on these
-                                // rows would count them as ordinary movements beside their
-                                // closing movement's breakdown.
+                                // Marked as parts: unmarked, the movement-type list of the
+                                // totals would show them as movements entered as such, and
+                                // its choice of those alone would take closing movements'
+                                // parts into or out of the totals with them.
                                 addRow(m, l, l.contabile, l.valuta, t, s, pvl, pve, QLatin1String(testo), status, true);
                                 ++parti;
                             };
@@ -175,10 +172,9 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
                     parti = 0;
                 }
             }
-            if (oltre) {
-                count += parti;
-                continue;
-            }
+            // Movements that count after the period's end stay out: they would earn interest
+            // beyond the period and put the period-end row out of date order (negative days).
+            if (parti == 0 && conta > al) continue;
             addRow(m, l, conta, altra, tipo, segno, vl, ve, testoTipo(tipo), parti == 0, false);
             count += 1 + parti;
         }

@@ -38,7 +38,8 @@ struct Estrazione {
 
 // The movements of the types whose mask character (positions 1-8; type 0 reads as 1) is
 // "0", sorted by the date that counts and MvB_ID. Those that count after `al` are left
-// out; earlier ones build the opening balance. Parts of a complex movement: quarterly
+// out (a split complex movement by its booking date, where its parts stand); earlier ones
+// build the opening balance. Parts of a complex movement: quarterly
 // charges (position 19) and CMS (position 7) take part, signed by their Euro amount;
 // its debit and credit interest are kept and never take part. A failure shows the
 // standard error box and gives count 0 (failed): so does a movement whose booking or

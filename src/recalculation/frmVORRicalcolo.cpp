@@ -625,12 +625,7 @@ void frmVORRicalcolo::RIC_FormatoGriglia() {
     grdDataGrid1->setColumnVisible(kColRitL, nRitenuta > 0 && bValutaRic);
     grdDataGrid1->setColumnVisible(kColRitE, nRitenuta > 0 && !bValutaRic);
     applyKeptWidths();
-    if (m_risultatoVuoto) {
-        // The run's table is new and empty: shown so, the window is ready for the next run.
-        grdDataGrid1->show();
-        cmdFirst->setEnabled(false);
-        cmdLast->setEnabled(false);
-    } else if (m_risultatoAperto) {
+    if (m_risultatoAperto) {
         grdDataGrid1->show();
         const bool rows = m_risultati.rstRicalcolo->recordCount() > 0;
         cmdFirst->setEnabled(rows);
@@ -678,8 +673,9 @@ void frmVORRicalcolo::cmdOK_Click() {
     ProgressBar2->show();
     Check1->setChecked(false);
     Check1->hide();
-    m_risultatoAperto = false;  // nothing to show or print until this run completes
-    m_risultatoVuoto = false;
+    // Nothing to show or print until this run has a table of its own: the previous run's
+    // rows, shown again by the settings' cancel or the currency, would pass for this run's.
+    m_risultatoAperto = false;
     cmdGrafico->setEnabled(false);
     cmdTrimestre->setEnabled(false);
     // The window's own pointer for the whole run; the extraction puts the hourglass over
@@ -704,8 +700,7 @@ void frmVORRicalcolo::cmdOK_Click() {
             cmdRiepilogo->setEnabled(false);
             return;
         }
-        m_risultatoVuoto = true;
-        RIC_FormatoGriglia();
+        grdDataGrid1->show();
         if (r.outcome == recalc::RecalcOutcome::NoDayRowLeft) lblMessaggi->clear();
     };
     in.registrazioni = [this](int n) { lblRegistrazioni->setText(QString::number(n)); };
@@ -723,21 +718,26 @@ void frmVORRicalcolo::cmdOK_Click() {
         cmdRiepilogo->setEnabled(false);
         return;
     }
-    // A run without movements or rows leaves "&Riepilogo e TEG" as it was; with no result
-    // of this run open it opens nothing (the previous run's day rows would be summarised
-    // as this run's).
-    if (!r.completed()) {
-        m_risultatoVuoto = true;
-        RIC_FormatoGriglia();  // empty: nothing to show
-        if (r.outcome == recalc::RecalcOutcome::NoDayRowLeft) lblMessaggi->clear();
+    // A run that got as far as its day table leaves it open, empty when it did not
+    // complete: the settings' cancel and the currency show it again. One that extracted
+    // nothing has none. A run without movements or rows leaves "&Riepilogo e TEG" as it
+    // was; with no rows of this run open it opens nothing (the previous run's day rows
+    // would be summarised as this run's).
+    const recalc::RecalcOutcome esito = r.outcome;
+    if (r.completed() || esito == recalc::RecalcOutcome::NoMovementTakesPart ||
+        esito == recalc::RecalcOutcome::NoDayRowLeft) {
+        m_risultati = std::move(r);
+        m_risultatoAperto = true;
+        // The printouts describe this run, whatever the pickers or the settings say later:
+        // read at the print, they would head this run's figures with another period or mask.
+        m_esecuzione = {in.dal,        in.al, in.mask, nMovimentiPeriodo, in.options.nCapitalizzazione,
+                        in.options.nBaseDebito, windowTitle()};
+    }
+    if (esito != recalc::RecalcOutcome::Completed) {
+        grdDataGrid1->show();  // empty: nothing to show
+        if (esito == recalc::RecalcOutcome::NoDayRowLeft) lblMessaggi->clear();
         return;
     }
-    m_risultati = std::move(r);
-    m_risultatoAperto = true;
-    // The printouts describe this run, whatever the pickers or the settings say later:
-    // read at the print, they would head this run's figures with another period or mask.
-    m_esecuzione = {in.dal,        in.al, in.mask, nMovimentiPeriodo, in.options.nCapitalizzazione,
-                    in.options.nBaseDebito, windowTitle()};
     RIC_FormatoGriglia();
     cmdGrafico->setEnabled(true);
     cmdTrimestre->setEnabled(true);

@@ -78,6 +78,9 @@ enum class RecalcOutcome {
 
 struct RecalcResults {
     std::shared_ptr<wa::WorkArea> rstRicalcolo = RIC_CreaWorkArea();
+    // The run's own movements, held beside its day rows rather than in the set every
+    // extraction shares: there the next elaboration would replace them under this run's
+    // day panel, and this run's would stand under the elaboration's summaries.
     std::shared_ptr<wa::WorkArea> rstMovimenti;
     double tVENumeriC = 0, tVLNumeriC = 0, tVENumeriD = 0, tVLNumeriD = 0;
     int nRegistrazioni = 0;  // movements taking part

@@ -197,15 +197,41 @@ TEST(RecalcExtraction, MaskTypeZeroAndPeriodEnd) {
     EXPECT_EQ(rows(*extract(t, t.in.mask, 2, 2, d(2005, 1, 31)).rstMovimenti).size(), 3u);
 }
 
-TEST(RecalcExtraction, SplitMovementBookedAfterThePeriodStaysOut) {
-    Recalc t;
-    const long long id = t.move(d(2005, 2, 5), 50, "D", 8, d(2005, 1, 25));
-    t.f.addBreakdown(id, {.interessiD = 30, .spese = 5, .cms = 1});
-    t.move(d(2005, 2, 6), 50, "D", 8, d(2005, 1, 26));  // no breakdown: counts whole at its value date
-    const auto got = rows(*extract(t, t.in.mask, 1, 1, d(2005, 1, 31)).rstMovimenti);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].conta, d(2005, 1, 26));
-    EXPECT_TRUE(got[0].status);
+// Against the period's last day a split closing movement is judged by its booking date,
+// where its parts stand, and any other movement by the date that counts for its side.
+TEST(RecalcExtraction, AClosingMovementAgainstThePeriodsEnd) {
+    struct Case {
+        const char* name;
+        vb::Date booked, valued;
+        bool breakdown;
+        std::vector<int> tipi;  // rows extracted, in order
+        std::vector<bool> status;
+    } cases[] = {
+        {"split, booked after the period", d(2005, 2, 5), d(2005, 1, 25), true, {}, {}},
+        {"whole, valued in the period", d(2005, 2, 6), d(2005, 1, 26), false, {8}, {true}},
+        {"split, booked in the period, valued after it", d(2005, 1, 30), d(2005, 2, 3), true,
+         {19, 7, 2, 2, 8}, {true, true, false, false, false}},
+        {"whole, valued after the period", d(2005, 1, 30), d(2005, 2, 3), false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recalc t;
+        const long long id = t.move(c.booked, 50, "D", 8, c.valued);
+        if (c.breakdown) t.f.addBreakdown(id, {.interessiD = 30, .spese = 5, .cms = 1});
+        const auto e = extract(t, t.in.mask, 1, 1, d(2005, 1, 31));
+        const auto got = rows(*e.rstMovimenti);
+        std::vector<int> tipi;
+        std::vector<bool> status;
+        for (const Row& r : got) {
+            tipi.push_back(r.tipo);
+            status.push_back(r.status);
+            // The parts at the booking date, the movement itself at its value date.
+            EXPECT_EQ(r.conta, r.tipo == 8 ? c.valued : c.booked);
+        }
+        EXPECT_EQ(tipi, c.tipi);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(e.count, static_cast<int>(got.size()));
+    }
 }
 
 // A closing movement booked on the period's last day and valued after it: its own row

@@ -576,6 +576,67 @@ TEST_F(RecalcWindow, TheCapitalisationViewFollowsTheRunsCapitalisation) {
     }
 }
 
+// A run whose movements all stay out of the balances ends on an empty day table of its
+// own: the settings dialog cancelled, or the currency switched, shows that empty table
+// again, with "&Elabora" at hand. A run that extracted nothing leaves no table of its
+// own, and the previous run's rows are not shown again in its place.
+TEST_F(RecalcWindow, TheEmptyTableOfARunWithoutBalancesStaysOpen) {
+    fixture::Movement chiusura;
+    chiusura.booked = d(2005, 3, 31);
+    chiusura.value = d(2005, 3, 31);
+    chiusura.euro = 40;
+    chiusura.tipo = 8;
+    f.addBreakdown(f.addMovement(chiusura), {.interessiD = 40});
+    open();
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);  // a result on screen first
+    ASSERT_TRUE(w->risultati().completed());
+    const recalc::ImpostazioniRicalcolo kept = recalc::Impostazioni_Carica(f.conto());
+    struct Case {
+        const char* name;
+        const char* types;  // positions 1-8 of the mask; 7 and 19 also decide the closing's parts
+        bool tableShown;
+    } cases[] = {
+        {"only the closing movement, split into interest alone", "11111110", true},
+        {"nothing extracted", "11111111", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recalc::ImpostazioniRicalcolo s = kept;
+        s.maschera.replace(0, 8, QLatin1String(c.types));
+        s.maschera[18] = QLatin1Char('1');
+        recalc::Impostazioni_Salva(f.conto(), s);
+        const std::size_t boxes = prompt.messages().size();
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        ASSERT_GT(prompt.messages().size(), boxes);
+        EXPECT_EQ(prompt.messages().back().text, noMovementText(d(2005, 1, 1), d(2005, 12, 31)));
+        EXPECT_TRUE(w->grdDataGrid1->isVisible());
+        EXPECT_TRUE(w->cmdFirst->isEnabled());  // as the completed run left them
+
+        w->apriImpostazioni = [] { return false; };
+        QTest::mouseClick(w->cmdImpostazioni, Qt::LeftButton);
+        EXPECT_EQ(w->grdDataGrid1->isVisible(), c.tableShown);
+        EXPECT_EQ(w->cmdOK->isEnabled(), c.tableShown);
+        EXPECT_FALSE(w->Check1->isVisible());
+        if (c.tableShown) {
+            ASSERT_NE(w->grdDataGrid1->workArea(), nullptr);
+            EXPECT_EQ(w->grdDataGrid1->workArea()->recordCount(), 0);
+        } else {
+            EXPECT_EQ(w->grdDataGrid1->workArea(), nullptr);
+        }
+        w->Valuta();
+        EXPECT_EQ(w->grdDataGrid1->isVisible(), c.tableShown);
+        EXPECT_EQ(w->cmdFirst->isEnabled(), !c.tableShown);
+        EXPECT_EQ(w->cmdLast->isEnabled(), !c.tableShown);
+
+        // Back to a run with rows.
+        recalc::Impostazioni_Salva(f.conto(), kept);
+        w->apriImpostazioni = [] { return true; };
+        QTest::mouseClick(w->cmdImpostazioni, Qt::LeftButton);
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        ASSERT_TRUE(w->risultati().completed());
+    }
+}
+
 TEST_F(RecalcWindow, NoClosingWhileTheHeaderIsHeld) {
     open();
     w->frmTestata->setEnabled(false);  // as during a run
