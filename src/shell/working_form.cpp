@@ -219,6 +219,9 @@ void WorkingForm::closeLater() {
 void WorkingForm::activated() {
     if (m_activating || m_unloaded)
         return;
+    // A window whose load failed is closed, not left as far as it was set up: what it
+    // read before the failure is only part of its table, and a save from it would write
+    // that part over the stored rows.
     if (m_loadFailed) {
         closeLater();
         return;
