@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -181,4 +182,43 @@ TEST_F(MoviDelete, ControlsStandInTheirColumnsInsideTheFrame) {
     const QRect ok(w.cmdOK()->mapTo(&w, QPoint(0, 0)), w.cmdOK()->size());
     EXPECT_GT(ok.x(), w.DTPicker1()->mapTo(&w, QPoint(0, 0)).x() + w.DTPicker1()->width() - 1);
     EXPECT_LE(ok.bottom(), w.height());
+}
+
+// Deleting by value date takes the movements only: their breakdown rows stay in VOR_CBX.
+TEST_F(MoviDelete, DISABLED_ADeletionLeavesTheBreakdownRowsOfTheMovementsItTakes) {
+    frmVORMoviDelete w(QStringLiteral("VOR_DEL.MDB"));
+    w.optData(1)->click();
+    pick(w.DTPicker1(), d(2009, 12, 31));
+    pick(w.DTPicker2(), d(2010, 1, 1));
+    scripted.queueAnswer(prompt::Yes);
+    w.cmdOK()->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VOR_Movimenti"), 2);  // the movement is gone
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VOR_CBX"), 1);        // its breakdown is not
+}
+
+// Leaving a date picker for the other counts the range again, as changing it does: after
+// a deletion the count reads what the database holds now.
+TEST_F(MoviDelete, DISABLED_LeavingAPickerRecountsTheRange) {
+    frmVORMoviDelete w(QStringLiteral("VOR_DEL.MDB"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.optData(1)->click();
+    pick(w.DTPicker1(), d(2009, 12, 31));
+    pick(w.DTPicker2(), d(2010, 1, 1));
+    ASSERT_EQ(w.lblMovimenti()->text(), QStringLiteral("1"));
+    scripted.queueAnswer(prompt::Yes);
+    w.cmdOK()->click();
+    ASSERT_EQ(count("SELECT COUNT(*) FROM VOR_Movimenti"), 2);
+    EXPECT_EQ(w.lblMovimenti()->text(), QStringLiteral("1"));  // not read again by the deletion
+
+    w.DTPicker1()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    w.DTPicker2()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(w.focusWidget() == w.DTPicker2() || w.DTPicker2()->isAncestorOf(w.focusWidget()));
+    EXPECT_EQ(w.lblMovimenti()->text(), QStringLiteral("0"));  // left: counted again
+
+    // control: a change of a picker counts again
+    pick(w.DTPicker2(), d(2010, 1, 1));
+    EXPECT_EQ(w.lblMovimenti()->text(), QStringLiteral("0"));
 }
