@@ -191,7 +191,7 @@ TEST(ArchiveWindow, SizeCountersRoundEachAdditionHalvesToEven) {
 // The ticked total grows and shrinks by each tick as the user gives it, rounded at each
 // step: 0.5 KB ticked first counts 0, then 0.6 KB makes it 1. Summed again in list order
 // after every tick it reads 2.
-TEST(ArchiveWindow, DISABLED_TheTickedTotalFollowsTheOrderOfTheTicks) {
+TEST(ArchiveWindow, TheTickedTotalFollowsTheOrderOfTheTicks) {
     fixture::AccountFixture f;
     fixture::ProgramEnvironment env(f);
     prompt::ScriptedPrompt scripted;
