@@ -201,7 +201,7 @@ frmVORDBCompatta::frmVORDBCompatta(QWidget* parent)
     connect(m_txtNomeFile, &QLineEdit::textChanged, this, &frmVORDBCompatta::enableButtons);
     connect(m_grid, &grid::DataGrid::afterColUpdate, this, [this](int col) {
         if (col == 3)
-            recount();
+            followTicks();
     });
     // The name box is highlighted while it has the focus; the buttons and the list take
     // the highlight away.
@@ -286,6 +286,7 @@ void frmVORDBCompatta::Form_Load() {
     m_nDimensioneSel = 0;
     m_elenco.clear();
     m_list = newList();
+    m_counted.clear();
     m_grid->setWorkArea(m_list);
     m_check1->setChecked(false);
     // Without a compose window there is nothing to send the archive with.
@@ -407,6 +408,7 @@ void frmVORDBCompatta::DB_Ricerca() {
     }
     m_progress->hide();
     m_list = list;
+    m_counted.assign(static_cast<std::size_t>(m_list->recordCount()), false);
     m_nDataBase = m_list->recordCount();
     m_grid->setWorkArea(m_list);
     m_labels[7]->setText(QString::number(measured));
@@ -421,28 +423,43 @@ void frmVORDBCompatta::DB_Ricerca() {
 }
 
 void frmVORDBCompatta::setTicked(int row, bool ticked) {
-    const bool was = m_list->valueAt(row, DBCheck).toBool();
     m_list->setValueAt(row, DBCheck, ticked);
     m_grid->syncReloaded();
-    if (was != ticked) {
-        const double size = m_list->valueAt(row, DBMovimenti).toDouble();
+    followTicks();
+}
+
+void frmVORDBCompatta::followTicks() {
+    // Each tick given or taken away steps the counters by its own row, rounded at that
+    // step, so the total follows the order of the ticks.
+    m_counted.resize(static_cast<std::size_t>(m_list->recordCount()), false);
+    for (int i = 0; i < m_list->recordCount(); ++i) {
+        const bool ticked = m_list->valueAt(i, DBCheck).toBool();
+        if (ticked == m_counted[static_cast<std::size_t>(i)])
+            continue;
+        m_counted[static_cast<std::size_t>(i)] = ticked;
+        const double size = m_list->valueAt(i, DBMovimenti).toDouble();
         m_nSelezionati += ticked ? 1 : -1;
         m_nDimensioneSel = roundEven(m_nDimensioneSel + (ticked ? size : -size));
     }
-    m_labels[4]->setText(QString::number(m_nSelezionati));
-    m_labels[5]->setText(kb(m_nDimensioneSel));
-    enableButtons();
+    showTicked();
 }
 
 void frmVORDBCompatta::recount() {
-    // after a tick changed in the grid: the counters follow the rows ticked
+    // Every row ticked at once, or the rows an archiving left ticked: counted afresh in
+    // list order.
     m_nSelezionati = 0;
     m_nDimensioneSel = 0;
+    m_counted.assign(static_cast<std::size_t>(m_list->recordCount()), false);
     for (int i = 0; i < m_list->recordCount(); ++i)
         if (m_list->valueAt(i, DBCheck).toBool()) {
+            m_counted[static_cast<std::size_t>(i)] = true;
             ++m_nSelezionati;
             m_nDimensioneSel = roundEven(m_nDimensioneSel + m_list->valueAt(i, DBMovimenti).toDouble());
         }
+    showTicked();
+}
+
+void frmVORDBCompatta::showTicked() {
     m_labels[4]->setText(QString::number(m_nSelezionati));
     m_labels[5]->setText(kb(m_nDimensioneSel));
     enableButtons();
@@ -509,8 +526,9 @@ int frmVORDBCompatta::DB_Compatta() {
     // A failed close leaves no archive behind: no mail is offered for a file that is not
     // there, nor for a broken one, and the rows stay ticked, none of them being archived.
     using Stage = database::ArchiveResult::Stage;
-    // A database that cannot be packed stops the run with no mail; the ones packed before
-    // it are in the archive and no longer ticked.
+    // A database that cannot be added stops the run with no mail: passed over, it would be
+    // listed in the mail text and mailed as archived while missing from the archive. The
+    // ones packed before it are in the archive and no longer ticked.
     if (r.stage == Stage::Add) {
         for (std::size_t k = 0; k < rows.size(); ++k)
             if (r.added[k])

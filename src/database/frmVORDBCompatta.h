@@ -10,6 +10,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QFrame;
@@ -63,7 +64,9 @@ private:
     void cmdCompatta_Click();
     void cmdSfoglia_Click();
     void Archivio_Spedisci();
+    void followTicks();
     void recount();
+    void showTicked();
     void enableButtons();
     QString sNomeFile() const;
 
@@ -80,6 +83,7 @@ private:
     int m_nDataBase = 0;
     int m_nSelezionati = 0;
     double m_nDimensioneSel = 0;
+    std::vector<bool> m_counted;  // the rows the two counters hold, by list position
     QString m_cartella;
     QString m_elenco;
     bool m_busy = false;

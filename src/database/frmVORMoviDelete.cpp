@@ -19,7 +19,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -105,8 +104,11 @@ frmVORMoviDelete::frmVORMoviDelete(const QString& dbName, QWidget* parent) : QDi
 
     connect(m_booking, &QRadioButton::clicked, this, [this] { optData_Click(0); });
     connect(m_value, &QRadioButton::clicked, this, [this] { optData_Click(1); });
-    connect(m_from, &datepicker::DTPicker::Change, this, &frmVORMoviDelete::pickerChanged);
-    connect(m_to, &datepicker::DTPicker::Change, this, &frmVORMoviDelete::pickerChanged);
+    // Changed, or left (Taken comes on leaving too): the range is counted again.
+    for (datepicker::DTPicker* p : {m_from, m_to}) {
+        connect(p, &datepicker::DTPicker::Change, this, &frmVORMoviDelete::pickerChanged);
+        connect(p, &datepicker::DTPicker::Taken, this, &frmVORMoviDelete::pickerChanged);
+    }
     connect(m_ok, &QToolButton::clicked, this, &frmVORMoviDelete::cmdOK_Click);
 
     Form_Load();
@@ -115,7 +117,12 @@ frmVORMoviDelete::frmVORMoviDelete(const QString& dbName, QWidget* parent) : QDi
     optData_Click(0);
 }
 
-frmVORMoviDelete::~frmVORMoviDelete() = default;
+frmVORMoviDelete::~frmVORMoviDelete() {
+    // Closed with the focus in a date box, the box is left once this window's connection
+    // is gone: it counts nothing then.
+    m_from->disconnect(this);
+    m_to->disconnect(this);
+}
 
 database::DateKind frmVORMoviDelete::kind() const {
     return m_value->isChecked() ? database::DateKind::Value : database::DateKind::Booking;
@@ -123,6 +130,9 @@ database::DateKind frmVORMoviDelete::kind() const {
 
 void frmVORMoviDelete::Form_Load() {
     setWindowTitle(QStringLiteral("VOR - Elim.Mov. ") + m_dbName);
+    // Checked and opened in the same folder, the data folder whose databases the survey
+    // lists: opened from the program's own DATABASE folder instead, the deletion would take
+    // the movements of another file of the same name.
     m_path = QDir(support::Ambiente().PathDati().trimmed()).filePath(m_dbName);
     if (!QFileInfo(m_path).isFile()) {
         critical(QStringLiteral("File non trovato: ") + QDir::toNativeSeparators(m_path) + CrLf +
@@ -134,16 +144,16 @@ void frmVORMoviDelete::Form_Load() {
     } catch (const vb::Error&) {
         return;  // shown without figures
     }
-    // Each kind on its own: a date of one that cannot be read leaves that kind's first and
-    // last empty (never 30/12/1899, nor a first after the last), with one box.
-    std::optional<vb::Error> refused;
+    // Booking dates, then value dates. A date that cannot be read ends the loading with
+    // one box, its kind's first and last left empty (never 30/12/1899, nor a first after
+    // the last), and the value dates not read after the booking ones.
     for (int k = 0; k < 2; ++k) {
         try {
             m_span[k] = database::movementDates(*m_conn, k == 0 ? database::DateKind::Booking : database::DateKind::Value);
         } catch (const vb::Error& e) {
             m_span[k] = {};
-            if (!refused) refused = e;
-            continue;
+            critical(e.description() + CrLf + QStringLiteral("in Apertura DataBase ") + m_dbName);
+            return;
         }
         if (m_span[k].count == 0)
             continue;
@@ -153,8 +163,6 @@ void frmVORMoviDelete::Form_Load() {
             m_last[k]->setText(m_span[k].last->toString());
         m_count[k]->setText(QString::number(m_span[k].count));
     }
-    if (refused)
-        critical(refused->description() + CrLf + QStringLiteral("in Apertura DataBase ") + m_dbName);
 }
 
 void frmVORMoviDelete::optData_Click(int index) {

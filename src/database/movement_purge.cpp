@@ -113,18 +113,15 @@ long long countMovements(db::Connection& conto, DateKind kind, vb::Date from, vb
 
 long long deleteMovements(db::Connection& conto, DateKind kind, vb::Date from, vb::Date to,
                           engine::ProgressSink& progress) {
-    namespace C = schema::VOR_CBX;
     const db::Params params = rangeParams(from, to);
     db::Transaction transaction(conto);
     // Each month rebuilt reads its movements by date, as every opened account does.
     schema::Movimenti_IndiceData(conto);
     // The months that lose movements, by their booking date, whichever date chose them.
     const std::vector<std::pair<int, int>> months = controllaLetture(conto, kind, from, to);
-    // Breakdowns first, found through their movement's id: left behind, they would be
-    // orphan details of movements no longer there.
-    conto.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %3 FROM %4").arg(C::name, C::CBX_IDRiga, M::MvB_ID, M::name) +
-                   inRange(kind) + QLatin1Char(')'),
-               params);
+    // The movements only: their breakdown rows stay in VOR_CBX. A movement's id is never
+    // given again, and every reader reaches a breakdown through its movement, so those
+    // rows are read by no one.
     const long long deleted = conto.exec(QStringLiteral("DELETE FROM %1").arg(M::name) + inRange(kind), params);
     // Left as they were, the months' totals would still count the movements deleted (the
     // ledger's opening balance of every later month).

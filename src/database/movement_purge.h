@@ -32,7 +32,7 @@ DateSpan movementDates(db::Connection& conto, DateKind kind);
 // The movements whose date of that kind lies from `from` to `to`, both included.
 long long countMovements(db::Connection& conto, DateKind kind, vb::Date from, vb::Date to);
 
-// Deletes those movements with their breakdown rows and rebuilds the monthly rows of
+// Deletes those movements (their breakdown rows stay) and rebuilds the monthly rows of
 // every month that lost one, in one transaction; returns the movements deleted. Raises
 // vb::Error, the database then as it was. Before anything is deleted every value the
 // run reads is read through the one reader (schema/record_fields.h), which names the

@@ -188,6 +188,71 @@ TEST(ArchiveWindow, SizeCountersRoundEachAdditionHalvesToEven) {
     EXPECT_TRUE(checked);
 }
 
+// The ticked total grows and shrinks by each tick as the user gives it, rounded at each
+// step: 0.5 KB ticked first counts 0, then 0.6 KB makes it 1. Summed again in list order
+// after every tick it reads 2.
+TEST(ArchiveWindow, TheTickedTotalFollowsTheOrderOfTheTicks) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    const QDir data(databaseFolder(f));
+    const auto junk = [&](const QString& name, int bytes) {
+        QFile file(data.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(bytes, 'x'));
+    };
+    junk(QStringLiteral("VOR_T1.MDB"), 1);
+    junk(QStringLiteral("VOR_T2.MDB"), 1);
+    // the file listed first is the larger, whatever order the folder lists them in
+    const QStringList order = data.entryList({QStringLiteral("VOR_T*.MDB")}, QDir::Files, QDir::NoSort);
+    ASSERT_EQ(order.size(), 2);
+    junk(order[0], 615);  // 0.6 KB
+    junk(order[1], 512);  // 0.5 KB
+
+    frmVORDBCompatta w;
+    bool checked = false;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &w, [&] {
+        if (w.rstDataBase()->recordCount() >= 2 || clock.elapsed() > 10000) {
+            poll.stop();
+            checked = true;
+            auto& list = *w.rstDataBase();
+            ASSERT_EQ(list.recordCount(), 2);
+            auto* grid = w.findChild<grid::DataGrid*>(QStringLiteral("TDBGrid1"));
+            ASSERT_NE(grid, nullptr);
+            int big = 0;
+            while (big < 2 && list.valueAt(big, 5).toDouble() < 0.55) ++big;
+            ASSERT_LT(big, 2);
+            const int small = 1 - big;
+            // a tick as the user gives it in the list
+            const auto tick = [&](int row, bool on) {
+                list.setValueAt(row, 4, on);
+                emit grid->afterColUpdate(3);
+            };
+            // control: ticked in list order, the step totals and the sum agree
+            tick(big, true);
+            tick(small, true);
+            EXPECT_EQ(w.Label(5)->text(), QStringLiteral("2,00"));  // 0.6 → 1, 1 + 0.5 → 2
+            tick(big, false);
+            tick(small, false);
+            EXPECT_EQ(w.Label(5)->text(), QStringLiteral("0,00"));
+            // the smaller first
+            tick(small, true);
+            EXPECT_EQ(w.Label(5)->text(), QStringLiteral("0,00"));  // 0.5 → 0
+            tick(big, true);
+            EXPECT_EQ(w.Label(4)->text(), QStringLiteral("2"));
+            EXPECT_EQ(w.Label(5)->text(), QStringLiteral("1,00"));  // 0 + 0.6 → 1
+            w.reject();
+        }
+    });
+    poll.start(10);
+    w.exec();
+    EXPECT_TRUE(checked);
+}
+
 // At its own size, which fits a 1024 x 768 screen, every heading stands whole on its
 // two lines and every column lies inside the list.
 TEST(ArchiveWindow, EveryHeadingIsReadableWholeAt1024x768) {

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -88,7 +89,7 @@ TEST_F(MoviDelete, DeletesAfterTheQuestionOrRefusesTheFile) {
         const char* lastBox;
     } cases[] = {
         {"No", 1, d(2009, 12, 31), d(2010, 1, 1), prompt::No, false, 3, 1, "Conferma eliminazione di 1 movimenti dal database VOR_DEL.MDB"},
-        {"value date, booked outside the range", 1, d(2009, 12, 31), d(2010, 1, 1), prompt::Yes, false, 2, 0,
+        {"value date, booked outside the range", 1, d(2009, 12, 31), d(2010, 1, 1), prompt::Yes, false, 2, 1,
          "Movimenti Eliminati dal DataBase VOR_DEL.MDB"},
         {"an empty range", 0, d(2010, 2, 1), d(2010, 12, 31), prompt::Yes, false, 3, 1,
          "Movimenti Eliminati dal DataBase VOR_DEL.MDB"},
@@ -122,34 +123,52 @@ TEST_F(MoviDelete, DeletesAfterTheQuestionOrRefusesTheFile) {
     }
 }
 
-// A first or last date that cannot be read leaves its kind's dates and count empty, never
-// 30/12/1899 nor a first date after the last, with one box naming the movement; the
-// other kind shows its own. Asked to delete, the deletion refuses it by name and the
-// file keeps its bytes.
-TEST_F(MoviDelete, ADateThatCannotBeReadLeavesItsKindEmptyAndTheDeletionIsRefused) {
-    const long long last = f.addMovement({.booked = d(2012, 7, 2), .euro = 4});
-    test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", last, "'abc'");
-    QFile::remove(path());
-    f.conto().backupTo(path());
-    const QByteArray before = fixture::checksum(path());
-    const QString refusal = QStringLiteral("Movimento n. %1: Data Contabile non valida").arg(last);
-    frmVORMoviDelete w(QStringLiteral("VOR_DEL.MDB"));
-    for (QLabel* l : {w.lblDataCI(), w.lblDataCF(), w.lblCN()}) EXPECT_TRUE(l->text().isEmpty());
-    EXPECT_EQ(w.lblDataVI()->text(), QStringLiteral("31/12/2009"));
-    EXPECT_EQ(w.lblDataVF()->text(), QStringLiteral("02/07/2012"));
-    EXPECT_EQ(w.lblVN()->text(), QStringLiteral("4"));
-    ASSERT_EQ(scripted.messages().size(), 1u);
-    EXPECT_EQ(scripted.messages()[0].icon, prompt::Icon::Critical);
-    EXPECT_EQ(scripted.messages()[0].text, refusal + QStringLiteral("\r\nin Apertura DataBase VOR_DEL.MDB"));
+// A first or last date that cannot be read ends the loading with one box naming the
+// movement: its kind's dates and count stay empty, never 30/12/1899 nor a first date after
+// the last, and after the booking dates the value dates are not read. Asked to delete, the
+// deletion refuses the movement by name and the file keeps its bytes.
+TEST_F(MoviDelete, ADateThatCannotBeReadEndsTheLoadingAndTheDeletionIsRefused) {
+    struct Case {
+        const char* column;
+        const char* campo;
+        bool bookingShown;
+    } cases[] = {
+        {"DataRuriridomento", "Data Contabile", false},
+        {"MvB_DataValuta", "Data Valuta", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        fixture::AccountFixture account;
+        account.addMovement({.booked = d(2010, 1, 5), .value = d(2009, 12, 31), .euro = 1});
+        account.addMovement({.booked = d(2012, 6, 30), .euro = 3});
+        // kept by a deletion of the 30th, read by the rebuild of its month
+        const long long bad = account.addMovement({.booked = d(2012, 6, 15), .euro = 4});
+        test::storeRaw(account.conto(), "VOR_Movimenti", c.column, "MvB_ID", bad, "'abc'");
+        QFile::remove(path());
+        account.conto().backupTo(path());
+        const QByteArray before = fixture::checksum(path());
+        const QString refusal = QStringLiteral("Movimento n. %1: %2 non valida").arg(bad).arg(QLatin1String(c.campo));
+        scripted.clear();
+        frmVORMoviDelete w(QStringLiteral("VOR_DEL.MDB"));
+        for (QLabel* l : {w.lblDataVI(), w.lblDataVF(), w.lblVN()}) EXPECT_TRUE(l->text().isEmpty());
+        EXPECT_EQ(w.lblDataCI()->text(), c.bookingShown ? QStringLiteral("05/01/2010") : QString());
+        EXPECT_EQ(w.lblDataCF()->text(), c.bookingShown ? QStringLiteral("30/06/2012") : QString());
+        EXPECT_EQ(w.lblCN()->text(), c.bookingShown ? QStringLiteral("3") : QString());
+        ASSERT_EQ(scripted.messages().size(), 1u);
+        EXPECT_EQ(scripted.messages()[0].icon, prompt::Icon::Critical);
+        EXPECT_EQ(scripted.messages()[0].text, refusal + QStringLiteral("\r\nin Apertura DataBase VOR_DEL.MDB"));
+        if (!c.bookingShown)
+            continue;
 
-    w.optData(1)->click();
-    pick(w.DTPicker1(), d(2012, 7, 1));
-    pick(w.DTPicker2(), d(2012, 7, 2));
-    scripted.queueAnswer(prompt::Yes);
-    w.cmdOK()->click();
-    ASSERT_EQ(scripted.messages().size(), 3u);
-    EXPECT_EQ(scripted.messages()[2].text, refusal + QStringLiteral("\r\nin Eliminazione Movimenti dal DataBase VOR_DEL.MDB"));
-    EXPECT_EQ(fixture::checksum(path()), before);
+        pick(w.DTPicker1(), d(2012, 6, 30));
+        ASSERT_EQ(w.lblMovimenti()->text(), QStringLiteral("1"));
+        scripted.queueAnswer(prompt::Yes);
+        w.cmdOK()->click();
+        ASSERT_EQ(scripted.messages().size(), 3u);
+        EXPECT_EQ(scripted.messages()[2].text,
+                  refusal + QStringLiteral("\r\nin Eliminazione Movimenti dal DataBase VOR_DEL.MDB"));
+        EXPECT_EQ(fixture::checksum(path()), before);
+    }
 }
 
 // Every control inside the design's frame, in two columns at 1410 and 3030 twips with the
@@ -181,4 +200,43 @@ TEST_F(MoviDelete, ControlsStandInTheirColumnsInsideTheFrame) {
     const QRect ok(w.cmdOK()->mapTo(&w, QPoint(0, 0)), w.cmdOK()->size());
     EXPECT_GT(ok.x(), w.DTPicker1()->mapTo(&w, QPoint(0, 0)).x() + w.DTPicker1()->width() - 1);
     EXPECT_LE(ok.bottom(), w.height());
+}
+
+// Deleting by value date takes the movements only: their breakdown rows stay in VOR_CBX.
+TEST_F(MoviDelete, ADeletionLeavesTheBreakdownRowsOfTheMovementsItTakes) {
+    frmVORMoviDelete w(QStringLiteral("VOR_DEL.MDB"));
+    w.optData(1)->click();
+    pick(w.DTPicker1(), d(2009, 12, 31));
+    pick(w.DTPicker2(), d(2010, 1, 1));
+    scripted.queueAnswer(prompt::Yes);
+    w.cmdOK()->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VOR_Movimenti"), 2);  // the movement is gone
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VOR_CBX"), 1);        // its breakdown is not
+}
+
+// Leaving a date picker for the other counts the range again, as changing it does: after
+// a deletion the count reads what the database holds now.
+TEST_F(MoviDelete, LeavingAPickerRecountsTheRange) {
+    frmVORMoviDelete w(QStringLiteral("VOR_DEL.MDB"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.optData(1)->click();
+    pick(w.DTPicker1(), d(2009, 12, 31));
+    pick(w.DTPicker2(), d(2010, 1, 1));
+    ASSERT_EQ(w.lblMovimenti()->text(), QStringLiteral("1"));
+    scripted.queueAnswer(prompt::Yes);
+    w.cmdOK()->click();
+    ASSERT_EQ(count("SELECT COUNT(*) FROM VOR_Movimenti"), 2);
+    EXPECT_EQ(w.lblMovimenti()->text(), QStringLiteral("1"));  // not read again by the deletion
+
+    w.DTPicker1()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    w.DTPicker2()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(w.focusWidget() == w.DTPicker2() || w.DTPicker2()->isAncestorOf(w.focusWidget()));
+    EXPECT_EQ(w.lblMovimenti()->text(), QStringLiteral("0"));  // left: counted again
+
+    // control: a change of a picker counts again
+    pick(w.DTPicker2(), d(2010, 1, 1));
+    EXPECT_EQ(w.lblMovimenti()->text(), QStringLiteral("0"));
 }

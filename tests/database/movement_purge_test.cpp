@@ -72,35 +72,32 @@ TEST(MovementPurge, FirstAndLastDatesOfEachKind) {
     EXPECT_EQ(database::deleteMovements(empty.conto(), DateKind::Booking, d(2000, 1, 1), d(2030, 1, 1), quiet), 0);
 }
 
-TEST(MovementPurge, DeletesTheRangeWithItsBreakdownsAndRebuildsTheMonths) {
+// The movements go; their breakdown rows stay in VOR_CBX.
+TEST(MovementPurge, DeletesTheRangeKeepingTheBreakdownsAndRebuildsTheMonths) {
     struct Case {
         const char* name;
         DateKind kind;
         vb::Date from, to;
         long long deleted;
-        const char* cbxLeft;  // CBX_IDRiga of the breakdowns kept, as the movements' order
     } cases[] = {
-        {"booking, both ends included", DateKind::Booking, d(2010, 1, 5), d(2010, 2, 3), 3, "late"},
-        {"value, booked outside the range", DateKind::Value, d(2009, 12, 31), d(2010, 1, 29), 3, "late"},
-        {"value, only the crossing one", DateKind::Value, d(2010, 1, 21), d(2010, 1, 31), 1, "early late"},
-        {"a range without movements", DateKind::Booking, d(2011, 1, 1), d(2011, 6, 30), 0, "early crossing late"},
-        {"the last day", DateKind::Booking, d(2012, 6, 30), d(2012, 6, 30), 1, "early crossing"},
+        {"booking, both ends included", DateKind::Booking, d(2010, 1, 5), d(2010, 2, 3), 3},
+        {"value, booked outside the range", DateKind::Value, d(2009, 12, 31), d(2010, 1, 29), 3},
+        {"value, only the crossing one", DateKind::Value, d(2010, 1, 21), d(2010, 1, 31), 1},
+        {"a range without movements", DateKind::Booking, d(2011, 1, 1), d(2011, 6, 30), 0},
+        {"the last day", DateKind::Booking, d(2012, 6, 30), d(2012, 6, 30), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Account a;
         db::Connection& conto = a.f.conto();
+        const QStringList breakdowns = fixture::queryRows(conto, QStringLiteral("SELECT * FROM VOR_CBX ORDER BY CBX_ID"));
         const long long counted = database::countMovements(conto, c.kind, c.from, c.to);
         EXPECT_EQ(counted, c.deleted);
         engine::ProgressSink quiet;
         EXPECT_EQ(database::deleteMovements(conto, c.kind, c.from, c.to, quiet), c.deleted);
         EXPECT_EQ(conto.scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Movimenti")).toLongLong(), 6 - c.deleted);
         EXPECT_EQ(database::countMovements(conto, c.kind, c.from, c.to), 0);
-        QStringList kept;
-        for (const auto& [label, id] : {std::pair{"early", a.early}, {"crossing", a.crossing}, {"late", a.late}})
-            if (conto.scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_CBX WHERE CBX_IDRiga = ?"), {id}).toLongLong())
-                kept << QLatin1String(label);
-        EXPECT_EQ(kept.join(u' '), QLatin1String(c.cbxLeft));
+        EXPECT_EQ(fixture::queryRows(conto, QStringLiteral("SELECT * FROM VOR_CBX ORDER BY CBX_ID")), breakdowns);
         EXPECT_EQ(staleMonths(conto), 0);
     }
 }
