@@ -505,12 +505,8 @@ long deleteOutOfRangeMovements(db::Connection& conn) {
                 months.emplace_back(anno, mese);
         }
     }
-    // Breakdowns first, found through their movement's id: left behind, they would be
-    // orphan details of movements no longer there.
-    conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %3 FROM %4")
-                      .arg(VOR_CBX::name, VOR_CBX::CBX_IDRiga, VOR_Movimenti::MvB_ID, VOR_Movimenti::name) +
-                  kOutOfRange + QLatin1Char(')'),
-              outOfRangeParams());
+    // The movements alone: their breakdown rows stay, read by no one, since every reader
+    // finds a breakdown through its movement's id and an id is never given again.
     const int deleted =
         conn.exec(QStringLiteral("DELETE FROM %1").arg(VOR_Movimenti::name) + kOutOfRange, outOfRangeParams());
     for (const auto& [anno, mese] : months)
