@@ -228,4 +228,26 @@ TEST_F(LedgerCheck, ThePreviewOverTheCheckKeepsTheFocusAndClosesWithIt) {
     EXPECT_TRUE(preview.isNull() || !preview->isVisible());
 }
 
+// Esc with the movement detail closed goes on to the main window's close, which closes the
+// ledger beneath with the check; with the detail open it only closes the detail (control).
+TEST_F(LedgerCheck, DISABLED_EscWithTheDetailClosedClosesTheLedger) {
+    openLedger();
+    ASSERT_TRUE(ledger);
+    bool detailOnly = false;
+    fixture::onModal<frmVORMoviControlloEC>([&](frmVORMoviControlloEC& w) {
+        QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+        EXPECT_TRUE(w.grdDataGrid1->setCurrentRow(1));
+        emit w.grdDataGrid1->cellButtonClicked(1, 0);
+        const bool detail = w.TDBGrid1->isVisible();
+        QTest::keyClick(w.grdDataGrid1, Qt::Key_Escape);
+        detailOnly = detail && w.isVisible() && !w.TDBGrid1->isVisible();
+        QTest::keyClick(w.grdDataGrid1, Qt::Key_Escape);
+    });
+    ledger->cmdControlloInput()->click();
+    EXPECT_TRUE(detailOnly);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!ledger || !ledger->isVisible());  // today only the check closes
+}
+
 }  // namespace
