@@ -1564,4 +1564,19 @@ TEST_F(RefdateDialog, ProposesTheStandardPeriodsAndStoresThemOnlyAfterAChange) {
     EXPECT_EQ(rows(), 0);
 }
 
+// "&Massimo Scoperto per Trimestre" stands in the heading at 2460,120, shown and disabled
+// like "&Grafico" (control), and the heading starts 30 twips from the window's top.
+TEST_F(RefdateWindow, DISABLED_TheQuarterMaximumButtonShowsDisabledAtItsPlace) {
+    using modVORComune::toPixels;
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_TRUE(w->cmdGrafico->isVisible());
+    EXPECT_FALSE(w->cmdGrafico->isEnabled());
+    EXPECT_EQ(w->cmdGrafico->geometry(), QRect(toPixels(1245), toPixels(120), toPixels(1215), toPixels(885)));
+    EXPECT_TRUE(w->cmdTrimestre->isVisible());  // today hidden, "&Riepilogo e TEG" in its place
+    EXPECT_FALSE(w->cmdTrimestre->isEnabled());
+    EXPECT_EQ(w->cmdTrimestre->geometry(), QRect(toPixels(2460), toPixels(120), toPixels(1215), toPixels(885)));
+    EXPECT_EQ(w->frmTestata->y(), toPixels(30));  // today 0
+    close();
+}
+
 }  // namespace
