@@ -33,4 +33,40 @@ TEST(QuarterlyExtraction, DISABLED_ATypeBelowOneStopsTheExtraction) {
     }
 }
 
+// Types beyond the program's eight: 9 to 20 are copied, 21 and above read and left out,
+// and a sign other than "D" is a credit, all without a box; types 2 and 3 signed "D" and
+// "A" (control) are copied as such.
+TEST(QuarterlyExtraction, DISABLED_TypesBeyondTheMaskAndOtherSigns) {
+    struct Case {
+        const char* name;
+        int tipo;
+        const char* segno;
+        int copied;
+        double dare, avere;
+    };
+    const Case cases[] = {
+        {"control", 3, "A", 2, 2, 32},
+        {"type 9", 9, "D", 2, 34, 0},
+        {"type 20", 20, "D", 2, 34, 0},
+        {"type 21", 21, "D", 1, 2, 0},
+        {"sign X", 3, "X", 2, 2, 32},  // today refused by the reader, the run stopped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture::AccountFixture f;
+        f.addMovement({.booked = d(1997, 4, 3), .euro = 2, .tipo = 2});
+        f.addMovement({.booked = d(1997, 4, 7), .euro = 32, .segno = c.segno, .tipo = c.tipo});
+        prompt::ScriptedPrompt p;
+        const auto mov = teg::TEG_EstraiMovimentiTipizzati(f.conto(), engine::noProgress(), p);
+        ASSERT_TRUE(mov);
+        const teg::EstrazioneTrimestrale e =
+            teg::TEGT_EstraiPeriodo(*mov, d(1997, 4, 1), d(1997, 6, 30), std::nullopt, engine::noProgress(), p);
+        for (const auto& m : p.messages()) ADD_FAILURE() << m.text.toStdString();
+        EXPECT_EQ(e.count, c.copied);
+        EXPECT_EQ(e.letti2, 2);
+        EXPECT_DOUBLE_EQ(e.veDare, c.dare);
+        EXPECT_DOUBLE_EQ(e.veAvere, c.avere);
+    }
+}
+
 }  // namespace
