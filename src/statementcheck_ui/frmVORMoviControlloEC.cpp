@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
+#include "shell/frmVORMain.h"
 #include "shell/frmVORPrint.h"
 #include "shell/band_panes.h"
 #include "shell/grid_format.h"
@@ -40,9 +41,11 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -508,14 +511,22 @@ void frmVORMoviControlloEC::grdDataGrid1_ButtonClick(int col) {
     }
 }
 
-// Esc closes the movement detail, else the check: it does not reach the main window's
-// close, which would unload the ledger from under this modal check, which the ledger
-// owns. F10 goes to the main window's save, as in every working window. True when the
-// key was taken.
+// Esc closes the movement detail; with the detail closed it closes the check and goes on
+// to the main window's close of the active window, the ledger beneath, as Esc typed in the
+// ledger does. F10 goes to the main window's save. True when the key was taken.
 bool frmVORMoviControlloEC::chiave(int key) {
     if (key == Qt::Key_Escape) {
-        if (TDBGrid1->isVisible()) TDBGrid1->hide();
-        else if (!m_running) reject();
+        if (TDBGrid1->isVisible()) {
+            TDBGrid1->hide();
+        } else if (!m_running) {
+            // A close that unloaded the ledger would delete this check, which the ledger
+            // owns, under the check's modal loop and under this key's handling: the check
+            // closes first and the key is handed on once the loop has ended. During a run
+            // the key is refused like the close box.
+            reject();
+            if (m_modale) m_escAlPrincipale = true;
+            else passaEscAlPrincipale();
+        }
         return true;
     }
     if (key == Qt::Key_F10) {
@@ -523,6 +534,21 @@ bool frmVORMoviControlloEC::chiave(int key) {
         return true;
     }
     return false;
+}
+
+int frmVORMoviControlloEC::exec() {
+    m_escAlPrincipale = false;
+    m_modale = true;
+    const int esito = QDialog::exec();
+    m_modale = false;
+    if (std::exchange(m_escAlPrincipale, false)) passaEscAlPrincipale();
+    return esito;
+}
+
+// Queued, so that it runs after whoever showed the check is done with it.
+void frmVORMoviControlloEC::passaEscAlPrincipale() {
+    if (frmVORMain* main = frmVORMain::instance())
+        QTimer::singleShot(0, main, [] { modVORMain::Tasti_Funzione(modVORMain::vbKeyEscape); });
 }
 
 void frmVORMoviControlloEC::keyPressEvent(QKeyEvent* event) {

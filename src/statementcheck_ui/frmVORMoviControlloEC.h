@@ -58,6 +58,9 @@ public:
     int divisore() const { return iDivisore; }
     const controlloec::Controllo& risultato() const { return m_controllo; }
 
+    // Modal over the ledger; an Esc that closed it reaches the main window after this returns.
+    int exec() override;
+
     void cmdOK_Click();
     // The program's currency becomes the window's and the staircase is shown again in it;
     // the currency options stay as they are.
@@ -81,6 +84,7 @@ private:
     void Scalare_Visualizza();
     void grdDataGrid1_ButtonClick(int col);
     bool chiave(int key);
+    static void passaEscAlPrincipale();
     void focusCambiato(QWidget* now);
     void posiziona(QWidget* popup, int row, int left, int height, bool copreRiga);
     void lancia(const char* gruppo);
@@ -88,6 +92,8 @@ private:
     bool bLire = false;  // kept from one showing to the next
     int iDivisore = 100;
     bool m_running = false;
+    bool m_modale = false;            // inside exec()
+    bool m_escAlPrincipale = false;   // Esc closed the modal check: hand it on after exec()
     std::vector<controlloec::Tabella> m_tabelle;
     controlloec::Controllo m_controllo;
     std::shared_ptr<wa::WorkArea> m_scalare;
