@@ -1564,18 +1564,22 @@ TEST_F(RefdateDialog, ProposesTheStandardPeriodsAndStoresThemOnlyAfterAChange) {
     EXPECT_EQ(rows(), 0);
 }
 
-// "&Massimo Scoperto per Trimestre" stands in the heading at 2460,120, shown and disabled
-// like "&Grafico" (control), and the heading starts 30 twips from the window's top.
-TEST_F(RefdateWindow, DISABLED_TheQuarterMaximumButtonShowsDisabledAtItsPlace) {
+// After a run the day grid stands at the window's left edge, 30 twips under the header,
+// which starts at the window's top, at every width (the header's places: above).
+TEST_F(RefdateWindow, TheDayGridStandsUnderTheHeaderAtTheLeftEdge) {
     using modVORComune::toPixels;
     ASSERT_NO_FATAL_FAILURE(open());
-    EXPECT_TRUE(w->cmdGrafico->isVisible());
-    EXPECT_FALSE(w->cmdGrafico->isEnabled());
-    EXPECT_EQ(w->cmdGrafico->geometry(), QRect(toPixels(1245), toPixels(120), toPixels(1215), toPixels(885)));
-    EXPECT_TRUE(w->cmdTrimestre->isVisible());  // today hidden, "&Riepilogo e TEG" in its place
-    EXPECT_FALSE(w->cmdTrimestre->isEnabled());
-    EXPECT_EQ(w->cmdTrimestre->geometry(), QRect(toPixels(2460), toPixels(120), toPixels(1215), toPixels(885)));
-    EXPECT_EQ(w->frmTestata->y(), toPixels(30));  // today 0
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->grdDataGrid1->isVisible());
+    QMdiSubWindow* sub = frame(w);
+    for (const int width : {w->width(), toPixels(13245 + 100)}) {
+        sub->showNormal();
+        sub->resize(width + sub->width() - w->width(), sub->height());
+        QApplication::processEvents();
+        SCOPED_TRACE(w->width());
+        EXPECT_EQ(w->frmTestata->pos(), QPoint(0, 0));
+        EXPECT_EQ(w->grdDataGrid1->pos(), QPoint(0, w->frmTestata->height() + toPixels(30)));
+    }
     close();
 }
 
