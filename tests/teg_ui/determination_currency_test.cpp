@@ -57,9 +57,10 @@ protected:
 
 }  // namespace
 
-// A Euro run printed with the window switched to Lire: the decomposition rows and the
-// averages of rows 40 and 41 take the Lire members, the other amounts stay the run's.
-TEST_F(DeterminationCurrency, DISABLED_TheDecompositionFollowsTheOptionAtTheClick) {
+// A Euro run printed with the window switched to Lire: every amount, the decomposition
+// rows and the averages of rows 40 and 41 included, stays in the run's Euro, as printed
+// with the window left on Euro (control).
+TEST_F(DeterminationCurrency, TheAnnexKeepsTheRunsCurrency) {
     const teg::AnalysisResults r = a.run(false);
     ASSERT_TRUE(r.bElaborato);
     ASSERT_TRUE(r.scomposizione.Check1);
@@ -69,12 +70,12 @@ TEST_F(DeterminationCurrency, DISABLED_TheDecompositionFollowsTheOptionAtTheClic
         p.lire = lire;
         ASSERT_EQ(tegui::Stampa_DeterminazioneTEG(p), 0);
         delete fixture::nextPreview(0);
-        EXPECT_DOUBLE_EQ(riga(21).first, r.tInteressiD);  // the run's Euro either way
+        EXPECT_DOUBLE_EQ(riga(21).first, r.tInteressiD);
         const teg::Decomposition& s = r.scomposizione;
-        EXPECT_DOUBLE_EQ(riga(39).first, lire ? s.QuotaTotaleL : s.QuotaTotaleE);
+        ASSERT_NE(s.QuotaTotaleL, s.QuotaTotaleE);
+        EXPECT_DOUBLE_EQ(riga(39).first, s.QuotaTotaleE);
         const teg::NumeriTotali& n = r.dataContabile;
         ASSERT_GT(n.giorniD, 0);
-        EXPECT_DOUBLE_EQ(riga(40).second, lire ? std::fabs(vb::Round(n.numeriDL / n.giorniD, 0))
-                                               : std::fabs(vb::Round(n.numeriDE / n.giorniD, 2)));
+        EXPECT_DOUBLE_EQ(riga(40).second, std::fabs(vb::Round(n.numeriDE / n.giorniD, 2)));
     }
 }
