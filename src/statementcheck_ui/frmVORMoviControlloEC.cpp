@@ -7,7 +7,6 @@
 #include "platform/clock.h"
 #include "platform/grid.h"
 #include "platform/prompt.h"
-#include "shell/frmVORMain.h"
 #include "shell/frmVORPrint.h"
 #include "shell/band_panes.h"
 #include "shell/grid_format.h"
@@ -41,7 +40,6 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QStyle>
-#include <QTimer>
 
 #include <algorithm>
 #include <tuple>
@@ -525,7 +523,7 @@ bool frmVORMoviControlloEC::chiave(int key) {
             // the key is refused like the close box.
             reject();
             if (m_modale) m_escAlPrincipale = true;
-            else passaEscAlPrincipale();
+            else modVORMain::Tasti_FunzioneInCoda(modVORMain::vbKeyEscape);
         }
         return true;
     }
@@ -541,14 +539,8 @@ int frmVORMoviControlloEC::exec() {
     m_modale = true;
     const int esito = QDialog::exec();
     m_modale = false;
-    if (std::exchange(m_escAlPrincipale, false)) passaEscAlPrincipale();
+    if (std::exchange(m_escAlPrincipale, false)) modVORMain::Tasti_FunzioneInCoda(modVORMain::vbKeyEscape);
     return esito;
-}
-
-// Queued, so that it runs after whoever showed the check is done with it.
-void frmVORMoviControlloEC::passaEscAlPrincipale() {
-    if (frmVORMain* main = frmVORMain::instance())
-        QTimer::singleShot(0, main, [] { modVORMain::Tasti_Funzione(modVORMain::vbKeyEscape); });
 }
 
 void frmVORMoviControlloEC::keyPressEvent(QKeyEvent* event) {

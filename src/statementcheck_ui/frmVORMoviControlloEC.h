@@ -84,7 +84,6 @@ private:
     void Scalare_Visualizza();
     void grdDataGrid1_ButtonClick(int col);
     bool chiave(int key);
-    static void passaEscAlPrincipale();
     void focusCambiato(QWidget* now);
     void posiziona(QWidget* popup, int row, int left, int height, bool copreRiga);
     void lancia(const char* gruppo);
