@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMdiSubWindow>
-#include <QTimer>
 #include <QWidget>
 
 namespace modVORMain {
@@ -57,11 +56,6 @@ int Tasti_Funzione(int keyCode) {
     else if (keyCode == vbKeyF10 || keyCode == Qt::Key_F10)
         main->Update();
     return 0;
-}
-
-void Tasti_FunzioneInCoda(int keyCode) {
-    if (frmVORMain* main = frmVORMain::instance())
-        QTimer::singleShot(0, main, [keyCode] { Tasti_Funzione(keyCode); });
 }
 
 bool toggleCurrency() {

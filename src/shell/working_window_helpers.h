@@ -29,10 +29,6 @@ void setSalva_Button(bool changed);
 // Esc: the main window's Fine; F10: its Update (each only while its button is
 // enabled). Other keys: nothing. Always 0.
 int Tasti_Funzione(int keyCode);
-// Tasti_Funzione once the event loop is back to whatever runs it, for a key whose verb may
-// close the window handling it (or a window that owns it). Dropped when the main window
-// is gone by then.
-void Tasti_FunzioneInCoda(int keyCode);
 // The main window's currency command: the program switches between Lire and Euro and
 // the open working windows follow. False, and nothing done, without the main window.
 bool toggleCurrency();

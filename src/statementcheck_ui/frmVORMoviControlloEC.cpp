@@ -43,7 +43,6 @@
 
 #include <algorithm>
 #include <tuple>
-#include <utility>
 
 namespace {
 
@@ -509,22 +508,18 @@ void frmVORMoviControlloEC::grdDataGrid1_ButtonClick(int col) {
     }
 }
 
-// Esc closes the movement detail; with the detail closed it closes the check and goes on
-// to the main window's close of the active window, the ledger beneath, as Esc typed in the
-// ledger does. F10 goes to the main window's save. True when the key was taken.
+// Esc closes the movement detail; with the detail closed it goes to the main window's
+// close of the active window, as Esc typed in the ledger beneath does, and the check stays
+// open: the ledger offers no close there (the toolbar reports the command unavailable), so
+// nothing unloads the ledger, which owns this modal check, from under it. F10 goes to the
+// main window's save. During a run the key is refused like the close box. True when the
+// key was taken.
 bool frmVORMoviControlloEC::chiave(int key) {
     if (key == Qt::Key_Escape) {
-        if (TDBGrid1->isVisible()) {
+        if (TDBGrid1->isVisible())
             TDBGrid1->hide();
-        } else if (!m_running) {
-            // A close that unloaded the ledger would delete this check, which the ledger
-            // owns, under the check's modal loop and under this key's handling: the check
-            // closes first and the key is handed on once the loop has ended. During a run
-            // the key is refused like the close box.
-            reject();
-            if (m_modale) m_escAlPrincipale = true;
-            else modVORMain::Tasti_FunzioneInCoda(modVORMain::vbKeyEscape);
-        }
+        else if (!m_running)
+            modVORMain::Tasti_Funzione(modVORMain::vbKeyEscape);
         return true;
     }
     if (key == Qt::Key_F10) {
@@ -532,15 +527,6 @@ bool frmVORMoviControlloEC::chiave(int key) {
         return true;
     }
     return false;
-}
-
-int frmVORMoviControlloEC::exec() {
-    m_escAlPrincipale = false;
-    m_modale = true;
-    const int esito = QDialog::exec();
-    m_modale = false;
-    if (std::exchange(m_escAlPrincipale, false)) modVORMain::Tasti_FunzioneInCoda(modVORMain::vbKeyEscape);
-    return esito;
 }
 
 void frmVORMoviControlloEC::keyPressEvent(QKeyEvent* event) {

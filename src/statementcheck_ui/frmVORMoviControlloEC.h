@@ -58,9 +58,6 @@ public:
     int divisore() const { return iDivisore; }
     const controlloec::Controllo& risultato() const { return m_controllo; }
 
-    // Modal over the ledger; an Esc that closed it reaches the main window after this returns.
-    int exec() override;
-
     void cmdOK_Click();
     // The program's currency becomes the window's and the staircase is shown again in it;
     // the currency options stay as they are.
@@ -91,8 +88,6 @@ private:
     bool bLire = false;  // kept from one showing to the next
     int iDivisore = 100;
     bool m_running = false;
-    bool m_modale = false;            // inside exec()
-    bool m_escAlPrincipale = false;   // Esc closed the modal check: hand it on after exec()
     std::vector<controlloec::Tabella> m_tabelle;
     controlloec::Controllo m_controllo;
     std::shared_ptr<wa::WorkArea> m_scalare;

@@ -297,8 +297,9 @@ TEST_F(CheckWindow, RunDetailsKeysAndShowingAgain) {
     clickButton(1, 0);
     ASSERT_TRUE(w->TDBGrid1->isVisible());
 
-    // Esc closes the movement detail, whichever control has the key; then it closes the
-    // window, the band detail with it. F10, with no main window to save, leaves it open.
+    // Esc closes the movement detail, whichever control has the key; then it goes to the
+    // main window's close, which with no main window leaves the check open, as F10 does.
+    // The close box closes it, the band detail with it.
     QTest::keyClick(w->cmbComboD, Qt::Key_F10);
     EXPECT_TRUE(w->isVisible());
     QTest::keyClick(w->grdDataGrid1, Qt::Key_Escape);
@@ -306,6 +307,8 @@ TEST_F(CheckWindow, RunDetailsKeysAndShowingAgain) {
     EXPECT_TRUE(w->TDBGrid3->isVisible());
     EXPECT_TRUE(w->isVisible());
     QTest::keyClick(w->cmbTrimestre->lineEdit(), Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    w->close();
     EXPECT_FALSE(w->isVisible());
 
     // Shown again: "Lira" kept and run at once, the divisor back to 100.

@@ -101,13 +101,14 @@ TEST_F(LedgerCheck, KeysOverTheLedger) {
         QTest::keyClick(w.grdDataGrid1, Qt::Key_Escape);
         afterEsc = w.isVisible() && !w.TDBGrid1->isVisible();
         QTest::keyClick(w.cmbTrimestre->lineEdit(), Qt::Key_Escape);
+        w.reject();
     });
     ledger->cmdControlloInput()->click();
     EXPECT_TRUE(afterF10);
     EXPECT_TRUE(ran) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
     EXPECT_TRUE(detail);
     EXPECT_TRUE(afterEsc);
-    QApplication::processEvents();  // the key handed on to the main window
+    QApplication::processEvents();
     ASSERT_TRUE(ledger);
     for (const auto* w : ledger->findChildren<frmVORMoviControlloEC*>()) EXPECT_FALSE(w->isVisible());
 }
@@ -247,26 +248,27 @@ TEST_F(LedgerCheck, EscWithTheDetailClosedGoesOnToTheMainWindowsClose) {
     ASSERT_TRUE(ledger && ledger->isVisible());
     prompt.clear();
 
-    bool detailOnly = false, closed = false;
-    QStringList whileOpen;
+    bool detailOnly = false, stillOpen = false;
+    QStringList atTheSecondEsc;
     fixture::onModal<frmVORMoviControlloEC>([&](frmVORMoviControlloEC& w) {
         QTest::mouseClick(w.cmdOK, Qt::LeftButton);
         EXPECT_TRUE(w.grdDataGrid1->setCurrentRow(1));
         emit w.grdDataGrid1->cellButtonClicked(1, 0);
         const bool detail = w.TDBGrid1->isVisible();
         QTest::keyClick(w.grdDataGrid1, Qt::Key_Escape);
-        detailOnly = detail && w.isVisible() && !w.TDBGrid1->isVisible();
+        detailOnly = detail && w.isVisible() && !w.TDBGrid1->isVisible() && prompt.messages().empty();
         prompt.clear();
         QTest::keyClick(w.grdDataGrid1, Qt::Key_Escape);
-        closed = !w.isVisible();
-        whileOpen = boxes();
+        stillOpen = w.isVisible();
+        atTheSecondEsc = boxes();
+        w.reject();
     });
     ledger->cmdControlloInput()->click();
     EXPECT_TRUE(detailOnly);
-    EXPECT_TRUE(closed);
-    EXPECT_TRUE(whileOpen.isEmpty()) << "nothing reaches the main window under the check";
+    EXPECT_TRUE(stillOpen);
+    // The main window's close acts on the ledger as Esc typed there does.
+    EXPECT_EQ(atTheSecondEsc, overTheLedger);
     QApplication::processEvents();
-    EXPECT_EQ(boxes(), overTheLedger);
     ASSERT_TRUE(ledger);
     EXPECT_TRUE(ledger->isVisible());
 }
