@@ -149,7 +149,10 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
     using modVORComune::toPixels;
     setWindowTitle(QStringLiteral("VOR - Ricalcolo Interessi Ricalcalo Interessi per Data di Disponibilità"));
     using modVORComune::placeAt;
-    // The header at 0,0 across the window; the grid 30 twips under it, down to the foot.
+    // The header at 0,0 across the window; the grid 30 twips under it at the left edge, down
+    // to the foot. That is where the resize of the form puts them at every showing, the window
+    // being maximised: the form's drawn places (header 30 twips lower, grid 30 twips to the
+    // right) are never seen.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(toPixels(30));
@@ -171,8 +174,9 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
     cmdOK = button("&Elabora", 30);
     cmdGrafico = button("&Grafico", 1245);
     cmdTrimestre = button("&Massimo Scoperto per Trimestre", 2460);
-    // The summaries take the place of "&Massimo Scoperto per Trimestre", which has no
-    // action here and is not shown: the header has no other room for them.
+    // This window must offer the summaries, "&Riepilogo e TEG": they take the place of
+    // "&Massimo Scoperto per Trimestre", a button with no action here, which is not shown,
+    // since the header has no other room for them.
     cmdTrimestre->hide();
     cmdRiepilogo = button("&Riepilogo e TEG", 2460);
     cmdImpostazioni = button("&Impostazioni", 3690);

@@ -374,7 +374,9 @@ namespace X = VOR_CBX;
 namespace S = VOR_Saldi;
 
 // The program's movement types are TIM_ID 1 to 8; 0, which older files hold, reads as 1
-// ("MGE") in every run: the ledger shows it so.
+// ("MGE") in every run: the ledger shows it so. A type above 8, which no writer of the
+// program stores, is refused by name rather than taken in silence: one run would count it
+// and another leave it out.
 constexpr Campo kMovimento[] = {
     giorno(M::DataRuriridomento, "Data Contabile"),
     // Empty where a movement has no value date of its own: the runs by booking date take it.

@@ -508,14 +508,18 @@ void frmVORMoviControlloEC::grdDataGrid1_ButtonClick(int col) {
     }
 }
 
-// Esc closes the movement detail, else the check: it does not reach the main window's
-// close, which would unload the ledger from under this modal check, which the ledger
-// owns. F10 goes to the main window's save, as in every working window. True when the
+// Esc closes the movement detail; with the detail closed it goes to the main window's
+// close of the active window, as Esc typed in the ledger beneath does, and the check stays
+// open: the ledger offers no close there (the toolbar reports the command unavailable), so
+// nothing unloads the ledger, which owns this modal check, from under it. F10 goes to the
+// main window's save. During a run the key is refused like the close box. True when the
 // key was taken.
 bool frmVORMoviControlloEC::chiave(int key) {
     if (key == Qt::Key_Escape) {
-        if (TDBGrid1->isVisible()) TDBGrid1->hide();
-        else if (!m_running) reject();
+        if (TDBGrid1->isVisible())
+            TDBGrid1->hide();
+        else if (!m_running)
+            modVORMain::Tasti_Funzione(modVORMain::vbKeyEscape);
         return true;
     }
     if (key == Qt::Key_F10) {

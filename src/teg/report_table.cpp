@@ -327,7 +327,9 @@ long scriviSezione(db::Connection& conto, int sezione, const std::vector<RigaTEG
     if (!righe.empty()) {
         schema::RowWriter w = righeWriter(conto);
         for (const RigaTEG& riga : righe)
-            if (const long errore = TER_StampaAddRecord(w, sezione, riga, prompt)) return errore;  // left empty
+            // A refused row ends the section, left empty: the rows before it alone would
+            // print as the whole statement.
+            if (const long errore = TER_StampaAddRecord(w, sezione, riga, prompt)) return errore;
     }
     t.commit();
     return 0;

@@ -699,10 +699,10 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
     dPrimoMovimento = engine::dayText(dal);
     // Each phase of the extraction that reads any movement shows its count as it starts:
     // those by value date overwrite those by booking date.
-    c.righeLette = [this, durata = c.al - dal + 1](int righe) {
+    // The day box then holds the days from the start to the end, the end minus the start
+    // (one less than the booking period's count the box shows at load).
+    c.righeLette = [this, durata = c.al - dal](int righe) {
         txtRecords[2]->setText(QString::number(righe));
-        // Both ends counted, as the box showed at load: the end minus the start would give
-        // the same period one day less.
         txtDurata->setText(QString::number(durata));
     };
 

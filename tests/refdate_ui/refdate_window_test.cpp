@@ -1564,4 +1564,23 @@ TEST_F(RefdateDialog, ProposesTheStandardPeriodsAndStoresThemOnlyAfterAChange) {
     EXPECT_EQ(rows(), 0);
 }
 
+// After a run the day grid stands at the window's left edge, 30 twips under the header,
+// which starts at the window's top, at every width (the header's places: above).
+TEST_F(RefdateWindow, TheDayGridStandsUnderTheHeaderAtTheLeftEdge) {
+    using modVORComune::toPixels;
+    ASSERT_NO_FATAL_FAILURE(open());
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->grdDataGrid1->isVisible());
+    QMdiSubWindow* sub = frame(w);
+    for (const int width : {w->width(), toPixels(13245 + 100)}) {
+        sub->showNormal();
+        sub->resize(width + sub->width() - w->width(), sub->height());
+        QApplication::processEvents();
+        SCOPED_TRACE(w->width());
+        EXPECT_EQ(w->frmTestata->pos(), QPoint(0, 0));
+        EXPECT_EQ(w->grdDataGrid1->pos(), QPoint(0, w->frmTestata->height() + toPixels(30)));
+    }
+    close();
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "shell/modVORRegistry.h"
 #include "platform/settings.h"
 #include "shell/window_frame.h"
+#include "shell/window_outer.h"
 #include "statementcheck/tabelle.h"
 #include "statementcheck_ui/frmVORMoviControlloEC.h"
 #include "support/ambiente.h"
@@ -296,8 +297,9 @@ TEST_F(CheckWindow, RunDetailsKeysAndShowingAgain) {
     clickButton(1, 0);
     ASSERT_TRUE(w->TDBGrid1->isVisible());
 
-    // Esc closes the movement detail, whichever control has the key; then it closes the
-    // window, the band detail with it. F10, with no main window to save, leaves it open.
+    // Esc closes the movement detail, whichever control has the key; then it goes to the
+    // main window's close, which with no main window leaves the check open, as F10 does.
+    // The close box closes it, the band detail with it.
     QTest::keyClick(w->cmbComboD, Qt::Key_F10);
     EXPECT_TRUE(w->isVisible());
     QTest::keyClick(w->grdDataGrid1, Qt::Key_Escape);
@@ -305,6 +307,8 @@ TEST_F(CheckWindow, RunDetailsKeysAndShowingAgain) {
     EXPECT_TRUE(w->TDBGrid3->isVisible());
     EXPECT_TRUE(w->isVisible());
     QTest::keyClick(w->cmbTrimestre->lineEdit(), Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    w->close();
     EXPECT_FALSE(w->isVisible());
 
     // Shown again: "Lira" kept and run at once, the divisor back to 100.
@@ -515,6 +519,90 @@ TEST_F(CheckWindow, PrintoutsToPdf) {
             EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
         }
     }
+}
+
+// Every quarter from the first booking's to the last's, the last selected.
+TEST_F(CheckWindow, TheQuartersFromTheFirstBookingToTheLast) {
+    f.addMovement({.booked = d(2006, 2, 2), .euro = 5});
+    open();
+    QStringList got;
+    for (int i = 0; i < w->cmbTrimestre->count(); ++i) got << w->cmbTrimestre->itemText(i);
+    EXPECT_EQ(got, (QStringList{"4/2004", "1/2005", "2/2005", "3/2005", "4/2005", "1/2006"}));
+    EXPECT_EQ(w->cmbTrimestre->currentText(), QStringLiteral("1/2006"));
+}
+
+// A stored table that is no longer active selects "Nessuna Tabella" and the next run
+// stores 0; with no table either side no rate or interest column shows and the window
+// keeps at least the heading's width and 100 twips. "Lira" before any run runs at once.
+TEST_F(CheckWindow, AStaleTableIdAndNoTables) {
+    const QString chiave = QStringLiteral("SOFTWARE\\VOR\\CONTO.MDB");
+    modVORRegistry::Reg_CreaChiave(chiave, modVORRegistry::HKEY_CURRENT_USER);
+    modVORRegistry::Reg_Scrivi(chiave, QLatin1String(controlloec::kValoreDebito), debito, modVORRegistry::REG_DWORD,
+                               modVORRegistry::HKEY_CURRENT_USER);
+    f.conto().exec(QStringLiteral("UPDATE VOR_InteressiT SET Attivo = 0 WHERE TIN_ID = ?"), {debito});
+    open();
+    EXPECT_EQ(w->cmbComboD->currentIndex(), 0);
+    EXPECT_EQ(w->cmbComboD->count(), 1);
+    QTest::mouseClick(w->Option1[0], Qt::LeftButton);
+    ASSERT_TRUE(w->risultato().completo);
+    EXPECT_TRUE(w->grdDataGrid1->isVisible());
+    EXPECT_FALSE(w->grdDataGrid1->isColumnHidden(1));  // Lire balance
+    for (int c = 12; c < 18; ++c) EXPECT_TRUE(w->grdDataGrid1->isColumnHidden(c)) << c;
+    using modVORComune::toTwips;
+    EXPECT_GE(toTwips(shell::outerSize(w.get()).width()), toTwips(w->frmTestata->width()) + 100 - 15);
+    EXPECT_EQ(controlloec::leggiScelte("CONTO.MDB").debito, 0);
+}
+
+// A listed quarter without a movement of its own: the extraction says so, the staircase
+// stays hidden, and the tables chosen are stored all the same.
+TEST_F(CheckWindow, AnEmptyQuarterStoresTheTablesAndShowsNoStaircase) {
+    f.addMovement({.booked = d(2005, 10, 3), .euro = 5});
+    const QString chiave = QStringLiteral("SOFTWARE\\VOR\\CONTO.MDB");
+    modVORRegistry::Reg_CreaChiave(chiave, modVORRegistry::HKEY_CURRENT_USER);
+    open();
+    w->cmbTrimestre->setCurrentText(QStringLiteral("2/2005"));
+    w->cmbComboD->setCurrentIndex(1);
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    EXPECT_FALSE(w->risultato().completo);
+    EXPECT_FALSE(w->grdDataGrid1->isVisible());
+    EXPECT_FALSE(prompt.messages().empty());
+    EXPECT_TRUE(w->frmTestata->isEnabled());
+    EXPECT_EQ(controlloec::leggiScelte("CONTO.MDB").debito, debito);
+}
+
+// The window's close is refused while a run goes on.
+TEST_F(CheckWindow, ClosingIsRefusedDuringARun) {
+    open();
+    bool closedDuring = true, seen = false;
+    QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w.get(), [&](int) {
+        if (seen) return;
+        seen = true;
+        closedDuring = w->close();
+    });
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(closedDuring);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->risultato().completo);
+}
+
+// An account without movements: the information box, then the window closes, nothing stored.
+TEST_F(CheckWindow, AnAccountWithoutMovementsClosesWithItsBox) {
+    const QString chiave = QStringLiteral("SOFTWARE\\VOR\\CONTO.MDB");
+    modVORRegistry::Reg_CreaChiave(chiave, modVORRegistry::HKEY_CURRENT_USER);
+    f.conto().exec(QStringLiteral("DELETE FROM VOR_Movimenti"));
+    w = std::make_unique<frmVORMoviControlloEC>();
+    w->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 2000);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    const prompt::ScriptedPrompt::Call box = prompt.messages()[0];
+    EXPECT_EQ(box.icon, prompt::Icon::Information);
+    EXPECT_EQ(box.title, QStringLiteral("VOR"));
+    EXPECT_EQ(box.text, QStringLiteral("Nessun Movimento Estratto - Controllo Impossibile"));
+    registry::Key key;
+    ASSERT_EQ(registry::openKey(registry::HKEY_CURRENT_USER, chiave, key), registry::Success);
+    registry::Value v;
+    EXPECT_NE(registry::queryValue(key, QLatin1String(controlloec::kValoreDebito), v), registry::Success);
 }
 
 }  // namespace

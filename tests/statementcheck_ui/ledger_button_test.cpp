@@ -1,5 +1,5 @@
-// The check opened by the ledger's "&Controllo E/C": run over the ledger, closed by Esc
-// with the ledger still open.
+// The check opened by the ledger's "&Controllo E/C": run over the ledger, its keys, its
+// printouts, and Esc, which goes on to the main window's close of the ledger.
 
 #include "common/fresh_registry.h"
 #include "common/main_window_fixture.h"
@@ -64,7 +64,7 @@ protected:
     QPointer<frmVORMovi> ledger;
 };
 
-TEST_F(LedgerCheck, RunOverTheLedgerAndEscClosesOnlyTheCheck) {
+TEST_F(LedgerCheck, RunOverTheLedgerAndTheCloseBoxClosesOnlyTheCheck) {
     openLedger();
     ASSERT_TRUE(ledger);
     ASSERT_TRUE(ledger->cmdControlloInput()->isEnabled());
@@ -73,7 +73,7 @@ TEST_F(LedgerCheck, RunOverTheLedgerAndEscClosesOnlyTheCheck) {
     fixture::onModal<frmVORMoviControlloEC>([&](frmVORMoviControlloEC& w) {
         QTest::mouseClick(w.cmdOK, Qt::LeftButton);
         ran = w.risultato().completo && w.cmbTrimestre->currentText() == "1/2024";
-        QTest::keyClick(&w, Qt::Key_Escape);
+        w.close();
     });
     ledger->cmdControlloInput()->click();
     EXPECT_TRUE(ran) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
@@ -82,9 +82,9 @@ TEST_F(LedgerCheck, RunOverTheLedgerAndEscClosesOnlyTheCheck) {
     EXPECT_TRUE(ledger->isVisible());
 }
 
-// Esc typed into the check's controls stays in the check: the main window's close, which
-// the ledger hands it to, never sees it.
-TEST_F(LedgerCheck, KeysOverTheLedgerStayInTheCheck) {
+// F10 typed into the check's controls leaves it open, Esc over the open movement detail
+// closes the detail only; Esc in the quarter's box, the detail closed, closes the check.
+TEST_F(LedgerCheck, KeysOverTheLedger) {
     openLedger();
     ASSERT_TRUE(ledger);
     ASSERT_TRUE(main->button(QStringLiteral("FINE"))->isEnabled());  // Esc there would reach the toolbar
@@ -101,6 +101,7 @@ TEST_F(LedgerCheck, KeysOverTheLedgerStayInTheCheck) {
         QTest::keyClick(w.grdDataGrid1, Qt::Key_Escape);
         afterEsc = w.isVisible() && !w.TDBGrid1->isVisible();
         QTest::keyClick(w.cmbTrimestre->lineEdit(), Qt::Key_Escape);
+        w.reject();
     });
     ledger->cmdControlloInput()->click();
     EXPECT_TRUE(afterF10);
@@ -109,7 +110,7 @@ TEST_F(LedgerCheck, KeysOverTheLedgerStayInTheCheck) {
     EXPECT_TRUE(afterEsc);
     QApplication::processEvents();
     ASSERT_TRUE(ledger);
-    EXPECT_TRUE(ledger->isVisible());
+    for (const auto* w : ledger->findChildren<frmVORMoviControlloEC*>()) EXPECT_FALSE(w->isVisible());
 }
 
 // F10 in the check is the main window's save: the row typed in the ledger beneath is
@@ -136,7 +137,7 @@ TEST_F(LedgerCheck, F10InTheCheckSavesTheLedgerBeneath) {
         QTest::keyClick(w.cmbComboD, Qt::Key_F10);
         open = w.isVisible();
         during = stored();
-        QTest::keyClick(&w, Qt::Key_Escape);
+        w.close();
     });
     ledger->cmdControlloInput()->click();
     EXPECT_TRUE(open);
@@ -166,7 +167,7 @@ TEST_F(LedgerCheck, PreviewOfAPrintoutBelongsToTheModalCheck) {
         for (QWidget* p = preview; p; p = p->parentWidget())
             if (p == &w) ownedByCheck = true;
         delete preview;
-        QTest::keyClick(&w, Qt::Key_Escape);
+        w.close();
     });
     ledger->cmdControlloInput()->click();
     shell::setLaunchPause(std::nullopt);
@@ -217,7 +218,7 @@ TEST_F(LedgerCheck, ThePreviewOverTheCheckKeepsTheFocusAndClosesWithIt) {
         prompt::setCurrent(&prompt);
         QApplication::processEvents();
         shownAfter = preview->isVisible();
-        QTest::keyClick(&w, Qt::Key_Escape);
+        w.close();
     });
     ledger->cmdControlloInput()->click();
     shell::setLaunchPause(std::nullopt);
@@ -226,6 +227,50 @@ TEST_F(LedgerCheck, ThePreviewOverTheCheckKeepsTheFocusAndClosesWithIt) {
     EXPECT_EQ(asked, QStringLiteral("Il file %1 esiste già.\r\nSostituirlo?").arg(QDir::toNativeSeparators(existing)));
     EXPECT_TRUE(shownAfter);
     EXPECT_TRUE(preview.isNull() || !preview->isVisible());
+}
+
+// Esc with the movement detail closed closes the check and goes on to the main window's
+// close of the active window, the ledger: the same as that close asked over the ledger
+// itself, which offers no close verb and gets the toolbar's report. With the detail open
+// Esc only closes the detail.
+TEST_F(LedgerCheck, EscWithTheDetailClosedGoesOnToTheMainWindowsClose) {
+    openLedger();
+    ASSERT_TRUE(ledger);
+    const auto boxes = [&] {
+        QStringList seen;
+        for (const auto& m : prompt.messages()) seen << m.title + u'|' + m.text;
+        return seen;
+    };
+    ASSERT_TRUE(main->Fine());
+    QApplication::processEvents();
+    const QStringList overTheLedger = boxes();
+    ASSERT_FALSE(overTheLedger.isEmpty());
+    ASSERT_TRUE(ledger && ledger->isVisible());
+    prompt.clear();
+
+    bool detailOnly = false, stillOpen = false;
+    QStringList atTheSecondEsc;
+    fixture::onModal<frmVORMoviControlloEC>([&](frmVORMoviControlloEC& w) {
+        QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+        EXPECT_TRUE(w.grdDataGrid1->setCurrentRow(1));
+        emit w.grdDataGrid1->cellButtonClicked(1, 0);
+        const bool detail = w.TDBGrid1->isVisible();
+        QTest::keyClick(w.grdDataGrid1, Qt::Key_Escape);
+        detailOnly = detail && w.isVisible() && !w.TDBGrid1->isVisible() && prompt.messages().empty();
+        prompt.clear();
+        QTest::keyClick(w.grdDataGrid1, Qt::Key_Escape);
+        stillOpen = w.isVisible();
+        atTheSecondEsc = boxes();
+        w.reject();
+    });
+    ledger->cmdControlloInput()->click();
+    EXPECT_TRUE(detailOnly);
+    EXPECT_TRUE(stillOpen);
+    // The main window's close acts on the ledger as Esc typed there does.
+    EXPECT_EQ(atTheSecondEsc, overTheLedger);
+    QApplication::processEvents();
+    ASSERT_TRUE(ledger);
+    EXPECT_TRUE(ledger->isVisible());
 }
 
 }  // namespace

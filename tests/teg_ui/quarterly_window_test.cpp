@@ -154,7 +154,7 @@ TEST_F(QuarterlyWindow, RunShowsOneRowPerQuarter) {
     // the closing movement, the charge, the competences and the CMS.
     EXPECT_EQ(f.txtRecords[2]->text(), QStringLiteral("4"));
     EXPECT_EQ(f.risultato().movimenti, 7);
-    EXPECT_EQ(f.txtDurata->text(), QStringLiteral("269"));
+    EXPECT_EQ(f.txtDurata->text(), QStringLiteral("268"));
     EXPECT_TRUE(f.txtRecords[2]->isVisible());
     EXPECT_TRUE(f.lblTempo->text().startsWith(QStringLiteral("Calcolo eseguito in ")));
     EXPECT_TRUE(f.cmdTEGTStampa->isEnabled());
@@ -513,7 +513,7 @@ TEST_F(QuarterlyWindow, TheExtractionShowsItsCountsWhileTheRunWorks) {
     });
     f.cmdTEGTCalcola_Click();
     EXPECT_TRUE(seen.contains(QStringLiteral("(earlier)|(earlier)")));  // the typed read, before the extraction
-    EXPECT_TRUE(seen.contains(QStringLiteral("4|269")));
+    EXPECT_TRUE(seen.contains(QStringLiteral("4|268")));
     // The quarters are counted as they are prepared, before any movement is read.
     EXPECT_EQ(quarters, QSet<QString>{QStringLiteral("4")});
     EXPECT_EQ(f.txtRecords[2]->text(), QStringLiteral("4"));
@@ -996,3 +996,17 @@ TEST_F(QuarterlyWindow, TheBandsControlsStandAtTheirDesignedTwips) {
                         std::min(outer.height() - toPixels(465), f.height()) - toPixels(1365)));
     }
 }
+
+namespace {
+
+// The day box of a run holds the period's end minus its start (268 from 15/02/2011 to
+// 10/11/2011), beside the movements read by value date.
+TEST_F(QuarterlyWindow, TheRunsDayBoxIsTheEndMinusTheStart) {
+    frmVORAnalisiTEGTrimestrale& f = open();
+    f.cmdTEGTCalcola_Click();
+    ASSERT_TRUE(f.quarters());
+    EXPECT_EQ(f.txtRecords[2]->text(), QStringLiteral("4"));
+    EXPECT_EQ(f.txtDurata->text(), QStringLiteral("268"));
+}
+
+}  // namespace
