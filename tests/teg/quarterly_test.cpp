@@ -533,6 +533,29 @@ TEST(QuarterlyTeg, QuarterRows) {
     EXPECT_EQ(teg::TEGT_Trimestri(d(20, 5, 2005), d(10, 5, 2005)).size(), 0u);
 }
 
+// The last quarter counts its days from its start to the period's end without adding 1;
+// every other quarter counts both ends.
+TEST(QuarterlyTeg, DISABLED_TheLastQuarterCountsOneDayLess) {
+    const struct {
+        vb::Date dal, al;
+        std::vector<int> giorniC;
+    } cases[] = {
+        {d(15, 2, 2005), d(10, 11, 2005), {45, 91, 92, 40}},
+        {d(1, 1, 2005), d(31, 12, 2005), {90, 91, 92, 91}},
+        {d(10, 5, 2005), d(20, 5, 2005), {10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dal.toString().toStdString());
+        const auto rows = teg::TEGT_Trimestri(c.dal, c.al);
+        ASSERT_EQ(rows.size(), c.giorniC.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].giorniC, c.giorniC[i]) << i;
+            EXPECT_EQ(rows[i].giorniA, c.giorniC[i]) << i;
+        }
+        EXPECT_EQ(rows.back().giorniV, rows.back().dataFineV - rows.back().dataInizioV + 1);
+    }
+}
+
 engine::RateRow riga(vb::Date from, double rate) {
     engine::RateRow r;
     r.from = from;

@@ -426,6 +426,36 @@ TEST_F(QuarterlyWindow, RefusedRuns) {
     }
 }
 
+// A law run whose start, moved to 01/04/1997, lies in a later year than its end prepares no
+// quarter and reports the preparation's failure in the standard box; a period in order
+// prepares its quarters without a box.
+TEST_F(QuarterlyWindow, DISABLED_ALawPeriodEndingBeforeItsStartFailsThePreparation) {
+    const struct {
+        const char* name;
+        bool legge;
+        bool box;
+    } cases[] = {
+        {"period in order", false, false},
+        {"law start after the end", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.clear();
+        request.contabileDal = d(1, 1, 1996);
+        request.contabileAl = d(31, 12, 1996);
+        request.durataC = 366;
+        frmVORAnalisiTEGTrimestrale& f = open();
+        f.Check1->setChecked(c.legge);
+        f.cmdTEGTCalcola_Click();
+        const auto boxes = prompts.messages();
+        const bool preparation = std::any_of(boxes.begin(), boxes.end(), [](const auto& b) {
+            return b.icon == prompt::Icon::Critical && b.text.startsWith("Errore: ") &&
+                   b.text.endsWith("\r\nOperazione: Preparazione Tabella\r\n");
+        });
+        EXPECT_EQ(preparation, c.box);
+    }
+}
+
 // A law run over a period that ends before the law is refused before anything changes:
 // the earlier run's rows, buttons, counts and time stay.
 TEST_F(QuarterlyWindow, ARefusedLawRunLeavesTheEarlierResults) {
