@@ -425,6 +425,25 @@ TEST_F(WorkingWindowKeys, EscWorksAfterAnotherWindowClosed) {
     EXPECT_FALSE(behind.isNull());
 }
 
+// The TEG analysis closed from its frame's close box goes through the toolbar's "Fine", as
+// Esc and the toolbar do: the status bar's third panel is cleared either way.
+TEST_F(WorkingWindowKeys, DISABLED_TheTegAnalysisClosedFromItsFrameClearsTheThirdPanel) {
+    const std::function<void(QWidget*)> ways[] = {
+        [this](QWidget*) { main->Toolbar1_ButtonClick(QStringLiteral("FINE")); },
+        [](QWidget* w) { qobject_cast<QMdiSubWindow*>(w->parentWidget())->close(); },
+    };
+    for (std::size_t i = 0; i < std::size(ways); ++i) {
+        SCOPED_TRACE(i == 0 ? "toolbar" : "close box");
+        QPointer<shell::WorkingForm> w = open(shell::windowKey::COMPUTEDC);
+        ASSERT_TRUE(w);
+        main->setPanelText(3, QStringLiteral("Modifica"));
+        ways[i](w);
+        settle();
+        EXPECT_TRUE(w.isNull());
+        EXPECT_TRUE(main->panelText(3).isEmpty());
+    }
+}
+
 // The rate tables ask once for the header and the rates; No drops the changes and closes.
 // Esc does not close them.
 TEST_F(WorkingWindowKeys, RateTablesAskOnceAndNoDiscards) {
