@@ -327,8 +327,7 @@ TEST_F(WindowFrames, TheTegAnalysisOpensAtItsDesignSizeOverTheMainWindowEveryTim
               std::tie(before.top, before.left, before.height, before.width));
 }
 
-// The TEG analysis opens at its main frame's size plus 100 by 500 twips, title bar and
-// borders included, whatever room its decorations leave the frame.
+// The TEG analysis opens at its main frame plus 100 by 500 twips, title bar and borders included.
 TEST_F(WindowFrames, DISABLED_TheTegAnalysisOpensAtItsFramePlusItsMargins) {
     namespace K = shell::windowKey;
     using modVORComune::toPixels;

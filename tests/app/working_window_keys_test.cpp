@@ -425,8 +425,7 @@ TEST_F(WorkingWindowKeys, EscWorksAfterAnotherWindowClosed) {
     EXPECT_FALSE(behind.isNull());
 }
 
-// The TEG analysis closed from its frame's close box goes through the toolbar's "Fine", as
-// Esc and the toolbar do: the status bar's third panel is cleared either way.
+// Closing the TEG analysis from its close box clears the third status panel, as "Fine" does.
 TEST_F(WorkingWindowKeys, DISABLED_TheTegAnalysisClosedFromItsFrameClearsTheThirdPanel) {
     const std::function<void(QWidget*)> ways[] = {
         [this](QWidget*) { main->Toolbar1_ButtonClick(QStringLiteral("FINE")); },

@@ -199,8 +199,7 @@ TEST_F(Run, ChangeDaysKeptAndTermsNotYetInForceShownAsZero) {
     EXPECT_NEAR(t.rowAt(5).getDouble(R::XXX_VEInteresseD), 30 * 910 * static_cast<double>(12.0f) / 100 / 365, 1e-9);
 }
 
-// Each day row carries the debit rate in force on its own day: 01/03, where 12 % starts,
-// shows 12 %, as 31/03 does.
+// A day row shows the debit rate in force on its own day (01/03, where 12 % starts, shows 12 %).
 TEST_F(Run, DISABLED_EachDayShowsTheRateInForceOnItsOwnDay) {
     golden();
     in.givenTables[-2].rows = {openBand(d(2005, 1, 15), 10), openBand(d(2005, 3, 1), 12)};

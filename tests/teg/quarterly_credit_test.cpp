@@ -102,8 +102,7 @@ TEST(QuarterlyCredit, UnreadableTableStopsAtItsBox) {
     }
 }
 
-// A quarter's granted credit stored without a value cannot be read as a number: its lookup
-// shows its box; a quarter whose credit is a number shows none.
+// A granted credit stored without a value is reported by its lookup's box, a number is not.
 TEST(QuarterlyCredit, DISABLED_ACreditStoredWithoutAValueShowsTheLookupsBox) {
     const struct {
         const char* name;

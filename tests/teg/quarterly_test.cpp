@@ -533,8 +533,7 @@ TEST(QuarterlyTeg, QuarterRows) {
     EXPECT_EQ(teg::TEGT_Trimestri(d(20, 5, 2005), d(10, 5, 2005)).size(), 0u);
 }
 
-// The last quarter counts its days from its start to the period's end without adding 1;
-// every other quarter counts both ends.
+// The last quarter counts its days without adding 1; every other quarter counts both ends.
 TEST(QuarterlyTeg, DISABLED_TheLastQuarterCountsOneDayLess) {
     const struct {
         vb::Date dal, al;

@@ -983,9 +983,7 @@ TEST_F(AnalisiTEGWindow, FirstActivationSetsThePeriodsAndTheOfficialBoxes) {
     }
 }
 
-// A stored precision the hidden list does not have stops the loading at its box: the
-// rate-table lists are left without a selection and no currency option is chosen. A
-// precision the list has loads on to the end.
+// A stored precision beyond its list stops the loading before any rate-table list is selected.
 TEST_F(AnalisiTEGWindow, DISABLED_APrecisionBeyondTheListStopsTheLoadingBeforeTheRateTableLists) {
     const support::Registro reg;
     const QString key = QStringLiteral("SOFTWARE\\VOR\\CONTO");

@@ -426,9 +426,7 @@ TEST_F(QuarterlyWindow, RefusedRuns) {
     }
 }
 
-// A law run whose start, moved to 01/04/1997, lies in a later year than its end prepares no
-// quarter and reports the preparation's failure in the standard box; a period in order
-// prepares its quarters without a box.
+// A law start after the period's end fails the quarters' preparation with its standard box.
 TEST_F(QuarterlyWindow, DISABLED_ALawPeriodEndingBeforeItsStartFailsThePreparation) {
     const struct {
         const char* name;
