@@ -247,6 +247,9 @@ bool frmZELMora::TestataMora_Carica() {
     try {
         m_area = area;
         m_grid->setWorkArea(m_area);
+        // Only the amount of the currency in force is shown: the save keeps that one and
+        // derives the other from it, so an amount typed into the other currency's column
+        // would be replaced by the conversion without a word.
         shell::GrigliaFormatta(*m_grid, support::Ambiente().ValutaLire());
         if (m_area->recordCount() == 0) TassoMora_Aggiungi();
         m_grid->setColumnVisible(colStato, true);

@@ -134,8 +134,9 @@ frmVORMoviSaldi::frmVORMoviSaldi(QWidget* parent) : QDialog(parent) {
         caption->setStyleSheet(QStringLiteral("color: blue"));
         place(caption, k == 0 ? 90 : 1440, 120, 1365, 195);
         place(DTPicker1[k], k == 0 ? 60 : 1440, 360, 1365, 345);
-        // A date taken, picked or typed, decides whether the period can be computed.
-        connect(DTPicker1[k], &datepicker::DTPicker::Taken, this, [this] { dateCambiate(); });
+        // Only a date picked from the calendar decides whether the period can be computed:
+        // a date typed leaves OK as it stands.
+        connect(DTPicker1[k], &datepicker::DTPicker::CloseUp, this, [this] { dateCambiate(); });
     }
     // Picture buttons: the picture above the caption, which is set in 6 points.
     QFont caption(QStringLiteral("Tahoma"));

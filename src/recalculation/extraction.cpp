@@ -137,8 +137,11 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
             const vb::Date altra = alValore ? l.contabile : l.valuta;
             progress.progress(++done, total, QString());
             // Movements after the period's end stay out: they would earn interest beyond
-            // the period and put the period-end row out of date order (negative days).
-            if (conta > al) continue;
+            // the period and put the period-end row out of date order (negative days). A
+            // closing movement's parts stand at its booking date, so they are decided by it:
+            // valued after the period, its charges booked inside it still count.
+            const bool oltre = conta > al;
+            if (oltre && tipo != 8) continue;
 
             int parti = 0;
             if (tipo == 8) {
@@ -171,6 +174,10 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
                     engine::showStandardError(prompt, e, QStringLiteral("Estrazione Movimenti Complessi"));
                     parti = 0;
                 }
+            }
+            if (oltre) {
+                count += parti;
+                continue;
             }
             addRow(m, l, conta, altra, tipo, segno, vl, ve, testoTipo(tipo), parti == 0, false);
             count += 1 + parti;

@@ -625,7 +625,12 @@ void frmVORRicalcolo::RIC_FormatoGriglia() {
     grdDataGrid1->setColumnVisible(kColRitL, nRitenuta > 0 && bValutaRic);
     grdDataGrid1->setColumnVisible(kColRitE, nRitenuta > 0 && !bValutaRic);
     applyKeptWidths();
-    if (m_risultatoAperto) {
+    if (m_risultatoVuoto) {
+        // The run's table is new and empty: shown so, the window is ready for the next run.
+        grdDataGrid1->show();
+        cmdFirst->setEnabled(false);
+        cmdLast->setEnabled(false);
+    } else if (m_risultatoAperto) {
         grdDataGrid1->show();
         const bool rows = m_risultati.rstRicalcolo->recordCount() > 0;
         cmdFirst->setEnabled(rows);
@@ -674,6 +679,7 @@ void frmVORRicalcolo::cmdOK_Click() {
     Check1->setChecked(false);
     Check1->hide();
     m_risultatoAperto = false;  // nothing to show or print until this run completes
+    m_risultatoVuoto = false;
     cmdGrafico->setEnabled(false);
     cmdTrimestre->setEnabled(false);
     // The window's own pointer for the whole run; the extraction puts the hourglass over
@@ -698,7 +704,8 @@ void frmVORRicalcolo::cmdOK_Click() {
             cmdRiepilogo->setEnabled(false);
             return;
         }
-        grdDataGrid1->show();
+        m_risultatoVuoto = true;
+        RIC_FormatoGriglia();
         if (r.outcome == recalc::RecalcOutcome::NoDayRowLeft) lblMessaggi->clear();
     };
     in.registrazioni = [this](int n) { lblRegistrazioni->setText(QString::number(n)); };
@@ -720,7 +727,8 @@ void frmVORRicalcolo::cmdOK_Click() {
     // of this run open it opens nothing (the previous run's day rows would be summarised
     // as this run's).
     if (!r.completed()) {
-        grdDataGrid1->show();  // empty: nothing to show
+        m_risultatoVuoto = true;
+        RIC_FormatoGriglia();  // empty: nothing to show
         if (r.outcome == recalc::RecalcOutcome::NoDayRowLeft) lblMessaggi->clear();
         return;
     }

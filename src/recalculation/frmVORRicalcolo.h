@@ -153,6 +153,7 @@ private:
     std::vector<engine::WithholdingRate> m_ritenute;
     std::shared_ptr<wa::WorkArea> m_tipiMovimento;
     bool m_risultatoAperto = false;
+    bool m_risultatoVuoto = false;  // the last run ended without rows: its grid stands empty
     bool m_aperta = false;  // placed and maximised at its first showing
     recalc::EsecuzioneStampa m_esecuzione;  // the run the results come from, as printed
 };

@@ -149,7 +149,9 @@ void updateFiles(const QString& p) {
 
 // Steps 4 and 5: the request file, then the update-list program. A failure raises, and
 // the checks end with their box. Without the program installed, the version file it
-// would fetch is fetched in its place.
+// would fetch is fetched in its place: no installation of ours ships that program, and
+// ending the checks for its absence would show their box at every start and leave every
+// database unchecked and never upgraded, so an older file would fail in the windows.
 void requestUpdateList(const QString& p) {
     using namespace modVORComune;
     const QString list = Cartella_Lista(QCoreApplication::applicationDirPath(), p);

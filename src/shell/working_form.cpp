@@ -305,10 +305,9 @@ bool WorkingForm::askToSave() {
         return true;
     switch (support::Messaggi(m_boxTitle).Messaggio(QStringLiteral("MG"), 2100)) {
     case prompt::Yes:
-        call(Verb::Update);
         // A save that failed has shown why; the window stays, else the changes typed would
         // go with it.
-        return !m_modified;
+        return saveToClose();
     case prompt::No:
         return true;
     default:
@@ -338,10 +337,16 @@ bool WorkingForm::readyToClose() {
                 m_modified = true;
             return askToSave();
         },
-        [this] {
-            call(Verb::Update);
-            return !m_modified;
-        });
+        [this] { return saveToClose(); });
+}
+
+bool WorkingForm::saveToClose() {
+    const unsigned cleared = m_cleared;
+    call(Verb::Update);
+    // Gone through, the save cleared the flag. What the rows read again after it mark as
+    // changed (the row offered on a table left empty) is nothing typed: judged by the flag
+    // alone, that save would hold the window open at every Yes, and only No would close it.
+    return !m_modified || m_cleared != cleared;
 }
 
 void WorkingForm::watchGrids() {

@@ -78,6 +78,8 @@ public:
 
     bool modified() const { return m_modified; }
     void setModified(bool modified) {
+        if (m_modified && !modified)
+            ++m_cleared;
         m_modified = modified;
         ++m_changes;
     }
@@ -146,6 +148,8 @@ protected:
 private:
     void Form_Unload();
     bool readyToClose();
+    // The window's save, from the closing question; true when it went through.
+    bool saveToClose();
     void closeLater();
     void focusChanged(QWidget* now);
     void showSaveState();
@@ -178,6 +182,8 @@ private:
     // Counts the window's changes of state: Esc puts back what a grid's first pending cell
     // found only while nothing else changed it since that cell's write.
     unsigned m_changes = 0;
+    // Counts the times the change flag was cleared: a save that went through clears it.
+    unsigned m_cleared = 0;
     struct Kept {
         bool modified, saveState, saveOff;
         unsigned changes = 0;  // the count once the write and what the window derived from it were over

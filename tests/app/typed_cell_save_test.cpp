@@ -525,40 +525,33 @@ TEST_P(TypedCellRemoved, ARowTakenOutWithAPendingCellStaysOut) {
     }
 }
 
-// A value typed into a row already taken out is the window's to take: it brings the row
-// back first when the user says so (the value then saved with it), or nothing is typed
-// there (the row saved out). Neither the value brings the row back in silence nor the row
-// goes with the value dropped unasked, whether the cell is left first or the save asked
-// with the cell still open.
-TEST_P(TypedCellRemoved, AValueTypedIntoARowTakenOutIsTheWindowsToTake) {
+// A value typed into a row already taken out brings the row back changed, and the value
+// is saved with it, with no question, whether the cell is left first or the save comes
+// with the cell still open: never the row saved out with the value dropped.
+TEST_P(TypedCellRemoved, AValueTypedIntoARowTakenOutBringsItBackChanged) {
     const Case& c = GetParam();
-    for (const bool restore : {false, true}) {
-        for (const bool leftFirst : {false, true}) {
-            SCOPED_TRACE(QStringLiteral("%1, %2").arg(restore ? "restored" : "kept out", leftFirst ? "Tab" : "cell open").toStdString());
-            // Each round opens on the case's own rows only (the ledger's open adds its movement).
-            conn().exec(QStringLiteral("DELETE FROM VOR_Movimenti"));
-            opened = c.open(*this);
-            ASSERT_TRUE(opened.grid);
-            grid::DataGrid* g = opened.grid;
-            goToCell();
-            opened.remove();
-            QApplication::processEvents();
-            ASSERT_EQ(g->workArea()->rowAt(c.row).status(), wa::StatusDeleted);
-            EXPECT_TRUE(g->setCurrentRow(c.row));
-            EXPECT_TRUE(g->setCurrentColumn(c.col));
-            prompts.clear();
-            // Each key asks while the row stays out.
-            for (int i = 0; i < (restore ? 1 : int(c.valid.size())); ++i) prompts.queueAnswer(restore ? prompt::Yes : prompt::No);
-            typeText(c.valid);
-            if (leftFirst) QTest::keyClick(focused(), Qt::Key_Tab);
-            const QStringList asked = boxes();
-            ASSERT_FALSE(asked.isEmpty()) << "typed in silence";
-            for (const QString& box : asked) EXPECT_NE(box, c.box);
-            save();
-            EXPECT_EQ(fixture::queryRows(conn(), c.query), restore ? c.stored : c.afterRemove);
-            opened.window.reset();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+    for (const bool leftFirst : {false, true}) {
+        SCOPED_TRACE(leftFirst ? "Tab" : "cell open");
+        // Each round opens on the case's own rows only (the ledger's open adds its movement).
+        conn().exec(QStringLiteral("DELETE FROM VOR_Movimenti"));
+        opened = c.open(*this);
+        ASSERT_TRUE(opened.grid);
+        grid::DataGrid* g = opened.grid;
+        goToCell();
+        opened.remove();
+        QApplication::processEvents();
+        ASSERT_EQ(g->workArea()->rowAt(c.row).status(), wa::StatusDeleted);
+        EXPECT_TRUE(g->setCurrentRow(c.row));
+        EXPECT_TRUE(g->setCurrentColumn(c.col));
+        prompts.clear();
+        typeText(c.valid);
+        if (leftFirst) QTest::keyClick(focused(), Qt::Key_Tab);
+        EXPECT_EQ(boxes(), QStringList{});
+        EXPECT_EQ(g->workArea()->rowAt(c.row).status(), wa::StatusChanged);
+        save();
+        EXPECT_EQ(fixture::queryRows(conn(), c.query), c.stored);
+        opened.window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

@@ -464,3 +464,44 @@ TEST_F(MoraWindow, ATableThatCannotBeReadIsNamedAndNothingIsEdited) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table never saved opens on its proposal and counts as changed, so closing asks; either
+// answer closes the window. Yes stores the header and no rate: the proposal it then reads
+// again is no change of the user's that would hold the window open.
+TEST_F(MoraWindow, ClosingOnATableNeverSavedAsksAndEitherAnswerCloses) {
+    for (const prompt::Answer answer : {prompt::No, prompt::Yes}) {
+        SCOPED_TRACE(answer);
+        auto w = open();
+        ASSERT_TRUE(w->workArea());
+        EXPECT_TRUE(w->modified());
+        env.scripted.queueAnswer(answer);
+        EXPECT_TRUE(w->close());
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("ZEL|I dati sono stati modificati.\r\nSi vogliono salvare le modifiche ?")});
+        EXPECT_EQ(m.rows(QStringLiteral("SELECT Codice, TIN_Tipo FROM ZEL_InteressiT")).size(), answer == prompt::Yes ? 1 : 0);
+        EXPECT_TRUE(L::readRates(*m.conn).empty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The save keeps the amount of the currency in force and derives the other one: only that
+// amount is offered for typing, in either currency.
+TEST_F(MoraWindow, OnlyTheAmountOfTheCurrencyInForceIsShown) {
+    for (const bool lire : {false, true}) {
+        SCOPED_TRACE(lire);
+        support::Ambiente().setValutaLire(lire);
+        auto w = open();
+        EXPECT_EQ(w->grid()->isColumnHidden(W::colVEMora), lire);
+        EXPECT_EQ(w->grid()->isColumnHidden(W::colVLMora), !lire);
+        w->setModified(false);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+}  // namespace

@@ -168,16 +168,14 @@ TEST_F(BalanceCheckWindow, TotalsBalanceSignAndThePeriodRule) {
     EXPECT_EQ(w.errorsLabel()->text(), QStringLiteral("0"));
     EXPECT_TRUE(w.okButton()->isEnabled());
 
-    // A date picked from a calendar or typed applies the rule alike.
+    // A date picked from a calendar applies the rule (a typed one leaves OK as it stands).
     scegli(w.picker(1), d(2001, 1, 9));
     EXPECT_FALSE(w.okButton()->isEnabled());
-    digita(w.picker(1), "10/03/2001");
+    scegli(w.picker(1), d(2001, 3, 10));
     EXPECT_TRUE(w.okButton()->isEnabled());
     scegli(w.picker(0), d(2001, 3, 11));
     EXPECT_FALSE(w.okButton()->isEnabled());
-    digita(w.picker(0), "11/03/2001");
-    EXPECT_FALSE(w.okButton()->isEnabled());
-    digita(w.picker(0), "10/03/2001");
+    scegli(w.picker(0), d(2001, 3, 10));
     EXPECT_TRUE(w.okButton()->isEnabled());
     QTest::mouseClick(w.okButton(), Qt::LeftButton);
     EXPECT_EQ(w.debitCaption()->text(), QStringLiteral("Totale Dare"));
@@ -269,6 +267,34 @@ TEST_F(BalanceCheckWindow, AnUnreadableMovementStopsTheRunWithItsBox) {
         << fixture::escaped(prompt.calls()[0].text);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(w.findChild<QProgressBar*>()->isVisible());
+}
+
+// The control: a day picked from either calendar decides whether the period can be computed.
+TEST_F(BalanceCheckWindow, ADayPickedFromTheCalendarDecidesOk) {
+    f.addMovement({.booked = d(2001, 1, 10), .euro = 100});
+    f.addMovement({.booked = d(2001, 3, 10), .euro = 250, .segno = "A"});
+    frmVORMoviSaldi w;
+    w.show();
+    scegli(w.picker(1), d(2001, 1, 9));
+    EXPECT_FALSE(w.okButton()->isEnabled());
+    scegli(w.picker(1), d(2001, 1, 10));
+    EXPECT_TRUE(w.okButton()->isEnabled());
+}
+
+// Shows that a date typed into a picker, its calendar never opened, turns "&OK" on or off.
+TEST_F(BalanceCheckWindow, ADateTypedWithoutTheCalendarLeavesOkAsItWas) {
+    f.addMovement({.booked = d(2001, 1, 10), .euro = 100});
+    f.addMovement({.booked = d(2001, 3, 10), .euro = 250, .segno = "A"});
+    frmVORMoviSaldi w;
+    w.show();
+    ASSERT_TRUE(w.okButton()->isEnabled());
+    digita(w.picker(1), "09/01/2001");  // before the start
+    ASSERT_EQ(w.picker(1)->Value(), d(2001, 1, 9));
+    EXPECT_TRUE(w.okButton()->isEnabled());
+    scegli(w.picker(1), d(2001, 1, 8));
+    ASSERT_FALSE(w.okButton()->isEnabled());
+    digita(w.picker(1), "10/03/2001");
+    EXPECT_FALSE(w.okButton()->isEnabled());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "common/hostile_dates.h"
 #include "common/main_window_fixture.h"
 #include "common/message_box.h"
+#include "common/pdf_text.h"
 #include "common/print_preview.h"
 #include "movements/frmVORMovi.h"
 #include "movements/frmVORMoviSaldi.h"
@@ -693,6 +694,24 @@ TEST_F(Preanalysis, ClosingWithChangesAsksSaveThenConfirmsNotSaving) {
     }
 }
 
+// An account without the pre-analysis table: the reading's box, then the window closes
+// at once without a question, and the movements can be opened again.
+TEST_F(Preanalysis, AnAccountWithoutTheTableClosesTheWindowWithoutAQuestion) {
+    f.conto().exec(QStringLiteral("DROP TABLE VOR_Preanalisi"));
+    prompt.clear();
+    main->Toolbar1_ButtonMenuClick(QLatin1String(shell::windowKey::MOVI_PREAN));
+    QPointer<QWidget> opened = modVORMain::shared().objPreanalisi.data();
+    QApplication::processEvents();
+    if (auto* pw = qobject_cast<frmVORPreanalisi*>(opened.data())) pw->activated();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Critical);
+    EXPECT_FALSE(modVORMain::shared().bPreanalisi);
+    EXPECT_TRUE(opened.isNull() || !opened->isVisible());
+    EXPECT_TRUE(main->button(QStringLiteral("MOVIMENTI"))->isEnabled());
+}
+
 TEST_F(Preanalysis, GenerationAsksForASaveAndItsConfirmation) {
     f.addMovement({.booked = d(2009, 12, 5), .euro = 50});
     storeRow(0, d(2010, 3, 1), 100, 1);
@@ -879,6 +898,22 @@ TEST_F(Preanalysis, HeaderAndGridsStandAtTheirTwipsAtEachResize) {
     }
 }
 
+// Shows that the numbers grid takes half the inside width, not the outer, and that the
+// charges grid is cut at the window's edge instead of being 400 twips narrower.
+TEST_F(Preanalysis, DISABLED_TheGridsWidthsComeFromTheOuterWidth) {
+    ASSERT_TRUE(open());
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_TRUE(frame);
+    frame->showNormal();
+    frame->resize(800, 600);
+    QApplication::processEvents();
+    using modVORComune::toTwips;
+    const int numbers = toTwips(frame->width()) / 2 + 300;
+    EXPECT_EQ(toTwips(w->grdDataGrid1()->width()), numbers);
+    EXPECT_EQ(toTwips(w->grdDataGridCBX()->x()), toTwips(w->grdDataGrid1()->width()));
+    EXPECT_EQ(toTwips(w->grdDataGridCBX()->width()), toTwips(w->grdDataGrid1()->width()) - 400);
+}
+
 // Which boxes come up under the hourglass: the generation's closing box and the box of
 // an elaboration with no dated row (the hourglass goes after them); not the questions
 // nor a failure's box.
@@ -935,6 +970,39 @@ TEST_F(Preanalysis, PrintShowsTheStoredRowsUnderTheirHeader) {
     EXPECT_EQ(h.getText(0), QStringLiteral("VOR_PREANALISI01"));
     EXPECT_EQ(h.getText(1), QStringLiteral("Stampa Movimenti di Preanalisi"));
     EXPECT_EQ(h.getText(2), QStringLiteral("Stampa Movimenti di Preanalisi"));
+    EXPECT_TRUE(prompt.messages().empty());
+    shell::setLaunchPause(std::nullopt);
+}
+
+// The header row the print leaves, whole, and a change not saved left out of the print:
+// the report reads the stored rows.
+TEST_F(Preanalysis, PrintHeaderRowWholeAndAChangeNotSavedLeftOut) {
+    shell::setLaunchPause(0);
+    storeRow(0, d(2010, 3, 1), 100, 1);
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(write(w->grdDataGrid1(), 0, 2, QStringLiteral("777")));
+    ASSERT_TRUE(w->bDaSalvare());
+    main->Toolbar1_ButtonClick(QStringLiteral("PRINT"));
+    report::ReportPreview* preview = fixture::nextPreview();
+    ASSERT_TRUE(preview);
+    const QString pdf = f.folder() + QStringLiteral("/preanalisi_non_salvata.pdf");
+    ASSERT_TRUE(preview->document().writePdf(pdf));
+    preview->close();
+    delete preview;
+    const QString text = fixture::pdfText(pdf);
+    EXPECT_FALSE(fixture::lineWith(text, {QStringLiteral("01/03/2010"), QStringLiteral("100,00")}).isEmpty())
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("777")));
+    db::Query h = f.interno().query(
+        "SELECT CodiceReport, CodiceInizio, CodiceFine, DataInizio, DataFine, DisponibileA01, DisponibileA02, "
+        "DisponibileA03, DisponibileA04, DisponibileA05, DisponibileN01, DisponibileN02, DisponibileN03, "
+        "DisponibileN04, DisponibileN05, DisponibileX18, DisponibileX19, DisponibileX20 FROM VOR_HReports");
+    ASSERT_TRUE(h.next());
+    QStringList row;
+    for (int c = 0; c < 18; ++c) row << h.value(c).toString();
+    EXPECT_EQ(row.join(QLatin1Char('|')).toStdString(),
+              "VOR_PREANALISI01| | |30/12/1899|30/12/1899|Stampa Movimenti di Preanalisi| | | | "
+              "|0|0|0|0|0|Stampa Movimenti di Preanalisi| | ");
     EXPECT_TRUE(prompt.messages().empty());
     shell::setLaunchPause(std::nullopt);
 }

@@ -259,3 +259,55 @@ TEST_F(BalanceCheck, TheRedOnlyViewCorrectsOnlyTheRedRowsItShows) {
                                                            "VOR_Movimenti ORDER BY MvB_ID")),
               QStringList({QStringLiteral("%1|1000000|516,49").arg(giallo), QStringLiteral("%1|96814|50").arg(rosso)}));
 }
+
+// The type and sign of a stored movement decide only whether and where it counts: a type
+// that is no whole number from 1 to 30 leaves it out of the run, any type from 1 to 30 is
+// read (a type the list lacks counts in no type row), and every sign but "D" is credit.
+struct StoredKind {
+    const char* column;
+    const char* literal;
+    int dare, avere;  // movements counted, the fixed one included
+    double totaleDare;
+};
+constexpr StoredKind kStoredKinds[] = {
+    {"MvB_TipoOperazione", "0", 1, 0, 100},     // never read
+    {"MvB_TipoOperazione", "NULL", 1, 0, 100},  // never read
+    {"MvB_TipoOperazione", "31", 1, 0, 100},    // never read
+    {"MvB_TipoOperazione", "9", 2, 0, 110},     // read, no type row
+    {"MvB_TipoOperazione", "30", 2, 0, 110},    // read, no type row
+    {"MvB_Segno", "'d'", 1, 1, 100},            // credit
+    {"MvB_Segno", "'X'", 1, 1, 100},            // credit
+};
+
+// The control: a movement of type 1 signed "D" is a debit, counted in its type's row.
+TEST_F(BalanceCheck, ADebitOfAListedTypeCountsInItsRow) {
+    f.addMovement({.booked = d(2001, 1, 10), .euro = 100});
+    f.addMovement({.booked = d(2001, 1, 20), .euro = 10});
+    const Saldo s = calcola(d(2001, 1, 1), d(2001, 12, 31));
+    EXPECT_EQ(s.nMovimentiDare, 2);
+    EXPECT_DOUBLE_EQ(s.nTotaleDareEuro, 110);
+    EXPECT_EQ(tipi.rowAt(rigaTipo(1)).getInt(T::XXX_Numero), 2);
+}
+
+// Shows that a type of 0 is counted, an empty type or one from 9 up stops the run, and so
+// does a sign other than "D" or "A", where each should only decide whether and where it counts.
+TEST_F(BalanceCheck, DISABLED_TypesOutsideOneToThirtyAreLeftOutAndEverySignButDIsCredit) {
+    f.addMovement({.booked = d(2001, 1, 10), .euro = 100});
+    const long long id = f.addMovement({.booked = d(2001, 1, 20), .euro = 10});
+    f.conto().exec(QStringLiteral("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_Movimenti WHERE MvB_ID = ?"), {id});
+    for (const StoredKind& k : kStoredKinds) {
+        SCOPED_TRACE(std::string(k.column) + " = " + k.literal);
+        const std::string expected =
+            QStringLiteral("%1 D %2 A %3").arg(k.dare).arg(k.avere).arg(k.totaleDare).toStdString();
+        test::storeRaw(f.conto(), "VOR_Movimenti", k.column, "MvB_ID", id, k.literal);
+        std::string counted;
+        try {
+            const Saldo s = calcola(d(2001, 1, 1), d(2001, 12, 31));
+            counted = QStringLiteral("%1 D %2 A %3").arg(s.nMovimentiDare).arg(s.nMovimentiAvere).arg(s.nTotaleDareEuro).toStdString();
+        } catch (const vb::Error& e) {
+            counted = QStringLiteral("refused: %1").arg(e.description()).toStdString();
+        }
+        EXPECT_EQ(counted, expected);
+        test::restoreRaw(f.conto(), "VOR_Movimenti", k.column, "MvB_ID", id, "Sano");
+    }
+}

@@ -207,3 +207,23 @@ TEST(RecalcExtraction, SplitMovementBookedAfterThePeriodStaysOut) {
     EXPECT_EQ(got[0].conta, d(2005, 1, 26));
     EXPECT_TRUE(got[0].status);
 }
+
+// A closing movement booked on the period's last day and valued after it: its own row
+// stays out with its value date, but its parts stand at the booking date, inside the
+// period, and count there; under the booking-date basis the same parts count too.
+TEST(RecalcExtraction, PartsBookedInThePeriodCountWhenTheirMovementIsValuedAfterIt) {
+    for (const int base : {2, 1}) {
+        SCOPED_TRACE(base == 1 ? "value-date basis" : "booking-date basis");
+        Recalc t;
+        const long long id = t.move(d(2005, 3, 31), 50, "D", 8, d(2005, 4, 2));
+        t.f.addBreakdown(id, {.interessiD = 30, .interessiA = 0, .spese = 5, .cms = 15});
+        const auto e = extract(t, t.in.mask, base, base, d(2005, 3, 31));
+        std::vector<int> taking;
+        for (const Row& r : rows(*e.rstMovimenti))
+            if (r.status) {
+                EXPECT_EQ(r.conta, d(2005, 3, 31));
+                taking.push_back(r.tipo);
+            }
+        EXPECT_EQ(taking, (std::vector<int>{19, 7}));
+    }
+}

@@ -630,3 +630,57 @@ TEST(RecalcScreen, FirstAndLastButtonsOnlyAboveEightHundredBySixHundred) {
 }
 
 }  // namespace
+
+namespace {
+
+class RecalcWindowNoneTakesPart : public fixture::RecalcAccountTest {
+protected:
+    void SetUp() override {
+        RecalcAccountTest::SetUp();
+        fixture::seedRecalcAccount(f, {{d(2005, 1, 1), 10000.0, "D"}, {d(2005, 6, 10), 2500.0, "A"}});
+        fixture::Movement m;
+        m.booked = d(2005, 3, 31);
+        m.euro = 50;
+        m.tipo = 8;
+        f.addBreakdown(f.addMovement(m), {.interessiD = 30, .spese = 5, .cms = 15});
+        env.openAccount();
+        w = fixture::openRecalcWindow(f, [] { return 3; });
+    }
+};
+
+}  // namespace
+
+// A run whose movements none take part leaves its new, empty day table: the settings
+// dialog cancelled then shows that empty result, "&Elabora" stays available and the
+// first/last buttons are off, as after a completed run they follow its rows.
+TEST_F(RecalcWindowNoneTakesPart, SettingsCancelledAfterARunWithoutRowsShowItsEmptyResult) {
+    const auto impostazioni = w->apriImpostazioni;
+    w->DTPicker1[0]->setValue(d(2005, 1, 1));
+    w->DTPicker1[1]->setValue(d(2005, 12, 31));
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->cmdGrafico->isEnabled());
+    // Control: a completed run, the dialog cancelled.
+    w->apriImpostazioni = [] { return false; };
+    QTest::mouseClick(w->cmdImpostazioni, Qt::LeftButton);
+    EXPECT_TRUE(w->grdDataGrid1->isVisible());
+    EXPECT_TRUE(w->cmdOK->isEnabled());
+    EXPECT_TRUE(w->cmdFirst->isEnabled());
+
+    // Only the closing movement kept, with neither of its counted parts.
+    recalc::ImpostazioniRicalcolo s = recalc::Impostazioni_Carica(f.conto());
+    s.maschera[0] = QLatin1Char('1');
+    s.maschera[6] = QLatin1Char('1');
+    s.maschera[18] = QLatin1Char('1');
+    recalc::Impostazioni_Salva(f.conto(), s);
+    const std::size_t boxes = prompt.messages().size();
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_EQ(prompt.messages().size(), boxes + 1);
+    EXPECT_FALSE(w->cmdGrafico->isEnabled());
+
+    QTest::mouseClick(w->cmdImpostazioni, Qt::LeftButton);
+    EXPECT_TRUE(w->grdDataGrid1->isVisible());
+    EXPECT_TRUE(w->cmdOK->isEnabled());
+    EXPECT_FALSE(w->cmdFirst->isEnabled());
+    EXPECT_FALSE(w->cmdLast->isEnabled());
+    w->apriImpostazioni = impostazioni;
+}
