@@ -616,20 +616,24 @@ void frmVORAnalisiTEG::TEG_CaricaTabelleTassi() {
                 break;
             }
         }
-        const db::ConnectionPtr conto = support::Ambiente().ConnConto();
-        if (!conto) return;
-        for (int list = 1; list <= 2; ++list) {
-            db::Query a = conto->query(QStringLiteral(
-                "SELECT TIN_ID, Descrizione FROM VOR_InteressiT WHERE Attivo<>0 AND TIN_Tipo=0 ORDER BY TIN_ID ASC"));
-            while (a.next())
-                Combo1[std::size_t(list)]->addItem(a.value(1).toString().trimmed(),
-                                                   QVariant::fromValue<int>(-int(a.value(0).toLongLong())));
+        if (const db::ConnectionPtr conto = support::Ambiente().ConnConto()) {
+            for (int list = 1; list <= 2; ++list) {
+                db::Query a = conto->query(QStringLiteral(
+                    "SELECT TIN_ID, Descrizione FROM VOR_InteressiT WHERE Attivo<>0 AND TIN_Tipo=0 ORDER BY TIN_ID ASC"));
+                while (a.next())
+                    Combo1[std::size_t(list)]->addItem(a.value(1).toString().trimmed(),
+                                                       QVariant::fromValue<int>(-int(a.value(0).toLongLong())));
+            }
         }
     } catch (const vb::Error& e) {
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
                         QStringLiteral("Errore: ") + QString::number(e.number(), 16).toUpper() + QStringLiteral("\r\n") +
                             e.description() + QStringLiteral("\r\nOperazione: Caricamento Tabelle Tassi "));
     }
+    // A combo box selects its first item as soon as one is added. The lists stay unselected until
+    // the loading selects them from the stored positions: a loading stopped before then must not
+    // leave a table on show that the window's table ids do not hold.
+    for (QComboBox* list : Combo1) list->setCurrentIndex(-1);
 }
 
 void frmVORAnalisiTEG::TEG_AccordatoDaTabella() {

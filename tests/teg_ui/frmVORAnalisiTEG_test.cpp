@@ -984,7 +984,7 @@ TEST_F(AnalisiTEGWindow, FirstActivationSetsThePeriodsAndTheOfficialBoxes) {
 }
 
 // A stored precision beyond its list stops the loading before any rate-table list is selected.
-TEST_F(AnalisiTEGWindow, DISABLED_APrecisionBeyondTheListStopsTheLoadingBeforeTheRateTableLists) {
+TEST_F(AnalisiTEGWindow, APrecisionBeyondTheListStopsTheLoadingBeforeTheRateTableLists) {
     const support::Registro reg;
     const QString key = QStringLiteral("SOFTWARE\\VOR\\CONTO");
     const struct {
