@@ -103,7 +103,7 @@ TEST(QuarterlyCredit, UnreadableTableStopsAtItsBox) {
 }
 
 // A granted credit stored without a value is reported by its lookup's box, a number is not.
-TEST(QuarterlyCredit, DISABLED_ACreditStoredWithoutAValueShowsTheLookupsBox) {
+TEST(QuarterlyCredit, ACreditStoredWithoutAValueShowsTheLookupsBox) {
     const struct {
         const char* name;
         std::optional<double> accordato;  // none: stored without a value
