@@ -425,21 +425,32 @@ TEST_F(WorkingWindowKeys, EscWorksAfterAnotherWindowClosed) {
     EXPECT_FALSE(behind.isNull());
 }
 
-// Closing the TEG analysis from its close box clears the third status panel, as "Fine" does.
-TEST_F(WorkingWindowKeys, DISABLED_TheTegAnalysisClosedFromItsFrameClearsTheThirdPanel) {
-    const std::function<void(QWidget*)> ways[] = {
-        [this](QWidget*) { main->Toolbar1_ButtonClick(QStringLiteral("FINE")); },
-        [](QWidget* w) { qobject_cast<QMdiSubWindow*>(w->parentWidget())->close(); },
-    };
-    for (std::size_t i = 0; i < std::size(ways); ++i) {
-        SCOPED_TRACE(i == 0 ? "toolbar" : "close box");
+// Closed from its close box, every working window empties the third status panel as the
+// toolbar's "Fine" does.
+TEST_F(WorkingWindowKeys, TheCloseBoxClearsTheThirdPanelAsFineDoes) {
+    {
+        SCOPED_TRACE("toolbar");
         QPointer<shell::WorkingForm> w = open(shell::windowKey::COMPUTEDC);
         ASSERT_TRUE(w);
         main->setPanelText(3, QStringLiteral("Modifica"));
-        ways[i](w);
+        main->Toolbar1_ButtonClick(QStringLiteral("FINE"));
         settle();
         EXPECT_TRUE(w.isNull());
         EXPECT_TRUE(main->panelText(3).isEmpty());
+    }
+    for (const shell::WorkingWindowEntry& entry : shell::workingWindows()) {
+        SCOPED_TRACE(entry.key);
+        QPointer<shell::WorkingForm> w = open(entry.key);
+        ASSERT_TRUE(w);
+        w->setModified(false);
+        main->setPanelText(3, QStringLiteral("Modifica"));
+        qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+        settle();
+        EXPECT_TRUE(w.isNull());
+        EXPECT_FALSE(isOpen(entry.key));
+        EXPECT_TRUE(main->panelText(3).isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        prompt.clear();
     }
 }
 
