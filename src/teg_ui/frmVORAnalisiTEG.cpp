@@ -1293,15 +1293,15 @@ void frmVORAnalisiTEG::openSide(int which) {
     q.accSPV = chkAccSPV->isChecked() && !chkAccSPV->isHidden();
     q.scomposizione = Check1->isChecked();
     const support::Utilita u;
-    // Read as doubles, not singles: single precision would chart 50.123.456 for 50.123.457.
-    q.tegTotale = u.TestoInDouble(txtTEGTotale->text());
-    q.tegInteressi = u.TestoInDouble(txtTassoBanca[1]->text());
-    q.tegCMS = u.TestoInDouble(txtCMS[1]->text());
-    q.tegSpeseTrimestrali = u.TestoInDouble(txtSpeseTrimestrali[1]->text());
-    q.tegSpeseVarie = u.TestoInDouble(txtSpeseVarie[1]->text());
+    // The rates as singles, the amounts as doubles, each from its box as shown.
+    q.tegTotale = u.TestoInSingle(txtTEGTotale->text());
+    q.tegInteressi = u.TestoInSingle(txtTassoBanca[1]->text());
+    q.tegCMS = u.TestoInSingle(txtCMS[1]->text());
+    q.tegSpeseTrimestrali = u.TestoInSingle(txtSpeseTrimestrali[1]->text());
+    q.tegSpeseVarie = u.TestoInSingle(txtSpeseVarie[1]->text());
     for (std::size_t i = 0; i < 7; ++i) {
         q.interessi[i] = u.TestoInDouble(txtInteressi[i]->text());
-        q.tab[i] = u.TestoInDouble(txtTAB[i]->text());
+        q.tab[i] = u.TestoInSingle(txtTAB[i]->text());
     }
     if (which == 2 && m_results.secondi) {
         Sink sink(*this);
