@@ -321,6 +321,10 @@ bool WorkingForm::askToSave() {
 
 void WorkingForm::closeEvent(QCloseEvent* event) {
     if (!m_unloaded) {
+        // Every closing of a window of the main window's area is its "Fine": the close box
+        // empties the third status panel as the toolbar's button does, before the question.
+        if (frmVORMain* main = frmVORMain::instance(); main && main->isAncestorOf(this))
+            main->setPanelText(3, QString());
         if (!readyToClose()) {
             event->ignore();
             return;

@@ -367,13 +367,22 @@ std::vector<TrimestreTEGT> TEGT_Trimestri(vb::Date dal, vb::Date al) {
         q.dataFineV = vb::Date::fromYmd(anno, mese, vb::DaysInMonth(anno, mese));
         q.dataInizioC = std::max(q.dataInizioV, dal);
         q.dataFineC = std::min(q.dataFineV, al);
-        // The last quarter counts both ends as the others do: one day less would leave the
-        // period's last day out of the averages.
+        // The last quarter counts both ends as the others do, because its numbers do too: they
+        // run to the end of the period's last day (TEGT_CalcolaTrimestre). Counted one day
+        // less, its average overdraft would divide the numbers of n days by n - 1 and come
+        // out too high.
         q.giorniC = q.giorniA = q.dataFineC - q.dataInizioC + 1;
         q.giorniV = q.dataFineV - q.dataInizioV + 1;
         q.id = id++;
     }
     return out;
+}
+
+std::vector<TrimestreTEGT> TEGT_PreparaTabella(vb::Date dal, vb::Date al, prompt::Prompt& prompt) {
+    if (al < dal)
+        engine::showStandardError(prompt, vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun record corrente")),
+                                  QStringLiteral("Preparazione Tabella"));
+    return TEGT_Trimestri(dal, al);
 }
 
 std::optional<float> mediaTrimestre(const MediaUfficiale& media, vb::Date inizio, vb::Date fine) {
@@ -551,15 +560,8 @@ RisultatoTEGT TEGT_Elabora(const ContestoTEGT& ctx, const MovimentiTEG& moviment
     using Stato = RisultatoTEGT::Stato;
     RisultatoTEGT r;
     r.dal = ctx.legge108 ? std::max(ctx.dal, kLegge108) : ctx.dal;
-    // Refused here too, whoever calls: run from 01/04/1997 over a period that ends before it,
-    // the quarters would have days below 0 or none at all, shown as a finished run of nothing.
-    if (ctx.legge108 && ctx.al < kLegge108) {
-        prompt.message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
-                       QStringLiteral("Attenzione !!\r\nil Periodo termina prima del 01/04/1997\r\n"
-                                      "Elaborazione Impossibile"));
-        r.stato = Stato::Rifiutato;
-        return r;
-    }
+    // A law start after the period's end leaves no quarter and no movement: the run finds
+    // nothing to compute (its caller's preparation has already reported the empty table).
     r.trimestri = TEGT_Trimestri(r.dal, ctx.al);
     for (size_t i = 0; i < r.trimestri.size() && i < ctx.accordati.size(); ++i) r.trimestri[i].accordato = ctx.accordati[i];
 

@@ -133,6 +133,10 @@ struct TrimestreTEGT {
 // (none when `al` is before `dal`): the first starts on `dal`, the last ends on `al`;
 // giorniC counts both ends, giorniA is giorniC, id runs from 1. The credit is left 0.
 std::vector<TrimestreTEGT> TEGT_Trimestri(vb::Date dal, vb::Date al);
+// The quarters a run prepares before it extracts: TEGT_Trimestri, with an end before the
+// start (a law start after the period's end) reported as the failed preparation of an empty
+// table ("Preparazione Tabella"); the run then goes on and finds nothing to compute.
+std::vector<TrimestreTEGT> TEGT_PreparaTabella(vb::Date dal, vb::Date al, prompt::Prompt& prompt);
 
 // The choice of the credit a component's TEG may rest on.
 enum class Accordato : int { Utilizzato = 0, Manuale = 1, Scoperto = 2, Tassi = 3 };
@@ -176,7 +180,7 @@ struct ContestoTEGT {
 };
 
 struct RisultatoTEGT {
-    enum class Stato { Completo, Rifiutato, Vuoto, Interrotto };
+    enum class Stato { Completo, Vuoto, Interrotto };
     Stato stato = Stato::Vuoto;
     vb::Date dal;  // the period's start as run
     int movimenti = 0;  // movements taken by the extraction

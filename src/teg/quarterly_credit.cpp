@@ -25,7 +25,11 @@ std::optional<double> accordato(db::Connection& conto, vb::Date inizio, const ch
         auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                                  .arg(QLatin1String(colonna), QLatin1String(A::name), QLatin1String(A::VOA_ID)),
                              {seriale});
-        return q.next() ? q.getDouble(0) : 0.0;
+        if (!q.next()) return 0.0;
+        // A quarter stored without its figure is not a credit of 0: it is reported like any
+        // other value that cannot be read as a number.
+        if (q.isNull(0)) throw vb::RuntimeError(vb::ErrorCode::InvalidUseOfNull);
+        return q.getDouble(0);
     } catch (const vb::Error& e) {
         erroreRicerca(prompt, e, operazione);
         return std::nullopt;

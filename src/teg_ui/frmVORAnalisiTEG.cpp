@@ -616,20 +616,24 @@ void frmVORAnalisiTEG::TEG_CaricaTabelleTassi() {
                 break;
             }
         }
-        const db::ConnectionPtr conto = support::Ambiente().ConnConto();
-        if (!conto) return;
-        for (int list = 1; list <= 2; ++list) {
-            db::Query a = conto->query(QStringLiteral(
-                "SELECT TIN_ID, Descrizione FROM VOR_InteressiT WHERE Attivo<>0 AND TIN_Tipo=0 ORDER BY TIN_ID ASC"));
-            while (a.next())
-                Combo1[std::size_t(list)]->addItem(a.value(1).toString().trimmed(),
-                                                   QVariant::fromValue<int>(-int(a.value(0).toLongLong())));
+        if (const db::ConnectionPtr conto = support::Ambiente().ConnConto()) {
+            for (int list = 1; list <= 2; ++list) {
+                db::Query a = conto->query(QStringLiteral(
+                    "SELECT TIN_ID, Descrizione FROM VOR_InteressiT WHERE Attivo<>0 AND TIN_Tipo=0 ORDER BY TIN_ID ASC"));
+                while (a.next())
+                    Combo1[std::size_t(list)]->addItem(a.value(1).toString().trimmed(),
+                                                       QVariant::fromValue<int>(-int(a.value(0).toLongLong())));
+            }
         }
     } catch (const vb::Error& e) {
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
                         QStringLiteral("Errore: ") + QString::number(e.number(), 16).toUpper() + QStringLiteral("\r\n") +
                             e.description() + QStringLiteral("\r\nOperazione: Caricamento Tabelle Tassi "));
     }
+    // A combo box selects its first item as soon as one is added. The lists stay unselected until
+    // the loading selects them from the stored positions: a loading stopped before then must not
+    // leave a table on show that the window's table ids do not hold.
+    for (QComboBox* list : Combo1) list->setCurrentIndex(-1);
 }
 
 void frmVORAnalisiTEG::TEG_AccordatoDaTabella() {
@@ -1289,15 +1293,15 @@ void frmVORAnalisiTEG::openSide(int which) {
     q.accSPV = chkAccSPV->isChecked() && !chkAccSPV->isHidden();
     q.scomposizione = Check1->isChecked();
     const support::Utilita u;
-    // Read as doubles, not singles: single precision would chart 50.123.456 for 50.123.457.
-    q.tegTotale = u.TestoInDouble(txtTEGTotale->text());
-    q.tegInteressi = u.TestoInDouble(txtTassoBanca[1]->text());
-    q.tegCMS = u.TestoInDouble(txtCMS[1]->text());
-    q.tegSpeseTrimestrali = u.TestoInDouble(txtSpeseTrimestrali[1]->text());
-    q.tegSpeseVarie = u.TestoInDouble(txtSpeseVarie[1]->text());
+    // The rates as singles, the amounts as doubles, each from its box as shown.
+    q.tegTotale = u.TestoInSingle(txtTEGTotale->text());
+    q.tegInteressi = u.TestoInSingle(txtTassoBanca[1]->text());
+    q.tegCMS = u.TestoInSingle(txtCMS[1]->text());
+    q.tegSpeseTrimestrali = u.TestoInSingle(txtSpeseTrimestrali[1]->text());
+    q.tegSpeseVarie = u.TestoInSingle(txtSpeseVarie[1]->text());
     for (std::size_t i = 0; i < 7; ++i) {
         q.interessi[i] = u.TestoInDouble(txtInteressi[i]->text());
-        q.tab[i] = u.TestoInDouble(txtTAB[i]->text());
+        q.tab[i] = u.TestoInSingle(txtTAB[i]->text());
     }
     if (which == 2 && m_results.secondi) {
         Sink sink(*this);

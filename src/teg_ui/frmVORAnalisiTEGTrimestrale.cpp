@@ -659,16 +659,6 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
                                        "Elaborazione Impossibile"));
         return;
     }
-    // Law 108/96 over a period that ends before it: refused before anything changes.
-    // Run from 01/04/1997, its quarters would run past the period's end with days below
-    // 0 (an end in 1997) or fail on an empty table (an earlier end), either shown as a
-    // finished run of nothing.
-    if (Check1->isChecked() && dataDi(dUltimoMovimento) < kLegge108) {
-        prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
-                        QStringLiteral("Attenzione !!\r\nil Periodo termina prima del 01/04/1997\r\n"
-                                       "Elaborazione Impossibile"));
-        return;
-    }
     showMaximized();
     bAnnulla = false;
     m_confermato = false;
@@ -723,10 +713,13 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun conto aperto"));
         bool accordatiLetti = true;
-        const std::vector<teg::TrimestreTEGT> trimestri = teg::TEGT_Trimestri(dal, c.al);
+        // A law start after the period's end fails the preparation with its box and leaves no
+        // quarter: rows from 01/04/1997 on would run past the end with days below 0.
+        const std::vector<teg::TrimestreTEGT> trimestri = teg::TEGT_PreparaTabella(dal, c.al, prompt::current());
         c.accordati = teg::TEGT_Accordati(*conto, c.opzioni.base, ID_InteressiEC.value_or(0), trimestri,
                                           prompt::current(), &accordatiLetti);
-        // The quarters' count stands from their preparation, for the whole run.
+        // The quarters' count stands from their preparation, for the whole run; after a failed
+        // preparation it shows the empty table, not the count an earlier run left.
         txtRecords[1]->setText(QString::number(trimestri.size()));
         // From here on the charts show this run's quarters: as prepared, each one replaced
         // by its figures as soon as it is computed.
@@ -755,7 +748,7 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
         prompt::showError(e, QStringLiteral("Elaborazione TEG "));
     }
     // A run stopped early still shows its quarters as prepared.
-    if (risultato.trimestri.empty() && risultato.stato != teg::RisultatoTEGT::Stato::Rifiutato) {
+    if (risultato.trimestri.empty()) {
         risultato.trimestri = teg::TEGT_Trimestri(dal, c.al);
         for (std::size_t i = 0; i < risultato.trimestri.size() && i < c.accordati.size(); ++i)
             risultato.trimestri[i].accordato = c.accordati[i];

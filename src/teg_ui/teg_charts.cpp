@@ -279,9 +279,9 @@ TegChartInputs chartInputs(const teg::AnalysisResults& r, bool bGrafico, bool li
     // set them, the average overdraft (from the analysis window) or the TEG's parts (from
     // the numbers detail) would be charted as 0 for an account the run found overdrawn.
     TegChartInputs in;
-    // A rate as its box shows it.
+    // A rate as its box shows it, read back in single precision; the amounts stay doubles.
     const QString& tab = r.opzioni.TABFormat;
-    const auto tasso = [&tab](double v) { return vb::ParseNumber(vb::Format(v, tab)).value_or(v); };
+    const auto tasso = [&tab](double v) { return vb::Single(vb::ParseNumber(vb::Format(v, tab)).value_or(v)); };
     const teg::Tassi& t = r.tassi;
     in.pTEGTotale = tasso(t.tTEGTotale);
     in.pTEGInteressi = tasso(t.tTEG);

@@ -425,6 +425,35 @@ TEST_F(WorkingWindowKeys, EscWorksAfterAnotherWindowClosed) {
     EXPECT_FALSE(behind.isNull());
 }
 
+// Closed from its close box, every working window empties the third status panel as the
+// toolbar's "Fine" does.
+TEST_F(WorkingWindowKeys, TheCloseBoxClearsTheThirdPanelAsFineDoes) {
+    {
+        SCOPED_TRACE("toolbar");
+        QPointer<shell::WorkingForm> w = open(shell::windowKey::COMPUTEDC);
+        ASSERT_TRUE(w);
+        main->setPanelText(3, QStringLiteral("Modifica"));
+        main->Toolbar1_ButtonClick(QStringLiteral("FINE"));
+        settle();
+        EXPECT_TRUE(w.isNull());
+        EXPECT_TRUE(main->panelText(3).isEmpty());
+    }
+    for (const shell::WorkingWindowEntry& entry : shell::workingWindows()) {
+        SCOPED_TRACE(entry.key);
+        QPointer<shell::WorkingForm> w = open(entry.key);
+        ASSERT_TRUE(w);
+        w->setModified(false);
+        main->setPanelText(3, QStringLiteral("Modifica"));
+        qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+        settle();
+        EXPECT_TRUE(w.isNull());
+        EXPECT_FALSE(isOpen(entry.key));
+        EXPECT_TRUE(main->panelText(3).isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        prompt.clear();
+    }
+}
+
 // The rate tables ask once for the header and the rates; No drops the changes and closes.
 // Esc does not close them.
 TEST_F(WorkingWindowKeys, RateTablesAskOnceAndNoDiscards) {

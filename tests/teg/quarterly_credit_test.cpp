@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using tegtest::d;
@@ -97,6 +99,32 @@ TEST(QuarterlyCredit, UnreadableTableStopsAtItsBox) {
         EXPECT_EQ(boxes[0].icon, prompt::Icon::Critical);
         EXPECT_EQ(boxes[0].title, QStringLiteral("VOR"));
         EXPECT_EQ(boxes[0].text.toStdString(), c.box);
+    }
+}
+
+// A granted credit stored without a value is reported by its lookup's box, a number is not.
+TEST(QuarterlyCredit, ACreditStoredWithoutAValueShowsTheLookupsBox) {
+    const struct {
+        const char* name;
+        std::optional<double> accordato;  // none: stored without a value
+        size_t boxes;
+    } cases[] = {
+        {"a number", 1000000, 0},
+        {"no value", std::nullopt, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture::AccountFixture f;
+        f.insert(f.conto(), A::name,
+                 {{A::VOA_ID, 4 * 2005}, {A::VOA_VLAccordato, c.accordato ? vb::Variant(*c.accordato) : vb::Variant()}});
+        prompt::ScriptedPrompt p;
+        const auto credit =
+            teg::TEGT_Accordati(f.conto(), teg::Accordato::Manuale, 0, teg::TEGT_Trimestri(d(1, 1, 2005), d(31, 3, 2005)), p);
+        ASSERT_EQ(p.messages().size(), c.boxes);
+        if (c.boxes) {
+            EXPECT_TRUE(p.messages()[0].text.endsWith("\r\nOperazione: Ricerca Accordato da Tabella\r\n"));
+        }
+        EXPECT_EQ(credit.at(0).vl, c.accordato.value_or(0));
     }
 }
 

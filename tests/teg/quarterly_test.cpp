@@ -190,21 +190,34 @@ TEST(QuarterlyTeg, TheOpeningBalanceSumsTypesZeroOneAndFourOnItsBar) {
     EXPECT_TRUE(bar.seen.isEmpty());
 }
 
-TEST(QuarterlyTeg, LawPeriodEndingBeforeItsStartIsRefused) {
+// A law start after the period's end: the preparation reports its empty table once, and
+// the run over it finds nothing to compute, without a box of its own.
+TEST(QuarterlyTeg, LawPeriodEndingBeforeItsStartPreparesNoQuarter) {
     fixture::AccountFixture f;
     f.addMovement({.booked = fixture::d(1996, 5, 1), .euro = 1000});
     prompt::ScriptedPrompt p;
     const auto mov = teg::TEG_EstraiMovimentiTipizzati(f.conto(), engine::noProgress(), p);
-    teg::ContestoTEGT c;
-    c.dal = d(1, 1, 1996);
-    c.al = d(31, 3, 1997);
-    c.legge108 = true;
-    const teg::RisultatoTEGT r = teg::TEGT_Elabora(c, *mov, engine::noProgress(), p);
-    EXPECT_EQ(r.stato, teg::RisultatoTEGT::Stato::Rifiutato);
-    EXPECT_TRUE(r.trimestri.empty());
-    ASSERT_EQ(p.messages().size(), 1u);
-    EXPECT_EQ(p.messages()[0].text,
-              QStringLiteral("Attenzione !!\r\nil Periodo termina prima del 01/04/1997\r\nElaborazione Impossibile"));
+    for (const vb::Date al : {d(31, 12, 1996), d(31, 3, 1997)}) {
+        SCOPED_TRACE(al.serial());
+        p.clear();
+        EXPECT_TRUE(teg::TEGT_PreparaTabella(d(1, 4, 1997), al, p).empty());
+        ASSERT_EQ(p.messages().size(), 1u);
+        EXPECT_EQ(p.messages()[0].text,
+                  QStringLiteral("Errore: BCD\r\nNessun record corrente\r\nOperazione: Preparazione Tabella\r\n"));
+        p.clear();
+        teg::ContestoTEGT c;
+        c.dal = c.saldoDal = d(1, 1, 1996);
+        c.al = al;
+        c.legge108 = true;
+        const teg::RisultatoTEGT r = teg::TEGT_Elabora(c, *mov, engine::noProgress(), p);
+        EXPECT_EQ(r.stato, teg::RisultatoTEGT::Stato::Vuoto);
+        EXPECT_TRUE(r.trimestri.empty());
+        EXPECT_TRUE(p.messages().empty());
+    }
+    // A period in order prepares its quarters without a box.
+    p.clear();
+    EXPECT_EQ(teg::TEGT_PreparaTabella(d(1, 4, 1997), d(31, 12, 1997), p).size(), 3u);
+    EXPECT_TRUE(p.messages().empty());
 }
 
 TEST(QuarterlyTeg, LawRunOpensOnItsStartWithTheEarlierBalance) {
@@ -531,6 +544,29 @@ TEST(QuarterlyTeg, QuarterRows) {
     EXPECT_EQ(anni.front().trimestre, QStringLiteral("4/2004"));
     EXPECT_EQ(anni.back().trimestre, QStringLiteral("1/2006"));
     EXPECT_EQ(teg::TEGT_Trimestri(d(20, 5, 2005), d(10, 5, 2005)).size(), 0u);
+}
+
+// The last quarter's days and numbers both run to the period's last day: a steady overdraft
+// averages to itself in every quarter, the last one too.
+TEST(QuarterlyTeg, TheLastQuarterCountsItsDaysAsItsNumbers) {
+    fixture::AccountFixture f;
+    f.addMovement({.booked = fixture::d(2005, 2, 15), .euro = 100});
+    prompt::ScriptedPrompt p;
+    const auto mov = teg::TEG_EstraiMovimentiTipizzati(f.conto(), engine::noProgress(), p);
+    teg::ContestoTEGT c;
+    c.dal = c.saldoDal = d(15, 2, 2005);
+    c.al = d(10, 11, 2005);
+    const teg::RisultatoTEGT r = teg::TEGT_Elabora(c, *mov, engine::noProgress(), p);
+    ASSERT_EQ(r.stato, teg::RisultatoTEGT::Stato::Completo);
+    const int giorni[] = {45, 91, 92, 41};
+    ASSERT_EQ(r.trimestri.size(), std::size(giorni));
+    for (size_t i = 0; i < r.trimestri.size(); ++i) {
+        SCOPED_TRACE(i);
+        const teg::TrimestreTEGT& q = r.trimestri[i];
+        EXPECT_EQ(q.giorniC, giorni[i]);
+        EXPECT_DOUBLE_EQ(q.numeriDV.ve, 100.0 * giorni[i]);
+        EXPECT_DOUBLE_EQ(q.scopertoMedio.ve, 100);
+    }
 }
 
 engine::RateRow riga(vb::Date from, double rate) {

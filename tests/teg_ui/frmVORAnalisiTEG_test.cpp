@@ -983,6 +983,31 @@ TEST_F(AnalisiTEGWindow, FirstActivationSetsThePeriodsAndTheOfficialBoxes) {
     }
 }
 
+// A stored precision beyond its list stops the loading before any rate-table list is selected.
+TEST_F(AnalisiTEGWindow, APrecisionBeyondTheListStopsTheLoadingBeforeTheRateTableLists) {
+    const support::Registro reg;
+    const QString key = QStringLiteral("SOFTWARE\\VOR\\CONTO");
+    const struct {
+        int stored;
+        bool stops;
+    } cases[] = {{4, false}, {9, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        prompts.clear();
+        reg.ScriviValore(key, "ATG_PRECISIONE", vb::Variant(c.stored), 4);
+        open();
+        const auto boxes = prompts.messages();
+        ASSERT_EQ(boxes.size(), c.stops ? 1u : 0u);
+        if (c.stops) {
+            EXPECT_TRUE(fixture::isErrorBox(boxes[0], "Errore: ", "\r\nOperazione: Caricamento Form frmVORAnalisiTEG\r\n"));
+        }
+        for (const QComboBox* list : w->Combo1) EXPECT_EQ(list->currentIndex() < 0, c.stops);
+        EXPECT_EQ(!w->Option1[0]->isChecked() && !w->Option1[1]->isChecked(), c.stops);
+        w->close();
+        w.reset();
+    }
+}
+
 TEST(AnalisiTEGHelp, CreditLineHelpAsWritten) {
     const char* const expected =
         "Il calcolo del TEG su C.M.S., Spese Trimestrali e Spese Varie\r\n"

@@ -406,8 +406,6 @@ TEST_F(QuarterlyWindow, RefusedRuns) {
     } cases[] = {
         {"no period", 0, false, d(15, 2, 2011), d(10, 11, 2011),
          "Attenzione !!\r\nla Durata del Rapporto deve essere maggiore di 0\r\nElaborazione Impossibile"},
-        {"law period ending before its start", 100, true, d(1, 1, 1996), d(31, 12, 1996),
-         "Attenzione !!\r\nil Periodo termina prima del 01/04/1997\r\nElaborazione Impossibile"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -426,37 +424,60 @@ TEST_F(QuarterlyWindow, RefusedRuns) {
     }
 }
 
-// A law run over a period that ends before the law is refused before anything changes:
-// the earlier run's rows, buttons, counts and time stay.
-TEST_F(QuarterlyWindow, ARefusedLawRunLeavesTheEarlierResults) {
+// A law start after the period's end fails the quarters' preparation with its standard box.
+TEST_F(QuarterlyWindow, ALawPeriodEndingBeforeItsStartFailsThePreparation) {
+    const struct {
+        const char* name;
+        bool legge;
+        bool box;
+    } cases[] = {
+        {"period in order", false, false},
+        {"law start after the end", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.clear();
+        request.contabileDal = d(1, 1, 1996);
+        request.contabileAl = d(31, 12, 1996);
+        request.durataC = 366;
+        frmVORAnalisiTEGTrimestrale& f = open();
+        f.Check1->setChecked(c.legge);
+        f.cmdTEGTCalcola_Click();
+        const auto boxes = prompts.messages();
+        const bool preparation = std::any_of(boxes.begin(), boxes.end(), [](const auto& b) {
+            return b.icon == prompt::Icon::Critical && b.text.startsWith("Errore: ") &&
+                   b.text.endsWith("\r\nOperazione: Preparazione Tabella\r\n");
+        });
+        EXPECT_EQ(preparation, c.box);
+    }
+}
+
+// A law run whose start falls after the period's end prepares no quarter: an earlier run's
+// rows, count and buttons do not stay on show as this run's.
+TEST_F(QuarterlyWindow, AFailedPreparationLeavesNoQuartersOfAnEarlierRun) {
     request.contabileDal = d(1, 1, 1996);
     request.contabileAl = d(31, 12, 1996);
     request.durataC = 366;
     frmVORAnalisiTEGTrimestrale& f = open();
     f.cmdTEGTCalcola_Click();
     ASSERT_TRUE(f.quarters());
-    const std::shared_ptr<wa::WorkArea> earlier = f.quarters();
-    ASSERT_EQ(earlier->recordCount(), 4);
-    const QString tempo = QStringLiteral("(earlier)");
-    f.lblTempo->setText(tempo);
-    const QStringList counts{f.txtDurata->text(), f.txtRecords[1]->text(), f.txtRecords[2]->text()};
+    ASSERT_EQ(f.quarters()->recordCount(), 4);
     ASSERT_TRUE(f.cmdTEGTStampa->isEnabled());
     prompts.clear();
 
     f.Check1->setChecked(true);
     f.cmdTEGTCalcola_Click();
-    ASSERT_EQ(prompts.messages().size(), 1u);
-    EXPECT_EQ(prompts.messages()[0].text,
-              QStringLiteral("Attenzione !!\r\nil Periodo termina prima del 01/04/1997\r\nElaborazione Impossibile"));
-    EXPECT_EQ(f.quarters(), earlier);
-    EXPECT_EQ(f.quarters()->recordCount(), 4);
-    EXPECT_EQ(f.risultato().trimestri.size(), 4u);
-    EXPECT_TRUE(f.cmdTEGTStampa->isEnabled());
+    const auto boxes = prompts.messages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Errore: BCD\r\nNessun record corrente\r\nOperazione: Preparazione Tabella\r\n"));
+    EXPECT_EQ(f.quarters()->recordCount(), 0);
+    EXPECT_TRUE(f.risultato().trimestri.empty());
+    EXPECT_EQ(f.txtRecords[1]->text(), QStringLiteral("0"));
+    EXPECT_FALSE(f.cmdTEGTStampa->isEnabled());
+    EXPECT_FALSE(f.cmdTEGTGrafici->isEnabled());
     EXPECT_TRUE(f.cmdTEGTCalcola->isEnabled());
     EXPECT_TRUE(f.grdDataGrid1->isVisible());
-    EXPECT_EQ(f.lblTempo->text(), tempo);
-    EXPECT_EQ((QStringList{f.txtDurata->text(), f.txtRecords[1]->text(), f.txtRecords[2]->text()}), counts);
-    EXPECT_EQ(f.dPrimoMovimento, QStringLiteral("01/01/1996"));
+    EXPECT_EQ(f.dPrimoMovimento, QStringLiteral("01/04/1997"));
 }
 
 // "&Grafici" pressed while a second run works charts that run's quarters as they stand:

@@ -327,9 +327,9 @@ TEST(TegChartInputs, EveryInputFromTheResultsWhicheverOpener) {
         const tegchart::TegChartInputs in = tegchart::chartInputs(r, detail, false);
         EXPECT_EQ(in.bGrafico, detail);
         EXPECT_FALSE(in.bValuta);
-        EXPECT_DOUBLE_EQ(in.pTEGTotale, 2.97);
+        EXPECT_DOUBLE_EQ(in.pTEGTotale, vb::Single(2.97));  // a rate reads as a single
         EXPECT_DOUBLE_EQ(in.pTEGInteressi, 2.5);
-        EXPECT_DOUBLE_EQ(in.pTEGSpeseVarie, 0.05);
+        EXPECT_DOUBLE_EQ(in.pTEGSpeseVarie, vb::Single(0.05));
         EXPECT_DOUBLE_EQ(in.pInt[0], 1.25);
         EXPECT_DOUBLE_EQ(in.pInt[5], 3);
         EXPECT_DOUBLE_EQ(in.nInt[1], 12.5);
