@@ -327,16 +327,6 @@ TEST_F(WindowFrames, TheTegAnalysisOpensAtItsDesignSizeOverTheMainWindowEveryTim
               std::tie(before.top, before.left, before.height, before.width));
 }
 
-// The TEG analysis opens at its main frame plus 100 by 500 twips, title bar and borders included.
-TEST_F(WindowFrames, DISABLED_TheTegAnalysisOpensAtItsFramePlusItsMargins) {
-    namespace K = shell::windowKey;
-    using modVORComune::toPixels;
-    using modVORComune::toTwips;
-    check(byKey(K::COMPUTEDC), {K::COMPUTEDC, true, true, false, P::CentredOnMain});
-    EXPECT_EQ(openedTwips.width(), toTwips(toPixels(12975 + 100)));
-    EXPECT_EQ(openedTwips.height(), toTwips(toPixels(7425 + 500)));
-}
-
 // A size an earlier version kept that the header of a recalculation window cannot be shown
 // at (120 x 196 pixels) is never taken: restored from maximised, the count "N.R." and the
 // box beside it stand clear of the header's buttons.

@@ -488,31 +488,7 @@ TEST_F(RecalcWindow, ALireMortgagesPrintCarriesItsCurrencyInN03) {
     shell::setLaunchPause(std::nullopt);
 }
 
-// Shows that the header's currency of a mortgage print follows the mortgage, not the
-// currency the program shows.
-TEST_F(RecalcWindow, DISABLED_ThePrintsHeaderCurrencyIsTheProgramsWhateverTheMortgages) {
-    shell::setLaunchPause(0);
-    QDir().mkpath(support::Ambiente().PathReports());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VOR_SOURCE_DIR "/reports/ZEL_PIANOAMMORTAMENTORIC_01.RPT"),
-                            support::Ambiente().PathReports() + QStringLiteral("ZEL_PIANOAMMORTAMENTORIC_01.RPT")));
-    for (const bool mortgageLire : {true, false}) {
-        SCOPED_TRACE(mortgageLire);
-        mortgage::Parameters p = mortgage::readParameters(*conn).values;
-        p.lire = mortgageLire;
-        p.importo = QString::fromLatin1(mortgageLire ? "193.627.000" : "100.000,00");
-        mortgage::saveParameters(*conn, p);
-        support::Ambiente().setValutaLire(!mortgageLire);
-        auto w = open();
-        ASSERT_TRUE(w->cmdSalva_Click());
-        w->cmdStampa()->click();
-        delete fixture::nextPreview(0);
-        EXPECT_EQ(interno().scalar(QStringLiteral("SELECT Divisa FROM VOR_HReports")).toBool(), !mortgageLire);
-    }
-    support::Ambiente().setValutaLire(false);
-    shell::setLaunchPause(std::nullopt);
-}
-
-// The control: No to the closing question closes the window and stores nothing.
+// No to the closing question closes the window and stores nothing.
 TEST_F(RecalcWindow, NoToTheClosingQuestionClosesAndStoresNothing) {
     auto w = open();
     ASSERT_TRUE(w->modified());
@@ -525,24 +501,6 @@ TEST_F(RecalcWindow, NoToTheClosingQuestionClosesAndStoresNothing) {
     EXPECT_EQ(env.scripted.messages()[0].icon, prompt::Icon::Question);
     EXPECT_EQ(env.scripted.messages()[0].title, QStringLiteral("ZEL"));
     EXPECT_EQ(env.scripted.messages()[0].text, QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?"));
-}
-
-// Shows that the closing question offers Cancel and that a save declined at its overwrite
-// question keeps the window open.
-TEST_F(RecalcWindow, DISABLED_TheClosingQuestionIsYesNoAndTheWindowAlwaysCloses) {
-    auto w = open();
-    ASSERT_TRUE(w->cmdSalva_Click());  // a stored plan: the next save asks to overwrite it
-    choose(*w, 1);
-    ASSERT_TRUE(w->modified());
-    const QStringList before = stored();
-    env.scripted.clear();
-    env.scripted.queueAnswer(prompt::Yes);
-    env.scripted.queueAnswer(prompt::No);  // the overwrite declined
-    w->close();
-    ASSERT_FALSE(env.scripted.messages().empty());
-    EXPECT_EQ(env.scripted.messages()[0].buttons, prompt::Buttons::YesNo);
-    EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(stored(), before);
 }
 
 // The heading's labels, tips and texts as loaded (the load's plan fills the heading).

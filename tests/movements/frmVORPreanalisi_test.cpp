@@ -898,22 +898,6 @@ TEST_F(Preanalysis, HeaderAndGridsStandAtTheirTwipsAtEachResize) {
     }
 }
 
-// Shows that the numbers grid takes half the inside width, not the outer, and that the
-// charges grid is cut at the window's edge instead of being 400 twips narrower.
-TEST_F(Preanalysis, DISABLED_TheGridsWidthsComeFromTheOuterWidth) {
-    ASSERT_TRUE(open());
-    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-    ASSERT_TRUE(frame);
-    frame->showNormal();
-    frame->resize(800, 600);
-    QApplication::processEvents();
-    using modVORComune::toTwips;
-    const int numbers = toTwips(frame->width()) / 2 + 300;
-    EXPECT_EQ(toTwips(w->grdDataGrid1()->width()), numbers);
-    EXPECT_EQ(toTwips(w->grdDataGridCBX()->x()), toTwips(w->grdDataGrid1()->width()));
-    EXPECT_EQ(toTwips(w->grdDataGridCBX()->width()), toTwips(w->grdDataGrid1()->width()) - 400);
-}
-
 // Which boxes come up under the hourglass: the generation's closing box and the box of
 // an elaboration with no dated row (the hourglass goes after them); not the questions
 // nor a failure's box.

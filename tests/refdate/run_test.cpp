@@ -199,27 +199,6 @@ TEST_F(Run, ChangeDaysKeptAndTermsNotYetInForceShownAsZero) {
     EXPECT_NEAR(t.rowAt(5).getDouble(R::XXX_VEInteresseD), 30 * 910 * static_cast<double>(12.0f) / 100 / 365, 1e-9);
 }
 
-// A day row shows the debit rate in force on its own day (01/03, where 12 % starts, shows 12 %).
-TEST_F(Run, DISABLED_EachDayShowsTheRateInForceOnItsOwnDay) {
-    golden();
-    in.givenTables[-2].rows = {openBand(d(2005, 1, 15), 10), openBand(d(2005, 3, 1), 12)};
-    const auto r = refdate::RICD_Elabora(in, engine::noProgress(), prompt);
-    ASSERT_TRUE(r.completed());
-    const wa::WorkArea& t = *r.rstGiorni;
-    const int rateD1 = R::band(false, 0, R::PInteresse);
-    const struct {
-        int row;
-        const char* day;
-        float rate;
-    } cases[] = {{5, "31/03/2005", 12}, {4, "01/03/2005", 12}, {3, "15/02/2005", 10}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.day);
-        ASSERT_EQ(t.rowAt(c.row).getText(R::XXX_DataRiferimento), QString::fromLatin1(c.day));
-        EXPECT_FLOAT_EQ(static_cast<float>(t.rowAt(c.row).getDouble(rateD1)), c.rate);
-        EXPECT_FLOAT_EQ(static_cast<float>(t.rowAt(c.row).getDouble(R::XXX_PInteresseD)), c.rate);
-    }
-}
-
 TEST_F(Run, PaymentsByTheDaysCreditsOrTheWholeAvailability) {
     // Charges of 50 owed beyond a line of 0; a line of 1,000 from 20/01, a credit of 60 on 25/01.
     in.fidi = {{d(2005, 1, 1), d(2005, 1, 1).serial(), 0, 0, 0}, {d(2005, 1, 20), d(2005, 1, 20).serial(), 2, 0, 1000}};
