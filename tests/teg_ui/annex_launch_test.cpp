@@ -2,7 +2,7 @@
 // header row and prints its template to the preview; the PDF text is compared with a
 // reviewed copy under golden/ (VOR_UPDATE_GOLDEN=1 writes them anew).
 
-#include "../teg/annex_account.h"
+#include "annex_launch_fixture.h"
 #include "common/fresh_registry.h"
 #include "common/golden.h"
 #include "common/pdf_text.h"
@@ -28,25 +28,8 @@ using fixture::d;
 
 const QString kCaption = QStringLiteral("VOR - Stampa Allegati alla Relazione ");
 
-class TegAnnexLaunch : public ::testing::Test {
+class TegAnnexLaunch : public tegtest::AnnexLaunchTest {
 protected:
-    void SetUp() override {
-        modVORMain::resetShared();
-        modVORMain::shared().sNomeDB = QStringLiteral("CONTO");
-        vb::setFixedToday(d(2024, 5, 17));
-        shell::setLaunchPause(0);
-        support::Ambiente().setValutaLire(false);
-        env.openAccount();
-    }
-    void TearDown() override {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (qobject_cast<report::ReportPreview*>(top)) delete top;
-        env.closeAccount();
-        shell::setLaunchPause(std::nullopt);
-        vb::setFixedToday(std::nullopt);
-        modVORMain::resetShared();
-    }
-
     // Runs the launcher; the preview's text (pdftotext -layout), empty when none opened.
     QString print(long (*launcher)(const tegui::AnnexPrint&), const teg::AnalysisResults& r, const QString& name,
                   long* result = nullptr) {
@@ -65,12 +48,6 @@ protected:
             "SELECT CodiceReport, DataInizio, DataFine, DisponibileA01, DisponibileN01, DisponibileN02, DisponibileN03, "
             "DisponibileN04, DisponibileN05, DisponibileX18, DisponibileX19, Divisa FROM VOR_HReports"));
     }
-
-    fixture::FreshRegistry registry;
-    tegtest::AnnexAccount a;
-    fixture::ProgramEnvironment env{a.f};
-    prompt::ScriptedPrompt prompt;
-    prompt::ScriptedPrompt::Installer installer{prompt};
 };
 
 using Launcher = long (*)(const tegui::AnnexPrint&);

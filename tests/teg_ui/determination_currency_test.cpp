@@ -1,6 +1,6 @@
 // The TEG determination annex printed after the analysis window's currency was switched.
 
-#include "../teg/annex_account.h"
+#include "annex_launch_fixture.h"
 #include "common/fresh_registry.h"
 #include "common/print_preview.h"
 #include "common/program_environment.h"
@@ -22,24 +22,8 @@ namespace {
 
 using fixture::d;
 
-class DeterminationCurrency : public ::testing::Test {
+class DeterminationCurrency : public tegtest::AnnexLaunchTest {
 protected:
-    void SetUp() override {
-        modVORMain::resetShared();
-        modVORMain::shared().sNomeDB = QStringLiteral("CONTO");
-        vb::setFixedToday(d(2024, 5, 17));
-        shell::setLaunchPause(0);
-        support::Ambiente().setValutaLire(false);
-        env.openAccount();
-    }
-    void TearDown() override {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (qobject_cast<report::ReportPreview*>(top)) delete top;
-        env.closeAccount();
-        shell::setLaunchPause(std::nullopt);
-        vb::setFixedToday(std::nullopt);
-        modVORMain::resetShared();
-    }
     // Section 90's first two amounts of a row.
     std::pair<double, double> riga(int numero) {
         db::Query q = a.f.conto().query(QStringLiteral("SELECT ATG_VImporto, ATG_VSaldi FROM VOR_AnalisiTEG "
@@ -47,12 +31,6 @@ protected:
                                         {numero});
         return q.next() ? std::pair{q.getDouble(0), q.getDouble(1)} : std::pair{-1.0, -1.0};
     }
-
-    fixture::FreshRegistry registry;
-    tegtest::AnnexAccount a;
-    fixture::ProgramEnvironment env{a.f};
-    prompt::ScriptedPrompt prompt;
-    prompt::ScriptedPrompt::Installer installer{prompt};
 };
 
 }  // namespace
