@@ -55,6 +55,26 @@ QString databaseFolder(const fixture::AccountFixture& f) {
     return QDir(f.folder()).filePath(QStringLiteral("DATABASE"));
 }
 
+// Shows the window and runs `check` once its survey lists `rows` databases (or after 10 s
+// without them), then closes it.
+void onceListed(frmVORDBCompatta& w, int rows, const std::function<void()>& check) {
+    bool ran = false;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &w, [&] {
+        if (ran || (w.rstDataBase()->recordCount() < rows && clock.elapsed() <= 10000))
+            return;
+        ran = true;
+        poll.stop();
+        check();
+        w.reject();
+    });
+    poll.start(10);
+    w.exec();
+    EXPECT_TRUE(ran);
+}
+
 }  // namespace
 
 TEST(ArchiveWindow, ArchivesTheTickedDatabasesAndHandsTheArchiveToTheMail) {
@@ -73,70 +93,45 @@ TEST(ArchiveWindow, ArchivesTheTickedDatabasesAndHandsTheArchiveToTheMail) {
     });
 
     frmVORDBCompatta w;
-    bool checked = false;
-    QElapsedTimer clock;
-    clock.start();
-    QTimer poll;
-    auto body = [&] {
-            checked = true;
-            const auto& list = *w.rstDataBase();
-            ASSERT_EQ(list.recordCount(), 2);
-            EXPECT_EQ(w.txtNomeFile()->text(), QStringLiteral("KXK") + vb::Format(vb::Today(), u"yymmdd"));
-            EXPECT_FALSE(w.cmdCompatta()->isEnabled());
-            EXPECT_TRUE(w.cmdCompattaTutti()->isEnabled());
-            w.txtNomeFile()->setText(QStringLiteral("due parole"));
-            w.setCartellaArchivio(data.filePath(QStringLiteral("out")));  // made, one level
-            w.setTicked(0, true);
-            w.setTicked(1, true);
-            w.setTicked(1, false);
-            EXPECT_EQ(w.Label(4)->text(), QStringLiteral("1"));
-            EXPECT_TRUE(w.Check1()->isEnabled());
-            w.Check1()->setChecked(true);
-            w.cmdCompatta()->click();
-            EXPECT_EQ(entries(data.filePath(QStringLiteral("out/due parole.ZIP"))).size(), 1);
-            EXPECT_FALSE(list.valueAt(0, 4).toBool());  // archived: no longer ticked
-            EXPECT_EQ(w.Label(4)->text(), QStringLiteral("0"));
-            EXPECT_EQ(mails, 1);
-            EXPECT_EQ(handed.sMailOggetto, QStringLiteral("VOR Archivi"));
-            EXPECT_TRUE(handed.sMailTesto.startsWith(QStringLiteral("Archivo VOR: ")));
-            EXPECT_EQ(handed.aMailAllegati.value(0), data.filePath(QStringLiteral("out/due parole.ZIP")));
-            // everything: the mail option cleared, no mail
-            w.Check1()->setChecked(true);
-            w.cmdCompattaTutti()->click();
-            EXPECT_FALSE(w.Check1()->isChecked());
-            EXPECT_EQ(mails, 1);
-            EXPECT_EQ(entries(data.filePath(QStringLiteral("out/due parole.ZIP"))).size(), 2);
-            EXPECT_TRUE(w.sElenco().startsWith(QStringLiteral("Archivi VOR: \r\n")));
-    };
-    QObject::connect(&poll, &QTimer::timeout, &w, [&] {
-        if (w.rstDataBase()->recordCount() == 2 || clock.elapsed() > 10000) {
-            poll.stop();
-            body();
-            w.reject();
-        }
+    onceListed(w, 2, [&] {
+        const auto& list = *w.rstDataBase();
+        ASSERT_EQ(list.recordCount(), 2);
+        EXPECT_EQ(w.txtNomeFile()->text(), QStringLiteral("KXK") + vb::Format(vb::Today(), u"yymmdd"));
+        EXPECT_FALSE(w.cmdCompatta()->isEnabled());
+        EXPECT_TRUE(w.cmdCompattaTutti()->isEnabled());
+        w.txtNomeFile()->setText(QStringLiteral("due parole"));
+        w.setCartellaArchivio(data.filePath(QStringLiteral("out")));  // made, one level
+        w.setTicked(0, true);
+        w.setTicked(1, true);
+        w.setTicked(1, false);
+        EXPECT_EQ(w.Label(4)->text(), QStringLiteral("1"));
+        EXPECT_TRUE(w.Check1()->isEnabled());
+        w.Check1()->setChecked(true);
+        w.cmdCompatta()->click();
+        EXPECT_EQ(entries(data.filePath(QStringLiteral("out/due parole.ZIP"))).size(), 1);
+        EXPECT_FALSE(list.valueAt(0, 4).toBool());  // archived: no longer ticked
+        EXPECT_EQ(w.Label(4)->text(), QStringLiteral("0"));
+        EXPECT_EQ(mails, 1);
+        EXPECT_EQ(handed.sMailOggetto, QStringLiteral("VOR Archivi"));
+        EXPECT_TRUE(handed.sMailTesto.startsWith(QStringLiteral("Archivo VOR: ")));
+        EXPECT_EQ(handed.aMailAllegati.value(0), data.filePath(QStringLiteral("out/due parole.ZIP")));
+        // everything: the mail option cleared, no mail
+        w.Check1()->setChecked(true);
+        w.cmdCompattaTutti()->click();
+        EXPECT_FALSE(w.Check1()->isChecked());
+        EXPECT_EQ(mails, 1);
+        EXPECT_EQ(entries(data.filePath(QStringLiteral("out/due parole.ZIP"))).size(), 2);
+        EXPECT_TRUE(w.sElenco().startsWith(QStringLiteral("Archivi VOR: \r\n")));
     });
-    poll.start(10);
-    w.exec();
-    EXPECT_TRUE(checked);
 
     // The next showing starts afresh: a new survey, nothing ticked, the default name.
     f.conto().backupTo(data.filePath(QStringLiteral("VOR_C.MDB")));
-    clock.restart();
-    bool again = false;
-    QObject::connect(&poll, &QTimer::timeout, &w, [&] {
-        if (!again && (w.rstDataBase()->recordCount() == 3 || clock.elapsed() > 10000)) {
-            again = true;
-            poll.stop();
-            EXPECT_EQ(w.rstDataBase()->recordCount(), 3);
-            EXPECT_EQ(w.Label(4)->text(), QStringLiteral("0"));
-            EXPECT_FALSE(w.Check1()->isChecked());
-            EXPECT_EQ(w.txtNomeFile()->text(), QStringLiteral("KXK") + vb::Format(vb::Today(), u"yymmdd"));
-            w.reject();
-        }
+    onceListed(w, 3, [&] {
+        EXPECT_EQ(w.rstDataBase()->recordCount(), 3);
+        EXPECT_EQ(w.Label(4)->text(), QStringLiteral("0"));
+        EXPECT_FALSE(w.Check1()->isChecked());
+        EXPECT_EQ(w.txtNomeFile()->text(), QStringLiteral("KXK") + vb::Format(vb::Today(), u"yymmdd"));
     });
-    poll.start(10);
-    w.exec();
-    EXPECT_TRUE(again);
     shell::services::frmVORMailSend.provide({});
     modVORMain::shared().aMailAllegati.clear();
     modVORMain::shared().sMailOggetto.clear();
@@ -162,30 +157,18 @@ TEST(ArchiveWindow, SizeCountersRoundEachAdditionHalvesToEven) {
     junk(QStringLiteral("VOR_H2.MDB"), 2560);
 
     frmVORDBCompatta w;
-    bool checked = false;
-    QElapsedTimer clock;
-    clock.start();
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &w, [&] {
-        if (w.rstDataBase()->recordCount() >= 2 || clock.elapsed() > 10000) {
-            poll.stop();
-            checked = true;
-            const auto& list = *w.rstDataBase();
-            EXPECT_EQ(list.recordCount(), 2);
-            EXPECT_EQ(w.Label(6)->text(), QStringLiteral("2,00"));  // 0.5 → 0, 0 + 2.5 → 2
-            w.setTicked(0, true);
-            w.setTicked(1, true);
-            EXPECT_EQ(w.Label(4)->text(), QStringLiteral("2"));
-            EXPECT_EQ(w.Label(5)->text(), QStringLiteral("2,00"));
-            w.setTicked(0, false);  // 2 − 0.5 = 1.5 → 2
-            EXPECT_EQ(w.Label(4)->text(), QStringLiteral("1"));
-            EXPECT_EQ(w.Label(5)->text(), QStringLiteral("2,00"));
-            w.reject();
-        }
+    onceListed(w, 2, [&] {
+        const auto& list = *w.rstDataBase();
+        EXPECT_EQ(list.recordCount(), 2);
+        EXPECT_EQ(w.Label(6)->text(), QStringLiteral("2,00"));  // 0.5 → 0, 0 + 2.5 → 2
+        w.setTicked(0, true);
+        w.setTicked(1, true);
+        EXPECT_EQ(w.Label(4)->text(), QStringLiteral("2"));
+        EXPECT_EQ(w.Label(5)->text(), QStringLiteral("2,00"));
+        w.setTicked(0, false);  // 2 − 0.5 = 1.5 → 2
+        EXPECT_EQ(w.Label(4)->text(), QStringLiteral("1"));
+        EXPECT_EQ(w.Label(5)->text(), QStringLiteral("2,00"));
     });
-    poll.start(10);
-    w.exec();
-    EXPECT_TRUE(checked);
 }
 
 // The ticked total grows and shrinks by each tick as the user gives it, rounded at each
@@ -211,46 +194,34 @@ TEST(ArchiveWindow, TheTickedTotalFollowsTheOrderOfTheTicks) {
     junk(order[1], 512);  // 0.5 KB
 
     frmVORDBCompatta w;
-    bool checked = false;
-    QElapsedTimer clock;
-    clock.start();
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &w, [&] {
-        if (w.rstDataBase()->recordCount() >= 2 || clock.elapsed() > 10000) {
-            poll.stop();
-            checked = true;
-            auto& list = *w.rstDataBase();
-            ASSERT_EQ(list.recordCount(), 2);
-            auto* grid = w.findChild<grid::DataGrid*>(QStringLiteral("TDBGrid1"));
-            ASSERT_NE(grid, nullptr);
-            int big = 0;
-            while (big < 2 && list.valueAt(big, 5).toDouble() < 0.55) ++big;
-            ASSERT_LT(big, 2);
-            const int small = 1 - big;
-            // a tick as the user gives it in the list
-            const auto tick = [&](int row, bool on) {
-                list.setValueAt(row, 4, on);
-                emit grid->afterColUpdate(3);
-            };
-            // control: ticked in list order, the step totals and the sum agree
-            tick(big, true);
-            tick(small, true);
-            EXPECT_EQ(w.Label(5)->text(), QStringLiteral("2,00"));  // 0.6 → 1, 1 + 0.5 → 2
-            tick(big, false);
-            tick(small, false);
-            EXPECT_EQ(w.Label(5)->text(), QStringLiteral("0,00"));
-            // the smaller first
-            tick(small, true);
-            EXPECT_EQ(w.Label(5)->text(), QStringLiteral("0,00"));  // 0.5 → 0
-            tick(big, true);
-            EXPECT_EQ(w.Label(4)->text(), QStringLiteral("2"));
-            EXPECT_EQ(w.Label(5)->text(), QStringLiteral("1,00"));  // 0 + 0.6 → 1
-            w.reject();
-        }
+    onceListed(w, 2, [&] {
+        auto& list = *w.rstDataBase();
+        ASSERT_EQ(list.recordCount(), 2);
+        auto* grid = w.findChild<grid::DataGrid*>(QStringLiteral("TDBGrid1"));
+        ASSERT_NE(grid, nullptr);
+        int big = 0;
+        while (big < 2 && list.valueAt(big, 5).toDouble() < 0.55) ++big;
+        ASSERT_LT(big, 2);
+        const int small = 1 - big;
+        // a tick as the user gives it in the list
+        const auto tick = [&](int row, bool on) {
+            list.setValueAt(row, 4, on);
+            emit grid->afterColUpdate(3);
+        };
+        // control: ticked in list order, the step totals and the sum agree
+        tick(big, true);
+        tick(small, true);
+        EXPECT_EQ(w.Label(5)->text(), QStringLiteral("2,00"));  // 0.6 → 1, 1 + 0.5 → 2
+        tick(big, false);
+        tick(small, false);
+        EXPECT_EQ(w.Label(5)->text(), QStringLiteral("0,00"));
+        // the smaller first
+        tick(small, true);
+        EXPECT_EQ(w.Label(5)->text(), QStringLiteral("0,00"));  // 0.5 → 0
+        tick(big, true);
+        EXPECT_EQ(w.Label(4)->text(), QStringLiteral("2"));
+        EXPECT_EQ(w.Label(5)->text(), QStringLiteral("1,00"));  // 0 + 0.6 → 1
     });
-    poll.start(10);
-    w.exec();
-    EXPECT_TRUE(checked);
 }
 
 // At its own size, which fits a 1024 x 768 screen, every heading stands whole on its
