@@ -461,7 +461,7 @@ Query::Query(Connection* conn, sqlite3_stmt* stmt, QString sql) : m_conn(conn), 
 
 Query::Query(Query&& other) noexcept
     : m_conn(other.m_conn), m_stmt(other.m_stmt), m_sql(std::move(other.m_sql)), m_kinds(std::move(other.m_kinds)),
-      m_hasRow(other.m_hasRow), m_done(other.m_done) {
+      m_lastDays(std::move(other.m_lastDays)), m_hasRow(other.m_hasRow), m_done(other.m_done) {
     other.m_stmt = nullptr;
     other.m_hasRow = false;
     other.m_done = true;
@@ -474,6 +474,7 @@ Query& Query::operator=(Query&& other) noexcept {
         m_stmt = other.m_stmt;
         m_sql = std::move(other.m_sql);
         m_kinds = std::move(other.m_kinds);
+        m_lastDays = std::move(other.m_lastDays);
         m_hasRow = other.m_hasRow;
         m_done = other.m_done;
         other.m_stmt = nullptr;
@@ -515,14 +516,12 @@ ColumnKind Query::columnKind(int i) const {
     return (i >= 0 && i < columnCount()) ? m_kinds[static_cast<std::size_t>(i)] : ColumnKind::Unknown;
 }
 
-void Query::checkColumn(int i) const {
+void Query::columnError(int i) const {
     if (!m_hasRow)
         throw vb::Error(vb::ErrorCode::DatabaseNoRow,
                         QStringLiteral("Nessun record corrente\nIstruzione: %1").arg(statementForMessage(m_sql)));
-    if (i < 0 || i >= columnCount())
-        throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("Colonna %1 inesistente\nIstruzione: %2")
-                                                            .arg(i)
-                                                            .arg(statementForMessage(m_sql)));
+    throw vb::Error(vb::ErrorCode::InvalidArgument,
+                    QStringLiteral("Colonna %1 inesistente\nIstruzione: %2").arg(i).arg(statementForMessage(m_sql)));
 }
 
 vb::Variant Query::value(int i) const {
@@ -601,7 +600,39 @@ std::optional<vb::Date> Query::storedIsoDay(int i) const {
     // As value() reads such a text in a date column: the same day, from the same bytes.
     if (m_kinds[static_cast<std::size_t>(i)] != ColumnKind::Date || sqlite3_column_type(m_stmt, i) != SQLITE_TEXT)
         return std::nullopt;
+    const auto* p = sqlite3_column_text(m_stmt, i);
+    if (!p || sqlite3_column_bytes(m_stmt, i) != 10) return std::nullopt;
+    if (m_lastDays.empty()) m_lastDays.resize(m_kinds.size());
+    LastDay& last = m_lastDays[static_cast<std::size_t>(i)];
+    if (last.set && std::memcmp(last.text, p, 10) == 0) return last.day;
+    const std::optional<vb::Date> d = asciiIsoDate(m_stmt, i);
+    if (d) {
+        std::memcpy(last.text, p, 10);
+        last.day = *d;
+        last.set = true;
+    }
+    return d;
+}
+
+std::optional<vb::Date> Query::isoDayText(int i) const {
+    checkColumn(i);
+    if (sqlite3_column_type(m_stmt, i) != SQLITE_TEXT) return std::nullopt;
     return asciiIsoDate(m_stmt, i);
+}
+
+std::optional<double> Query::storedDouble(int i) const {
+    checkColumn(i);
+    if (m_kinds[static_cast<std::size_t>(i)] != ColumnKind::Double || !isNumeric(sqlite3_column_type(m_stmt, i)))
+        return std::nullopt;
+    return sqlite3_column_double(m_stmt, i);
+}
+
+std::optional<long long> Query::storedInteger(int i) const {
+    checkColumn(i);
+    const ColumnKind kind = m_kinds[static_cast<std::size_t>(i)];
+    if (kind == ColumnKind::Bool || kind == ColumnKind::Date || sqlite3_column_type(m_stmt, i) != SQLITE_INTEGER)
+        return std::nullopt;
+    return sqlite3_column_int64(m_stmt, i);
 }
 
 bool Query::isStoredInteger(int i) const {
