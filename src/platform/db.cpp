@@ -97,9 +97,8 @@ vb::Date dayOfNumber(double x) {
 
 // A date text of exactly ten ASCII characters, read as dateFromText reads it; nothing
 // for any other text, which takes the general way.
-std::optional<vb::Date> asciiIsoDate(sqlite3_stmt* st, int i) {
-    const auto* p = sqlite3_column_text(st, i);
-    if (!p || sqlite3_column_bytes(st, i) != 10) return std::nullopt;
+std::optional<vb::Date> asciiIsoDate(const unsigned char* p, int bytes) {
+    if (!p || bytes != 10) return std::nullopt;
     char16_t text[10];
     for (int k = 0; k < 10; ++k) {
         if (p[k] >= 0x80) return std::nullopt;
@@ -107,6 +106,16 @@ std::optional<vb::Date> asciiIsoDate(sqlite3_stmt* st, int i) {
     }
     return vb::Date::fromIso(QStringView(text, 10));
 }
+
+std::optional<vb::Date> asciiIsoDate(sqlite3_stmt* st, int i) {
+    const auto* p = sqlite3_column_text(st, i);
+    return asciiIsoDate(p, sqlite3_column_bytes(st, i));
+}
+
+// The current row's value in column i, for the readers every row of a large read goes
+// through: its type, number or bytes taken from it in one lookup of the column instead of
+// one each. Its use stays on the connection's one thread, as every statement's does.
+sqlite3_value* cellOf(sqlite3_stmt* st, int i) { return sqlite3_column_value(st, i); }
 
 // Runs a statement that needs no parameters and returns the first column of its first
 // row; SQLite's result code goes to rc (checked by the caller, which names the file).
@@ -461,7 +470,7 @@ Query::Query(Connection* conn, sqlite3_stmt* stmt, QString sql) : m_conn(conn), 
 
 Query::Query(Query&& other) noexcept
     : m_conn(other.m_conn), m_stmt(other.m_stmt), m_sql(std::move(other.m_sql)), m_kinds(std::move(other.m_kinds)),
-      m_hasRow(other.m_hasRow), m_done(other.m_done) {
+      m_lastDays(std::move(other.m_lastDays)), m_hasRow(other.m_hasRow), m_done(other.m_done) {
     other.m_stmt = nullptr;
     other.m_hasRow = false;
     other.m_done = true;
@@ -474,6 +483,7 @@ Query& Query::operator=(Query&& other) noexcept {
         m_stmt = other.m_stmt;
         m_sql = std::move(other.m_sql);
         m_kinds = std::move(other.m_kinds);
+        m_lastDays = std::move(other.m_lastDays);
         m_hasRow = other.m_hasRow;
         m_done = other.m_done;
         other.m_stmt = nullptr;
@@ -515,14 +525,12 @@ ColumnKind Query::columnKind(int i) const {
     return (i >= 0 && i < columnCount()) ? m_kinds[static_cast<std::size_t>(i)] : ColumnKind::Unknown;
 }
 
-void Query::checkColumn(int i) const {
+void Query::columnError(int i) const {
     if (!m_hasRow)
         throw vb::Error(vb::ErrorCode::DatabaseNoRow,
                         QStringLiteral("Nessun record corrente\nIstruzione: %1").arg(statementForMessage(m_sql)));
-    if (i < 0 || i >= columnCount())
-        throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("Colonna %1 inesistente\nIstruzione: %2")
-                                                            .arg(i)
-                                                            .arg(statementForMessage(m_sql)));
+    throw vb::Error(vb::ErrorCode::InvalidArgument,
+                    QStringLiteral("Colonna %1 inesistente\nIstruzione: %2").arg(i).arg(statementForMessage(m_sql)));
 }
 
 vb::Variant Query::value(int i) const {
@@ -599,9 +607,44 @@ bool Query::isStoredIsoDate(int i) const {
 std::optional<vb::Date> Query::storedIsoDay(int i) const {
     checkColumn(i);
     // As value() reads such a text in a date column: the same day, from the same bytes.
-    if (m_kinds[static_cast<std::size_t>(i)] != ColumnKind::Date || sqlite3_column_type(m_stmt, i) != SQLITE_TEXT)
-        return std::nullopt;
+    if (m_kinds[static_cast<std::size_t>(i)] != ColumnKind::Date) return std::nullopt;
+    sqlite3_value* v = cellOf(m_stmt, i);
+    if (sqlite3_value_type(v) != SQLITE_TEXT) return std::nullopt;
+    const unsigned char* p = sqlite3_value_text(v);
+    if (!p || sqlite3_value_bytes(v) != 10) return std::nullopt;
+    if (m_lastDays.empty()) m_lastDays.resize(m_kinds.size());
+    LastDay& last = m_lastDays[static_cast<std::size_t>(i)];
+    if (last.set && std::memcmp(last.text, p, 10) == 0) return last.day;
+    const std::optional<vb::Date> d = asciiIsoDate(p, 10);
+    if (d) {
+        std::memcpy(last.text, p, 10);
+        last.day = *d;
+        last.set = true;
+    }
+    return d;
+}
+
+std::optional<vb::Date> Query::isoDayText(int i) const {
+    checkColumn(i);
+    if (sqlite3_column_type(m_stmt, i) != SQLITE_TEXT) return std::nullopt;
     return asciiIsoDate(m_stmt, i);
+}
+
+std::optional<double> Query::storedDouble(int i) const {
+    checkColumn(i);
+    if (m_kinds[static_cast<std::size_t>(i)] != ColumnKind::Double) return std::nullopt;
+    sqlite3_value* v = cellOf(m_stmt, i);
+    if (!isNumeric(sqlite3_value_type(v))) return std::nullopt;
+    return sqlite3_value_double(v);
+}
+
+std::optional<long long> Query::storedInteger(int i) const {
+    checkColumn(i);
+    const ColumnKind kind = m_kinds[static_cast<std::size_t>(i)];
+    if (kind == ColumnKind::Bool || kind == ColumnKind::Date) return std::nullopt;
+    sqlite3_value* v = cellOf(m_stmt, i);
+    if (sqlite3_value_type(v) != SQLITE_INTEGER) return std::nullopt;
+    return sqlite3_value_int64(v);
 }
 
 bool Query::isStoredInteger(int i) const {
@@ -612,10 +655,11 @@ bool Query::isStoredInteger(int i) const {
 std::optional<std::string_view> Query::storedText(int i) const {
     checkColumn(i);
     const ColumnKind kind = m_kinds[static_cast<std::size_t>(i)];
-    if (sqlite3_column_type(m_stmt, i) != SQLITE_TEXT || (kind != ColumnKind::Text && kind != ColumnKind::Unknown))
-        return std::nullopt;
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
-    return std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, i)));
+    if (kind != ColumnKind::Text && kind != ColumnKind::Unknown) return std::nullopt;
+    sqlite3_value* v = cellOf(m_stmt, i);
+    if (sqlite3_value_type(v) != SQLITE_TEXT) return std::nullopt;
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
 }
 
 bool Query::isNull(int i) const {
@@ -640,11 +684,12 @@ double Query::getDouble(int i) const {
 
 long long Query::getInt(int i) const {
     checkColumn(i);
-    const int storage = sqlite3_column_type(m_stmt, i);
+    sqlite3_value* v = cellOf(m_stmt, i);
+    const int storage = sqlite3_value_type(v);
     if (storage == SQLITE_NULL) return 0;
     const ColumnKind kind = m_kinds[static_cast<std::size_t>(i)];
-    if (kind == ColumnKind::Bool && isNumeric(storage)) return sqlite3_column_double(m_stmt, i) != 0.0 ? -1 : 0;
-    if (storage == SQLITE_INTEGER && kind != ColumnKind::Date) return sqlite3_column_int64(m_stmt, i);
+    if (kind == ColumnKind::Bool && isNumeric(storage)) return sqlite3_value_double(v) != 0.0 ? -1 : 0;
+    if (storage == SQLITE_INTEGER && kind != ColumnKind::Date) return sqlite3_value_int64(v);
     return value(i).toLongLong();
 }
 

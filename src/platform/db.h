@@ -147,9 +147,17 @@ public:
     // (Null, a number, another text), which getDate and isStoredIsoDate then tell apart.
     // The readers of every movement take this way first: it costs a third of the two calls.
     std::optional<vb::Date> storedIsoDay(int i) const;
+    // The same for a value of any column, declared a date or not: MIN or MAX over a date
+    // column declares no type, and its day is that of the same stored text.
+    std::optional<vb::Date> isoDayText(int i) const;
     // Whether the value is stored as a whole number: what SQL compares rightly with a
     // bound whole number (a fraction, a text or a blob equals none).
     bool isStoredInteger(int i) const;
+    // getDouble and getInt in one look at the value, for the common case alone: a number in
+    // a column declared Double, a whole number in a column declared neither a flag nor a
+    // date. Nothing for anything else, which the full readers then take.
+    std::optional<double> storedDouble(int i) const;
+    std::optional<long long> storedInteger(int i) const;
     // The bytes of a text stored in a text column, as getText reads them, valid until the
     // next row: for a reader that compares a short code without making a string. Nothing
     // for any other value.
@@ -159,11 +167,23 @@ private:
     friend class Connection;
     friend class TableStamp;
     Query(Connection* conn, sqlite3_stmt* stmt, QString sql);
-    void checkColumn(int i) const;  // also that a row is current
+    // Also that a row is current. Asked before every value read, so the test is inline.
+    void checkColumn(int i) const {
+        if (!m_hasRow || i < 0 || i >= static_cast<int>(m_kinds.size())) columnError(i);
+    }
+    [[noreturn]] void columnError(int i) const;
     Connection* m_conn = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
     QString m_sql;
     std::vector<ColumnKind> m_kinds;
+    // The last day storedIsoDay read from each column: a read in date order meets each
+    // day's text on many rows in turn, and takes it again without parsing it.
+    struct LastDay {
+        char text[10];
+        vb::Date day;
+        bool set = false;
+    };
+    mutable std::vector<LastDay> m_lastDays;
     bool m_hasRow = false;
     bool m_done = false;  // stepped to the end (or failed): never re-run by another next()
 };

@@ -16,6 +16,22 @@ std::optional<std::pair<vb::Date, vb::Date>> dateEnds(db::Connection& conn, cons
 std::optional<std::pair<vb::Date, vb::Date>> dateEnds(db::Connection& conn, const Tracciato& t,
                                                       std::string_view colonna, bool richiesto, Limiti limiti) {
     const Campo campo = Tracciato_CampoControllato(t, colonna, richiesto, limiti);
+    // Without an index each sorted read below scans the whole table: one scan gives both
+    // ends, taken when both are days the field takes. A Null where a day is required reads
+    // as a number there, which sorts before every day; anything else is read again below,
+    // where the end's row is named. A table whose key is a declared field reads below
+    // always, since the end's key is checked too.
+    if (campo.dominio == Dominio::Giorno && !t.campoChiave && !Colonna_Indicizzata(conn, t.tabella, campo.colonna)) {
+        const QString col = sql::name(campo.colonna);
+        db::Query q = conn.query(QStringLiteral("SELECT MIN(%1), MAX(%2) FROM %3")
+                                     .arg(campo.facoltativo ? col : QStringLiteral("IFNULL(%1, 0)").arg(col), col,
+                                          sql::name(t.tabella)));
+        q.next();
+        if (q.isNull(0)) return std::nullopt;  // no row with a value
+        const std::optional<vb::Date> primo = q.isoDayText(0), ultimo = q.isoDayText(1);
+        if (primo && ultimo && Campo_Rifiuto(campo, *primo).isEmpty() && Campo_Rifiuto(campo, *ultimo).isEmpty())
+            return std::pair{*primo, *ultimo};
+    }
     // Along the column's index where it has one: two rows read, whatever the table holds.
     const QString select = QStringLiteral("SELECT %1, %2 FROM %3%4 ORDER BY %1 %5, %2 LIMIT 1")
                             .arg(sql::name(campo.colonna), sql::name(t.chiave), sql::name(t.tabella),

@@ -59,17 +59,23 @@ struct Lettura {
     QString rifiuto;
 };
 
+// The reading of a Null, or nothing for a stored value.
+std::optional<Lettura> nullo(const db::Query& q, int i, const Campo& c) {
+    if (!q.isNull(i)) return std::nullopt;
+    if (c.facoltativo) return Lettura{vb::Variant::null(), {}};
+    // A sign is a letter or none: no sign reads as no valid one.
+    return Lettura{{}, c.dominio == Dominio::Segno ? nonValido(c) : mancante()};
+}
+
 Lettura leggi(const db::Query& q, int i, const Campo& c) {
-    if (q.isNull(i)) {
-        if (c.facoltativo) return {vb::Variant::null(), {}};
-        // A sign is a letter or none: no sign reads as no valid one.
-        return {{}, c.dominio == Dominio::Segno ? nonValido(c) : mancante()};
-    }
+    // The form the program writes, which every row holds and which is no Null, is looked
+    // for before a Null: a movement's read asks this of each of its fields.
     switch (c.dominio) {
     case Dominio::Giorno: {
         // Only the text the program writes: any other form SQL compares as no day, so a
         // selection by period would leave its row out, or take it, in silence.
         if (const std::optional<vb::Date> d = q.storedIsoDay(i)) return {*d, perGiorno(c, *d)};
+        if (std::optional<Lettura> n = nullo(q, i, c)) return std::move(*n);
         vb::Date g;
         try {
             g = q.getDate(i);
@@ -83,19 +89,31 @@ Lettura leggi(const db::Query& q, int i, const Campo& c) {
     case Dominio::Importo:
     case Dominio::Tasso: {
         double v = 0;
-        try {
-            v = q.getDouble(i);
-        } catch (const vb::Error&) {
-            return {{}, nonValido(c)};  // a text or blob that is no number
+        if (const std::optional<double> stored = q.storedDouble(i)) {
+            v = *stored;
+        } else {
+            if (std::optional<Lettura> n = nullo(q, i, c)) return std::move(*n);
+            try {
+                v = q.getDouble(i);
+            } catch (const vb::Error&) {
+                return {{}, nonValido(c)};  // a text or blob that is no number
+            }
         }
         if (c.dominio == Dominio::Tasso && std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max())
             v = static_cast<double>(static_cast<float>(v));
         return {v, perNumero(c, v)};
     }
     case Dominio::Intero: {
-        // A fraction or a text equals no whole number a selection binds.
-        if (!q.isStoredInteger(i)) return {{}, nonValido(c)};
-        const long long v = q.getInt(i);
+        std::optional<long long> stored = q.storedInteger(i);
+        if (!stored) {
+            // A fraction or a text equals no whole number a selection binds.
+            if (!q.isStoredInteger(i)) {
+                if (std::optional<Lettura> n = nullo(q, i, c)) return std::move(*n);
+                return {{}, nonValido(c)};
+            }
+            stored = q.getInt(i);
+        }
+        const long long v = *stored;
         return {v == 0 && c.zeroVale != 0 ? c.zeroVale : v, perIntero(c, v)};
     }
     case Dominio::Segno: {
@@ -104,12 +122,14 @@ Lettura leggi(const db::Query& q, int i, const Campo& c) {
             if (*stored == "D") return {QStringLiteral("D"), {}};
             if (*stored == "A") return {QStringLiteral("A"), {}};
         }
+        if (std::optional<Lettura> n = nullo(q, i, c)) return std::move(*n);
         const QString s = q.getText(i);
         return {s, perSegno(c, s)};
     }
     case Dominio::Libero:
-        return {q.value(i), {}};
+        break;
     }
+    if (std::optional<Lettura> n = nullo(q, i, c)) return std::move(*n);
     return {q.value(i), {}};
 }
 

@@ -20,6 +20,7 @@ namespace {
 
 namespace Mov = engine::Mov;
 namespace M = schema::VOR_Movimenti;
+namespace X = schema::VOR_CBX;
 namespace sql = schema::sql;
 
 void appendRow(wa::WorkArea& rst, const MovimentoComplesso& m, double vl, double ve, const QString& segno, int tipo,
@@ -41,24 +42,48 @@ void appendRow(wa::WorkArea& rst, const MovimentoComplesso& m, double vl, double
 }
 
 // The order of the rows by each date: Null first, then by day, equal keys in stored
-// order. One packed key per row (presence and day above the row's index) sorts alone.
+// order. Over a span of days not far beyond the rows' number, a count of each day gives
+// every row its place in one walk; else one packed key per row (presence and day above
+// the row's index) sorts alone.
+void orderByDate(const std::vector<MovimentoTEG>& rows, DateBasis basis, std::vector<int>& order) {
+    const size_t n = rows.size();
+    order.resize(n);
+    std::optional<std::pair<std::int32_t, std::int32_t>> span;
+    for (const MovimentoTEG& m : rows) {
+        if (m.dateNull(basis)) continue;
+        const std::int32_t d = m.date(basis).serial();
+        if (!span) span.emplace(d, d);
+        span->first = std::min(span->first, d);
+        span->second = std::max(span->second, d);
+    }
+    const std::int64_t days = span ? std::int64_t{span->second} - span->first + 1 : 0;
+    if (days <= static_cast<std::int64_t>(4 * n) + 1024) {
+        // Slot 0 holds the Nulls, slot 1 + k the rows of the k-th day.
+        std::vector<int> start(static_cast<size_t>(days) + 2, 0);
+        const auto slot = [&](const MovimentoTEG& m) {
+            return m.dateNull(basis) ? size_t{0} : static_cast<size_t>(m.date(basis).serial() - span->first) + 1;
+        };
+        for (const MovimentoTEG& m : rows) ++start[slot(m) + 1];
+        for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+        for (size_t i = 0; i < n; ++i) order[static_cast<size_t>(start[slot(rows[i])]++)] = static_cast<int>(i);
+        return;
+    }
+    std::vector<std::uint64_t> keys(n);
+    for (size_t i = 0; i < n; ++i) {
+        const MovimentoTEG& m = rows[i];
+        const std::uint64_t day =
+            m.dateNull(basis) ? 0 : (static_cast<std::uint32_t>(m.date(basis).serial()) ^ 0x80000000u) + 1ull;
+        keys[i] = (day << 31) | i;
+    }
+    std::sort(keys.begin(), keys.end());
+    for (size_t i = 0; i < n; ++i) order[i] = static_cast<int>(keys[i] & 0x7FFFFFFFu);
+}
+
 MovimentiTEG sortedByDates(std::vector<MovimentoTEG> rows) {
     MovimentiTEG t;
     t.rows = std::move(rows);
-    const size_t n = t.rows.size();
-    std::vector<std::uint64_t> keys(n);
-    for (DateBasis basis : {DateBasis::Booking, DateBasis::Value}) {
-        for (size_t i = 0; i < n; ++i) {
-            const MovimentoTEG& m = t.rows[i];
-            const std::uint64_t day =
-                m.dateNull(basis) ? 0 : (static_cast<std::uint32_t>(m.date(basis).serial()) ^ 0x80000000u) + 1ull;
-            keys[i] = (day << 31) | i;
-        }
-        std::sort(keys.begin(), keys.end());
-        std::vector<int>& order = t.perData[static_cast<size_t>(basis)];
-        order.resize(n);
-        for (size_t i = 0; i < n; ++i) order[i] = static_cast<int>(keys[i] & 0x7FFFFFFFu);
-    }
+    for (DateBasis basis : {DateBasis::Booking, DateBasis::Value})
+        orderByDate(t.rows, basis, t.perData[static_cast<size_t>(basis)]);
     return t;
 }
 
@@ -128,12 +153,14 @@ std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection&
     };
     progress.log(QStringLiteral("Estrazione e Trasferimento Movimenti"));
     try {
-        // The movements, and the complex ones that become up to four rows each.
-        auto countQuery = conto.query(QStringLiteral("SELECT COUNT(*), COUNT(CASE WHEN %1 = 8 THEN 1 END) FROM %2")
-                                          .arg(sql::name(M::MvB_TipoOperazione), sql::name(M::name)));
+        // The movements, and room for the complex ones that become up to four rows each:
+        // as many as the breakdowns, counted without reading a row (a count by type would
+        // read every movement once more before the read below).
+        auto countQuery = conto.query(QStringLiteral("SELECT (SELECT COUNT(*) FROM %1), (SELECT COUNT(*) FROM %2)")
+                                          .arg(sql::name(M::name), sql::name(X::name)));
         countQuery.next();
         const int n = static_cast<int>(countQuery.getInt(0));
-        const int complessi = static_cast<int>(countQuery.getInt(1));
+        const int complessi = static_cast<int>(std::min<long long>(countQuery.getInt(1), n));
         if (n == 0) return typed();
         progress.hourglass(true);
         // The bar shown at 0 and one yield before the first movement.

@@ -114,30 +114,37 @@ std::optional<NumeriTotali> TEG_NumeriInteressi(GiorniTEG& rows, Trimestri& trim
         for (int i = 0; i < n; ++i) {
             GiornoTEG& r = rows[static_cast<size_t>(i)];
             const double saldo = r[G::XXX_VESaldi];
-            if (saldo > 0) {
+            if (saldo > 0)
                 TEG_NumeriFasce(r, u'C', options.nDivisore, prompt);
-                t.numeriCL += roundDay(r[G::XXX_VLNumeriC], 0);
-                t.numeriCE += roundDay(r[G::XXX_VENumeriC], 2);
-                apertoC += roundDay(r[G::XXX_VEInteresseC], 2);
+            else if (saldo < 0)
+                TEG_NumeriFasce(r, u'D', options.nDivisore, prompt);
+            // Each value rounded once, for the pass's sums and the quarter's alike.
+            const double numeriCL = roundDay(r[G::XXX_VLNumeriC], 0), numeriCE = roundDay(r[G::XXX_VENumeriC], 2);
+            const double numeriDL = roundDay(r[G::XXX_VLNumeriD], 0), numeriDE = roundDay(r[G::XXX_VENumeriD], 2);
+            if (saldo > 0) {
+                const double interesse = roundDay(r[G::XXX_VEInteresseC], 2);
+                t.numeriCL += numeriCL;
+                t.numeriCE += numeriCE;
+                apertoC += interesse;
                 t.giorniC += static_cast<int>(r[G::XXX_Giorni]);
                 interesseCL += roundDay(r[G::XXX_VLInteresseC], 0);
-                interesseCE += roundDay(r[G::XXX_VEInteresseC], 2);
+                interesseCE += interesse;
             } else if (saldo < 0) {
-                TEG_NumeriFasce(r, u'D', options.nDivisore, prompt);
-                t.numeriDL += roundDay(r[G::XXX_VLNumeriD], 0);
-                t.numeriDE += roundDay(r[G::XXX_VENumeriD], 2);
-                apertoD += roundDay(r[G::XXX_VEInteresseD], 2);
+                const double interesse = roundDay(r[G::XXX_VEInteresseD], 2);
+                t.numeriDL += numeriDL;
+                t.numeriDE += numeriDE;
+                apertoD += interesse;
                 t.giorniD += static_cast<int>(r[G::XXX_Giorni]);
                 interesseDL += roundDay(r[G::XXX_VLInteresseD], 0);
-                interesseDE += roundDay(r[G::XXX_VEInteresseD], 2);
+                interesseDE += interesse;
             }
             setEuroWithLire(r, G::XXX_VENumeriS, t.numeriCE - t.numeriDE);
 
             if (Trimestre* q = trimestri.find(r.date)) {
-                q->corrente[VLNumeriD] += roundDay(r[G::XXX_VLNumeriD], 0);
-                q->corrente[VENumeriD] += roundDay(r[G::XXX_VENumeriD], 2);
-                q->corrente[VLNumeriC] += roundDay(r[G::XXX_VLNumeriC], 0);
-                q->corrente[VENumeriC] += roundDay(r[G::XXX_VENumeriC], 2);
+                q->corrente[VLNumeriD] += numeriDL;
+                q->corrente[VENumeriD] += numeriDE;
+                q->corrente[VLNumeriC] += numeriCL;
+                q->corrente[VENumeriC] += numeriCE;
             }
             ultimoSaldo = saldo;
 

@@ -191,5 +191,60 @@ TEST(DateLimits, AStoredDateTheRunsRefuseIsNamedAndNeverAnEnd) {
     }
 }
 
+// The span reads the same with the booking date's index as without it (one scan of the
+// table), sound or not: the same ends, or the same box naming the same row, the first by
+// number of those holding the refused value.
+TEST(DateLimits, TheSameSpanWithOrWithoutTheIndex) {
+    fixture::AccountFixture f;
+    const long long a = f.addMovement({.booked = d(2010, 3, 5), .euro = 1});
+    const long long b = f.addMovement({.booked = d(2010, 7, 9), .euro = 1});
+    const long long c = f.addMovement({.booked = d(2010, 5, 1), .euro = 1});
+    struct Change {
+        long long id;
+        const char* stored;  // SQL literal, or nullptr
+    };
+    const struct {
+        Change changes[2];
+        long long named;  // the row the box names; 0: the span is read
+        const char* span;
+    } cases[] = {
+        {{{0, nullptr}, {0, nullptr}}, 0, "05/03/2010-09/07/2010"},
+        {{{c, "'2010-07-09'"}, {a, "'2010-07-09'"}}, 0, "09/07/2010-09/07/2010"},  // the highest day twice
+        {{{c, "NULL"}, {0, nullptr}}, c, nullptr},
+        {{{c, "40242"}, {b, "40242"}}, b, nullptr},              // a number, before every day
+        {{{a, "X'00'"}, {c, "X'00'"}}, a, nullptr},              // a blob, after every day
+        {{{c, "'2150-01-01'"}, {a, "'2150-01-01'"}}, a, nullptr},  // a day out of range, the highest twice
+        {{{c, "'1960-01-01'"}, {b, "'1960-01-01'"}}, b, nullptr},  // and the lowest
+        {{{c, "'2010-05-01 10:00'"}, {0, nullptr}}, 0, "05/03/2010-09/07/2010"},  // between two days
+    };
+    f.conto().exec("CREATE TEMP TABLE sano AS SELECT * FROM VOR_Movimenti");
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.changes[0].stored ? t.changes[0].stored : "sound");
+        for (const Change& ch : t.changes)
+            if (ch.stored) test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", ch.id, ch.stored);
+        for (const bool indexed : {false, true}) {
+            SCOPED_TRACE(indexed ? "with the index" : "without");
+            if (indexed) f.conto().exec("CREATE INDEX Prova_Data ON VOR_Movimenti (DataRuriridomento)");
+            prompt::ScriptedPrompt prompt;
+            vb::Date first(7), last(7);
+            long count = 0;
+            const bool ok = engine::DateLimite_Contabili(&f.conto(), prompt, first, last, count);
+            EXPECT_EQ(count, 3);
+            EXPECT_EQ(ok, t.named == 0);
+            if (ok) {
+                EXPECT_EQ(first.toString() + u'-' + last.toString(), QLatin1String(t.span));
+                EXPECT_TRUE(prompt.calls().empty());
+            } else {
+                ASSERT_EQ(prompt.calls().size(), 1u);
+                EXPECT_TRUE(prompt.calls()[0].text.contains(QStringLiteral("Movimento n. %1: Data Contabile").arg(t.named)))
+                    << prompt.calls()[0].text.toStdString();
+            }
+            if (indexed) f.conto().exec("DROP INDEX Prova_Data");
+        }
+        f.conto().exec("DELETE FROM VOR_Movimenti");
+        f.conto().exec("INSERT INTO VOR_Movimenti SELECT * FROM sano");
+    }
+}
+
 }  // namespace
 

@@ -257,6 +257,71 @@ TEST_F(DbTest, StoredIsoDayOnlyForTheTextTheProgramWrites) {
     }
 }
 
+// Rows read in turn: a day repeated from the row before reads as that day, and a text
+// that is no day reads as none, even right after the day it nearly spells; each column
+// keeps its own. MIN over a date column declares no type: isoDayText still reads its day.
+TEST_F(DbTest, StoredDaysReadRowAfterRow) {
+    auto conn = create(QStringLiteral("days.db"));
+    const char* stored[] = {"'2010-03-05'", "'2010-03-05'", "'2010-03-06'", "'2010-02-30'",
+                            "'2010-03-06'", "NULL",         "'2010-03-06'", "'2010-03-07'", "40242"};
+    const std::optional<vb::Date> giorno[] = {vb::Date::fromYmd(2010, 3, 5), vb::Date::fromYmd(2010, 3, 5),
+                                              vb::Date::fromYmd(2010, 3, 6), std::nullopt,
+                                              vb::Date::fromYmd(2010, 3, 6), std::nullopt,
+                                              vb::Date::fromYmd(2010, 3, 6), vb::Date::fromYmd(2010, 3, 7),
+                                              std::nullopt};
+    for (const char* s : stored)
+        conn->exec(QStringLiteral("INSERT INTO VOR_Prova (Giorno, Stamp) VALUES (%1, '2011-01-01')").arg(QLatin1String(s)));
+    auto q = conn->query(QStringLiteral("SELECT Giorno, Stamp FROM VOR_Prova ORDER BY ID"));
+    for (const std::optional<vb::Date>& expected : giorno) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.storedIsoDay(0), expected);
+        EXPECT_EQ(q.storedIsoDay(1), std::nullopt);  // a DATETIME column holds no plain day
+        EXPECT_EQ(q.storedIsoDay(0), expected);
+    }
+    auto ends = conn->query(QStringLiteral(
+        "SELECT MAX(Giorno), MIN(Giorno), MAX(Stamp), MIN(Giorno + 0) FROM VOR_Prova WHERE typeof(Giorno) = 'text'"));
+    ASSERT_TRUE(ends.next());
+    EXPECT_EQ(ends.storedIsoDay(0), std::nullopt);
+    EXPECT_EQ(ends.isoDayText(0), vb::Date::fromYmd(2010, 3, 7));
+    EXPECT_EQ(ends.isoDayText(1), std::nullopt);  // 2010-02-30
+    EXPECT_EQ(ends.isoDayText(2), vb::Date::fromYmd(2011, 1, 1));
+    EXPECT_EQ(ends.isoDayText(3), std::nullopt);  // a number
+}
+
+// The one-look readers give what getDouble and getInt give, and only for a number in a
+// column declared Double, a whole number in one declared neither a flag nor a date.
+TEST_F(DbTest, OneLookNumbersAgreeWithTheFullReaders) {
+    auto conn = create(QStringLiteral("numbers.db"));
+    conn->exec(QStringLiteral("INSERT INTO VOR_Prova (Giorno, Flag, Tasso, Importo, Numero, Nota) "
+                              "VALUES (40242, -1, 0.1, 2.5, 7, '5')"));
+    conn->exec(QStringLiteral("INSERT INTO VOR_Prova (Importo, Numero) VALUES (3, 2.5)"));
+    conn->exec(QStringLiteral("INSERT INTO VOR_Prova (Importo, Numero) VALUES ('quattro', NULL)"));
+    auto q = conn->query(QStringLiteral("SELECT Giorno, Flag, Tasso, Importo, Numero, Nota, Numero * 2 FROM VOR_Prova ORDER BY ID"));
+    const struct {
+        bool doubles[7], integers[7];
+    } rows[] = {
+        {{false, false, false, true, false, false, false}, {false, false, false, false, true, false, true}},
+        {{false, false, false, true, false, false, false}, {false, false, false, false, false, false, false}},
+        {{false, false, false, false, false, false, false}, {false, false, false, false, false, false, false}},
+    };
+    for (const auto& r : rows) {
+        ASSERT_TRUE(q.next());
+        for (int i = 0; i < 7; ++i) {
+            SCOPED_TRACE(i);
+            const std::optional<double> d = q.storedDouble(i);
+            const std::optional<long long> n = q.storedInteger(i);
+            EXPECT_EQ(d.has_value(), r.doubles[i]);
+            EXPECT_EQ(n.has_value(), r.integers[i]);
+            if (d) {
+                EXPECT_EQ(*d, q.getDouble(i));
+            }
+            if (n) {
+                EXPECT_EQ(*n, q.getInt(i));
+            }
+        }
+    }
+}
+
 TEST_F(DbTest, ReadingByKindWithNullDistinctFromZero) {
     auto conn = create(QStringLiteral("read.db"));
     // Written by other programs: True as -1, a single-precision value not yet rounded.

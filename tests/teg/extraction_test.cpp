@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace teg;
 using fixture::d;
 namespace Mov = engine::Mov;
@@ -266,6 +269,37 @@ TEST(TegFiltraMovimenti, TypedCopyShowsWhatTheWorkAreaFilterShows) {
                 EXPECT_EQ(t.ve, w.ve) << i;
                 EXPECT_EQ(t.vl, w.vl) << i;
             }
+        }
+    }
+}
+
+// The copy's order by each date: Null first, then by day, equal days in stored order,
+// over a span of a few days as over one of a century, where the days are not counted.
+TEST(TegFiltraMovimenti, OrderByEachDateNullFirstEqualDaysAsStored) {
+    const struct {
+        int booked, value;  // days from the first; -1: Null
+    } rows[] = {{3, 5}, {-1, 2}, {0, 0}, {3, -1}, {1, 5}, {3, 0}, {-1, -1}, {0, 2}, {2, 5}};
+    for (const int far : {0, 40000}) {
+        SCOPED_TRACE(far);
+        wa::WorkArea rst = engine::WorkAreaMovimenti();
+        const vb::Date first = d(1975, 1, 1);
+        const auto day = [&](int k) { return first + (k == 3 ? k + far : k); };
+        for (const auto& r : rows) {
+            rst.addNew();
+            rst.setInt(Mov::MvB_TipoOperazione, 1);
+            if (r.booked >= 0) rst.setDate(Mov::DataRuriridomento, day(r.booked));
+            if (r.value >= 0) rst.setDate(Mov::MvB_DataValuta, day(r.value));
+        }
+        const MovimentiTEG t = movimentiTEG(rst);
+        for (const DateBasis basis : {DateBasis::Booking, DateBasis::Value}) {
+            std::vector<int> expected;
+            for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) expected.push_back(i);
+            const auto key = [&](int i) {
+                const int k = basis == DateBasis::Booking ? rows[i].booked : rows[i].value;
+                return k < 0 ? -1 : (k == 3 ? k + far : k);
+            };
+            std::stable_sort(expected.begin(), expected.end(), [&](int x, int y) { return key(x) < key(y); });
+            EXPECT_EQ(t.perData[static_cast<size_t>(basis)], expected) << int(basis);
         }
     }
 }
