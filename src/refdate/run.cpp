@@ -125,10 +125,11 @@ void Run::execute() {
         r.mask = m.isEmpty() || m.isNull() ? QString() : m.toString();
     }
     Estrazione e = RIC_Movimenti_Estrai(*in.conto, r.mask, in.opzioni.date, progress, prompt);
-    // A failed read ends here after its box: the refusal would report an account that
-    // could not be read as one without movements.
+    // A failed read ends here after its box, as an empty extraction ends, but without the
+    // refusal's box: that would report an account that could not be read as one without
+    // movements.
     if (e.failed) {
-        r.outcome = EsitoRD::Failed;
+        r.outcome = EsitoRD::ExtractionFailed;
         return;
     }
     if (e.count == 0) {

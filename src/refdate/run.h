@@ -49,6 +49,7 @@ enum class EsitoRD {
     NotRun,
     Completed,
     NoMovementExtracted,  // the extraction gave nothing
+    ExtractionFailed,     // the movements could not be read: ends as an empty extraction, after the reading's box
     NoMovementTakesPart,  // no extracted movement takes part: rstGiorni is new and empty
     NoDayRowLeft,         // the day table came out empty
     Failed,               // an error stopped the run in `phase`

@@ -834,6 +834,7 @@ void frmVORRicalcoloDataDisp::cmdOK_Click() {
         break;
     }
     case refdate::EsitoRD::NoMovementExtracted:
+    case refdate::EsitoRD::ExtractionFailed:
         // The previous run's table stays in the window, unbound.
         ProgressBar2->hide();
         grdDataGrid1->show();

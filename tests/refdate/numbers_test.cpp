@@ -79,6 +79,42 @@ TEST(RefdateNumbers, EdgesOfTheBandWalk) {
     EXPECT_EQ(zero.side, -1);
     EXPECT_EQ(zero.bande.reached, 0);
 
+    // Where the walk stops and what each band takes, one day at divisor 1.
+    struct Case {
+        const char* note;
+        double balance;
+        engine::BandTerms terms;
+        int reached;
+        std::array<double, 4> numbers;
+        std::array<double, 4> limite;  // the limits shown: an open band's is its slice
+    } cases[] = {
+        {"a single open band takes the whole", -700, bands({5, 9, 9, 9}, {0, 0, 0, 0}), 1, {700}, {700}},
+        {"on the first limit: the next band gets nothing, no limit written", -10000, kTwo, 1, {10000}, {10000, 0}},
+        {"just above the first limit", -10000.5, kTwo, 2, {10000, 0.5}, {10000, 0.5}},
+        {"a limit below the one before ends the walk", -25000, bands({1, 1, 1, 1}, {20000, 10000, 0, 0}), 1,
+         {20000}, {20000, 10000, 0, 0}},
+        {"the sign does not count", 15000, kTwo, 2, {10000, 5000}, {10000, 5000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        const auto n = RICD_ElaboraNumeri(c.balance, 1, c.terms, 0, 1, 365);
+        EXPECT_EQ(n.bande.reached, c.reached);
+        EXPECT_EQ(n.bande.numbers, c.numbers);
+        EXPECT_EQ(n.limite, c.limite);
+    }
+
+    // A band at 0 %: its numbers count, its interest is 0.
+    const auto free = RICD_ElaboraNumeri(-15000, 10, bands({0, 12, 0, 0}, {10000, 0, 0, 0}), 0, 1, 365);
+    EXPECT_DOUBLE_EQ(free.numeri, 150000);
+    EXPECT_EQ(free.bande.interest[0], 0);
+    EXPECT_DOUBLE_EQ(free.interesse, free.bande.interest[1]);
+
+    // The divisor scales the numbers only.
+    const auto by1 = RICD_ElaboraNumeri(-15000, 10, kTwo, 0, 1, 365);
+    const auto by1000 = RICD_ElaboraNumeri(-15000, 10, kTwo, 0, 1000, 365);
+    EXPECT_DOUBLE_EQ(by1000.numeri * 1000, by1.numeri);
+    EXPECT_NEAR(by1000.interesse, by1.interesse, 1e-12);
+
     // No terms in force: everything in an open band 1 at 0 %.
     const auto none = RICD_ElaboraNumeri(-1000, 30, engine::BandTerms{}, 0, 1, 365);
     EXPECT_DOUBLE_EQ(none.numeri, 30000);

@@ -456,7 +456,7 @@ TEST_F(Run, AStoredDateOutsideTheAcceptedRangeStopsTheRunWithOneBox) {
             const test::ChildResult child = test::underMemoryLimit([&] {
                 prompt::ScriptedPrompt p;
                 const auto r = refdate::RICD_Elabora(in, engine::noProgress(), p);
-                return test::boxesAfter(r.outcome == refdate::EsitoRD::Failed ? QStringLiteral("Failed") : QString(), p);
+                return test::boxesAfter(r.outcome == refdate::EsitoRD::ExtractionFailed ? QStringLiteral("Failed") : QString(), p);
             });
             ASSERT_TRUE(child.finished);
             const QString campo = QString::fromLatin1(field) == u"MvB_DataValuta" ? QStringLiteral("Data Valuta")
@@ -482,7 +482,7 @@ TEST_F(Run, AnUnreadableDateOrAmountStopsTheRunWithOneBox) {
         const QStringList damaged = fixture::queryRows(f.conto(), all);
         prompt::ScriptedPrompt p;
         const auto r = refdate::RICD_Elabora(in, engine::noProgress(), p);
-        EXPECT_EQ(r.outcome, refdate::EsitoRD::Failed);
+        EXPECT_EQ(r.outcome, refdate::EsitoRD::ExtractionFailed);
         EXPECT_EQ(test::boxesAfter(QString(), p),
                   (QLatin1Char('\n') + test::unreadableBox(QStringLiteral("Movimento n. %1").arg(id),
                                                            QLatin1String(c.campo), c.fault,

@@ -1229,6 +1229,47 @@ TEST_F(RefdateWindow, EmptyExtractionKeepsThePreviousRunAndWidthsSurviveAReopen)
     close();
 }
 
+// Movements that cannot be read end the run as an empty extraction does, after the
+// reading's own box: the previous run stays, and the grid shows again without rows.
+TEST_F(RefdateWindow, UnreadableMovementsKeepThePreviousRunAsAnEmptyExtractionDoes) {
+    const auto restore = recalc::riepiloghi.replace(
+        [](QWidget*, std::shared_ptr<const engine::EngineResults>, int, int, bool, bool) {});
+    shell::setLaunchPause(0);
+    golden();
+    support::Ambiente().setValutaLire(false);
+    ASSERT_NO_FATAL_FAILURE(open());
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    const auto previous = w->risultati().rstGiorni;
+    const int rows = previous->recordCount();
+
+    f.conto().exec(QStringLiteral("ALTER TABLE VOR_Movimenti RENAME TO Altrove"));
+    prompt.clear();
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], QStringLiteral("Errore: "),
+                                    QStringLiteral("\r\nOperazione: Estrazione Movimenti\r\n")));
+    EXPECT_EQ(w->risultati().rstGiorni, previous);
+    EXPECT_TRUE(w->grdDataGrid1->isVisible());
+    EXPECT_EQ(w->grdDataGrid1->workArea(), nullptr);
+    EXPECT_EQ(w->lblMessaggi->text(), "Estrazione Movimenti");
+    EXPECT_TRUE(w->cmdRiepilogo->isEnabled());
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
+    EXPECT_FALSE(w->ProgressBar2->isVisible());
+    EXPECT_TRUE(w->frmTestata->isEnabled());
+    EXPECT_TRUE(main->isEnabled());
+    f.conto().exec(QStringLiteral("ALTER TABLE Altrove RENAME TO VOR_Movimenti"));
+
+    // The previous run is still the one printed.
+    prompt.clear();
+    w->Stampa();
+    EXPECT_TRUE(prompt.messages().empty());
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Elaborazione")).toLongLong(), rows);
+    delete fixture::nextPreview(0);
+    shell::setLaunchPause(std::nullopt);
+    close();
+}
+
 class RefdateEmptyTable : public ::testing::TestWithParam<EmptyTable>, protected RefdateWindowBase {
 protected:
     void SetUp() override { build(); }
