@@ -412,6 +412,10 @@ void frmVORMoviControlloEC::cmdOK_Click() {
     cmdStampa->setEnabled(false);
     grdDataGrid1->hide();
     grdDataGrid1->setWorkArea(nullptr);
+    // The details were built from the run before: left open, their movements, numbers and
+    // interest (another quarter, another divisor) stood beside the new staircase as its own.
+    TDBGrid1->hide();
+    TDBGrid3->hide();
     Barra barra(ProgressBar1);
     m_controllo = controlloec::Esegui(s, *conto, barra, prompt::current());
     ProgressBar1->hide();

@@ -39,6 +39,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -391,6 +392,42 @@ TEST_F(CheckWindow, DetailsPlacedByTheClickedRow) {
     ASSERT_TRUE(w->TDBGrid1->isVisible());
     EXPECT_EQ(w->TDBGrid1->workArea()->recordCount(), 11);
     EXPECT_EQ(w->TDBGrid1->height() - dueMovimenti, 6 * riga.height());
+}
+
+// A detail shows the run it was built from: every new run (the command, the divisor, the
+// currency) closes both, so no figure of the run before stands beside the new staircase.
+TEST_F(CheckWindow, ANewRunClosesTheDetailsOfTheRunBefore) {
+    open();
+    w->cmbComboD->setCurrentIndex(1);
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultato().completo);
+    const auto openBoth = [&] {
+        clickButton(1, 12);  // 20/01/2005: the bands, then the movements in front
+        clickButton(1, 0);
+        return w->TDBGrid1->isVisible() && w->TDBGrid3->isVisible();
+    };
+    struct Case {
+        const char* run;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        {"the command", [&] { QTest::mouseClick(w->cmdOK, Qt::LeftButton); }},
+        {"divisor 1000", [&] { QTest::mouseClick(w->Option2[3], Qt::LeftButton); }},
+        {"Lira", [&] { QTest::mouseClick(w->Option1[0], Qt::LeftButton); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run);
+        ASSERT_TRUE(openBoth());
+        c.start();
+        ASSERT_TRUE(w->risultato().completo);
+        EXPECT_FALSE(w->TDBGrid1->isVisible());
+        EXPECT_FALSE(w->TDBGrid3->isVisible());
+    }
+    // Within one run a detail stays open while the user moves to another row.
+    ASSERT_TRUE(openBoth());
+    EXPECT_TRUE(w->grdDataGrid1->setCurrentRow(2));
+    EXPECT_TRUE(w->TDBGrid1->isVisible());
+    EXPECT_TRUE(w->TDBGrid3->isVisible());
 }
 
 // The choices of the heading show the focus in the program's colours and Enter moves on
