@@ -11,9 +11,8 @@ void showStandardError(prompt::Prompt& prompt, const vb::Error& e, const QString
 }
 
 void showStandardErrorUnbroken(prompt::Prompt& prompt, const vb::Error& e, const QString& operation) {
-    QString text = prompt::standardErrorText(e.number(), e.description(), operation);
-    text.chop(2);  // the closing CR LF
-    prompt.message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"), text);
+    prompt.message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                   prompt::standardErrorText(e.number(), e.description(), operation, prompt::EndsAt::Operation));
 }
 
 void showRuntimeMessage(prompt::Prompt& prompt, const vb::Error& e, const QString& operation) {

@@ -136,7 +136,7 @@ void critical(const QString& text) {
 // The standard error box of the elaboration, the save and the generation: their text
 // ends at the operation, with no line break after it.
 void errorBox(const vb::Error& e, const QString& operation) {
-    critical(prompt::standardErrorText(e.number(), e.description(), operation).chopped(2));
+    critical(prompt::standardErrorText(e.number(), e.description(), operation, prompt::EndsAt::Operation));
 }
 
 // Another row of the area dated `data`, the current one left out: the grid checks a

@@ -281,7 +281,7 @@ TEST_F(BalanceCheckWindow, ADayPickedFromTheCalendarDecidesOk) {
     EXPECT_TRUE(w.okButton()->isEnabled());
 }
 
-// Shows that a date typed into a picker, its calendar never opened, turns "&OK" on or off.
+// A date typed into a picker, its calendar never opened, leaves "&OK" as it was, on or off.
 TEST_F(BalanceCheckWindow, ADateTypedWithoutTheCalendarLeavesOkAsItWas) {
     f.addMovement({.booked = d(2001, 1, 10), .euro = 100});
     f.addMovement({.booked = d(2001, 3, 10), .euro = 250, .segno = "A"});

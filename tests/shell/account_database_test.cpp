@@ -228,7 +228,7 @@ TEST_F(AccountDatabase, ErrorAfterTheOpenClosesTheDatabaseAndFails) {
                              QStringLiteral("Errore: 80040E14\r\nupgrade failed\r\nOperazione: Apertura DataBase CONTO\r\n")));
 }
 
-TEST_F(AccountDatabase, DisplayOffersToDeleteMovementsOutsideTheRangeWithTheirBreakdowns) {
+TEST_F(AccountDatabase, DisplayOffersToDeleteMovementsOutsideTheRangeKeepingTheirBreakdowns) {
     using fixture::Movement;
     const long long before = f.addMovement(Movement{.booked = d(1969, 12, 31), .euro = 1, .tipo = 8});
     f.addBreakdown(before, {.interessiD = 1});
@@ -260,7 +260,7 @@ TEST_F(AccountDatabase, DisplayOffersToDeleteMovementsOutsideTheRangeWithTheirBr
     EXPECT_EQ(view.movements, QStringLiteral("Movimenti: 3   Periodo: 01/01/1970 - 31/12/2099"));
     EXPECT_EQ(modVORMain::shared().nMovimenti, 3);
     EXPECT_EQ(rows("VOR_Movimenti"), 3);
-    // Their breakdowns are left as they are.
+    // Their breakdowns are left as they are, read by no one (see below).
     EXPECT_EQ(rows("VOR_CBX"), 3);
     // The months that lost movements have their monthly rows rebuilt.
     const auto saldo = [&](const char* first) {
@@ -276,6 +276,12 @@ TEST_F(AccountDatabase, DisplayOffersToDeleteMovementsOutsideTheRangeWithTheirBr
     prompt.clear();
     ASSERT_TRUE(shell::DB_Display(&view));
     EXPECT_TRUE(prompt.calls().empty());
+
+    // The next movement written takes a new id, the highest one deleted not given again,
+    // and so finds no breakdown of a movement deleted.
+    const long long next = f.addMovement(Movement{.booked = d(2010, 4, 1), .euro = 6, .tipo = 8});
+    EXPECT_GT(next, after);
+    EXPECT_FALSE(schema::Scomposizione_Leggi(f.conto(), next));
 }
 
 TEST_F(AccountDatabase, DisplayNamesAMovementWhoseBookingDateIsNoDayAndDeletesNothing) {

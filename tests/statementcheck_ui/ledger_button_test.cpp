@@ -1,5 +1,5 @@
 // The check opened by the ledger's "&Controllo E/C": run over the ledger, its keys, its
-// printouts, and Esc, which goes on to the main window's close of the ledger.
+// printouts, and Esc, which goes on to the main window's close, refused over the ledger.
 
 #include "common/fresh_registry.h"
 #include "common/main_window_fixture.h"
@@ -83,13 +83,14 @@ TEST_F(LedgerCheck, RunOverTheLedgerAndTheCloseBoxClosesOnlyTheCheck) {
 }
 
 // F10 typed into the check's controls leaves it open, Esc over the open movement detail
-// closes the detail only; Esc in the quarter's box, the detail closed, closes the check.
-TEST_F(LedgerCheck, KeysOverTheLedger) {
+// closes the detail only; Esc in the quarter's box, the detail closed, leaves the check
+// open too: it goes on to the main window's close, which the ledger does not offer.
+TEST_F(LedgerCheck, KeysOverTheLedgerLeaveTheCheckOpen) {
     openLedger();
     ASSERT_TRUE(ledger);
     ASSERT_TRUE(main->button(QStringLiteral("FINE"))->isEnabled());  // Esc there would reach the toolbar
 
-    bool afterF10 = false, ran = false, detail = false, afterEsc = false;
+    bool afterF10 = false, ran = false, detail = false, afterEsc = false, afterQuarterEsc = false;
     fixture::onModal<frmVORMoviControlloEC>([&](frmVORMoviControlloEC& w) {
         QTest::keyClick(w.cmbComboD, Qt::Key_F10);
         afterF10 = w.isVisible();
@@ -101,6 +102,8 @@ TEST_F(LedgerCheck, KeysOverTheLedger) {
         QTest::keyClick(w.grdDataGrid1, Qt::Key_Escape);
         afterEsc = w.isVisible() && !w.TDBGrid1->isVisible();
         QTest::keyClick(w.cmbTrimestre->lineEdit(), Qt::Key_Escape);
+        QApplication::processEvents();
+        afterQuarterEsc = w.isVisible();
         w.reject();
     });
     ledger->cmdControlloInput()->click();
@@ -108,8 +111,10 @@ TEST_F(LedgerCheck, KeysOverTheLedger) {
     EXPECT_TRUE(ran) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
     EXPECT_TRUE(detail);
     EXPECT_TRUE(afterEsc);
+    EXPECT_TRUE(afterQuarterEsc);
     QApplication::processEvents();
     ASSERT_TRUE(ledger);
+    EXPECT_TRUE(ledger->isVisible());
     for (const auto* w : ledger->findChildren<frmVORMoviControlloEC*>()) EXPECT_FALSE(w->isVisible());
 }
 
@@ -229,10 +234,10 @@ TEST_F(LedgerCheck, ThePreviewOverTheCheckKeepsTheFocusAndClosesWithIt) {
     EXPECT_TRUE(preview.isNull() || !preview->isVisible());
 }
 
-// Esc with the movement detail closed closes the check and goes on to the main window's
-// close of the active window, the ledger: the same as that close asked over the ledger
-// itself, which offers no close verb and gets the toolbar's report. With the detail open
-// Esc only closes the detail.
+// Esc with the movement detail closed leaves the check open and goes on to the main
+// window's close of the active window, the ledger: the same as that close asked over the
+// ledger itself, which offers no close verb and gets the toolbar's report. With the detail
+// open Esc only closes the detail.
 TEST_F(LedgerCheck, EscWithTheDetailClosedGoesOnToTheMainWindowsClose) {
     openLedger();
     ASSERT_TRUE(ledger);
