@@ -27,10 +27,10 @@ void boxErrore(prompt::Prompt& prompt, const vb::Error& e, const QString& operaz
                        .arg(e.description(), operazione));
 }
 
-// The standard error box, title "VOR", of the two writers.
+// The standard error box, title "VOR", of the two writers: it ends on its operation.
 void erroreStandard(prompt::Prompt& prompt, const vb::Error& e, const QString& operazione) {
     prompt.message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
-                   prompt::standardErrorText(e.number(), e.description(), operazione));
+                   prompt::standardErrorText(e.number(), e.description(), operazione, prompt::EndsAt::Operation));
 }
 
 // The run's context for a pass of its own: the typed movements shared, the quarters,
