@@ -68,7 +68,8 @@ bool numeri(db::Connection& conto, const AnalysisResults& r, bool lire, const Pa
             svuotaSezione(conto, sezione);
             return true;
         }
-        // A failed save has shown its own box and left the section empty: nothing to print.
+        // A failed save has shown its own box and left the section empty: printed, the
+        // empty annex would pass for a period without a day, so nothing prints.
         return TER_StampaSalva(conto, sezione, p.rows, lire, progress, prompt) || p.rows.empty();
     } catch (const vb::Error& e) {
         boxErrore(prompt, e, operazione);
