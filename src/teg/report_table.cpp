@@ -27,10 +27,10 @@ void boxErrore(prompt::Prompt& prompt, const vb::Error& e, const QString& operaz
                        .arg(e.description(), operazione));
 }
 
-// The standard error box, title "VOR", of the two writers.
+// The standard error box, title "VOR", of the two writers: it ends on its operation.
 void erroreStandard(prompt::Prompt& prompt, const vb::Error& e, const QString& operazione) {
     prompt.message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
-                   prompt::standardErrorText(e.number(), e.description(), operazione));
+                   prompt::standardErrorText(e.number(), e.description(), operazione, prompt::EndsAt::Operation));
 }
 
 // The run's context for a pass of its own: the typed movements shared, the quarters,
@@ -68,7 +68,8 @@ bool numeri(db::Connection& conto, const AnalysisResults& r, bool lire, const Pa
             svuotaSezione(conto, sezione);
             return true;
         }
-        // A failed save has shown its own box and left the section empty: nothing to print.
+        // A failed save has shown its own box and left the section empty: printed, the
+        // empty annex would pass for a period without a day, so nothing prints.
         return TER_StampaSalva(conto, sezione, p.rows, lire, progress, prompt) || p.rows.empty();
     } catch (const vb::Error& e) {
         boxErrore(prompt, e, operazione);

@@ -460,12 +460,12 @@ TEST_F(AnnexRows, AFailingRowIsBoxedAndLeavesTheSectionEmpty) {
         const prompt::ScriptedPrompt::Call box = p.messages()[0];
         EXPECT_EQ(box.icon, prompt::Icon::Critical);
         EXPECT_EQ(box.title, "VOR");
-        EXPECT_EQ(box.text, refused + QStringLiteral("Inserimento Record per Stampa\r\n"));
+        EXPECT_EQ(box.text, refused + QStringLiteral("Inserimento Record per Stampa"));
     }
     p.clear();
     EXPECT_FALSE(teg::TER_StampaNumeriBanca(conto(), r, r.opzioni.lire, engine::noProgress(), p));
     EXPECT_TRUE(righe(conto(), 70).empty());
     ASSERT_EQ(p.messages().size(), 1u);
     EXPECT_EQ(p.messages()[0].title, "VOR");
-    EXPECT_EQ(p.messages()[0].text, refused + QStringLiteral("Salvataggio Dati per Stampa\r\n"));
+    EXPECT_EQ(p.messages()[0].text, refused + QStringLiteral("Salvataggio Dati per Stampa"));
 }

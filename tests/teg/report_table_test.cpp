@@ -171,7 +171,7 @@ TEST_F(ReportTable, AFailingRowIsBoxedAndLeavesTheSectionEmpty) {
     EXPECT_EQ(box.messages()[0].icon, prompt::Icon::Critical);
     EXPECT_EQ(box.messages()[0].title, "VOR");
     EXPECT_EQ(box.messages()[0].text.toStdString(),
-              ("Errore: 80040E2F\r\n" + statement + "\r\nOperazione: Inserimento Record per Stampa\r\n").toStdString());
+              ("Errore: 80040E2F\r\n" + statement + "\r\nOperazione: Inserimento Record per Stampa").toStdString());
 
     box.clear();
     teg::GiorniTEG rows;
@@ -183,7 +183,7 @@ TEST_F(ReportTable, AFailingRowIsBoxedAndLeavesTheSectionEmpty) {
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].title, "VOR");
     EXPECT_EQ(box.messages()[0].text.toStdString(),
-              ("Errore: 80040E2F\r\n" + statement + "\r\nOperazione: Salvataggio Dati per Stampa\r\n").toStdString());
+              ("Errore: 80040E2F\r\n" + statement + "\r\nOperazione: Salvataggio Dati per Stampa").toStdString());
     EXPECT_EQ(box.barAtBox, (std::vector<bool>{false, false})) << "the bar hidden before each box";
     EXPECT_EQ(barra.moves, (QStringList{"0/4", "yield", "1/4 still", "2/4 still"}));
     EXPECT_EQ(barra.still, 0);

@@ -152,7 +152,7 @@ TEST_F(TegAnnexLaunch, ARefusedRowIsBoxedAndNothingPrints) {
         EXPECT_EQ(rc, -1);
         ASSERT_EQ(prompt.messages().size(), 1u);
         EXPECT_EQ(prompt.messages()[0].title, "VOR");
-        EXPECT_EQ(prompt.messages()[0].text, refused + QLatin1String(operazione) + QStringLiteral("\r\n"));
+        EXPECT_EQ(prompt.messages()[0].text, refused + QLatin1String(operazione));
         EXPECT_EQ(fixture::queryRows(a.f.conto(),
                                      QStringLiteral("SELECT COUNT(*) FROM VOR_AnalisiTEG WHERE ATG_Sezione = %1").arg(sezione)),
                   QStringList{"0"});
