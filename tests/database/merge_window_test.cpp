@@ -401,3 +401,25 @@ TEST(MergeWindow, AChoiceThatBindsNothingLeavesNoDestination) {
     }
     shell::services::frmVORDriveDir.provide({});
 }
+
+// The scan reads the movements only: a file with movements but no key store is listed
+// by them like any other, without a box.
+TEST(MergeWindow, AFileWithMovementsButNoKeyStoreIsListed) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    f.addMovement({.booked = d(2010, 3, 1), .euro = 1, .descrizione = QStringLiteral("S1")});
+    const QString file = QDir(f.folder()).filePath(QStringLiteral("VOR_SENZACHIAVI.MDB"));
+    f.conto().backupTo(file);
+    db::Connection::open(file)->exec(QStringLiteral("DROP TABLE VOR_TabKeys"));
+
+    frmVORDBJoin w;
+    w.DB_Ricerca();
+    const auto& list = *w.rstDataBase();
+    ASSERT_EQ(list.recordCount(), 1);
+    EXPECT_EQ(list.valueAt(0, 0).toString(), QStringLiteral("VOR_SENZACHIAVI.MDB"));
+    EXPECT_EQ(list.valueAt(0, 3).toLongLong(), 1);
+    EXPECT_TRUE(w.cmdApriDB()->isEnabled());
+    EXPECT_TRUE(scripted.messages().empty());
+}
