@@ -256,6 +256,8 @@ void frmVORDBJoin::DB_Ricerca() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     database::ScanCallbacks callbacks;
+    // The merge reads the movements only: a file without key store is listed by them.
+    callbacks.headingKeys = false;
     callbacks.listed = [&](const database::ScannedDatabase& r) {
         read[r.codice] = r;
         if (r.movimenti > 0)

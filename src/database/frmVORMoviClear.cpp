@@ -161,11 +161,10 @@ int frmVORMoviClear::exec() {
 
 void frmVORMoviClear::DB_Ricerca() {
     m_busy = true;
-    auto list = newList();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString folder = support::Ambiente().PathDati();
     m_progress->setValue(0);
     std::map<QString, database::ScannedDatabase> read;  // by code, for a stopped scan's list
+    auto list = newList();
     auto addRow = [&](const database::ScannedDatabase& r) {
         list->addNew();
         list->setValue(DBCodice, r.codice);
@@ -187,6 +186,18 @@ void frmVORMoviClear::DB_Ricerca() {
         }
         list->update();
     };
+    // Every database of the folder is listed and counted first, each with the day its
+    // file was made, then the window lets the events in once, so the list shows while
+    // the movements are read.
+    for (const database::ScannedDatabase& r : database::unfilteredList(folder, {})) addRow(r);
+    m_list = list;
+    m_grid->setWorkArea(m_list);
+    m_text2->setText(QString::number(m_list->recordCount()));
+    QCoreApplication::processEvents();
+    list = newList();
+    const bool rows = m_list->recordCount() > 0;
+    if (rows)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
     database::ScanCallbacks callbacks;
     // The survey reads the movements only: a file without key store is listed by them.
     callbacks.headingKeys = false;
@@ -200,7 +211,8 @@ void frmVORMoviClear::DB_Ricerca() {
     callbacks.failed = [&](const database::ScannedDatabase& r) {
         // The scan ends: the pointer is normal again before the box.
         m_busy = false;
-        QApplication::restoreOverrideCursor();
+        if (rows)
+            QApplication::restoreOverrideCursor();
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
                         r.movementsError->description() + QStringLiteral("\r\nin Ricerca DataBase ") + r.codice);
         stopped = true;
@@ -222,7 +234,7 @@ void frmVORMoviClear::DB_Ricerca() {
         list->moveFirst();
     m_list = list;
     m_grid->setWorkArea(m_list);
-    if (!stopped)
+    if (rows && !stopped)
         QApplication::restoreOverrideCursor();
     ++m_scans;
     m_busy = false;

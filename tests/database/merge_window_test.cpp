@@ -348,3 +348,78 @@ TEST(MergeWindow, ControlsStandAtTheirDesignedPlaces) {
                                           shell::outerSize(&w).height() - w.frame1()->height() -
                                               modVORComune::toPixels(400)));
 }
+
+// A choice that binds nothing leaves no destination, whatever was bound before and
+// whatever is ticked: only the template and the internal database are refused in a box,
+// named as chosen without their extension.
+TEST(MergeWindow, AChoiceThatBindsNothingLeavesNoDestination) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    const QDir data(f.folder());
+    f.addMovement({.booked = d(2010, 1, 5), .euro = 1, .descrizione = QStringLiteral("A1")});
+    f.conto().backupTo(data.filePath(QStringLiteral("VOR_A.MDB")));
+    f.conto().backupTo(data.filePath(QStringLiteral("VOR_B.MDB")));
+    shell::DriveDirResult next;
+    shell::services::frmVORDriveDir.provide([&](const shell::DriveDirRequest&) { return next; });
+
+    frmVORDBJoin w;
+    w.show();
+    QApplication::processEvents();
+    ASSERT_EQ(w.rstDataBase()->recordCount(), 2);
+    w.setTicked(0, true);
+    const struct {
+        shell::DriveDirResult chosen;
+        const char* box;  // none when empty
+    } cases[] = {
+        {{false, {}, data.path(), QStringLiteral("VOR_B.MDB")}, ""},
+        {{true, {}, data.path(), QStringLiteral("vor_dw.mdb")}, "Database vor_dw non disponibile per l'Utente"},
+        {{true, {}, data.path(), QStringLiteral("Vor_Db.MDB")}, "Database Vor_Db non disponibile per l'Utente"},
+        {{true, {}, data.path(), QStringLiteral("VOR_NONCE.MDB")}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen.File.toStdString());
+        next = {true, {}, data.path(), QStringLiteral("VOR_B.MDB")};
+        w.cmdApriDB()->click();
+        ASSERT_FALSE(w.lblDB()->text().isEmpty());
+        EXPECT_TRUE(w.cmdCheck()->isEnabled());
+        scripted.clear();
+        next = c.chosen;
+        w.cmdApriDB()->click();
+        EXPECT_TRUE(w.lblDB()->text().isEmpty());
+        EXPECT_FALSE(w.cmdCheck()->isEnabled());
+        const auto boxes = scripted.messages();
+        if (*c.box) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].icon, prompt::Icon::Exclamation);
+            EXPECT_EQ(boxes[0].title, QStringLiteral("VOR"));
+            EXPECT_EQ(boxes[0].text, QString::fromUtf8(c.box));
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
+    }
+    shell::services::frmVORDriveDir.provide({});
+}
+
+// The scan reads the movements only: a file with movements but no key store is listed
+// by them like any other, without a box.
+TEST(MergeWindow, AFileWithMovementsButNoKeyStoreIsListed) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    f.addMovement({.booked = d(2010, 3, 1), .euro = 1, .descrizione = QStringLiteral("S1")});
+    const QString file = QDir(f.folder()).filePath(QStringLiteral("VOR_SENZACHIAVI.MDB"));
+    f.conto().backupTo(file);
+    db::Connection::open(file)->exec(QStringLiteral("DROP TABLE VOR_TabKeys"));
+
+    frmVORDBJoin w;
+    w.DB_Ricerca();
+    const auto& list = *w.rstDataBase();
+    ASSERT_EQ(list.recordCount(), 1);
+    EXPECT_EQ(list.valueAt(0, 0).toString(), QStringLiteral("VOR_SENZACHIAVI.MDB"));
+    EXPECT_EQ(list.valueAt(0, 3).toLongLong(), 1);
+    EXPECT_TRUE(w.cmdApriDB()->isEnabled());
+    EXPECT_TRUE(scripted.messages().empty());
+}

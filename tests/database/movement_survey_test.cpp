@@ -113,27 +113,56 @@ TEST(MoviClear, AFileWithMovementsButNoKeyStoreIsListed) {
     EXPECT_TRUE(scripted.messages().empty());
 }
 
-// The scan moves its bar without letting an event in: a timer due at every turn of the
-// event loop never finds the survey busy.
-TEST(MoviClear, TheScanLetsNoEventInUntilTheListIsShown) {
+// The folder's databases show, counted, each with its file's creation day, before their
+// movements are read: the scan lets the events in once, with the whole list bound and the
+// pointer normal, and none once it counts them; only those with movements stay.
+TEST(MoviClear, TheWholeListShowsOnceBeforeTheMovementsAreCounted) {
     fixture::AccountFixture f;
     fixture::ProgramEnvironment env(f);
     prompt::ScriptedPrompt scripted;
     prompt::ScriptedPrompt::Installer use{scripted};
     const QDir data(f.folder());
+    f.conto().backupTo(data.filePath(QStringLiteral("VOR_E.MDB")));  // no movements
     f.addMovement({.booked = d(2010, 3, 1), .value = d(2010, 2, 20), .euro = 1});
     for (const char* name : {"VOR_A.MDB", "VOR_B.MDB", "VOR_C.MDB"})
         f.conto().backupTo(data.filePath(QLatin1String(name)));
     frmVORMoviClear w;
     int busyTurns = 0;
+    int countedBefore = 0;  // databases already counted at a turn the scan let in
+    QString count;
+    QStringList codes;
+    int undated = 0;
+    bool hourglass = true;
     QTimer everyTurn;
-    QObject::connect(&everyTurn, &QTimer::timeout, &w, [&] { busyTurns += w.busy() ? 1 : 0; });
+    QObject::connect(&everyTurn, &QTimer::timeout, &w, [&] {
+        if (!w.busy())
+            return;
+        countedBefore += w.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value();
+        if (busyTurns++ > 0)
+            return;
+        count = w.Text2()->text();
+        const auto& list = *w.rstDataBase();
+        for (int i = 0; i < list.recordCount(); ++i) {
+            codes << list.valueAt(i, list.field(u"DBCodice")).toString();
+            for (const char16_t* date : {u"DBDataPMovimento", u"DBDataUMovimento", u"DBDataVPMovimento", u"DBDataVUMovimento"})
+                undated += list.valueAt(i, list.field(date)).isNull() ? 1 : 0;
+        }
+        hourglass = QApplication::overrideCursor() != nullptr;
+    });
     everyTurn.start(0);
     showAndInspect(w, 1, [&] {
         EXPECT_EQ(w.rstDataBase()->recordCount(), 3);
-        EXPECT_EQ(w.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value(), 3);
+        EXPECT_EQ(w.Text2()->text(), QStringLiteral("4"));
+        EXPECT_EQ(w.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value(), 4);
     });
-    EXPECT_EQ(busyTurns, 0);
+    codes.sort();
+    EXPECT_GE(busyTurns, 1);
+    EXPECT_EQ(countedBefore, 0);  // no event is let in once the counting has begun
+    EXPECT_EQ(count, QStringLiteral("4"));
+    EXPECT_EQ(codes, QStringList({"VOR_A.MDB", "VOR_B.MDB", "VOR_C.MDB", "VOR_E.MDB"}));
+    EXPECT_EQ(undated, 0);  // the files' creation days
+    EXPECT_FALSE(hourglass);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // Whether the hourglass is up when each box comes.
