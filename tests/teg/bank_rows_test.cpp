@@ -87,6 +87,35 @@ TEST(TegAssegnaTassi, ABalanceBroughtToZeroIsCarriedAsZero) {
     EXPECT_DOUBLE_EQ(rows[3][G::XXX_VESaldi], 0);
 }
 
+// Rows are told apart by their band rates at three decimals and their Lire limits at whole
+// Lire; the Euro limits and the side rates take no part.
+TEST(TegAssegnaTassi, OnlyAChangeThatShowsCarriesTheBalance) {
+    struct Case {
+        const char* note;
+        double rate1, rate2, euro1, euro2, lire1, lire2;
+        bool carried;
+    } cases[] = {
+        {"Euro limit alone", 5, 5, 1000, 2000, 7, 7, false},
+        {"rate below the third decimal", 5.1231, 5.1234, 0, 0, 0, 0, false},
+        {"rate at the third decimal", 5.1231, 5.1236, 0, 0, 0, 0, true},
+        {"Lire limit below a lira", 5, 5, 0, 0, 1000.2, 1000.4, false},
+        {"Lire limit by a lira", 5, 5, 0, 0, 1000.4, 1000.6, true},
+    };
+    for (const Case& c : cases) {
+        engine::RateTable debito;
+        debito.rows = {rateRow(d(1, 1, 2005), c.rate1), rateRow(d(3, 1, 2005), c.rate2)};
+        debito.rows[0].terms.limit[0] = c.euro1;
+        debito.rows[1].terms.limit[0] = c.euro2;
+        debito.rows[0].lireLimit[0] = c.lire1;
+        debito.rows[1].lireLimit[0] = c.lire2;
+        GiorniTEG rows = calendar(d(1, 1, 2005), 4, {{0, -100}});
+        prompt::ScriptedPrompt p;
+        ASSERT_TRUE(TEG_AssegnaTassi(rows, {}, debito, p)) << c.note;
+        EXPECT_DOUBLE_EQ(rows[2][G::XXX_VESaldi], c.carried ? -100 : 0) << c.note;
+        EXPECT_DOUBLE_EQ(rows[3][G::XXX_VESaldi], 0) << c.note;
+    }
+}
+
 TEST(TegGiorniCapitalizzazione, BoundaryRowsCarryTheBalanceInForce) {
     // 10/01 to 30/04/2005: movements on 10/01, 20/02 and 30/04.
     const vb::Date first = d(10, 1, 2005);

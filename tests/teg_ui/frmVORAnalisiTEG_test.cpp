@@ -45,6 +45,7 @@
 
 #include <cmath>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -420,6 +421,95 @@ TEST_F(AnalisiTEGWindow, ANewInstallationPreselectsTheFirstEntryOfTheStatementLi
         open();
         EXPECT_EQ(w->Combo1[1]->currentText(), QString::fromLatin1(c.shown));
         EXPECT_EQ(w->Combo1[2]->currentText(), QString::fromLatin1(c.shown));
+        w->close();
+        w.reset();
+    }
+}
+
+// The category list keeps its fixed order of codes and the descriptions as stored; the
+// statement lists hold the account's active tables of type 0, trimmed, by negative id.
+// The credit line is the base band of the chosen debit table's latest row, whatever its
+// date, and the boxes that need one follow its Euro member.
+TEST_F(AnalisiTEGWindow, RateListsAndTheCreditLineOfTheLatestDebitRow) {
+    const auto header = [this](db::Connection& c, const char* codice, const char* descrizione, bool attivo, int tipo) {
+        return f.insert(c, "VOR_InteressiT", {{"Codice", QString::fromLatin1(codice)},
+                                               {"Descrizione", QString::fromLatin1(descrizione)},
+                                               {"Attivo", attivo},
+                                               {"TIN_Tipo", tipo}});
+    };
+    const long long anticipi = header(f.interno(), "TASSO_02", "Anticipi  ", true, 0);
+    header(f.interno(), "TASSO_99", "Altro", true, 0);
+    const long long spazi = header(f.conto(), "SPAZI", "  SPAZI  ", true, 0);
+    header(f.conto(), "SPENTA", "SPENTA", false, 0);
+    header(f.conto(), "ALTRO", "ALTRO", true, 1);
+    for (const auto& [from, euro, lire] : {std::tuple{d(2005, 1, 1), 5000.0, 1.0}, {d(2030, 1, 1), 0.0, 777.0}})
+        f.insert(f.conto(), "VOR_InteressiR", {{"TIR_IDTestata", spazi},
+                                                {"TIR_DataRuriridomento", vb::Variant(from)},
+                                                {"TIR_PInteresse", 8.0},
+                                                {"TIR_VEInteresse", euro},
+                                                {"TIR_VLInteresse", lire}});
+    open();
+    const auto items = [](const QComboBox* list) {
+        QStringList l;
+        for (int i = 0; i < list->count(); ++i) l << list->itemText(i) + u'=' + QString::number(list->itemData(i).toInt());
+        return l;
+    };
+    EXPECT_EQ(items(w->Combo1[0]), (QStringList{"TASSO_03=1", QStringLiteral("Anticipi  =%1").arg(anticipi)}));
+    const QStringList statement{"DEBITO=-1", "CREDITO=-2", QStringLiteral("SPAZI=%1").arg(-spazi)};
+    EXPECT_EQ(items(w->Combo1[1]), statement);
+    EXPECT_EQ(items(w->Combo1[2]), statement);
+
+    const auto choose = [this](const char* table) {
+        w->Combo1[1]->setCurrentIndex(w->Combo1[1]->findText(QString::fromLatin1(table)));
+        emit w->Combo1[1]->activated(w->Combo1[1]->currentIndex());
+    };
+    choose("SPAZI");
+    EXPECT_EQ(w->AccordatoMedioE, 0);
+    EXPECT_EQ(w->AccordatoMedioL, 777) << "read as stored, not converted";
+    EXPECT_FALSE(w->chkAccordato->isVisibleTo(w.get())) << "no Euro credit line";
+    choose("DEBITO");
+    EXPECT_EQ(w->AccordatoMedioE, 20000);
+    EXPECT_TRUE(w->chkAccordato->isVisibleTo(w.get()));
+    EXPECT_EQ(w->txtAccordato->text(), "20.000,00");
+}
+
+// Reference tables missing or empty are told as the window loads, and the rest of the
+// loading goes on: the statement lists are filled after the category list's trouble.
+TEST_F(AnalisiTEGWindow, LoadingTellsOfMissingReferenceTables) {
+    struct Case {
+        const char* what;
+        const char* prepare;  // on the internal database
+        std::vector<std::pair<prompt::Icon, QString>> boxes;
+        int statementTables;
+    };
+    const Case cases[] = {
+        {"empty tables",
+         "DELETE FROM VOR_Ritenute; DELETE FROM VOR_InteressiT",
+         {{prompt::Icon::Information,
+           "Attenzione !!\r\nNessuna Tabella Ritenute Fiscali Definita\r\nElaborazione Impossibile"},
+          {prompt::Icon::Exclamation, "Attenzione !!\r\nNessuna Tabella Tassi per Categoria Definita"}},
+         2},
+        {"unreadable tables",
+         "ALTER TABLE VOR_Ritenute RENAME TO VOR_Ritenute_Via; ALTER TABLE VOR_InteressiT RENAME TO VOR_InteressiT_Via",
+         {{prompt::Icon::Critical, "Operazione: Lettura Tabelle Ritenute\r\n"},
+          {prompt::Icon::Critical, "Operazione: Caricamento Tabelle Tassi "}},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& statement : QString::fromLatin1(c.prepare).split(u';'))
+            f.interno().exec(statement.trimmed());
+        prompts.clear();
+        open();
+        const auto boxes = prompts.messages();
+        ASSERT_EQ(boxes.size(), c.boxes.size());
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_EQ(boxes[i].icon, c.boxes[i].first) << i;
+            EXPECT_TRUE(boxes[i].text.endsWith(c.boxes[i].second)) << boxes[i].text.toStdString();
+        }
+        EXPECT_EQ(w->Combo1[0]->count(), 0);
+        EXPECT_EQ(w->Combo1[1]->count(), c.statementTables);
+        EXPECT_EQ(w->Combo1[2]->count(), c.statementTables);
         w->close();
         w.reset();
     }
