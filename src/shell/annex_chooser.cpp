@@ -148,6 +148,9 @@ void AnnexChooser::Opzioni_Carica() {
                                      {m_setup.group});
         while (q.next()) {
             if (i >= m_offered.size()) throw vb::Error(9, QStringLiteral("Indice non compreso nell'intervallo"));
+            // A row without a title ends the load, as a row past the last option does.
+            if (q.isNull(1))
+                throw vb::Error(vb::ErrorCode::InvalidUseOfNull, QStringLiteral("Uso non valido di Null"));
             AnnexChoice& c = m_offered[i];
             c.title = modVORMain::Titolo_Conto(q.value(1).toString().trimmed());
             c.number = q.value(2).toString().trimmed();

@@ -601,8 +601,15 @@ RisultatoTEGT TEGT_Elabora(const ContestoTEGT& ctx, const MovimentiTEG& moviment
             break;
         }
         TrimestreTEGT& q = r.trimestri[static_cast<size_t>(i)];
-        TEGT_CalcolaTrimestre(q, r.giorni, movimenti, media, ctx.opzioni, p);
-        if (ctx.trimestreCalcolato) ctx.trimestreCalcolato(static_cast<std::size_t>(i), q);
+        if (ctx.mediaNonLetta) {
+            // The quarter's threshold comes first: without it nothing of the quarter is
+            // written. The pointer is the arrow while the box shows.
+            progress.hourglass(false);
+            engine::showStandardError(prompt, *ctx.mediaNonLetta, QStringLiteral("Elaborazione TEG Trimestrale"));
+        } else {
+            TEGT_CalcolaTrimestre(q, r.giorni, movimenti, media, ctx.opzioni, p);
+            if (ctx.trimestreCalcolato) ctx.trimestreCalcolato(static_cast<std::size_t>(i), q);
+        }
         progress.progress(i + 1, n, QString());
         progress.yield();
     }

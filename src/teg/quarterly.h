@@ -172,6 +172,7 @@ struct ContestoTEGT {
     bool legge108 = false;         // law 108/96: start no earlier than 01/04/1997
     OpzioniTEGT opzioni;
     std::optional<MediaUfficiale> media;  // none: no official table
+    std::optional<vb::Error> mediaNonLetta;  // the official table could not be read
     std::vector<Coppia> accordati;        // the credit per quarter, in row order (missing: 0)
     QString titoloElaborazione;           // of the last interest elaboration, quoted by a box
     std::function<void(int)> righeLette;  // the movements a phase of the extraction reads, as it starts
@@ -191,7 +192,8 @@ struct RisultatoTEGT {
 
 // A law-108/96 period ending before 01/04/1997 is refused with a box. A cancel request,
 // asked between movements, day rows and quarters, leaves the quarters not reached as
-// prepared.
+// prepared. An official table that could not be read fails every quarter with its own
+// box, each left as prepared, and the run goes on.
 RisultatoTEGT TEGT_Elabora(const ContestoTEGT& contesto, const MovimentiTEG& movimenti,
                            engine::ProgressSink& progress, prompt::Prompt& prompt);
 

@@ -731,7 +731,11 @@ void frmVORAnalisiTEGTrimestrale::cmdTEGTCalcola_Click() {
             if (i < m_risultato.trimestri.size()) m_risultato.trimestri[i] = q;
         };
         inizio = vb::Now().seconds;
-        c.media = mediaUfficiale();
+        try {
+            c.media = mediaUfficiale();
+        } catch (const vb::Error& e) {
+            c.mediaNonLetta = e;  // said by every quarter, as it comes to be computed
+        }
         // After a credit lookup's box no quarter is computed: they stay as prepared.
         if (accordatiLetti) {
             Sink sink(*this, true);

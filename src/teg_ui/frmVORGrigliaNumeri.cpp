@@ -383,7 +383,9 @@ int frmVORGrigliaNumeri::Dettagli() {
         }
         saldo(*dettaglio, QStringLiteral("SALDO CORRENTE"), giorno, sL, sE, kSaldoCorrente);
         ++n;
-        dettaglio->sort({{D::XXX_ID}});
+        // By id; a movement whose id equals a balance row's comes after it (a movement of
+        // id 9999999 closes the list after "SALDO CORRENTE").
+        dettaglio->sort({{D::XXX_ID}, {D::XXX_Status, true}});
         dettaglio->moveFirst();
         grid::Column c0 = TDBGrid1->column(0);
         c0.caption = perValuta ? QStringLiteral("Data Contabile") : QStringLiteral("Data Valuta");

@@ -44,7 +44,9 @@ protected:
         modVORMain::resetShared();
     }
 
-    void annex(const Layout& l, const QString& code, const QString& number, const QString& title, int numGruppo = 0) {
+    // A title left out is stored as Null.
+    void annex(const Layout& l, const QString& code, const QString& number, const vb::Variant& title,
+               int numGruppo = 0) {
         namespace A = schema::VOR_Allegati;
         f.insert(f.interno(), A::name,
                  {{A::Codice, code}, {A::ALL_Applicazione, "VOR"}, {A::ALL_Elaborazione, l.group},
@@ -106,7 +108,7 @@ TEST_F(AnnexChooserTest, OffersTheGroupsRowsInTheirNumbersOrder) {
         std::vector<std::array<const char*, 3>> rows;  // code, number, title
         QStringList captions;                          // the offered ones; "Disponibile" after them
         QString firstCode;
-        bool overflow = false;
+        const char* errore = nullptr;  // the start of the load's box, when the load fails
     };
     std::vector<std::array<const char*, 3>> registered(kRegistered.begin(), kRegistered.end());
     const Case cases[] = {
@@ -136,7 +138,15 @@ TEST_F(AnnexChooserTest, OffersTheGroupsRowsInTheirNumbersOrder) {
          {{"A", "1", "Uno"}, {"B", "2", "Due"}, {"C", "3", "Tre"}, {"D", "4", "Quattro"}, {"E", "5", "Cinque"}},
          {"Uno (1)", "Due (2)", "Tre (3)", "Quattro (4)"},
          "A",
-         true},
+         "Attenzione !!\r\nErrore 9 "},
+        // The rows before the one without a title stay offered.
+        {"recalculation: a row without a title",
+         kRicalcolo,
+         true,
+         {{"A", "1", "Uno"}, {"B", "2", nullptr}, {"C", "3", "Tre"}},
+         {"Uno (1)"},
+         "A",
+         "Attenzione !!\r\nErrore 94 Uso non valido di Null"},
     };
     static const QStringList numbers = [] {
         QStringList n;
@@ -150,7 +160,8 @@ TEST_F(AnnexChooserTest, OffersTheGroupsRowsInTheirNumbersOrder) {
         SCOPED_TRACE(c.name);
         f.interno().exec(QStringLiteral("DELETE FROM VOR_Allegati"));
         for (const auto& [code, number, title] : c.rows)
-            annex(c.layout, QLatin1String(code), QLatin1String(number), QString::fromUtf8(title));
+            annex(c.layout, QLatin1String(code), QLatin1String(number),
+                  title ? vb::Variant(QString::fromUtf8(title)) : vb::Variant::null());
         annex(c.layout.group == kTeg.group ? kRicalcolo : kTeg, QStringLiteral("ALTRO"), QStringLiteral("00"),
               QStringLiteral("Altro gruppo"));
         if (c.account) env.openAccount();
@@ -165,9 +176,9 @@ TEST_F(AnnexChooserTest, OffersTheGroupsRowsInTheirNumbersOrder) {
         EXPECT_EQ(chooser.options()->chosen(), 0);
         EXPECT_EQ(chooser.choice().code, c.firstCode);
         EXPECT_EQ(chooser.cmdOK->isEnabled(), !c.captions.isEmpty());
-        if (c.overflow) {
+        if (c.errore) {
             ASSERT_EQ(prompt.messages().size(), 1u);
-            EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], QStringLiteral("Attenzione !!\r\nErrore 9 "),
+            EXPECT_TRUE(fixture::isErrorBox(prompt.messages()[0], QString::fromLatin1(c.errore),
                                             QStringLiteral("\r\nCaricamento Titoli Tabulati"),
                                             QStringLiteral("VOR Analisi Trimestrale")));
         } else {
@@ -175,7 +186,7 @@ TEST_F(AnnexChooserTest, OffersTheGroupsRowsInTheirNumbersOrder) {
         }
     };
     for (const Case& c : cases) check(c);
-    Case full{"TEG: a 23rd row", kTeg, true, {}, twentyTwo, "T01", true};
+    Case full{"TEG: a 23rd row", kTeg, true, {}, twentyTwo, "T01", "Attenzione !!\r\nErrore 9 "};
     std::vector<QByteArray> keep;
     for (int k = 0; k < 23; ++k) {
         keep.push_back(QStringLiteral("T%1").arg(numbers[k]).toLatin1());

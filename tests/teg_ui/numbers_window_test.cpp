@@ -270,6 +270,32 @@ TEST_F(NumbersWindow, TheDetailListsTheDayWhateverTheExtractionsFilter) {
     EXPECT_EQ(rows, QStringList({"1 0", "2 1", "9999999 2"}));
 }
 
+// The detail in id order, the current balance's id included: a movement of that id or
+// above comes after "SALDO CORRENTE".
+TEST_F(NumbersWindow, MovementsFromTheCurrentBalancesIdOnComeAfterIt) {
+    auto area = movements({{d(10, 1, 2011), d(8, 1, 2011), "D", 1000, true, "PRELIEVO"},
+                           {d(10, 1, 2011), d(12, 1, 2011), "A", 200, false, "ESCLUSO"}});
+    area->moveFirst();
+    area->setInt(Mov::MvB_ID, 9999999);
+    area->moveNext();
+    area->setInt(Mov::MvB_ID, 10000000);
+    frmVORGrigliaNumeri high(nullptr, area, 2);
+    high.dPrimoMovimento = d(1, 1, 2011);
+    high.dUltimoMovimento = d(31, 1, 2011);
+    high.show();
+    ASSERT_TRUE(high.TEGT_CalcolaPeriodoVis());
+    ASSERT_EQ(high.dayRows()->rowAt(1).getText(G::XXX_DataValuta), QStringLiteral("10/01/2011"));
+    EXPECT_TRUE(high.grdDataGrid1->setCurrentRow(1));
+    high.grdDataGrid1_ButtonClick(0);
+    ASSERT_TRUE(high.TDBGrid1->isVisible());
+    QStringList rows;
+    for (int i = 0; i < high.detailRows()->recordCount(); ++i) {
+        const wa::RowRef r = high.detailRows()->rowAt(i);
+        rows << QStringLiteral("%1 %2").arg(r.getInt(8)).arg(r.getInt(7));
+    }
+    EXPECT_EQ(rows, QStringList({"9999999 2", "9999999 0", "10000000 1"}));
+}
+
 // The day grid from the top left corner, 100 twips short of the window's outer width and
 // 465 of its outer height, at every size.
 TEST_F(NumbersWindow, TheDayGridFollowsTheWindow) {

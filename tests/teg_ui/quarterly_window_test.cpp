@@ -300,6 +300,34 @@ TEST_F(QuarterlyWindow, AnUnreadableGrantedCreditComputesNoQuarter) {
     EXPECT_TRUE(f.cmdTEGTCalcola->isEnabled());
 }
 
+// An official table that cannot be read fails each quarter with its own box, the arrow
+// shown; the quarters stay as prepared and the run ends as a run does, with its time.
+TEST_F(QuarterlyWindow, AnUnreadableOfficialTableFailsEveryQuarter) {
+    w.f.interno().exec(QStringLiteral("DROP TABLE VOR_InteressiR"));
+    frmVORAnalisiTEGTrimestrale& f = open();
+    f.lblTempo->setText(QStringLiteral("(earlier)"));
+    prompt::ScriptedPrompt watched;
+    std::vector<bool> busy;
+    watched.atBox = [&] { busy.push_back(QApplication::overrideCursor() != nullptr); };
+    prompt::ScriptedPrompt::Installer useWatched{watched};
+    f.cmdTEGTCalcola_Click();
+    ASSERT_EQ(watched.messages().size(), 4u);
+    for (const auto& box : watched.messages())
+        EXPECT_TRUE(fixture::isErrorBox(box, QStringLiteral("Errore: 80040E14\r\nno such table: VOR_InteressiR"),
+                                        QStringLiteral("\r\nOperazione: Elaborazione TEG Trimestrale\r\n")))
+            << box.text.toStdString();
+    EXPECT_EQ(busy, std::vector<bool>(4, false));
+    EXPECT_GT(f.risultato().movimenti, 0);
+    ASSERT_EQ(f.risultato().trimestri.size(), 4u);
+    for (const teg::TrimestreTEGT& q : f.risultato().trimestri) {
+        EXPECT_EQ(q.pTEG, 0);
+        EXPECT_EQ(q.soglia, teg::kSogliaNonDeterminata);
+    }
+    EXPECT_TRUE(f.lblTempo->text().startsWith(QStringLiteral("Calcolo eseguito in "))) << f.lblTempo->text().toStdString();
+    EXPECT_TRUE(f.cmdTEGTStampa->isEnabled());
+    EXPECT_FALSE(QApplication::overrideCursor());
+}
+
 // A grid that cannot show the run's rows says so in the standard box of the results'
 // display, without a closing line break, and the run's rows stay for the printout.
 TEST_F(QuarterlyWindow, AGridThatCannotShowTheRowsSaysSo) {
