@@ -779,3 +779,23 @@ TEST(RecalcRun, ALeapYearStillCountsThreeHundredSixtyFiveDays) {
     // 10,000.00 x 10 % x 366 / 365, the last day included.
     EXPECT_NEAR(at(*r.rstRicalcolo, "TOTALI", Ric::XXX_VEInteresseD), 10000 * 0.1 * 366 / 365, 1e-6);
 }
+
+TEST(RecalcRun, AnEmptyScheduleRunsWithoutRatesAndTheWholeRunBarOfTen) {
+    struct Bars : engine::ProgressSink {
+        int value = -1, max = -1;
+        void overall(int v, int m) override {
+            value = v;
+            max = m;
+        }
+    } bars;
+    Recalc t;
+    t.move(d(2005, 1, 1), 1000);
+    t.debit({rate(d(2000, 1, 1), 10)});
+    t.in.tabelleTassi.clear();
+    const auto r = recalc::RIC_Elabora(t.in, bars, t.prompt);
+    ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+    EXPECT_EQ(at(*r.rstRicalcolo, "TOTALI", Ric::XXX_VEInteresseD), 0);
+    EXPECT_EQ(bars.max, 10);
+    EXPECT_EQ(bars.value, 8);
+    EXPECT_TRUE(t.prompt.messages().empty());
+}
