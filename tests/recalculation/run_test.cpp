@@ -747,3 +747,55 @@ TEST(RecalcRun, AnErrorOfTheRunTellsTheCallerBeforeItsBox) {
     EXPECT_EQ(t.prompt.messages()[0].text, QStringLiteral("Errore: ") + vb::Hex(injected.number()) +
                                                QStringLiteral("\r\nguasto\r\nOperazione: Elaborazione Movimenti\r\n"));
 }
+
+TEST(RecalcRun, ACapitalisationOfNothingStillBooksItsMovement) {
+    // A credit balance without a credit rate: each quarter capitalises 0, and still books
+    // its movement (as a debit of 0) and shows the formatted zero.
+    Recalc t;
+    t.move(d(2005, 1, 1), 500, "A");
+    t.quarterly();
+    const auto r = t.run();
+    ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+    const wa::WorkArea& tab = *r.rstRicalcolo;
+    EXPECT_EQ(at(tab, "31/03/2005", Ric::XXX_VEInteressi), 0);
+    EXPECT_EQ(textAt(tab, "31/03/2005", Ric::XXX_VEInteressiCap), vb::Format(0.0, u"#,##0.00"));
+    EXPECT_EQ(at(tab, "01/04/2005", Ric::XXX_VESaldi), 500);
+    const auto moves = capMovements(*r.rstMovimenti);
+    ASSERT_EQ(moves.size(), 4u);
+    for (const CapMovement& m : moves) {
+        EXPECT_EQ(m.segno, "D");
+        EXPECT_EQ(m.ve, 0);
+    }
+    EXPECT_EQ(moves[3].data, d(2006, 1, 1));
+}
+
+TEST(RecalcRun, ALeapYearStillCountsThreeHundredSixtyFiveDays) {
+    Recalc t;
+    t.period(d(2004, 1, 1), d(2004, 12, 31));
+    t.move(d(2004, 1, 1), 10000);
+    t.debit({rate(d(2000, 1, 1), 10)});
+    const auto r = t.run();
+    ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+    // 10,000.00 x 10 % x 366 / 365, the last day included.
+    EXPECT_NEAR(at(*r.rstRicalcolo, "TOTALI", Ric::XXX_VEInteresseD), 10000 * 0.1 * 366 / 365, 1e-6);
+}
+
+TEST(RecalcRun, AnEmptyScheduleRunsWithoutRatesAndTheWholeRunBarOfTen) {
+    struct Bars : engine::ProgressSink {
+        int value = -1, max = -1;
+        void overall(int v, int m) override {
+            value = v;
+            max = m;
+        }
+    } bars;
+    Recalc t;
+    t.move(d(2005, 1, 1), 1000);
+    t.debit({rate(d(2000, 1, 1), 10)});
+    t.in.tabelleTassi.clear();
+    const auto r = recalc::RIC_Elabora(t.in, bars, t.prompt);
+    ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+    EXPECT_EQ(at(*r.rstRicalcolo, "TOTALI", Ric::XXX_VEInteresseD), 0);
+    EXPECT_EQ(bars.max, 10);
+    EXPECT_EQ(bars.value, 8);
+    EXPECT_TRUE(t.prompt.messages().empty());
+}
