@@ -99,6 +99,8 @@ CellaEsito Cella_Controlla(int col, CellaContesto ctx, wa::WorkArea* causali, pr
             t = *e.nuoviTesti[ColAnnoV];
             v = vb::Val(t);
         }
+        // The fixed range of years is the declaration's, checked with the whole date below:
+        // one ending at 2020 would refuse every value date booked since 2021.
         if (v < ctx.nAnno - 1 || v > ctx.nAnno + 1) {
             box.fail(QStringLiteral("Anno ") + number(v) + QStringLiteral(" NON Valido\r\nDeve essere compreso tra ") +
                      QString::number(ctx.nAnno - 1) + QStringLiteral(" e ") + QString::number(ctx.nAnno + 1));

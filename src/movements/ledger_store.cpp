@@ -656,6 +656,8 @@ DaScrivere movimentoDaRiga(const wa::RowRef& r, const Mese& m, const Tipi& tipi,
         scrive(M::MvB_Causale);
         scrive(M::MvB_IDCausale);
     }
+    // A stored movement keeps its document and its active flag: blanking the one and
+    // setting the other on every save would change stored data the user never touched.
     if (!letto) {
         mv.documento = QStringLiteral(" ");
         mv.attivo = true;
