@@ -527,10 +527,11 @@ void frmVORInteressi::AddNew() {
     if (!m_headerGrid->finishEdit() || !m_rowsGrid->finishEdit()) return;
     m_bAddNew = true;
     m_bEdit = false;
+    // The save button goes on first, also when the numbering then fails without an account.
+    setSaveState(m_headersLoaded);
     const db::ConnectionPtr conto = support::Ambiente().ConnConto();
     if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun database di conto aperto"));
     if (!m_headers) m_headers = newHeaders();
-    setSaveState(m_headersLoaded);
     const QString code = nextCode(*conto, *m_headers);
     {
         const QScopedValueRollback<bool> loading(m_loadingList, true);

@@ -440,3 +440,33 @@ TEST_F(CausaliEditor, PrintsTheListWithItsCodesAndDescriptions) {
 }
 
 }  // namespace
+
+// A row restored from deleted is rewritten whole; a stored debit that kept its value date
+// loses it once saved; a blanked code drops the row from the save and leaves it stored.
+TEST_F(CausaliEditor, RestoredDebitAndBlankedRowsAtTheSave) {
+    f.interno().exec("UPDATE VOR_Causali SET DataRuriridomento = '2001-01-01', Attivo = 1 WHERE Codice <> 'OLD'");
+    ASSERT_TRUE(w->Causali_Carica());
+    doubleClick(rowOf("Bonifico"), ColCodice);
+    doubleClick(rowOf("Bonifico"), ColCodice);
+    EXPECT_EQ(state("Bonifico"), Variant(2));
+    goTo(rowOf("Addebito"), ColBreve);
+    type("ad");
+    press(Qt::Key_Return);
+    w->Update();
+    EXPECT_TRUE(prompts.calls().empty());
+    const QString when = "SELECT DataRuriridomento FROM VOR_Causali WHERE TMB_ID = ?";
+    EXPECT_EQ(f.interno().scalar(when, {bonifico}), Variant(fixture::d(2024, 5, 17)));
+    EXPECT_FALSE(f.interno().scalar("SELECT TMB_Operazione FROM VOR_Causali WHERE TMB_ID = ?", {addebito}).toBool());
+
+    w->AddNew();
+    const QStringList stored = table();
+    goTo(rowOf("Bonifico"), ColCodice);
+    press(Qt::Key_F2);
+    for (int i = 0; i < 5; ++i) press(Qt::Key_Backspace);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(rows().valueAt(rowOf("Bonifico"), causali::Codice).toString().trimmed().isEmpty());
+    w->Update();
+    EXPECT_TRUE(prompts.calls().empty());
+    EXPECT_EQ(table(), stored);
+    EXPECT_EQ(column(causali::Descrizione), "Addebito,Bonifico");
+}

@@ -1074,3 +1074,21 @@ TEST_F(InteressiWindow, MaximisingWithTheFocusInTheRatesAsksNothing) {
     prompts.queueAnswer(prompt::No);
     w.reset();
 }
+
+namespace {
+
+// Without an account the new-table verb fails on its numbering, for the main window's
+// error path; the save button it turned on first stays on, and no header is added.
+TEST_F(InteressiWindow, NewTableWithoutAnAccountFailsAfterTurningTheSaveButtonOn) {
+    env.closeAccount();
+    open();
+    const int headers = w->WorkAreaTestateTassi()->recordCount();
+    ASSERT_GT(headers, 0);
+    w->resetSaveState();  // as a row load of a general list leaves it
+    EXPECT_THROW(w->AddNew(), vb::Error);
+    EXPECT_TRUE(w->saveState());
+    EXPECT_EQ(w->WorkAreaTestateTassi()->recordCount(), headers);
+    EXPECT_TRUE(w->Command1()->isEnabled());
+}
+
+}  // namespace
