@@ -374,6 +374,42 @@ TEST_F(TegChartWindows, QuarterlyWindowRangeAndItsMessage) {
     EXPECT_EQ(c.data().rowCount(), 1);
 }
 
+// The scale of the quarterly charts: the bounds an amount chart writes come from every
+// quarter of the analysis, a manual scale in Lire is drawn in millions, and the TEG chart
+// starts its boxes from 0 and 100.
+TEST_F(TegChartWindows, QuarterlyScaleBoxes) {
+    auto g = quarterly(true);
+    const chart::Chart& c = g->MSChart1->chart();
+    g->cmbTrimestre[0]->setCurrentIndex(1);
+    g->cmbTrimestre[1]->setCurrentIndex(2);
+    g->Check1[4]->click();  // a manual scale, the start box first
+    EXPECT_EQ(QApplication::focusWidget(), g->txtInizioScala);
+    EXPECT_TRUE(g->txtFineScala->isEnabled());
+    g->Check1[4]->click();  // automatic again: the boxes take the chart's bounds
+    EXPECT_FALSE(g->txtInizioScala->isEnabled());
+    EXPECT_FALSE(g->bScalaModificata);
+    g->cmdRurirido->click();
+    EXPECT_EQ(c.data().rowCount(), 2);
+    EXPECT_EQ(g->txtInizioScala->text(), "1.936.270");  // the first quarter's, outside the range
+    EXPECT_EQ(g->txtFineScala->text(), "7.745.080");    // the last quarter's
+
+    g->Check1[4]->click();
+    g->txtInizioScala->setText("0");
+    g->txtFineScala->setText("50000000");
+    g->cmdRurirido->click();
+    EXPECT_FALSE(c.valueScale.automatic);
+    EXPECT_EQ(c.valueScale.minimum, 0);
+    EXPECT_EQ(c.valueScale.maximum, 50);
+
+    // The chart choice ticks the automatic scale again; the TEG chart writes 0 and 100 and
+    // the 0 takes the automatic minimum (0 here), the 100 stays.
+    g->cmbGrafico->setCurrentIndex(1);
+    EXPECT_EQ(c.limits().minimum, 0);
+    EXPECT_EQ(g->txtInizioScala->text(), "0,0000");
+    EXPECT_EQ(g->txtFineScala->text(), "100,0000");
+    EXPECT_TRUE(prompt.messages().empty());
+}
+
 TEST_F(TegChartWindows, QuarterlyServiceTakesTheRowsAndTheCurrency) {
     tegui::TegQuarterChartRequest q;
     q.trimestri = quarters();
