@@ -55,6 +55,13 @@ QString databaseFolder(const fixture::AccountFixture& f) {
     return QDir(f.folder()).filePath(QStringLiteral("DATABASE"));
 }
 
+// A file of `bytes` bytes in `dir`, replacing one of the same name.
+void writeBytes(const QDir& dir, const QString& name, int bytes) {
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray(bytes, 'x'));
+}
+
 // Shows the window and runs `check` once its survey lists `rows` databases (or after 10 s
 // without them), then closes it.
 void onceListed(frmVORDBCompatta& w, int rows, const std::function<void()>& check) {
@@ -148,11 +155,7 @@ TEST(ArchiveWindow, SizeCountersRoundEachAdditionHalvesToEven) {
     prompt::ScriptedPrompt scripted;
     prompt::ScriptedPrompt::Installer use{scripted};
     const QDir data(databaseFolder(f));
-    const auto junk = [&](const QString& name, int bytes) {
-        QFile file(data.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(bytes, 'x'));
-    };
+    const auto junk = [&](const QString& name, int bytes) { writeBytes(data, name, bytes); };
     junk(QStringLiteral("VOR_H1.MDB"), 512);
     junk(QStringLiteral("VOR_H2.MDB"), 2560);
 
@@ -180,11 +183,7 @@ TEST(ArchiveWindow, TheTickedTotalFollowsTheOrderOfTheTicks) {
     prompt::ScriptedPrompt scripted;
     prompt::ScriptedPrompt::Installer use{scripted};
     const QDir data(databaseFolder(f));
-    const auto junk = [&](const QString& name, int bytes) {
-        QFile file(data.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QByteArray(bytes, 'x'));
-    };
+    const auto junk = [&](const QString& name, int bytes) { writeBytes(data, name, bytes); };
     junk(QStringLiteral("VOR_T1.MDB"), 1);
     junk(QStringLiteral("VOR_T2.MDB"), 1);
     // the file listed first is the larger, whatever order the folder lists them in

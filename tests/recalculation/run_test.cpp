@@ -384,14 +384,17 @@ TEST(RecalcRun, InterestOfACodeZeroSpanIsNeverCapitalised) {
     }
 }
 
+// The whole run's bar as the run last set it.
+struct OverallBar : engine::ProgressSink {
+    int value = -1, max = -1;
+    void overall(int v, int m) override {
+        value = v;
+        max = m;
+    }
+};
+
 TEST(RecalcRun, NoTableOnASideAndTheWholeRunBar) {
-    struct Bars : engine::ProgressSink {
-        int value = -1, max = -1;
-        void overall(int v, int m) override {
-            value = v;
-            max = m;
-        }
-    } bars;
+    OverallBar bars;
     Recalc t;
     t.move(d(2005, 1, 1), 1000);
     t.debit({rate(d(2000, 1, 1), 10)});
@@ -781,13 +784,7 @@ TEST(RecalcRun, ALeapYearStillCountsThreeHundredSixtyFiveDays) {
 }
 
 TEST(RecalcRun, AnEmptyScheduleRunsWithoutRatesAndTheWholeRunBarOfTen) {
-    struct Bars : engine::ProgressSink {
-        int value = -1, max = -1;
-        void overall(int v, int m) override {
-            value = v;
-            max = m;
-        }
-    } bars;
+    OverallBar bars;
     Recalc t;
     t.move(d(2005, 1, 1), 1000);
     t.debit({rate(d(2000, 1, 1), 10)});

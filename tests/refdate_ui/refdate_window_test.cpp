@@ -108,6 +108,15 @@ protected:
         f.addMovement({.booked = d(2005, 4, 15), .euro = 1000, .segno = "A"});
     }
 
+    // The golden account run in Euro in a window just opened.
+    void runGolden() {
+        golden();
+        support::Ambiente().setValutaLire(false);
+        ASSERT_NO_FATAL_FAILURE(open());
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        ASSERT_TRUE(w->risultati().completed());
+    }
+
     // Opens the window from the menu, answering the settings dialog of its first activation.
     void open(bool apply = true) {
         fixture::onModal<frmVORRicalcoloDataDispSet>([apply](frmVORRicalcoloDataDispSet& dlg) {
@@ -539,11 +548,7 @@ struct EmptyTable {
 };
 
 TEST_F(RefdateWindow, PopupsUnderARowWalkInDateOrderWhateverTheView) {
-    golden();
-    support::Ambiente().setValutaLire(false);
-    ASSERT_NO_FATAL_FAILURE(open());
-    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
-    ASSERT_TRUE(w->risultati().completed());
+    ASSERT_NO_FATAL_FAILURE(runGolden());
     grid::DataGrid& g = *w->grdDataGrid1;
     const wa::WorkArea& t = *w->risultati().rstGiorni;
     auto rowOf = [&](const char* day) {
@@ -655,11 +660,7 @@ TEST_F(RefdateWindow, PopupsUnderARowWalkInDateOrderWhateverTheView) {
 // A popup stands under its row, its left edge past the record selectors and column 0,
 // also with the grid scrolled to the rate columns.
 TEST_F(RefdateWindow, PopupsStartPastColumnZeroWhereverTheGridIsScrolled) {
-    golden();
-    support::Ambiente().setValutaLire(false);
-    ASSERT_NO_FATAL_FAILURE(open());
-    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
-    ASSERT_TRUE(w->risultati().completed());
+    ASSERT_NO_FATAL_FAILURE(runGolden());
     grid::DataGrid& g = *w->grdDataGrid1;
     const wa::WorkArea& t = *w->risultati().rstGiorni;
     int row = -1;
@@ -773,11 +774,7 @@ TEST_F(RefdateWindow, PrintsTheCompleteListOfTheRunPrinted) {
 // also shows an empty grid. Afterwards, and after a failed write, both are as they were.
 TEST_F(RefdateWindow, PrintoutsHideTheQuarterViewWhileWriting) {
     shell::setLaunchPause(0);
-    golden();
-    support::Ambiente().setValutaLire(false);
-    ASSERT_NO_FATAL_FAILURE(open());
-    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
-    ASSERT_TRUE(w->risultati().completed());
+    ASSERT_NO_FATAL_FAILURE(runGolden());
     ASSERT_FALSE(w->Check1->isHidden());
     QTest::mouseClick(w->Check1, Qt::LeftButton);  // the quarter view on
     const int shown = w->grdDataGrid1->workArea()->recordCount();
@@ -989,11 +986,7 @@ TEST_F(RefdateWindow, PrintHeaderCountsTheRunsDaysAndAFailedLaunchNamesItsCode) 
 TEST_F(RefdateWindow, AFailedRunLeavesNothingToPrint) {
     const auto restore = recalc::riepiloghi.replace([](QWidget*, std::shared_ptr<const engine::EngineResults>, int, int, bool, bool) {});
     shell::setLaunchPause(0);
-    golden();
-    support::Ambiente().setValutaLire(false);
-    ASSERT_NO_FATAL_FAILURE(open());
-    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
-    ASSERT_TRUE(w->risultati().completed());
+    ASSERT_NO_FATAL_FAILURE(runGolden());
     ASSERT_TRUE(w->cmdRiepilogo->isEnabled());
     ASSERT_TRUE(w->mnuScalare->isEnabled());
 
@@ -1193,11 +1186,7 @@ TEST_F(RefdateWindow, FourHundredRowsReachTheTableAndARefusalLeavesItEmpty) {
 TEST_F(RefdateWindow, EmptyExtractionKeepsThePreviousRunAndWidthsSurviveAReopen) {
     const auto restore = recalc::riepiloghi.replace(
         [](QWidget*, std::shared_ptr<const engine::EngineResults>, int, int, bool, bool) {});
-    golden();
-    support::Ambiente().setValutaLire(false);
-    ASSERT_NO_FATAL_FAILURE(open());
-    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
-    ASSERT_TRUE(w->risultati().completed());
+    ASSERT_NO_FATAL_FAILURE(runGolden());
     const auto previous = w->risultati().rstGiorni;
 
     // No movement left: the notice, the previous run kept, the grid shown without rows.
@@ -1235,11 +1224,7 @@ TEST_F(RefdateWindow, UnreadableMovementsKeepThePreviousRunAsAnEmptyExtractionDo
     const auto restore = recalc::riepiloghi.replace(
         [](QWidget*, std::shared_ptr<const engine::EngineResults>, int, int, bool, bool) {});
     shell::setLaunchPause(0);
-    golden();
-    support::Ambiente().setValutaLire(false);
-    ASSERT_NO_FATAL_FAILURE(open());
-    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
-    ASSERT_TRUE(w->risultati().completed());
+    ASSERT_NO_FATAL_FAILURE(runGolden());
     const auto previous = w->risultati().rstGiorni;
     const int rows = previous->recordCount();
 
