@@ -173,7 +173,13 @@ frmVORTotali::frmVORTotali(QWidget* parent) : QWidget(parent, Qt::Window | Qt::M
 void frmVORTotali::Carica() {
     setWindowTitle(TEl == 1 ? QStringLiteral("VOR - Riepilogo Totale Elaborazione per Data Valuta")
                             : QStringLiteral("VOR - Riepilogo Totale Elaborazione per Data Contabile"));
+    // The one shared window starts each opening from the designed choices, as a window
+    // loaded afresh: every kind included, TEG(1) on the total numbers, the granted credit
+    // from the average overdraft.
+    Option1[1]->setChecked(true);
+    Option2[0]->setChecked(true);
     for (int i = 0; i < 3; ++i) {
+        Check1[i]->setChecked(true);
         m_totale[i] = 0;
         Picture1[i]->hide();
     }
@@ -281,6 +287,11 @@ void frmVORTotali::Numeri_Calcola() {
     if (t.M != 0) {
         lblDataR[10]->setText(QStringLiteral("SCOPERTO MASSIMO (il ") + t.dataMassimo + u')');
         giorniDi(10, t.daysM);
+    } else {
+        // Without an overdraft the row reads as designed: kept from the last figures, its
+        // date and days would be another run's maximum beside this run's 0.
+        lblDataR[10]->setText(QString::fromUtf8(kDescrizioni[10]));
+        giorniDi(10, 0);
     }
     mostra(10, std::abs(t.M), importo);
     lblDataR[17]->setText(t.descrizioneAccordato);

@@ -8,8 +8,10 @@
 #include "elaboration/frmVORRiepilogoSel.h"
 #include "elaboration/frmVORTipoMovimento.h"
 #include "elaboration/frmVORTotali.h"
+#include "elaboration/riepiloghi.h"
 #include "engine/dayrows.h"
 #include "engine/movements.h"
+#include "engine/results.h"
 #include "platform/grid.h"
 #include "shell/modVORComune.h"
 #include "shell/modVORMain.h"
@@ -380,6 +382,43 @@ TEST_F(FinestraRiepilogo, TotalsRowsLieOnTheirGrounds) {
     for (QLabel* warning : t.Picture1) warning->show();
     QApplication::processEvents();
     EXPECT_EQ(t.size(), size);
+}
+
+// The shared totals window, closed and opened again, starts as designed: the choices
+// made before are gone, and a period without an overdraft names no earlier maximum,
+// opened afresh or handed new rows while open.
+TEST_F(FinestraRiepilogo, TotalsOpenedAgainStartFromTheDesignedChoices) {
+    engine::EngineResults scoperto, attivo;
+    scoperto.rstWorkArea = giorni({{5, -1000}, {5, 500}});
+    attivo.rstWorkArea = giorni({{5, 200}, {5, 500}});
+    std::unique_ptr<frmVORTotali> t(riepilogo::ApriTotali(scoperto, 100, 1, false));
+    ASSERT_NE(t, nullptr);
+    const QString accordato = QStringLiteral("ACCORDATO  (Scoperto Medio*Totale Giorni /365)");
+    auto designed = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (QCheckBox* c : t->Check1) EXPECT_TRUE(c->isChecked());
+        EXPECT_TRUE(t->Option1[1]->isChecked());
+        EXPECT_TRUE(t->Option2[0]->isChecked());
+        EXPECT_EQ(t->lblDataR[17]->text(), accordato);
+        EXPECT_EQ(t->lblDataR[10]->text(), QStringLiteral("SCOPERTO MASSIMO"));
+        EXPECT_EQ(t->lblGiorni[10]->text(), QStringLiteral("0"));
+        EXPECT_EQ(t->lblInteressiD[10]->text(), QStringLiteral("0,00"));
+    };
+    EXPECT_EQ(t->lblDataR[10]->text(), QStringLiteral("SCOPERTO MASSIMO (il 01/01/2010)"));
+    EXPECT_EQ(t->lblGiorni[10]->text(), QStringLiteral("10"));
+    t->Check1[0]->click();
+    t->Option1[0]->click();
+    t->Option2[2]->click();
+    ASSERT_NE(t->lblDataR[17]->text(), accordato);
+    t->cmdChiudi->click();
+    ASSERT_FALSE(t->isVisible());
+    ASSERT_EQ(riepilogo::ApriTotali(attivo, 100, 1, false), t.get());
+    designed("opened again");
+
+    ASSERT_EQ(riepilogo::ApriTotali(scoperto, 100, 1, false), t.get());
+    ASSERT_EQ(t->lblGiorni[10]->text(), QStringLiteral("10"));
+    ASSERT_EQ(riepilogo::ApriTotali(attivo, 100, 1, false), t.get());
+    designed("new rows while open");
 }
 
 // ---- the summary kind chooser ----
