@@ -263,10 +263,16 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
         const int row = current.row();
         if (!m_risultatoAperto || row < 0) return;
         const wa::RowRef r = m_risultati.rstRicalcolo->rowAt(row);
+        // The totals row has no tier rates of its own (its zeros stand for none), nor has a
+        // row whose rate is missing: there a column keeps the button it had, and its width.
+        const bool totali = r.getText(Ric::XXX_DataValuta).trimmed() == QLatin1String("TOTALI");
         for (auto [col, credit] : {std::pair{kColTassoC, true}, std::pair{kColTassoD, false}}) {
             grid::Column c = grdDataGrid1->column(col);
-            c.button = r.getDouble(Ric::band(credit, 0, Ric::PInteresse)) > 0;
-            grdDataGrid1->setColumn(col, c);
+            const int tasso = Ric::band(credit, 0, Ric::PInteresse);
+            if (!totali && !r.isNull(tasso)) {
+                c.button = r.getDouble(tasso) > 0;
+                grdDataGrid1->setColumn(col, c);
+            }
             grdDataGrid1->setColumnWidth(col, modVORComune::toPixels(c.button ? 1100 : 900));
         }
         if (TDBGrid3->isVisible() && row != previous.row()) TDBGrid3->hide();

@@ -155,7 +155,8 @@ void PeriodGrid::verificaCella(bool& cancel) {
     if (e.rifiuta) {
         if (e.prossimaColonna >= 0) m_grid->placeCursor(row, e.prossimaColonna);  // the check's own move
         m_grid->editCurrentCell();
-    } else if (e.data) {
+    } else if (e.data && *e.data != m_schedule.periodi->rowAt(row).getDate(P::XXX_DataInizio)) {
+        // Only a start that moves is written: a part passed over leaves the row as read.
         m_schedule.periodi->setValueAt(row, P::XXX_DataInizio, *e.data);
         m_schedule.modificati = true;
     }

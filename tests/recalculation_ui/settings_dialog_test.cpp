@@ -242,6 +242,42 @@ TEST_F(RecalcDialogs, TheScheduleIsReadAndWrittenUnderTheHourglass) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// Tabbing through the day, month and year of a stored period changes nothing: the row
+// stays as read and "&Applica" leaves the stored schedule alone. A day typed anew is a
+// change: the row starts on it and the schedule is written again.
+TEST_F(RecalcDialogs, PeriodPartsPassedOverLeaveTheRowAsRead) {
+    namespace P = recalc::periodi;
+    storeOnePeriod();
+    const auto storedId = [&] { return f.conto().scalar(QStringLiteral("SELECT RIC_ID FROM VOR_Ricalcolo")).toLongLong(); };
+    const long long id = storedId();
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed);
+        frmVORRicalcoloSet dlg;
+        dlg.show();
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        grid::DataGrid& g = *dlg.grdDataGrid1;
+        wa::WorkArea& w = *dlg.schedule().periodi;
+        g.setFocus();
+        ASSERT_EQ(g.currentRow(), 0);
+        ASSERT_EQ(g.currentColumn(), P::ColGG);
+        if (typed) {
+            g.editCurrentCell();
+            ASSERT_TRUE(g.setCurrentCellText(QStringLiteral("15")));
+        }
+        for (int i = 0; i < 3; ++i) QTest::keyClick(focusOr(g), Qt::Key_Tab);
+        ASSERT_EQ(g.currentColumn(), P::ColTabellaD);
+        EXPECT_TRUE(prompt.messages().empty());
+        EXPECT_EQ(w.rowAt(0).status(), typed ? wa::StatusChanged : wa::StatusRead);
+        EXPECT_EQ(w.rowAt(0).getDate(P::XXX_DataInizio), d(2005, 1, typed ? 15 : 1));
+        EXPECT_EQ(dlg.schedule().modificati, typed);
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+        ASSERT_TRUE(dlg.bOk);
+        EXPECT_EQ(storedId() == id, !typed);
+    }
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT DataRuriridomento FROM VOR_Ricalcolo")).toDate(), d(2005, 1, 15));
+}
+
 TEST_F(RecalcDialogs, PeriodRowStates) {
     namespace P = recalc::periodi;
     storeOnePeriod();
