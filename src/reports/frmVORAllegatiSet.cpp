@@ -12,7 +12,6 @@
 #include "support/ambiente.h"
 #include "support/utilita.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,9 +22,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-const QString Vor = QStringLiteral("VOR");
-const QString Attenzione = QStringLiteral("Attenzione !!");
 const QString kEmptyLook = QStringLiteral("QLineEdit { background: rgb(224,224,224); color: rgb(0,0,192); }");
 const QString kFilledLook = QStringLiteral("QLineEdit { background: rgb(192,255,192); color: rgb(0,0,192); }");
 
@@ -278,11 +274,10 @@ void frmVORAllegatiSet::Formato_Imposta(int i, long long chosenId) {
 void frmVORAllegatiSet::closeEvent(QCloseEvent* event) {
     m_fields->forget();
     if (bTitoliModificati) {
-        QApplication::beep();
-        if (prompt::message(prompt::Icon::Question, prompt::Buttons::YesNo, Vor,
-                            Attenzione + CrLf + QStringLiteral("Salvare le Modifiche prima di proseguire ?"))
-            == prompt::Yes)
-            Titoli_Memorizza();
+        if (!reports::savedAtClosing([this] { return Titoli_Memorizza(); })) {
+            event->ignore();
+            return;
+        }
         bTitoliModificati = false;
     }
     QDialog::closeEvent(event);

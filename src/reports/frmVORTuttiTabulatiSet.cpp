@@ -12,7 +12,6 @@
 
 #include <algorithm>
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,9 +20,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-const QString Vor = QStringLiteral("VOR");
-const QString Attenzione = QStringLiteral("Attenzione !!");
 
 struct GroupLook {
     const char* code;
@@ -213,11 +209,10 @@ void frmVORTuttiTabulatiSet::cmdOK_Click() {
 void frmVORTuttiTabulatiSet::closeEvent(QCloseEvent* event) {
     m_fields->forget();
     if (bTitoliModificati) {
-        QApplication::beep();
-        if (prompt::message(prompt::Icon::Question, prompt::Buttons::YesNo, Vor,
-                            Attenzione + CrLf + QStringLiteral("Salvare le Modifiche prima di proseguire ?"))
-            == prompt::Yes)
-            Titoli_Memorizza(std::nullopt);
+        if (!reports::savedAtClosing([this] { return Titoli_Memorizza(std::nullopt); })) {
+            event->ignore();
+            return;
+        }
         bTitoliModificati = false;
     }
     QDialog::closeEvent(event);

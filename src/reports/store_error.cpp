@@ -1,5 +1,6 @@
 #include "reports/store_error.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,14 @@ void showStoreError(const vb::Error& e, const char* operation, const char* title
     prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QLatin1String(title),
                     QStringLiteral("Attenzione !!") + crlf + QStringLiteral("Errore ") + QString::number(e.number())
                         + u' ' + e.description() + crlf + QLatin1String(operation));
+}
+
+bool savedAtClosing(const std::function<bool()>& save) {
+    QApplication::beep();
+    if (prompt::message(prompt::Icon::Question, prompt::Buttons::YesNo, QStringLiteral("VOR"),
+                        QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?")) != prompt::Yes)
+        return true;
+    return save();
 }
 
 QGridLayout* titleSlotGrid(QWidget* owner, const QString& numberCaption) {

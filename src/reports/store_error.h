@@ -1,14 +1,16 @@
 #pragma once
 
 // What the two title editors share: the box shown when the account's title keys cannot be
-// read or written, the headings of their two columns of fifteen title slots, and the check
-// of a slot's box when the focus leaves it, and the warning of a repeated number.
+// read or written, the headings of their two columns of fifteen title slots, the check of a
+// slot's box when the focus leaves it, the warning of a repeated number, and the question
+// when an editor closes with changes.
 
 #include "platform/error.h"
 
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class QGridLayout;
 class QLineEdit;
@@ -30,5 +32,10 @@ bool validateSlotBox(QWidget* box, const std::array<QLineEdit*, 30>& titles);
 
 // The warning that an annex number repeats: it names the number's value, decimals and all.
 void showDuplicateNumber(double value);
+
+// An editor closing with changes beeps and asks whether to save them first; Yes runs `save`.
+// False when that save failed: the editor then stays open, since closing would lose the
+// titles and numbers typed in it. No, or a save done, lets it close.
+bool savedAtClosing(const std::function<bool()>& save);
 
 }  // namespace reports

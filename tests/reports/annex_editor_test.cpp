@@ -124,13 +124,21 @@ TEST_F(AnnexEditor, ASaveHidesEveryUnlistedRowAndAFailingOneLeavesTheCatalogueWh
     clearMovementNumbers();
     w->txtOption(5)->setText("Guasto");
     scripted.queueAnswer(prompt::OK);
-    scripted.queueAnswer(prompt::No);
-    w->cmdOK()->click();  // the failure, then the window closes asking to save again
-    ASSERT_EQ(scripted.calls().size(), 2u);
-    EXPECT_TRUE(fixture::isErrorBox(scripted.calls()[0], "Attenzione !!\r\nErrore ", "\r\nMemorizzazione Titoli Tabulati",
-                                    "VOR Analisi Trimestrale"));
+    scripted.queueAnswer(prompt::Yes);
+    scripted.queueAnswer(prompt::OK);
+    w->cmdOK()->click();  // the failure; closing asks to save again, and that save fails too
+    ASSERT_EQ(scripted.calls().size(), 3u);
+    for (int i : {0, 2})
+        EXPECT_TRUE(fixture::isErrorBox(scripted.calls()[i], "Attenzione !!\r\nErrore ", "\r\nMemorizzazione Titoli Tabulati",
+                                        "VOR Analisi Trimestrale"));
     EXPECT_EQ(scripted.calls()[1].text, "Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?");
     EXPECT_EQ(interno().scalar("SELECT group_concat(ALL_NumImpostato || ALL_Titolo, '|') FROM VOR_Allegati").toString(), before);
+    // The typed titles stay in the open window; No drops them and closes.
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->txtOption(5)->text(), QStringLiteral("Guasto"));
+    scripted.queueAnswer(prompt::No);
+    w->close();
+    EXPECT_FALSE(w->isVisible());
 
     interno().exec("DROP TRIGGER refuse");
     w.reset();

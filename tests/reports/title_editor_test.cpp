@@ -145,23 +145,34 @@ TEST_F(TitleEditor, ARow16TitleSurvivesLaterOpenings) {
     }
 }
 
-TEST_F(TitleEditor, AFailingSaveStoresNothingClosesAndAsksAgain) {
+TEST_F(TitleEditor, AFailingSaveStoresNothingAndTheTitlesStayTillTheUserDeclinesToSave) {
     env.ConnConto()->exec("CREATE TRIGGER refuse BEFORE UPDATE ON VOR_TabKeys WHEN NEW.Codice = 'BATABRICAL04' "
                           "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
     open();
     w->txtOption(0)->setText("Titolo nuovo");
-    // the window still closes, its question offering the save again
+    // The save fails; closing asks again, and a save that fails there too keeps the window.
     scripted.queueAnswer(prompt::OK);
-    scripted.queueAnswer(prompt::No);
+    scripted.queueAnswer(prompt::Yes);
+    scripted.queueAnswer(prompt::OK);
     w->cmdOK()->click();
-    ASSERT_EQ(scripted.calls().size(), 2u);
+    ASSERT_EQ(scripted.calls().size(), 3u);
     EXPECT_TRUE(fixture::isErrorBox(scripted.calls()[0], "Attenzione !!\r\nErrore ", "\r\nMamorizzazione Titoli Tabulati",
                                     "VOR Analisi Trimestrale"));
     EXPECT_EQ(scripted.calls()[1].text, QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?"));
+    EXPECT_TRUE(fixture::isErrorBox(scripted.calls()[2], "Attenzione !!\r\nErrore ", "\r\nMamorizzazione Titoli Tabulati",
+                                    "VOR Analisi Trimestrale"));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->txtOption(0)->text(), QStringLiteral("Titolo nuovo"));
     EXPECT_EQ(title("BATABMOVI01"), QStringLiteral("Lista Movimenti per Data"));
     EXPECT_EQ(modVORMain::shared().aTitoli[0], QStringLiteral("Lista Movimenti per Data"));
     EXPECT_EQ(mode(), QStringLiteral("STANDARD"));
+
+    // No drops the changes and closes.
+    scripted.queueAnswer(prompt::No);
+    w->close();
+    EXPECT_EQ(scripted.calls().size(), 4u);
     EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(title("BATABMOVI01"), QStringLiteral("Lista Movimenti per Data"));
 }
 
 // The rows stand one row label (315 twips) apart under their column's headings, the right
