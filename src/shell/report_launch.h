@@ -19,8 +19,8 @@
 //   d.windowTitle = windowTitle();
 //   if (shell::Rapporto_LancioDiretto(d) != 0) return;
 //
-// The pauses run a nested event loop: a caller must not be deleted under it (keep
-// the window alive, or check a QPointer, until the call returns).
+// The pauses run a nested event loop, where clicks and keys run; a window they close is
+// deleted only once the launch has returned, so the caller's window outlives the call.
 
 #include "platform/db.h"
 #include "platform/report.h"

@@ -1,14 +1,18 @@
 // The recalculation window opened from the main window's menu on an account: the settings
 // dialog at its first activation, the switch to the currency of the period's last year,
-// "&Elabora", and the place and column widths the user left kept across a reopen.
+// "&Elabora", the place and column widths the user left kept across a reopen, and a close
+// while a printout launches.
 
 #include "common/fresh_registry.h"
 #include "common/main_window_fixture.h"
+#include "common/print_preview.h"
 #include "platform/date_picker.h"
 #include "platform/grid.h"
 #include "recalculation/frmVORRicalcolo.h"
 #include "recalculation/frmVORRicalcoloSet.h"
+#include "recalculation/frmVORRicalcoloStampa.h"
 #include "schema/columns.h"
+#include "shell/report_launch.h"
 #include "support/ambiente.h"
 
 #include <QHeaderView>
@@ -163,6 +167,51 @@ TEST_F(RecalcFromMenu, EscClosesTheWindowAndF10SavesNothing) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(modVORMain::shared().bRicalcolo);
     EXPECT_TRUE(prompt.messages().empty());
+}
+
+// The window closed by its close box while a printout's report is being launched: it goes
+// once the print is over, and the print ends as it would have.
+TEST_F(RecalcFromMenu, ClosedWhileItsPrintoutLaunches) {
+    namespace A = schema::VOR_Allegati;
+    f.insert(f.interno(), A::name,
+             {{A::Codice, "VOR_RICALCOLO_004"}, {A::ALL_Applicazione, "VOR"}, {A::ALL_Elaborazione, "BATABRICAL"},
+              {A::ALL_NumImpostato, "13"}, {A::ALL_Titolo, "Scalare"}, {A::ALL_NumGruppo, 0}});
+    f.addMovement({.booked = d(2001, 1, 5), .euro = 10000, .segno = "D"});
+    f.addMovement({.booked = d(2001, 6, 30), .euro = 250, .segno = "A"});
+    ASSERT_NO_FATAL_FAILURE(open());
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    f.interno().exec(QStringLiteral("UPDATE VOR_HReports SET CodiceReport = 'PRIMA'"));
+    shell::setLaunchPause(0);
+
+    QPointer<frmVORRicalcolo> window(w);
+    bool closedInPause = false, aliveAfterPause = false;
+    QTimer poke;
+    poke.setInterval(0);
+    QObject::connect(&poke, &QTimer::timeout, [&] {
+        // The header row is written: the launch pauses.
+        if (closedInPause || !window ||
+            f.interno().scalar(QStringLiteral("SELECT CodiceReport FROM VOR_HReports")).toString() != "VOR_RICALCOLO_004")
+            return;
+        closedInPause = frame(window)->close();
+    });
+    fixture::onModal<frmVORRicalcoloStampa>([&](frmVORRicalcoloStampa& c) {
+        c.Option1[0]->click();
+        poke.start();
+        c.cmdOK->click();
+    });
+    prompt.clear();
+    window->Stampa();
+    poke.stop();
+    aliveAfterPause = !window.isNull();
+    shell::setLaunchPause(std::nullopt);
+    EXPECT_TRUE(closedInPause);
+    EXPECT_TRUE(aliveAfterPause) << "deleted while its print was still running";
+    EXPECT_TRUE(prompt.messages().empty());
+    delete fixture::nextPreview(0);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_FALSE(modVORMain::shared().bRicalcolo);
 }
 
 }  // namespace

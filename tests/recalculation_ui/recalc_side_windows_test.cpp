@@ -462,6 +462,32 @@ TEST_F(RecalcSideWindows, QuartersReadTheirKeptWidthsAndWriteNothing) {
         EXPECT_EQ(Reg_Leggi(g.keyPath(), QLatin1String(name), HKEY_CURRENT_USER), vb::Variant()) << name;
 }
 
+// The kept geometry: a size only with HEIGHT and WIDTH both set, a place only with TOP and
+// LEFT both set; otherwise the design's size and the centred place of a window with none kept.
+TEST_F(RecalcSideWindows, QuartersTakeTheirKeptPlaceAndSizeOnlyWhenWhole) {
+    using namespace modVORRegistry;
+    const WindowGeometry g(QStringLiteral("VOR_RICALCOLO_TRIMESTRE"));
+    auto opened = [&](std::initializer_list<std::pair<const char*, int>> kept) {
+        for (const char* name : {"TOP", "LEFT", "HEIGHT", "WIDTH"})
+            Reg_Scrivi(g.keyPath(), QLatin1String(name), 0, REG_DWORD, HKEY_CURRENT_USER);
+        for (const auto& [name, twips] : kept)
+            Reg_Scrivi(g.keyPath(), QLatin1String(name), twips, REG_DWORD, HKEY_CURRENT_USER);
+        QRect at;
+        whenShown<frmVORRicalcoloTrimestre>([&](frmVORRicalcoloTrimestre& q) {
+            at = q.frameGeometry();
+            q.close();
+        });
+        QTest::mouseClick(w->cmdTrimestre, Qt::LeftButton);
+        return at;
+    };
+    const QRect design = opened({});
+    ASSERT_TRUE(design.isValid());
+    EXPECT_EQ(opened({{"TOP", 0}, {"LEFT", 1500}, {"HEIGHT", 6000}, {"WIDTH", 0}}), design);
+    const QRect whole = opened({{"TOP", 1500}, {"LEFT", 1200}, {"HEIGHT", 6000}, {"WIDTH", 9000}});
+    EXPECT_EQ(whole.topLeft(), QPoint(modVORComune::toPixels(1200), modVORComune::toPixels(1500)));
+    EXPECT_EQ(whole.size(), QSize(modVORComune::toPixels(9000), modVORComune::toPixels(6000)));
+}
+
 // The header across the top, 100 twips short of the right edge, the grid 30 twips under
 // it as wide, 400 twips short of the bottom, at every size.
 TEST_F(RecalcSideWindows, QuartersHeaderAndGridFollowTheWindow) {
