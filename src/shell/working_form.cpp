@@ -178,7 +178,7 @@ void WorkingForm::showEvent(QShowEvent* event) {
             sub->resize(declared);
         m_geometry->restore(this, modVORComune::toTwips(declared.width()), WindowGeometry::Taking{.width = m_keptWidth});
         const WindowGeometry::Stored stored = m_geometry->stored();
-        m_centreWhenLoaded = sub && !(stored.top > 0 && stored.left > 0);
+        m_centreWhenLoaded = sub && !(stored.top != 0 && stored.left != 0);
         if (maximised && !m_frame.fixed()) {
             if (sub) {
                 sub->showMaximized();
