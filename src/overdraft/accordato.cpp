@@ -143,6 +143,8 @@ void Update(db::Connection& conto, wa::WorkArea& w, bool lire, const QString& ma
     for (int pos = 0; pos < w.recordCount(); ++pos) {
         const wa::RowRef r = w.rowAt(pos);
         double vl = r.getDouble(XXX_VLAccordato), ve = r.getDouble(XXX_VEAccordato);
+        // The CMS window takes no granted credit: both currencies go back as read. Derived
+        // from the one shown, the other would be replaced by a conversion nobody typed.
         if (!cmsLayout) {
             if (lire)
                 ve = currency::LireInEuro(vl);

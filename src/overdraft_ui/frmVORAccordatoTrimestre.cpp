@@ -26,7 +26,8 @@ constexpr shell::WorkingForm::Design kDesign{shell::windowKey::ACCORDATO, "frmVO
                                               .maximizeButton = false,
                                               .place = shell::WindowFrame::Place::Kept},
                                              "VOR",
-                                             /*handlesKeys=*/false};
+                                             /*handlesKeys=*/false,
+                                             /*keptWidth=*/false};
 }
 
 frmVORAccordatoTrimestre::frmVORAccordatoTrimestre(QWidget* parent)

@@ -228,6 +228,8 @@ void frmVORRicalcolaCMS::CMS_Ricalcola() {
     Text1->setPlainText(QStringLiteral("Ricalcolo CMS Completato"));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     cmdSalva->setEnabled(true);
+    // A quarter before the first band set has no rate to price it: its 0 is said, not
+    // shown as a CMS computed.
     if (!m_ricalcolo.senzaBande.empty())
         prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
                         QStringLiteral("Attenzione !!\r\nNessuna Tabella CMS in vigore: CMS ricalcolata a 0 per") +
@@ -300,6 +302,8 @@ void frmVORRicalcolaCMS::cmdSalva_Click() {
     s.sNomeDB = CMS_NomeCopia(nome);
     m_cmsDigitate = false;
     modVORMain::setStatusPanel(2, env.PathDati() + QLatin1Char('/') + copia);
+    // Said, not passed over: a quarter's new CMS with no breakdown to carry it is not in
+    // the copy, which would stand as holding every recalculated CMS.
     if (!m.nonCollocati.empty())
         prompt::message(prompt::Icon::Information, prompt::Buttons::OK, vor,
                         QStringLiteral("Attenzione !!\r\nCMS ricalcolata non riportata, nessuna registrazione 8 con dettaglio nel") +

@@ -387,7 +387,8 @@ void QuarterWindow::Griglia_Visualizza() {
         const auto show = [&](QLineEdit* box, double euro) {
             box->setText(m_lire ? vb::Format(currency::EuroInLire(euro), env.FormatoLire()) : vb::Format(euro, env.FormatoEuro()));
         };
-        // The extremes of the last run's quarters; none before a run.
+        // The extremes of the last run's quarters; none before a run, and none after a run
+        // that failed: left standing, they would show an earlier run's extremes as this one's.
         if (m_calcolato && !m_trimestri.empty()) {
             double minimo = 999999999, massimo = 0;
             shell::setBarMaximum(ProgressBar, int(m_trimestri.size()));

@@ -231,7 +231,9 @@ void WindowGeometry::restorePlace(QWidget* window, bool centreOnScreen) const {
         return;
     QWidget* frame = frameOf(window);
     const Stored s = stored();
-    if (s.top > 0 && s.left > 0) {
+    // A kept place is any but 0 (missing): a window dragged partly past the area's left
+    // or top edge comes back there, brought inside below, not centred.
+    if (s.top != 0 && s.left != 0) {
         frame->move(toPixels(s.left), toPixels(s.top));
         if (frame == window)
             shell::keepPlaceWhenFramed(window);

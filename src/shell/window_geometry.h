@@ -54,7 +54,7 @@ public:
     // Size: the stored one when height and width are both above 0 (both nonzero with
     // nonzeroTest; only the sides taken with bySidesTaken), else defaultWidth with the
     // window's present height.
-    // Position: the stored one when top and left are both above 0, else centred in the main
+    // Position: the stored one when top and left are both nonzero, else centred in the main
     // window. Then the window is moved inside the area it is seen in (its MDI area, or its
     // screen's available area), shrunk only where it does not fit.
     void restore(QWidget* window, int defaultWidthTwips, bool nonzeroTest = false) const;

@@ -56,7 +56,8 @@ WorkingForm::WorkingForm(const Design& design, QWidget* parent)
       m_settingsKey(QLatin1String(design.settingsKey)),
       m_frame(design.frame),
       m_boxTitle(QString::fromLatin1(design.boxTitle)),
-      m_handlesKeys(design.handlesKeys) {
+      m_handlesKeys(design.handlesKeys),
+      m_keptWidth(design.keptWidth) {
     setObjectName(m_name);
     // A window of its own (the mortgage side's) keeps these hints; an MDI child's frame
     // takes them when it is shown.
@@ -175,9 +176,9 @@ void WorkingForm::showEvent(QShowEvent* event) {
         const QSize declared = designedOuter(this, m_frame);
         if (sub)
             sub->resize(declared);
-        m_geometry->restore(this, modVORComune::toTwips(declared.width()));
+        m_geometry->restore(this, modVORComune::toTwips(declared.width()), WindowGeometry::Taking{.width = m_keptWidth});
         const WindowGeometry::Stored stored = m_geometry->stored();
-        m_centreWhenLoaded = sub && !(stored.top > 0 && stored.left > 0);
+        m_centreWhenLoaded = sub && !(stored.top != 0 && stored.left != 0);
         if (maximised && !m_frame.fixed()) {
             if (sub) {
                 sub->showMaximized();

@@ -69,6 +69,9 @@ public:
         WindowFrame frame;
         const char* boxTitle = "VOR";  // its questions' title ("ZEL" on the mortgage side)
         bool handlesKeys = true;  // false: Esc and F10 do nothing in it
+        // false: its width is the design's whatever width is kept (a window as wide as its
+        // heading); a kept height still applies when both kept sides are set.
+        bool keptWidth = true;
     };
 
     WorkingForm(const Design& design, QWidget* parent);
@@ -160,6 +163,7 @@ private:
     WindowFrame m_frame;
     QString m_boxTitle;
     bool m_handlesKeys;
+    bool m_keptWidth;
 
     std::unique_ptr<WindowGeometry> m_geometry;
     grid::DataGrid* m_grid = nullptr;

@@ -17,8 +17,10 @@
 #include "schema/columns.h"
 #include "schema/keystore.h"
 #include "shell/modVORComune.h"
+#include "shell/modVORRegistry.h"
 #include "shell/report_launch.h"
 #include "shell/window_frame.h"
+#include "shell/window_geometry.h"
 #include "support/ambiente.h"
 
 #include <QAction>
@@ -1143,6 +1145,88 @@ TEST_F(QuarterWindows, ClosingAndRunningAgainAskAboutWhatWasNotSaved) {
     EXPECT_TRUE(close(w));
     EXPECT_TRUE(prompt.messages().empty());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The header's extremes compare every quarter of the run with both the largest and the
+// smallest so far: with maxima falling then rising (1000, 500, 700) they are the first
+// quarter's and the second's. Lire shows the Euro extremes converted; back in Euro the
+// same extremes show, nothing computed again.
+TEST_F(QuarterWindows, TheHeaderShowsTheLargestAndTheSmallestQuarterlyMaximum) {
+    support::Ambiente env;
+    env.setValutaLire(false);
+    f.addMovement({.booked = d(2005, 8, 10), .euro = 700});
+    frmVORAccordatoTrimestre* w = openAccordato();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->rstTemp().size(), 3u);
+    EXPECT_EQ(w->Text2->text(), QStringLiteral("1.000,00"));
+    EXPECT_EQ(w->Text3->text(), QStringLiteral("500,00"));
+    // Booked now, counted only by the next computation.
+    f.addMovement({.booked = d(2005, 4, 20), .euro = 9000});
+    env.setValutaLire(true);
+    w->Valuta();
+    EXPECT_EQ(w->Text2->text(), vb::Format(currency::EuroInLire(1000), env.FormatoLire()));
+    EXPECT_EQ(w->Text3->text(), vb::Format(currency::EuroInLire(500), env.FormatoLire()));
+    env.setValutaLire(false);
+    w->Valuta();
+    EXPECT_EQ(w->Text2->text(), QStringLiteral("1.000,00"));
+    EXPECT_EQ(w->Text3->text(), QStringLiteral("500,00"));
+    prompt.queueAnswer(prompt::No);
+    ASSERT_TRUE(close(w));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A double click copies the previous quarter's Euro granted credit, with its Lire, only
+// into a quarter whose own is 0, and leaves the row's status; a quarter that has one
+// keeps it.
+TEST_F(QuarterWindows, ADoubleClickCopiesThePreviousGrantedCreditOnlyIntoAQuarterWithout) {
+    support::Ambiente().setValutaLire(false);
+    frmVORAccordatoTrimestre* w = openAccordato();
+    ASSERT_NE(w, nullptr);
+    const auto& rows = w->rstAccordato();
+    ASSERT_EQ(rows->recordCount(), 2);
+    ASSERT_TRUE(type(w, 0, QuarterWindow::ColImportoE, QStringLiteral("5000")));
+    ASSERT_EQ(rows->rowAt(1).status(), wa::StatusRead);
+    emit w->grdDataGrid1->rowDoubleClicked(1);
+    EXPECT_DOUBLE_EQ(rows->rowAt(1).getDouble(XXX_VEAccordato), 5000);
+    EXPECT_DOUBLE_EQ(rows->rowAt(1).getDouble(XXX_VLAccordato), currency::EuroInLire(5000));
+    EXPECT_EQ(rows->rowAt(1).status(), wa::StatusRead);
+    ASSERT_TRUE(type(w, 0, QuarterWindow::ColImportoE, QStringLiteral("7000")));
+    emit w->grdDataGrid1->rowDoubleClicked(1);
+    EXPECT_DOUBLE_EQ(rows->rowAt(1).getDouble(XXX_VEAccordato), 5000);
+    prompt.queueAnswer(prompt::No);
+    ASSERT_TRUE(close(w));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The window is always as wide as its header, whatever width is kept; a kept height is
+// taken only with a kept width beside it.
+TEST_F(QuarterWindows, TheGrantedCreditWindowIsAsWideAsItsHeaderWhateverIsKept) {
+    using namespace modVORRegistry;
+    const auto opened = [&](int height, int width) {
+        fixture::FreshRegistry kept;
+        const WindowGeometry g(QStringLiteral("VOR_ACCORDATO_TRIMESTRE"));
+        if (height) Reg_Scrivi(g.keyPath(), QStringLiteral("HEIGHT"), height, REG_DWORD, HKEY_CURRENT_USER);
+        if (width) Reg_Scrivi(g.keyPath(), QStringLiteral("WIDTH"), width, REG_DWORD, HKEY_CURRENT_USER);
+        frmVORAccordatoTrimestre* w = openAccordato();
+        EXPECT_NE(w, nullptr);
+        if (!w) return QSize();
+        const QSize outer = w->parentWidget()->size();
+        prompt.queueAnswer(prompt::No);
+        EXPECT_TRUE(close(w));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return outer;
+    };
+    const QSize designed = opened(0, 0);
+    struct Case {
+        int height, width;
+        bool heightTaken;
+    } cases[] = {{9000, 20000, true}, {9000, 9000, true}, {9000, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "HEIGHT " << c.height << " WIDTH " << c.width);
+        const QSize outer = opened(c.height, c.width);
+        EXPECT_EQ(outer.width(), designed.width());
+        EXPECT_EQ(outer.height(), c.heightTaken ? modVORComune::toPixels(c.height) : designed.height());
+    }
 }
 
 }  // namespace
