@@ -355,8 +355,7 @@ bool frmZELPianoAmmManuale::Piano_Visualizza() {
     try {
         if (!m_conn) m_conn = support::Ambiente().ConnConto();
         if (!m_conn) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase del Mutuo non aperto"));
-        const mortgage::StoredParameters stored = mortgage::readParameters(*m_conn);
-        const mortgage::Parameters& p = stored.values;
+        const mortgage::Parameters p = mortgage::planParameters(*m_conn);
         Capitale = p.importoValue();
         bValuta = p.lire;
         const int durata = p.durata.trimmed().isEmpty() ? 0 : p.durataValue();

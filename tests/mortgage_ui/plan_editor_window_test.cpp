@@ -604,6 +604,42 @@ TEST_F(PlanEditorWindow, AMortgageWithoutItsMainKeyShowsTheDisplayBoxAndCloses) 
     EXPECT_FALSE(w->isVisible());
 }
 
+// Parameters the header cannot show as stored (a key missing, a list position no list
+// has) give the display box and the window closes: shown, the defaults would stand in
+// the header as the mortgage's.
+TEST_F(PlanEditorWindow, ParametersMissingOrOutOfTheirListsShowTheDisplayBoxAndClose) {
+    const mortgage::Parameters stored = fixture::mortgageParameters("1", "1.200,00");
+    const char* damages[] = {
+        "DELETE FROM VOR_TabKeys WHERE Codice = 'MUTUO02'",
+        "DELETE FROM VOR_TabKeys WHERE Codice = 'MUTUO03'",
+        "DELETE FROM VOR_TabKeys WHERE Codice = 'MUTUO04'",
+        "DELETE FROM VOR_TabKeys WHERE Codice = 'MUTUO05'",
+        "UPDATE VOR_TabKeys SET BAS_Numerico = 5 WHERE Codice = 'MUTUO03'",
+        "UPDATE VOR_TabKeys SET BAS_Numerico = 2 WHERE Codice = 'MUTUO04'",
+        "UPDATE VOR_TabKeys SET BAS_Numerico = -1 WHERE Codice = 'MUTUO05'",
+        "UPDATE VOR_TabKeys SET BAS_Numerico = 3000 WHERE Codice = 'MUTUO01'",
+    };
+    for (const char* damage : damages) {
+        SCOPED_TRACE(damage);
+        mortgage::saveParameters(*conn, stored);
+        conn->exec(QString::fromLatin1(damage));
+        env.scripted.clear();
+        auto w = open(0);
+        ASSERT_EQ(messages().size(), 1) << messages().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(fixture::isErrorBox(env.scripted.messages()[0], QStringLiteral("Errore: "),
+                                        QStringLiteral("\r\nOperazione: Visualizzazione Piano di Ammortamento\r\n"),
+                                        QStringLiteral("ZEL")));
+        EXPECT_FALSE(w->isVisible());
+    }
+    // The whole record opens the plan.
+    mortgage::saveParameters(*conn, stored);
+    env.scripted.clear();
+    auto w = open(0);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QStringLiteral(" | ")).toStdString();
+    w->close();
+}
+
 TEST_F(PlanEditorWindow, TheCaptionNamesTheModeBeforeTheWindowShows) {
     auto w = std::make_unique<frmZELPianoAmmManuale>();
     w->Operazione = 1;
@@ -748,6 +784,33 @@ TEST_F(PlanEditorWindow, NeitherEscNorF10ActsOnTheEditor) {
     QApplication::processEvents();
     EXPECT_FALSE(g->isEditing());
     EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+// A quota typed in the plan's currency writes its twin as the twin's mask writes it:
+// whole Lire beside the Euro typed.
+TEST_F(PlanEditorWindow, AQuotaTypedWritesItsTwinAtTheTwinsMask) {
+    auto w = open(0);
+    grid::DataGrid* g = w->TDBGrid2();
+    const struct {
+        int column, twin;
+        const char* typed;
+        double expected;
+    } cases[] = {{8, F::XXX_VLRataC, "100,01", 193646.0}, {6, F::XXX_VLRataI, "5,01", 9701.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(g->setCurrentRow(0));
+        ASSERT_TRUE(g->setCurrentColumn(c.column));
+        g->editCurrentCell();
+        QApplication::processEvents();
+        ASSERT_TRUE(g->isEditing());
+        QWidget* editor = QApplication::focusWidget();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+        ASSERT_TRUE(g->setCurrentColumn(2));
+        QApplication::processEvents();
+        EXPECT_EQ(w->plan()->rowAt(0).getDouble(c.twin), c.expected);
+    }
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
 
