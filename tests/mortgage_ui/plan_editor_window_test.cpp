@@ -787,6 +787,46 @@ TEST_F(PlanEditorWindow, NeitherEscNorF10ActsOnTheEditor) {
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
 
+// The columns shown are the mortgage's currency's, whatever currency the bank side shows.
+TEST_F(PlanEditorWindow, ShowsTheMortgagesCurrencyColumnsWhateverTheBankSideShows) {
+    const bool before = support::Ambiente().ValutaLire();
+    for (const bool lire : {true, false}) {
+        SCOPED_TRACE(lire ? "Lire" : "Euro");
+        mortgage::Parameters p = mortgage::readParameters(*conn).values;
+        p.lire = lire;
+        p.importo = lire ? QStringLiteral("2.323.524") : QStringLiteral("1.200,00");
+        mortgage::saveParameters(*conn, p);
+        support::Ambiente().setValutaLire(!lire);
+        auto w = open(0);
+        for (int col = 3; col <= 10; ++col) {
+            const bool lireColumn = col % 2 == 1;  // 3, 5, 7, 9 in Lire; 4, 6, 8, 10 in Euro
+            EXPECT_EQ(w->TDBGrid2()->isColumnHidden(col), lireColumn != lire) << col;
+        }
+    }
+    support::Ambiente().setValutaLire(before);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+// The frequency index gives the months between instalments and the instalments a year;
+// any index but 1 and 2 is monthly.
+TEST_F(PlanEditorWindow, TheFrequencyGivesTheMonthsAndTheInstalmentCount) {
+    const struct {
+        int frequenza;
+        const char* months;
+        const char* count;
+    } cases[] = {{0, "1", "12"}, {1, "3", "4"}, {2, "6", "2"}, {5, "1", "12"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frequenza);
+        conn->exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Numerico = ? WHERE Codice = 'MUTUO02'"), {c.frequenza});
+        auto w = open(0);
+        const auto* months = w->findChild<QLineEdit*>(QStringLiteral("txtFrequenza"));
+        ASSERT_NE(months, nullptr);
+        EXPECT_EQ(months->text(), QLatin1String(c.months));
+        EXPECT_EQ(w->txtRate()->text(), QLatin1String(c.count));
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
 // A quota typed in the plan's currency writes its twin as the twin's mask writes it:
 // whole Lire beside the Euro typed.
 TEST_F(PlanEditorWindow, AQuotaTypedWritesItsTwinAtTheTwinsMask) {
