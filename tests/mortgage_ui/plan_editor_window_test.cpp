@@ -827,6 +827,43 @@ TEST_F(PlanEditorWindow, TheFrequencyGivesTheMonthsAndTheInstalmentCount) {
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
 
+// A value typed into a row marked deleted restores the row, and the row counts again at
+// once in the capital repaid, the totals and the capital still owed.
+TEST_F(PlanEditorWindow, ATypedValueRestoresADeletedRowIntoTheSums) {
+    auto w = open(0);
+    grid::DataGrid* g = w->TDBGrid2();
+    doubleClick(*w, 2);
+    ASSERT_EQ(w->plan()->rowAt(2).status(), wa::StatusDeleted);
+    ASSERT_EQ(w->capitaleRimborsato(), 1100.0);
+    ASSERT_TRUE(g->setCurrentRow(2));
+    ASSERT_TRUE(g->setCurrentColumn(6));  // the interest quota, typed as it stands
+    g->editCurrentCell();
+    QApplication::processEvents();
+    ASSERT_TRUE(g->isEditing());
+    QWidget* editor = QApplication::focusWidget();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("6,00"));
+    ASSERT_TRUE(g->setCurrentColumn(2));
+    QApplication::processEvents();
+    EXPECT_EQ(w->plan()->rowAt(2).status(), wa::StatusChanged);
+    EXPECT_EQ(w->capitaleRimborsato(), 1200.0);
+    EXPECT_EQ(w->plan()->rowAt(12).getDouble(F::XXX_VERataC), 1200.0);
+    EXPECT_EQ(w->plan()->rowAt(12).getDouble(F::XXX_VEDebitoR), 0.0);
+    EXPECT_EQ(w->plan()->rowAt(12).getDouble(F::XXX_VERata), 12 * 105.0 + 1);
+
+    // The paid mark ticked on a deleted instalment brings it back as well.
+    doubleClick(*w, 5);
+    ASSERT_EQ(w->capitaleRimborsato(), 1100.0);
+    ASSERT_TRUE(g->setCurrentRow(5));
+    ASSERT_TRUE(g->setCurrentColumn(11));
+    QTest::keyClick(g, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->plan()->rowAt(5).getBool(F::XXX_Stato));
+    EXPECT_EQ(w->plan()->rowAt(5).status(), wa::StatusChanged);
+    EXPECT_EQ(w->capitaleRimborsato(), 1200.0);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
 // A quota typed in the plan's currency writes its twin as the twin's mask writes it:
 // whole Lire beside the Euro typed.
 TEST_F(PlanEditorWindow, AQuotaTypedWritesItsTwinAtTheTwinsMask) {
