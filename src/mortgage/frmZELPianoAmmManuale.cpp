@@ -223,6 +223,16 @@ frmZELPianoAmmManuale::frmZELPianoAmmManuale(QWidget* parent) : QWidget(parent) 
         (void)m_grid->syncFromWorkArea();
     };
     m_frame->committed = [this](int col) { cellCommitted(col); };
+    // Typing into an instalment marked deleted brings it back changed, so what is typed is
+    // stored with it; back in the plan, it counts again in the sums at once.
+    connect(m_grid, &grid::DataGrid::deletedRowEdit, this, [this](int row, bool& restore) {
+        if (!m_area || row < 0 || row >= m_area->recordCount() || m_area->rowAt(row).getInt(F::Rata) <= 0) return;
+        m_area->setStatusAt(row, wa::StatusChanged);
+        m_capitaleRimborsato = mortgage::plan::Piano_Ricalcola(*m_area, Capitale, bValuta);
+        changed();
+        m_grid->viewport()->update();
+        restore = true;
+    });
     // Esc on a written quota puts its row back: the sums and the buttons follow.
     connect(m_grid, &grid::DataGrid::cellPending, this, [this](int) {
         if (m_grid->pendingCellCount() == 1)
@@ -355,8 +365,7 @@ bool frmZELPianoAmmManuale::Piano_Visualizza() {
     try {
         if (!m_conn) m_conn = support::Ambiente().ConnConto();
         if (!m_conn) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase del Mutuo non aperto"));
-        const mortgage::StoredParameters stored = mortgage::readParameters(*m_conn);
-        const mortgage::Parameters& p = stored.values;
+        const mortgage::Parameters p = mortgage::planParameters(*m_conn);
         Capitale = p.importoValue();
         bValuta = p.lire;
         const int durata = p.durata.trimmed().isEmpty() ? 0 : p.durataValue();
@@ -490,8 +499,10 @@ void frmZELPianoAmmManuale::cellCommitted(int col) {
         const int twin = lireTyped ? col + 1 : col - 1;
         m_area->setDouble(twin, lireTyped ? currency::LireInEuro(value) : currency::EuroInLire(value));
     }
-    m_capitaleRimborsato = Piano_Ricalcola(*m_area, Capitale, bValuta);
+    // The row is marked changed before the sums: a row still marked deleted would be left
+    // out of them although it is now stored.
     markEdited(*m_area);
+    m_capitaleRimborsato = Piano_Ricalcola(*m_area, Capitale, bValuta);
     changed();
     // A check box toggled is written outside an edit: this move may meet its check. Refused,
     // the cell keeps the keyboard; the rows show the new sums all the same.

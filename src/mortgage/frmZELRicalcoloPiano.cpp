@@ -274,8 +274,8 @@ void frmZELRicalcoloPiano::Piano_Visualizza() {
     using namespace mortgage::plan;
     try {
         if (!m_conn) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase del Mutuo non aperto"));
-        const mortgage::StoredParameters stored = mortgage::readParameters(*m_conn);
-        const RecalcInput in = recalcInputOf(stored.values);
+        const mortgage::Parameters stored = mortgage::planParameters(*m_conn);
+        const RecalcInput in = recalcInputOf(stored);
         Capitale = in.capitale;
         bValuta = in.lire;
         InteresseApplicato = in.tassoApplicato;
@@ -290,7 +290,7 @@ void frmZELRicalcoloPiano::Piano_Visualizza() {
         m_cmbTipoMutuo->setCurrentIndex(in.tipoMutuo >= 0 && in.tipoMutuo < kTipiMutuo.size() ? in.tipoMutuo : -1);
         m_cmbRateIniziali->setCurrentIndex(in.tipoRateIniziali == 0 || in.tipoRateIniziali == 1 ? in.tipoRateIniziali
                                                                                                : -1);
-        const int tipoIniziale = stored.values.tipoTassoIniziale;
+        const int tipoIniziale = stored.tipoTassoIniziale;
         m_cmbTipoTassoIniziale->setCurrentIndex(tipoIniziale >= 0 && tipoIniziale < kTipiMutuo.size() ? tipoIniziale
                                                                                                    : -1);
         const int paid = m_store->paidCount();

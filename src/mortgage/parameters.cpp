@@ -166,4 +166,37 @@ StoredParameters readParameters(db::Connection& conn) {
     return out;
 }
 
+// "Tasso Fisso", the three Euribor and "IRS +".
+constexpr int kRateTypes = 5;
+
+Parameters planParameters(db::Connection& conn) {
+    const StoredParameters stored = readParameters(conn);
+    const Parameters& p = stored.values;
+    const auto refuse = [](long number, const char* code, const QString& why) {
+        throw vb::Error(number, QStringLiteral("Parametri del Mutuo: %1 %2").arg(QLatin1String(code), why));
+    };
+    if (!stored.has(ReadStop::Lire)) {
+        const char* code = key::MUTUO01;
+        switch (stored.reached) {
+        case ReadStop::Frequenza:
+        case ReadStop::DataPrimaScadenza: code = key::MUTUO02; break;
+        case ReadStop::TipoMutuo: code = key::MUTUO03; break;
+        case ReadStop::TipoRateIniziali: code = key::MUTUO04; break;
+        case ReadStop::TipoTassoIniziale: code = key::MUTUO05; break;
+        default: break;
+        }
+        refuse(vb::ErrorCode::TypeMismatch, code, QStringLiteral("mancante"));
+    }
+    const auto inList = [&](int index, int count, const char* code) {
+        if (index < 0 || index >= count) refuse(380, code, QStringLiteral("fuori elenco (%1)").arg(index));
+    };
+    inList(p.tipoMutuo, kRateTypes, key::MUTUO03);
+    inList(p.tipoRateIniziali, 2, key::MUTUO04);
+    inList(p.tipoTassoIniziale, kRateTypes, key::MUTUO05);
+    const int perYear = p.frequenza == 1 ? 4 : p.frequenza == 2 ? 2 : 12;
+    if (static_cast<long long>(p.durataValue()) * perYear > 32767)
+        refuse(vb::ErrorCode::Overflow, key::MUTUO01, QStringLiteral("Numero Rate oltre 32767"));
+    return p;
+}
+
 }  // namespace mortgage

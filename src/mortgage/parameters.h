@@ -97,4 +97,10 @@ struct StoredParameters {
 // read shows the key store's box and stops the read there.
 StoredParameters readParameters(db::Connection& conn);
 
+// The record as the plan windows show a plan from it: read through the currency flag
+// (MUTUO01 to MUTUO05), each list position within its list and the instalments within
+// 32767. Raises vb::Error naming the key otherwise: shown or developed on the defaults,
+// the heading and the plan would stand as the mortgage's own.
+Parameters planParameters(db::Connection& conn);
+
 }  // namespace mortgage

@@ -119,6 +119,8 @@ RecalcPlan Piano_Ricalcolo(const RecalcInput& in, const ReferenceSeries& table, 
     if (in.tipoMutuo == 0) {
         // The table's rate replaces the contract's for the whole plan, initial
         // instalments included: with no rate of their own they would bear no interest.
+        // They keep the mortgage's kind too: developed as ordinary ones, pre-amortisation
+        // instalments would repay capital the mortgage does not repay then.
         out.tasso = rateInForceOrOldest(table, in.dataAccensione);
         p.interesse = out.tasso;
         p.interesseIniziale = out.tasso;

@@ -604,6 +604,42 @@ TEST_F(PlanEditorWindow, AMortgageWithoutItsMainKeyShowsTheDisplayBoxAndCloses) 
     EXPECT_FALSE(w->isVisible());
 }
 
+// Parameters the header cannot show as stored (a key missing, a list position no list
+// has) give the display box and the window closes: shown, the defaults would stand in
+// the header as the mortgage's.
+TEST_F(PlanEditorWindow, ParametersMissingOrOutOfTheirListsShowTheDisplayBoxAndClose) {
+    const mortgage::Parameters stored = fixture::mortgageParameters("1", "1.200,00");
+    const char* damages[] = {
+        "DELETE FROM VOR_TabKeys WHERE Codice = 'MUTUO02'",
+        "DELETE FROM VOR_TabKeys WHERE Codice = 'MUTUO03'",
+        "DELETE FROM VOR_TabKeys WHERE Codice = 'MUTUO04'",
+        "DELETE FROM VOR_TabKeys WHERE Codice = 'MUTUO05'",
+        "UPDATE VOR_TabKeys SET BAS_Numerico = 5 WHERE Codice = 'MUTUO03'",
+        "UPDATE VOR_TabKeys SET BAS_Numerico = 2 WHERE Codice = 'MUTUO04'",
+        "UPDATE VOR_TabKeys SET BAS_Numerico = -1 WHERE Codice = 'MUTUO05'",
+        "UPDATE VOR_TabKeys SET BAS_Numerico = 3000 WHERE Codice = 'MUTUO01'",
+    };
+    for (const char* damage : damages) {
+        SCOPED_TRACE(damage);
+        mortgage::saveParameters(*conn, stored);
+        conn->exec(QString::fromLatin1(damage));
+        env.scripted.clear();
+        auto w = open(0);
+        ASSERT_EQ(messages().size(), 1) << messages().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(fixture::isErrorBox(env.scripted.messages()[0], QStringLiteral("Errore: "),
+                                        QStringLiteral("\r\nOperazione: Visualizzazione Piano di Ammortamento\r\n"),
+                                        QStringLiteral("ZEL")));
+        EXPECT_FALSE(w->isVisible());
+    }
+    // The whole record opens the plan.
+    mortgage::saveParameters(*conn, stored);
+    env.scripted.clear();
+    auto w = open(0);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QStringLiteral(" | ")).toStdString();
+    w->close();
+}
+
 TEST_F(PlanEditorWindow, TheCaptionNamesTheModeBeforeTheWindowShows) {
     auto w = std::make_unique<frmZELPianoAmmManuale>();
     w->Operazione = 1;
@@ -748,6 +784,110 @@ TEST_F(PlanEditorWindow, NeitherEscNorF10ActsOnTheEditor) {
     QApplication::processEvents();
     EXPECT_FALSE(g->isEditing());
     EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+// The columns shown are the mortgage's currency's, whatever currency the bank side shows.
+TEST_F(PlanEditorWindow, ShowsTheMortgagesCurrencyColumnsWhateverTheBankSideShows) {
+    const bool before = support::Ambiente().ValutaLire();
+    for (const bool lire : {true, false}) {
+        SCOPED_TRACE(lire ? "Lire" : "Euro");
+        mortgage::Parameters p = mortgage::readParameters(*conn).values;
+        p.lire = lire;
+        p.importo = lire ? QStringLiteral("2.323.524") : QStringLiteral("1.200,00");
+        mortgage::saveParameters(*conn, p);
+        support::Ambiente().setValutaLire(!lire);
+        auto w = open(0);
+        for (int col = 3; col <= 10; ++col) {
+            const bool lireColumn = col % 2 == 1;  // 3, 5, 7, 9 in Lire; 4, 6, 8, 10 in Euro
+            EXPECT_EQ(w->TDBGrid2()->isColumnHidden(col), lireColumn != lire) << col;
+        }
+    }
+    support::Ambiente().setValutaLire(before);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+// The frequency index gives the months between instalments and the instalments a year;
+// any index but 1 and 2 is monthly.
+TEST_F(PlanEditorWindow, TheFrequencyGivesTheMonthsAndTheInstalmentCount) {
+    const struct {
+        int frequenza;
+        const char* months;
+        const char* count;
+    } cases[] = {{0, "1", "12"}, {1, "3", "4"}, {2, "6", "2"}, {5, "1", "12"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frequenza);
+        conn->exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Numerico = ? WHERE Codice = 'MUTUO02'"), {c.frequenza});
+        auto w = open(0);
+        const auto* months = w->findChild<QLineEdit*>(QStringLiteral("txtFrequenza"));
+        ASSERT_NE(months, nullptr);
+        EXPECT_EQ(months->text(), QLatin1String(c.months));
+        EXPECT_EQ(w->txtRate()->text(), QLatin1String(c.count));
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+// A value typed into a row marked deleted restores the row, and the row counts again at
+// once in the capital repaid, the totals and the capital still owed.
+TEST_F(PlanEditorWindow, ATypedValueRestoresADeletedRowIntoTheSums) {
+    auto w = open(0);
+    grid::DataGrid* g = w->TDBGrid2();
+    doubleClick(*w, 2);
+    ASSERT_EQ(w->plan()->rowAt(2).status(), wa::StatusDeleted);
+    ASSERT_EQ(w->capitaleRimborsato(), 1100.0);
+    ASSERT_TRUE(g->setCurrentRow(2));
+    ASSERT_TRUE(g->setCurrentColumn(6));  // the interest quota, typed as it stands
+    g->editCurrentCell();
+    QApplication::processEvents();
+    ASSERT_TRUE(g->isEditing());
+    QWidget* editor = QApplication::focusWidget();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("6,00"));
+    ASSERT_TRUE(g->setCurrentColumn(2));
+    QApplication::processEvents();
+    EXPECT_EQ(w->plan()->rowAt(2).status(), wa::StatusChanged);
+    EXPECT_EQ(w->capitaleRimborsato(), 1200.0);
+    EXPECT_EQ(w->plan()->rowAt(12).getDouble(F::XXX_VERataC), 1200.0);
+    EXPECT_EQ(w->plan()->rowAt(12).getDouble(F::XXX_VEDebitoR), 0.0);
+    EXPECT_EQ(w->plan()->rowAt(12).getDouble(F::XXX_VERata), 12 * 105.0 + 1);
+
+    // The paid mark ticked on a deleted instalment brings it back as well.
+    doubleClick(*w, 5);
+    ASSERT_EQ(w->capitaleRimborsato(), 1100.0);
+    ASSERT_TRUE(g->setCurrentRow(5));
+    ASSERT_TRUE(g->setCurrentColumn(11));
+    QTest::keyClick(g, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->plan()->rowAt(5).getBool(F::XXX_Stato));
+    EXPECT_EQ(w->plan()->rowAt(5).status(), wa::StatusChanged);
+    EXPECT_EQ(w->capitaleRimborsato(), 1200.0);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+// A quota typed in the plan's currency writes its twin as the twin's mask writes it:
+// whole Lire beside the Euro typed.
+TEST_F(PlanEditorWindow, AQuotaTypedWritesItsTwinAtTheTwinsMask) {
+    auto w = open(0);
+    grid::DataGrid* g = w->TDBGrid2();
+    const struct {
+        int column, twin;
+        const char* typed;
+        double expected;
+    } cases[] = {{8, F::XXX_VLRataC, "100,01", 193646.0}, {6, F::XXX_VLRataI, "5,01", 9701.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(g->setCurrentRow(0));
+        ASSERT_TRUE(g->setCurrentColumn(c.column));
+        g->editCurrentCell();
+        QApplication::processEvents();
+        ASSERT_TRUE(g->isEditing());
+        QWidget* editor = QApplication::focusWidget();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+        ASSERT_TRUE(g->setCurrentColumn(2));
+        QApplication::processEvents();
+        EXPECT_EQ(w->plan()->rowAt(0).getDouble(c.twin), c.expected);
+    }
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
 

@@ -711,6 +711,36 @@ TEST_F(RecalcWindow, AMortgageWithoutItsMainKeyShowsTheDisplayBoxAtLoadAndAtActi
     EXPECT_FALSE(w->developed());
 }
 
+// Initial instalments that cannot be read, or a mortgage type no list has, develop
+// nothing: on the defaults the plan would drop the pre-amortisation, or take another
+// type's development, and could be saved as the mortgage's.
+TEST_F(RecalcWindow, ParametersMissingOrOutOfTheirListsShowTheDisplayBoxAndDevelopNothing) {
+    const char* damages[] = {
+        "DELETE FROM VOR_TabKeys WHERE Codice = 'MUTUO04'",
+        "UPDATE VOR_TabKeys SET BAS_Numerico = 9 WHERE Codice = 'MUTUO03'",
+    };
+    mortgage::Parameters whole = fixture::mortgageParameters("10", "100.000,00");
+    whole.tipoRateIniziali = 1;
+    whole.rateIniziali = QStringLiteral("12");
+    whole.tassoIniziale = QStringLiteral("4,000");
+    for (const char* damage : damages) {
+        SCOPED_TRACE(damage);
+        mortgage::saveParameters(*conn, whole);
+        conn->exec(QString::fromLatin1(damage));
+        env.scripted.clear();
+        auto w = open();
+        ASSERT_FALSE(messages().isEmpty());
+        for (const auto& m : env.scripted.messages())
+            EXPECT_TRUE(fixture::isErrorBox(m, QStringLiteral("Errore: "),
+                                            QStringLiteral("\r\nOperazione: Visualizzazione Piano di Ammortamento\r\n"),
+                                            QStringLiteral("ZEL")));
+        EXPECT_FALSE(w->developed());
+        EXPECT_FALSE(w->cmdSalva_Click());
+        EXPECT_TRUE(stored().isEmpty());
+        w->reject();
+    }
+}
+
 // A table whose data file lists dates without a value is developed at its rates as they
 // stand, with no box of its own.
 TEST_F(RecalcWindow, DatesWithoutAValueInTheTableShowNoBox) {
