@@ -11,6 +11,7 @@
 #include "platform/prompt.h"
 #include "platform/workarea.h"
 #include "schema/columns.h"
+#include "shell/activation.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/report_launch.h"
@@ -144,10 +145,15 @@ frmZELInteressi::~frmZELInteressi() = default;
 
 bool frmZELInteressi::event(QEvent* e) {
     const bool handled = QDialog::event(e);
-    // A message box is no window of the program: the window coming back from a read's
-    // box is no activation. Taken for one, the activation's read and its box would come
-    // back at every close, and the window could never be left.
-    if (e->type() == QEvent::WindowActivate) {
+    // A message box is no window of the program: the window coming back from a box is
+    // no activation. Taken for one, the activation's read and its box would come back at
+    // every close, and the window could never be left; after a print's box the series
+    // chosen would give way to the opener's. A read marks its own boxes before showing
+    // them; any other is seen as the window is left for it.
+    if (e->type() == QEvent::WindowDeactivate) {
+        if (shell::leftForABox(this))
+            m_backFromBox = true;
+    } else if (e->type() == QEvent::WindowActivate) {
         if (m_backFromBox)
             m_backFromBox = false;
         else if (!m_activationQueued) {  // after the activation, so that a box of its read opens outside it

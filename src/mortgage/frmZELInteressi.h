@@ -65,6 +65,6 @@ private:
     QString m_codice;   // the series chosen last
     long m_headerId = 0;  // TIN_ID of the header read last: the print's selection
     bool m_unloaded = false;
-    bool m_backFromBox = false;  // a read's box has been shown since the last activation
+    bool m_backFromBox = false;  // left for a box since the last activation
     bool m_activationQueued = false;
 };

@@ -15,6 +15,7 @@
 #include "platform/prompt.h"
 #include "platform/vb.h"
 #include "platform/workarea.h"
+#include "shell/activation.h"
 #include "shell/field_validation.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
@@ -39,6 +40,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -320,6 +322,23 @@ void frmZELPianoAmmortamento::showEvent(QShowEvent* event) {
     Form_Load();
     if (m_txtPagamenti->isVisible())
         m_fields->start(m_txtPagamenti);
+}
+
+bool frmZELPianoAmmortamento::event(QEvent* event) {
+    // Activated again from another window of the program (the preview of a print), the
+    // paid count takes the focus, as at the showing; back from a box the focus stays
+    // where it was. Moving there checks the field left, as any move of the focus does.
+    if (event->type() == QEvent::WindowDeactivate) {
+        m_left = shell::leftForAnotherWindow(this);
+    } else if (event->type() == QEvent::WindowActivate && m_left) {
+        m_left = false;
+        // After the window system has given the focus back to the control that had it.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_developing && isActiveWindow() && m_txtPagamenti->isVisible())
+                m_txtPagamenti->setFocus(Qt::ActiveWindowFocusReason);
+        });
+    }
+    return QDialog::event(event);
 }
 
 void frmZELPianoAmmortamento::Form_Load() {

@@ -86,6 +86,7 @@ public:
     void cmdStampa_Click();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -135,4 +136,5 @@ private:
     bool m_loaded = false;
     bool m_developing = false;
     bool m_closeAsked = false;  // closing while the development runs ends it first
+    bool m_left = false;        // left for another window of the program (the print preview)
 };

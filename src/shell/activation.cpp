@@ -1,6 +1,7 @@
 #include "shell/activation.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QWidget>
 
 namespace shell {
@@ -13,6 +14,13 @@ bool leftForAnotherWindow(const QWidget* window) {
     // leaves only its own modeless windows (a preview) reachable.
     const QWidget* modal = QApplication::activeModalWidget();
     return !modal || modal == self;
+}
+
+bool leftForABox(const QWidget* window) {
+    const QWidget* self = window->window();
+    const auto box = [self](const QWidget* w) { return w && w != self && qobject_cast<const QMessageBox*>(w); };
+    // A modal box is on the modal stack before the activation reaches it.
+    return box(QApplication::activeWindow()) || box(QApplication::activeModalWidget());
 }
 
 }  // namespace shell

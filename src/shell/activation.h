@@ -18,4 +18,8 @@ namespace shell {
 // Called on the window's WindowDeactivate.
 bool leftForAnotherWindow(const QWidget* window);
 
+// Called on the window's WindowDeactivate: the window was left for a message box (the
+// program's boxes), after which coming back is no activation whatever else counts.
+bool leftForABox(const QWidget* window);
+
 }  // namespace shell

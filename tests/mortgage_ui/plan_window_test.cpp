@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -193,6 +194,35 @@ TEST_F(PlanWindow, ModifyModeCountsTheStoredPaidRowsAndTicksTheFirstOnes) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZEL_Rate WHERE RAT_Stato <> 0")), 12);
     QTest::keyClick(w->txtCapitale(), Qt::Key_F10);
     EXPECT_EQ(env.scripted.calls().size(), 2u);
+}
+
+// Back from another window of the program (the print preview) the paid count takes the
+// focus again, when it is shown; back from a box the focus stays where it was.
+TEST_F(PlanWindow, BackFromAnotherWindowThePaidCountTakesTheFocus) {
+    const struct {
+        int operazione;
+        bool box;
+        bool toPaidCount;
+    } cases[] = {{1, false, true}, {1, true, false}, {0, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.operazione << (c.box ? " box" : " window"));
+        auto w = open(inputs(c.operazione));
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        w->TDBGrid2()->setFocus();
+        ASSERT_EQ(w->focusWidget(), w->TDBGrid2());
+        std::unique_ptr<QWidget> other(c.box ? static_cast<QWidget*>(new QMessageBox(w.get())) : new QWidget);
+        if (c.box) other->setWindowModality(Qt::ApplicationModal);
+        other->show();
+        other->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(other.get()));
+        other->hide();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QTest::qWait(20);
+        EXPECT_EQ(w->focusWidget(), c.toPaidCount ? static_cast<QWidget*>(w->txtPagamenti()) : w->TDBGrid2());
+    }
+    EXPECT_TRUE(env.scripted.calls().empty()) << lastText().toStdString();
 }
 
 TEST_F(PlanWindow, CreationModeNeverSavesOrPrints) {

@@ -102,8 +102,8 @@ TEST_F(RateViewer, OpensOnTheSeriesOfTheMortgageType) {
 }
 
 // Back from another window the viewer is activated again and selects the opener's
-// entry; back from the box of a read it is not (an empty series would show its box
-// again at every close).
+// entry; back from a box it is not, whether the box is a read's (an empty series would
+// show its box again at every close) or another's (a print's failure).
 TEST_F(RateViewer, AnActivationAfterAWindowNotAfterABox) {
     auto w = open(1);
     w->activateWindow();
@@ -113,12 +113,13 @@ TEST_F(RateViewer, AnActivationAfterAWindowNotAfterABox) {
         bool box;
         int chosen;  // the entry the user chose
         int entry;   // the entry shown after the return
-    } cases[] = {{true, 2, 2}, {false, 0, 1}};
+        bool readBox;
+    } cases[] = {{true, 2, 2, true}, {true, 0, 0, false}, {false, 0, 1, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.box);
+        SCOPED_TRACE(testing::Message() << c.box << " " << c.chosen);
         env.scripted.clear();
         choose(*w, c.chosen);
-        EXPECT_EQ(env.scripted.messages().size(), c.box ? 1u : 0u);  // the empty series' box
+        EXPECT_EQ(env.scripted.messages().size(), c.readBox ? 1u : 0u);  // the empty series' box
         std::unique_ptr<QDialog> other(c.box ? new QMessageBox(w.get()) : new QDialog(w.get()));
         other->setWindowModality(Qt::ApplicationModal);
         other->show();
