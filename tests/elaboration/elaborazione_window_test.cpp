@@ -776,3 +776,27 @@ TEST_F(ElaborazioneWindow, ARateColumnWidensOnTheRowsOfItsFirstBand) {
     }
     EXPECT_EQ(seen.size(), 2u);  // rows with a band and rows without
 }
+
+// "Applica" whose extraction fails keeps the last run on screen, and with it the movements
+// it was computed from: the date buttons and the analytic statement would list another
+// extraction's rows under this run's days.
+TEST_F(ElaborazioneWindow, AFailedExtractionKeepsTheShownRunsMovements) {
+    frmVORElaborazione* w = runFromToolbar(1);
+    ASSERT_NE(w, nullptr);
+    const QString before = print(*w, 1);
+    ASSERT_TRUE(before.contains("STIPENDIO"));
+    const auto extracted = w->risultati()->rstMovimenti;
+    const long long id = f.addMovement({.booked = d(2010, 1, 2), .value = d(2010, 1, 2), .euro = 300, .segno = "A"});
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_VEImporto = 9e999 WHERE MvB_ID = ?"), {id});
+    prompt.clear();
+    settings(1);
+    w->cmdImpostazioni_Click();
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.endsWith("Operazione: Estrazione Movimenti\r\n"))
+        << prompt.messages()[0].text.toStdString();
+    EXPECT_FALSE(w->cmdOK->isEnabled());
+    ASSERT_NE(w->grdDataGrid1->workArea(), nullptr);  // the last run, bound again
+    EXPECT_TRUE(w->risultati()->rstMovimenti == extracted);
+    EXPECT_EQ(print(*w, 1).toStdString(), before.toStdString());
+}
+
