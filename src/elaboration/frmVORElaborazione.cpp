@@ -397,7 +397,7 @@ void frmVORElaborazione::cmdImpostazioni_Click() {
         Impostazioni_Leggi();
         Tabelle_Imposta();
     } else {
-        bindResults();
+        rebindShownRun();
     }
     // Applied settings are ready to run even with an empty rate list (the run says so).
     cmdOK->setEnabled(dlg.bOk);
@@ -580,9 +580,10 @@ void frmVORElaborazione::Valuta() {
     applyKeptWidths();
 }
 
-// The grid formatting binds the day rows again where a failed summary printout left the
-// grid detached. Not under a run, and not after new settings: until the next run the
-// grid would show the rows of settings no longer in force.
+// The grid formatting and a cancelled settings dialog bind the day rows again where a
+// printout or the dialog left the grid detached. Not under a run, not after a failed run
+// and not after new settings: the grid would show rows that are no result of the period
+// shown above them.
 void frmVORElaborazione::rebindShownRun() {
     if (!m_running && m_printable && !grdDataGrid1->workArea()) bindResults();
 }

@@ -800,3 +800,33 @@ TEST_F(ElaborazioneWindow, AFailedExtractionKeepsTheShownRunsMovements) {
     EXPECT_EQ(print(*w, 1).toStdString(), before.toStdString());
 }
 
+// A cancelled settings dialog shows the last run again only while it is whole and its
+// settings are still in force: the rows of a failed run, or of a run under settings
+// applied since, would stand on screen as the result of the period shown above them.
+TEST_F(ElaborazioneWindow, ACancelledSettingsDialogShowsOnlyAWholeRunStillInForce) {
+    frmVORElaborazione* w = runFromToolbar(1);
+    ASSERT_NE(w, nullptr);
+    const auto shownRows = [w] { return w->grdDataGrid1->workArea() ? w->grdDataGrid1->workArea()->recordCount() : 0; };
+    settings(1, /*apply=*/false);
+    w->cmdImpostazioni_Click();
+    EXPECT_EQ(w->grdDataGrid1->workArea(), w->risultati()->rstWorkArea);  // the good run again
+
+    settings(1);
+    w->cmdImpostazioni_Click();
+    settings(1, /*apply=*/false);
+    w->cmdImpostazioni_Click();
+    EXPECT_EQ(shownRows(), 0) << "rows of the settings replaced";
+
+    settings(1);
+    w->cmdImpostazioni_Click();
+    chooseTables(*w);
+    const long long id = f.addMovement({.booked = d(2009, 12, 20), .value = d(2010, 5, 10), .euro = 300, .segno = "A"});
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_VEImporto = 9e999 WHERE MvB_ID = ?"), {id});
+    prompt.clear();
+    w->cmdOK->click();
+    ASSERT_EQ(prompt.messages().size(), 1u);  // the run's error box
+    ASSERT_FALSE(w->cmdRiepilogo->isEnabled());
+    settings(1, /*apply=*/false);
+    w->cmdImpostazioni_Click();
+    EXPECT_EQ(shownRows(), 0) << "rows under a failed run";
+}
