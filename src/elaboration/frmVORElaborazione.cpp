@@ -198,7 +198,6 @@ void frmVORElaborazione::build() {
     auto* pickers = new QHBoxLayout;
     for (int i = 0; i < 2; ++i) {
         DTPicker1[size_t(i)] = new datepicker::DTPicker(frmTestata);
-        DTPicker1[size_t(i)]->setEnabled(false);  // shown only: every run resets them
         pickers->addWidget(DTPicker1[size_t(i)]);
     }
     period->addLayout(pickers);

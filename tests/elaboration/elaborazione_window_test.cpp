@@ -830,3 +830,22 @@ TEST_F(ElaborazioneWindow, ACancelledSettingsDialogShowsOnlyAWholeRunStillInForc
     w->cmdImpostazioni_Click();
     EXPECT_EQ(shownRows(), 0) << "rows under a failed run";
 }
+
+// The period pickers of the window take a date typed by hand; the run puts the period of
+// the settings back in them and in its title.
+TEST_F(ElaborazioneWindow, APeriodTypedInTheWindowIsResetToTheSettingsByTheRun) {
+    frmVORElaborazione* w = runFromToolbar(1);
+    ASSERT_NE(w, nullptr);
+    QLineEdit* box = w->DTPicker1[1]->lineEdit();
+    ASSERT_TRUE(box->isEnabled());
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("28/02/2010"));
+    w->DTPicker1[0]->lineEdit()->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(w->DTPicker1[1]->Value(), d(2010, 2, 28), 2000);
+    w->cmdOK->click();
+    ASSERT_TRUE(w->risultati()->completed());
+    EXPECT_EQ(w->DTPicker1[0]->Value(), d(2010, 1, 1));
+    EXPECT_EQ(w->DTPicker1[1]->Value(), d(2010, 3, 31));
+    EXPECT_TRUE(w->lblMessaggi->text().startsWith("Elaborazione Periodo 01/01/2010-31/03/2010 Eseguita in "));
+}
