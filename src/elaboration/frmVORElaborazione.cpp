@@ -497,8 +497,10 @@ bool frmVORElaborazione::Elaborazione_Avvia() {
         const bool done = status == engine::RunStatus::Completed;
         m_printable = done;
         // Off after an engine that failed, though the grid shows what it wrote: the
-        // summaries would total a run that did not finish as if it were whole.
-        cmdRiepilogo->setEnabled(done && riepiloghi.provided());
+        // summaries would total a run that did not finish as if it were whole. A run that
+        // found nothing to compute ended well: offered, on no rows it opens nothing.
+        const bool ended = done || status == engine::RunStatus::NoMovements || status == engine::RunStatus::NoRows;
+        cmdRiepilogo->setEnabled(ended && riepiloghi.provided());
         // The readers that come after (reports, summaries) find this run, once it is
         // whole: a failed run's rows would be taken for a result.
         if (done) modVORMain::shared().lastResults = m_results;
