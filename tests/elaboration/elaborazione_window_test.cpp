@@ -695,6 +695,46 @@ TEST_F(ElaborazioneWindow, AStoredBasisWithoutAnOptionEndsTheSettingsLoadWithIts
     EXPECT_TRUE(dlg.cmdOK->isEnabled());
 }
 
+// A stored period text that reads as no date ends the settings load with its box at that
+// date, as the basis does: the picker would show another period with no word.
+TEST_F(ElaborazioneWindow, AStoredPeriodThatIsNoDateEndsTheSettingsLoadWithItsBox) {
+    const struct {
+        const char *inizio, *fine;
+        bool refused;
+        QString shownFrom;  // the shared start after the load
+    } cases[] = {
+        {"01/02/2010", "31/03/2010", false, "01/02/2010"},
+        {"31/02/2010", "31/03/2010", true, "31/02/2010"},
+        {"01/02/2010", "fine marzo", true, "01/02/2010"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fine);
+        registry::Key key;
+        registry::createKey(registry::HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\VOR\\CONTO"), &key);
+        for (auto [name, text] : {std::pair{"EL_DATAINIZIO", c.inizio}, std::pair{"EL_DATAFINE", c.fine}})
+            registry::setValue(key, QString::fromLatin1(name),
+                               registry::Value::sz(registry::storedText(QString::fromLatin1(text))));
+        prompt.clear();
+        modVORMain::shared().sPeriodoAl = QStringLiteral("prima");
+        engine::EngineResults results;
+        frmVORElaborazioniSet dlg(results);
+        EXPECT_EQ(modVORMain::shared().sPeriodoDal, c.shownFrom);
+        if (!c.refused) {
+            EXPECT_TRUE(prompt.calls().empty());
+            EXPECT_EQ(dlg.DTPicker1[0]->Value(), d(2010, 2, 1));
+            EXPECT_EQ(dlg.DTPicker1[1]->Value(), d(2010, 3, 31));
+            EXPECT_TRUE(dlg.cmdOK->isEnabled());
+            continue;
+        }
+        ASSERT_EQ(prompt.calls().size(), 1u);
+        EXPECT_EQ(prompt.calls()[0].text, "Errore: D\r\nTipo non corrispondente\r\n"
+                                          "Operazione: Caricamento Form frmVORElaborazioniSet\r\n");
+        EXPECT_FALSE(dlg.cmdOK->isEnabled());
+        // The end is read after the start: a start refused leaves it as it was.
+        EXPECT_EQ(modVORMain::shared().sPeriodoAl, QString::fromLatin1(c.inizio[0] == '3' ? "prima" : c.fine));
+    }
+}
+
 // Enter in a date of the settings applies the "Applica" rule whether or not the date
 // changed: a button left off by a failed load comes on, one left on for dates out of
 // order goes off.
