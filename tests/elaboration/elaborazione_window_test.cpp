@@ -889,3 +889,36 @@ TEST_F(ElaborazioneWindow, APeriodTypedInTheWindowIsResetToTheSettingsByTheRun) 
     EXPECT_EQ(w->DTPicker1[1]->Value(), d(2010, 3, 31));
     EXPECT_TRUE(w->lblMessaggi->text().startsWith("Elaborazione Periodo 01/01/2010-31/03/2010 Eseguita in "));
 }
+
+// The movements and the band pop-ups open together and each button closes only its own;
+// Esc closes the movements first and then, the band pop-up still open, the window.
+TEST_F(ElaborazioneWindow, EachPopupHasItsButtonAndEscPassesOverTheBands) {
+    frmVORElaborazione* w = runFromToolbar(1);
+    ASSERT_NE(w, nullptr);
+    const auto& area = w->grdDataGrid1->workArea();
+    int banded = -1;
+    for (int r = 0; r < area->recordCount() - 1 && banded < 0; ++r)
+        if (area->doubleAt(r, Day::band(Day::Stem::PInteresse, u'D', 1)) > 0) banded = r;
+    ASSERT_GE(banded, 0);
+    w->grdDataGrid1->placeCursor(banded);
+    w->grdDataGrid1_ButtonClick(0);
+    w->grdDataGrid1_ButtonClick(10);
+    EXPECT_TRUE(w->TDBGrid1->isVisible());
+    EXPECT_TRUE(w->TDBGrid3->isVisible());
+    w->grdDataGrid1_ButtonClick(11);
+    EXPECT_FALSE(w->TDBGrid3->isVisible());
+    EXPECT_TRUE(w->TDBGrid1->isVisible());
+    w->grdDataGrid1_ButtonClick(11);
+    ASSERT_TRUE(w->TDBGrid3->isVisible());
+
+    QPointer<frmVORElaborazione> open(w);
+    w->TDBGrid3D->setFocus();
+    QTest::keyClick(w->TDBGrid3D, Qt::Key_Escape);
+    ASSERT_TRUE(open);
+    EXPECT_FALSE(w->TDBGrid1->isVisible());
+    EXPECT_TRUE(w->TDBGrid3->isVisible());
+    QTest::keyClick(w->TDBGrid3D, Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(open);
+    EXPECT_FALSE(modVORMain::shared().bElaborazione);
+}
