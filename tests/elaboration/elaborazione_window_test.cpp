@@ -17,6 +17,7 @@
 #include "elaboration/saldo_iniziale.h"
 #include "elaboration/viste.h"
 #include "engine/elaboration.h"
+#include "engine/movement_types.h"
 #include "platform/clock.h"
 #include "platform/date_picker.h"
 #include "platform/grid.h"
@@ -31,6 +32,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -921,4 +923,64 @@ TEST_F(ElaborazioneWindow, EachPopupHasItsButtonAndEscPassesOverTheBands) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(open);
     EXPECT_FALSE(modVORMain::shared().bElaborazione);
+}
+
+// "Applica" by booking date with a type selection of the user's, over a period without
+// movements: the hidden inclusion boxes are stored as they stand, the mask marks the
+// ticked types only, and the empty extraction still confirms after its box. The next
+// opening offers the intermediate balances as left out again; "Date Limite" shows the
+// database's span and count.
+TEST_F(ElaborazioneWindow, SettingsStoredByBookingDateWithTheUsersTypesAndDateLimits) {
+    const QString key = QStringLiteral("SOFTWARE\\VOR\\CONTO");
+    const auto read = [&](const char* name) {
+        return modVORRegistry::Reg_Leggi(key, QString::fromLatin1(name), modVORRegistry::HKEY_CURRENT_USER);
+    };
+    const auto tick = [](wa::WorkArea& tipi, int id, bool on) {
+        tipi.moveFirst();
+        ASSERT_TRUE(tipi.find([id](const wa::RowRef& r) { return r.getInt(engine::TipiMov::TIM_ID) == id; }));
+        tipi.setBool(engine::TipiMov::Selezionato, on);
+    };
+    {
+        engine::EngineResults results;
+        frmVORElaborazioniSet dlg(results);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        dlg.Check2->setChecked(false);
+        dlg.Check3->setChecked(true);
+        dlg.Check4->setChecked(false);
+        dlg.Option1[1]->click();
+        EXPECT_TRUE(dlg.Check2->isHidden() && dlg.Check3->isHidden() && dlg.Check4->isHidden());
+        EXPECT_FALSE(dlg.Check5->isHidden());
+        ASSERT_NE(dlg.tipi(), nullptr);
+        tick(*dlg.tipi(), 5, false);
+        tick(*dlg.tipi(), 1, true);
+        tick(*dlg.tipi(), 3, true);
+        dlg.DTPicker1[0]->setValue(d(2015, 1, 1));
+        dlg.DTPicker1[1]->setValue(d(2015, 3, 31));
+        prompt.clear();
+        dlg.cmdOK->click();
+        ASSERT_EQ(prompt.messages().size(), 1u);
+        EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Information);
+        EXPECT_TRUE(dlg.bOk);
+    }
+    EXPECT_EQ(read("EL_ELABORAZIONE").toInt(), 2);
+    EXPECT_EQ(read("EL_TIPO").toString(), "101" + QString(27, QLatin1Char('0')));
+    EXPECT_EQ(read("EL_INCLUDISUCCESSIVI").toInt(), 0);
+    EXPECT_EQ(read("EL_ESCLUDIPRECEDENTI").toInt(), 1);
+    EXPECT_EQ(read("EL_INCLUDIPRECEDENTI").toInt(), 0);
+
+    engine::EngineResults results;
+    frmVORElaborazioniSet dlg(results);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_EQ(engine::TipoMovimenti_Selezione(*dlg.tipi()), "10101" + QString(25, QLatin1Char('0')));
+    db::Query span = f.conto().query(
+        QStringLiteral("SELECT MIN(DataRuriridomento), MAX(DataRuriridomento), COUNT(*) FROM VOR_Movimenti"));
+    ASSERT_TRUE(span.next());
+    ASSERT_GT(span.getInt(2), 3);
+    dlg.cmdReset->click();
+    EXPECT_EQ(dlg.lblRecords->text(), QString::number(span.getInt(2)) + " Movimenti nel Periodo");
+    EXPECT_EQ(dlg.DTPicker1[0]->Value(), span.getDate(0));
+    EXPECT_EQ(dlg.DTPicker1[1]->Value(), span.getDate(1));
+    dlg.cmdEsci->click();
 }
