@@ -396,7 +396,7 @@ void frmVORElaborazione::cmdImpostazioni_Click() {
         Impostazioni_Leggi();
         Tabelle_Imposta();
     } else {
-        rebindShownRun();
+        rebindShownRun();  // the last run, while it is still the result of the settings shown
     }
     // Applied settings are ready to run even with an empty rate list (the run says so).
     cmdOK->setEnabled(dlg.bOk);

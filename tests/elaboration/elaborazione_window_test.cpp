@@ -984,3 +984,31 @@ TEST_F(ElaborazioneWindow, SettingsStoredByBookingDateWithTheUsersTypesAndDateLi
     EXPECT_EQ(dlg.DTPicker1[1]->Value(), span.getDate(1));
     dlg.cmdEsci->click();
 }
+
+// Before the settings have ever been stored the window reads zeros, as the settings
+// dialog opens over it: divisor 0, the booking-date caption, interest computed; the
+// confirmed dialog then brings the stored defaults in.
+TEST_F(ElaborazioneWindow, BeforeAnySettingTheWindowReadsZerosUntilTheDialogStoresTheDefaults) {
+    QString divisor, title, firstColumn;
+    bool listsOn = false;
+    onModal<frmVORElaborazioniSet>([&](frmVORElaborazioniSet& dlg) {
+        if (frmVORElaborazione* w = window()) {
+            divisor = w->lblMoltiplicatore->text();
+            title = w->windowTitle();
+            firstColumn = w->grdDataGrid1->column(0).caption;
+            listsOn = w->Combo1[0]->isEnabled() && w->Combo1[0]->count() > 0;
+        }
+        dlg.cmdOK->click();
+    });
+    main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
+    QTRY_VERIFY_WITH_TIMEOUT(settingsAnswered(), 5000);
+    EXPECT_EQ(divisor, "Divisore Numeri 0");
+    EXPECT_EQ(title, "Calcolo Interessi per Data Contabile");
+    EXPECT_EQ(firstColumn, "Data Contabile");
+    EXPECT_TRUE(listsOn);
+    frmVORElaborazione* w = window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->lblMoltiplicatore->text(), "Divisore Numeri 100");
+    EXPECT_EQ(w->windowTitle(), "Calcolo Interessi per Data Valuta");
+    EXPECT_EQ(w->grdDataGrid1->column(0).caption, "Data Valuta");
+}
