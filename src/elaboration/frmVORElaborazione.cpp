@@ -826,7 +826,8 @@ void frmVORElaborazione::stampa(Scalare kind) {
 
     // The run's own year length, not the shared flag: another run (TEG, recalculation)
     // may have set that since, and the header would name a year the figures were not
-    // computed with.
+    // computed with. Its period too, not the pickers': a date typed there since the run
+    // would head rows computed over another period.
     const LaunchValues v = launchValues(kind, m_options.nTipoElaborazione, m_options.sPeriodoDal,
                                         m_options.sPeriodoAl, m_options.nDivisore, m_options.bAnnoCivile);
     auto* print = new frmVORPrint(modVORMain::shared().mainWindow.data());

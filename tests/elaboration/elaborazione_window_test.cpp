@@ -874,7 +874,7 @@ TEST_F(ElaborazioneWindow, ACancelledSettingsDialogShowsOnlyAWholeRunStillInForc
 }
 
 // The period pickers of the window take a date typed by hand; the run puts the period of
-// the settings back in them and in its title.
+// the settings back in them and in its title, and its printout is headed by that period.
 TEST_F(ElaborazioneWindow, APeriodTypedInTheWindowIsResetToTheSettingsByTheRun) {
     frmVORElaborazione* w = runFromToolbar(1);
     ASSERT_NE(w, nullptr);
@@ -890,6 +890,13 @@ TEST_F(ElaborazioneWindow, APeriodTypedInTheWindowIsResetToTheSettingsByTheRun) 
     EXPECT_EQ(w->DTPicker1[0]->Value(), d(2010, 1, 1));
     EXPECT_EQ(w->DTPicker1[1]->Value(), d(2010, 3, 31));
     EXPECT_TRUE(w->lblMessaggi->text().startsWith("Elaborazione Periodo 01/01/2010-31/03/2010 Eseguita in "));
+    // A date typed after the run does not head its printout.
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("28/02/2010"));
+    w->DTPicker1[0]->lineEdit()->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(w->DTPicker1[1]->Value(), d(2010, 2, 28), 2000);
+    EXPECT_TRUE(print(*w, 0).contains("Periodo dal 01/01/2010 al 31/03/2010"));
 }
 
 // The movements and the band pop-ups open together and each button closes only its own;
