@@ -158,6 +158,11 @@ void frmVORElaborazioniSet::build() {
     commitstep::leavesTyped(cmdEsci);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->hide();
+    // The design values, which a load that stops early leaves showing: "Applica" then
+    // stores them, not the blanks of unset controls (a year of 366 days among them).
+    Option1[0]->setChecked(true);
+    Option2[2]->setChecked(true);
+    for (QCheckBox* c : {Check1, Check5, Check6, chkAnnoStandard}) c->setChecked(true);
 
     auto* left = new QVBoxLayout;
     left->addWidget(frame1);

@@ -676,7 +676,8 @@ TEST_F(ElaborazioneWindow, FineAndEscapeCloseTheWindowWithItsFrame) {
 }
 
 // A stored date basis the program never writes has no option to show it: the load ends
-// with its box after the six boxes, "Applica" off until a date is changed.
+// with its box after the six boxes, "Applica" off until a date is changed; the controls
+// the load did not reach keep their design values.
 TEST_F(ElaborazioneWindow, AStoredBasisWithoutAnOptionEndsTheSettingsLoadWithItsBox) {
     registry::Key key;
     registry::createKey(registry::HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\VOR\\CONTO"), &key);
@@ -695,6 +696,15 @@ TEST_F(ElaborazioneWindow, AStoredBasisWithoutAnOptionEndsTheSettingsLoadWithIts
                                           modVORRegistry::HKEY_CURRENT_USER).toString().isEmpty());
     dlg.spin(5, 1);  // the end a day on
     EXPECT_TRUE(dlg.cmdOK->isEnabled());
+    // What the load did not reach shows as designed, and is stored so.
+    EXPECT_TRUE(dlg.Option1[0]->isChecked());
+    EXPECT_TRUE(dlg.Option2[2]->isChecked());
+    EXPECT_TRUE(dlg.chkAnnoStandard->isChecked());
+    dlg.cmdOK->click();
+    EXPECT_EQ(modVORRegistry::Reg_Leggi(QStringLiteral("SOFTWARE\\VOR\\CONTO"), QStringLiteral("EL_ANNOSTANDARD"),
+                                        modVORRegistry::HKEY_CURRENT_USER).toInt(), 0);
+    EXPECT_EQ(modVORRegistry::Reg_Leggi(QStringLiteral("SOFTWARE\\VOR\\CONTO"), QStringLiteral("EL_ELABORAZIONE"),
+                                        modVORRegistry::HKEY_CURRENT_USER).toInt(), 1);
 }
 
 // A stored period text that reads as no date ends the settings load with its box at that
