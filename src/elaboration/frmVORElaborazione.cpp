@@ -198,7 +198,6 @@ void frmVORElaborazione::build() {
     auto* pickers = new QHBoxLayout;
     for (int i = 0; i < 2; ++i) {
         DTPicker1[size_t(i)] = new datepicker::DTPicker(frmTestata);
-        DTPicker1[size_t(i)]->setEnabled(false);  // shown only: every run resets them
         pickers->addWidget(DTPicker1[size_t(i)]);
     }
     period->addLayout(pickers);
@@ -397,7 +396,7 @@ void frmVORElaborazione::cmdImpostazioni_Click() {
         Impostazioni_Leggi();
         Tabelle_Imposta();
     } else {
-        bindResults();
+        rebindShownRun();  // the last run, while it is still the result of the settings shown
     }
     // Applied settings are ready to run even with an empty rate list (the run says so).
     cmdOK->setEnabled(dlg.bOk);
@@ -498,8 +497,10 @@ bool frmVORElaborazione::Elaborazione_Avvia() {
         const bool done = status == engine::RunStatus::Completed;
         m_printable = done;
         // Off after an engine that failed, though the grid shows what it wrote: the
-        // summaries would total a run that did not finish as if it were whole.
-        cmdRiepilogo->setEnabled(done && riepiloghi.provided());
+        // summaries would total a run that did not finish as if it were whole. A run that
+        // found nothing to compute ended well: offered, on no rows it opens nothing.
+        const bool ended = done || status == engine::RunStatus::NoMovements || status == engine::RunStatus::NoRows;
+        cmdRiepilogo->setEnabled(ended && riepiloghi.provided());
         // The readers that come after (reports, summaries) find this run, once it is
         // whole: a failed run's rows would be taken for a result.
         if (done) modVORMain::shared().lastResults = m_results;
@@ -580,9 +581,10 @@ void frmVORElaborazione::Valuta() {
     applyKeptWidths();
 }
 
-// The grid formatting binds the day rows again where a failed summary printout left the
-// grid detached. Not under a run, and not after new settings: until the next run the
-// grid would show the rows of settings no longer in force.
+// The grid formatting and a cancelled settings dialog bind the day rows again where a
+// printout or the dialog left the grid detached. Not under a run, not after a failed run
+// and not after new settings: the grid would show rows that are no result of the period
+// shown above them.
 void frmVORElaborazione::rebindShownRun() {
     if (!m_running && m_printable && !grdDataGrid1->workArea()) bindResults();
 }
@@ -824,7 +826,8 @@ void frmVORElaborazione::stampa(Scalare kind) {
 
     // The run's own year length, not the shared flag: another run (TEG, recalculation)
     // may have set that since, and the header would name a year the figures were not
-    // computed with.
+    // computed with. Its period too, not the pickers': a date typed there since the run
+    // would head rows computed over another period.
     const LaunchValues v = launchValues(kind, m_options.nTipoElaborazione, m_options.sPeriodoDal,
                                         m_options.sPeriodoAl, m_options.nDivisore, m_options.bAnnoCivile);
     auto* print = new frmVORPrint(modVORMain::shared().mainWindow.data());

@@ -158,6 +158,11 @@ void frmVORElaborazioniSet::build() {
     commitstep::leavesTyped(cmdEsci);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->hide();
+    // The design values, which a load that stops early leaves showing: "Applica" then
+    // stores them, not the blanks of unset controls (a year of 366 days among them).
+    Option1[0]->setChecked(true);
+    Option2[2]->setChecked(true);
+    for (QCheckBox* c : {Check1, Check5, Check6, chkAnnoStandard}) c->setChecked(true);
 
     auto* left = new QVBoxLayout;
     left->addWidget(frame1);
@@ -241,14 +246,20 @@ void frmVORElaborazioniSet::Form_Load() {
         Option1[imp.tipoElaborazione == 2 ? 1 : 0]->setChecked(true);
         shared.bAnnoCivile = imp.annoCivile;
         shared.nDivisore = imp.divisore;
-        shared.sPeriodoDal = imp.dataInizio;
-        shared.sPeriodoAl = imp.dataFine;
         tipoChanged();
         chkAnnoStandard->setChecked(!imp.annoCivile);
         const int divisors[] = {1, 10, 100, 1000};
         for (int i = 0; i < 4; ++i) Option2[size_t(i)]->setChecked(divisors[i] == imp.divisore);
-        DTPicker1[0]->setValue(vb::ParseDate(imp.dataInizio).value_or(vb::Today()));
-        DTPicker1[1]->setValue(vb::ParseDate(imp.dataFine).value_or(vb::Today()));
+        // A stored period text that is no date ends the load there, as the basis does.
+        const auto showDate = [](datepicker::DTPicker* picker, const QString& text) {
+            const std::optional<vb::Date> date = vb::ParseDate(text);
+            if (!date) throw vb::RuntimeError(vb::ErrorCode::TypeMismatch);
+            picker->setValue(*date);
+        };
+        shared.sPeriodoDal = imp.dataInizio;
+        showDate(DTPicker1[0], imp.dataInizio);
+        shared.sPeriodoAl = imp.dataFine;
+        showDate(DTPicker1[1], imp.dataFine);
         applicaRule();
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Caricamento Form frmVORElaborazioniSet"));

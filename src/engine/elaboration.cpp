@@ -452,13 +452,16 @@ bool extractForRun(EngineResults& results, db::Connection& conto, db::Connection
                    const ElaborationOptions& options, ProgressSink& progress, prompt::Prompt& prompt,
                    bool bSilenzioso) {
     ExtractionResult extracted = Estrazione_Movimenti(conto, interno, options, progress, prompt, bSilenzioso);
-    const bool ok = extracted.ok();
+    // A failed or stopped extraction leaves the last one in place: the day rows still shown
+    // were computed from it, and their date buttons and the analytic statement would list
+    // the broken extraction's movements under them.
+    if (!extracted.ok()) return false;
     results.setExtraction(std::move(extracted));
     results.rstMovimenti->setFilter([](const wa::RowRef& r) { return r.getBool(Mov::MvB_Status); });
     // The totals and the windows' filters take views of every row in the run's order many
     // times over, between writes of flags only: one sort serves them all.
     results.rstMovimenti->keepSortedOrders(true);
-    return ok;
+    return true;
 }
 
 RunStatus Elaborazione_Movimenti(EngineResults& results, const ElaborationOptions& options,

@@ -31,7 +31,8 @@ struct RunSettings {
 
 // The extraction of the period (Estrazione_Movimenti, with its boxes) into the
 // results, with rstMovimenti filtered to the rows that take part (MvB_Status), as the
-// run expects it. False when the extraction failed or was cancelled.
+// run expects it. False when the extraction failed or was cancelled; the results then
+// keep the last extraction.
 bool extractForRun(EngineResults& results, db::Connection& conto, db::Connection& interno,
                    const ElaborationOptions& options, ProgressSink& progress, prompt::Prompt& prompt,
                    bool bSilenzioso = false);

@@ -17,6 +17,7 @@
 #include "elaboration/saldo_iniziale.h"
 #include "elaboration/viste.h"
 #include "engine/elaboration.h"
+#include "engine/movement_types.h"
 #include "platform/clock.h"
 #include "platform/date_picker.h"
 #include "platform/grid.h"
@@ -31,6 +32,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -674,7 +676,8 @@ TEST_F(ElaborazioneWindow, FineAndEscapeCloseTheWindowWithItsFrame) {
 }
 
 // A stored date basis the program never writes has no option to show it: the load ends
-// with its box after the six boxes, "Applica" off until a date is changed.
+// with its box after the six boxes, "Applica" off until a date is changed; the controls
+// the load did not reach keep their design values.
 TEST_F(ElaborazioneWindow, AStoredBasisWithoutAnOptionEndsTheSettingsLoadWithItsBox) {
     registry::Key key;
     registry::createKey(registry::HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\VOR\\CONTO"), &key);
@@ -693,6 +696,55 @@ TEST_F(ElaborazioneWindow, AStoredBasisWithoutAnOptionEndsTheSettingsLoadWithIts
                                           modVORRegistry::HKEY_CURRENT_USER).toString().isEmpty());
     dlg.spin(5, 1);  // the end a day on
     EXPECT_TRUE(dlg.cmdOK->isEnabled());
+    // What the load did not reach shows as designed, and is stored so.
+    EXPECT_TRUE(dlg.Option1[0]->isChecked());
+    EXPECT_TRUE(dlg.Option2[2]->isChecked());
+    EXPECT_TRUE(dlg.chkAnnoStandard->isChecked());
+    dlg.cmdOK->click();
+    EXPECT_EQ(modVORRegistry::Reg_Leggi(QStringLiteral("SOFTWARE\\VOR\\CONTO"), QStringLiteral("EL_ANNOSTANDARD"),
+                                        modVORRegistry::HKEY_CURRENT_USER).toInt(), 0);
+    EXPECT_EQ(modVORRegistry::Reg_Leggi(QStringLiteral("SOFTWARE\\VOR\\CONTO"), QStringLiteral("EL_ELABORAZIONE"),
+                                        modVORRegistry::HKEY_CURRENT_USER).toInt(), 1);
+}
+
+// A stored period text that reads as no date ends the settings load with its box at that
+// date, as the basis does: the picker would show another period with no word.
+TEST_F(ElaborazioneWindow, AStoredPeriodThatIsNoDateEndsTheSettingsLoadWithItsBox) {
+    const struct {
+        const char *inizio, *fine;
+        bool refused;
+        QString shownFrom;  // the shared start after the load
+    } cases[] = {
+        {"01/02/2010", "31/03/2010", false, "01/02/2010"},
+        {"31/02/2010", "31/03/2010", true, "31/02/2010"},
+        {"01/02/2010", "fine marzo", true, "01/02/2010"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fine);
+        registry::Key key;
+        registry::createKey(registry::HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\VOR\\CONTO"), &key);
+        for (auto [name, text] : {std::pair{"EL_DATAINIZIO", c.inizio}, std::pair{"EL_DATAFINE", c.fine}})
+            registry::setValue(key, QString::fromLatin1(name),
+                               registry::Value::sz(registry::storedText(QString::fromLatin1(text))));
+        prompt.clear();
+        modVORMain::shared().sPeriodoAl = QStringLiteral("prima");
+        engine::EngineResults results;
+        frmVORElaborazioniSet dlg(results);
+        EXPECT_EQ(modVORMain::shared().sPeriodoDal, c.shownFrom);
+        if (!c.refused) {
+            EXPECT_TRUE(prompt.calls().empty());
+            EXPECT_EQ(dlg.DTPicker1[0]->Value(), d(2010, 2, 1));
+            EXPECT_EQ(dlg.DTPicker1[1]->Value(), d(2010, 3, 31));
+            EXPECT_TRUE(dlg.cmdOK->isEnabled());
+            continue;
+        }
+        ASSERT_EQ(prompt.calls().size(), 1u);
+        EXPECT_EQ(prompt.calls()[0].text, "Errore: D\r\nTipo non corrispondente\r\n"
+                                          "Operazione: Caricamento Form frmVORElaborazioniSet\r\n");
+        EXPECT_FALSE(dlg.cmdOK->isEnabled());
+        // The end is read after the start: a start refused leaves it as it was.
+        EXPECT_EQ(modVORMain::shared().sPeriodoAl, QString::fromLatin1(c.inizio[0] == '3' ? "prima" : c.fine));
+    }
 }
 
 // Enter in a date of the settings applies the "Applica" rule whether or not the date
@@ -775,4 +827,205 @@ TEST_F(ElaborazioneWindow, ARateColumnWidensOnTheRowsOfItsFirstBand) {
         }
     }
     EXPECT_EQ(seen.size(), 2u);  // rows with a band and rows without
+}
+
+// "Applica" whose extraction fails keeps the last run on screen, and with it the movements
+// it was computed from: the date buttons and the analytic statement would list another
+// extraction's rows under this run's days.
+TEST_F(ElaborazioneWindow, AFailedExtractionKeepsTheShownRunsMovements) {
+    frmVORElaborazione* w = runFromToolbar(1);
+    ASSERT_NE(w, nullptr);
+    const QString before = print(*w, 1);
+    ASSERT_TRUE(before.contains("STIPENDIO"));
+    const auto extracted = w->risultati()->rstMovimenti;
+    const long long id = f.addMovement({.booked = d(2010, 1, 2), .value = d(2010, 1, 2), .euro = 300, .segno = "A"});
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_VEImporto = 9e999 WHERE MvB_ID = ?"), {id});
+    prompt.clear();
+    settings(1);
+    w->cmdImpostazioni_Click();
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages()[0].text.endsWith("Operazione: Estrazione Movimenti\r\n"))
+        << prompt.messages()[0].text.toStdString();
+    EXPECT_FALSE(w->cmdOK->isEnabled());
+    ASSERT_NE(w->grdDataGrid1->workArea(), nullptr);  // the last run, bound again
+    EXPECT_TRUE(w->risultati()->rstMovimenti == extracted);
+    EXPECT_EQ(print(*w, 1).toStdString(), before.toStdString());
+}
+
+// A cancelled settings dialog shows the last run again only while it is whole and its
+// settings are still in force: the rows of a failed run, or of a run under settings
+// applied since, would stand on screen as the result of the period shown above them.
+TEST_F(ElaborazioneWindow, ACancelledSettingsDialogShowsOnlyAWholeRunStillInForce) {
+    frmVORElaborazione* w = runFromToolbar(1);
+    ASSERT_NE(w, nullptr);
+    const auto shownRows = [w] { return w->grdDataGrid1->workArea() ? w->grdDataGrid1->workArea()->recordCount() : 0; };
+    settings(1, /*apply=*/false);
+    w->cmdImpostazioni_Click();
+    EXPECT_EQ(w->grdDataGrid1->workArea(), w->risultati()->rstWorkArea);  // the good run again
+
+    settings(1);
+    w->cmdImpostazioni_Click();
+    settings(1, /*apply=*/false);
+    w->cmdImpostazioni_Click();
+    EXPECT_EQ(shownRows(), 0) << "rows of the settings replaced";
+
+    settings(1);
+    w->cmdImpostazioni_Click();
+    chooseTables(*w);
+    const long long id = f.addMovement({.booked = d(2009, 12, 20), .value = d(2010, 5, 10), .euro = 300, .segno = "A"});
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_VEImporto = 9e999 WHERE MvB_ID = ?"), {id});
+    prompt.clear();
+    w->cmdOK->click();
+    ASSERT_EQ(prompt.messages().size(), 1u);  // the run's error box
+    ASSERT_FALSE(w->cmdRiepilogo->isEnabled());
+    settings(1, /*apply=*/false);
+    w->cmdImpostazioni_Click();
+    EXPECT_EQ(shownRows(), 0) << "rows under a failed run";
+}
+
+// The period pickers of the window take a date typed by hand; the run puts the period of
+// the settings back in them and in its title, and its printout is headed by that period.
+TEST_F(ElaborazioneWindow, APeriodTypedInTheWindowIsResetToTheSettingsByTheRun) {
+    frmVORElaborazione* w = runFromToolbar(1);
+    ASSERT_NE(w, nullptr);
+    QLineEdit* box = w->DTPicker1[1]->lineEdit();
+    ASSERT_TRUE(box->isEnabled());
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("28/02/2010"));
+    w->DTPicker1[0]->lineEdit()->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(w->DTPicker1[1]->Value(), d(2010, 2, 28), 2000);
+    w->cmdOK->click();
+    ASSERT_TRUE(w->risultati()->completed());
+    EXPECT_EQ(w->DTPicker1[0]->Value(), d(2010, 1, 1));
+    EXPECT_EQ(w->DTPicker1[1]->Value(), d(2010, 3, 31));
+    EXPECT_TRUE(w->lblMessaggi->text().startsWith("Elaborazione Periodo 01/01/2010-31/03/2010 Eseguita in "));
+    // A date typed after the run does not head its printout.
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("28/02/2010"));
+    w->DTPicker1[0]->lineEdit()->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(w->DTPicker1[1]->Value(), d(2010, 2, 28), 2000);
+    EXPECT_TRUE(print(*w, 0).contains("Periodo dal 01/01/2010 al 31/03/2010"));
+}
+
+// The movements and the band pop-ups open together and each button closes only its own;
+// Esc closes the movements first and then, the band pop-up still open, the window.
+TEST_F(ElaborazioneWindow, EachPopupHasItsButtonAndEscPassesOverTheBands) {
+    frmVORElaborazione* w = runFromToolbar(1);
+    ASSERT_NE(w, nullptr);
+    const auto& area = w->grdDataGrid1->workArea();
+    int banded = -1;
+    for (int r = 0; r < area->recordCount() - 1 && banded < 0; ++r)
+        if (area->doubleAt(r, Day::band(Day::Stem::PInteresse, u'D', 1)) > 0) banded = r;
+    ASSERT_GE(banded, 0);
+    w->grdDataGrid1->placeCursor(banded);
+    w->grdDataGrid1_ButtonClick(0);
+    w->grdDataGrid1_ButtonClick(10);
+    EXPECT_TRUE(w->TDBGrid1->isVisible());
+    EXPECT_TRUE(w->TDBGrid3->isVisible());
+    w->grdDataGrid1_ButtonClick(11);
+    EXPECT_FALSE(w->TDBGrid3->isVisible());
+    EXPECT_TRUE(w->TDBGrid1->isVisible());
+    w->grdDataGrid1_ButtonClick(11);
+    ASSERT_TRUE(w->TDBGrid3->isVisible());
+
+    QPointer<frmVORElaborazione> open(w);
+    w->TDBGrid3D->setFocus();
+    QTest::keyClick(w->TDBGrid3D, Qt::Key_Escape);
+    ASSERT_TRUE(open);
+    EXPECT_FALSE(w->TDBGrid1->isVisible());
+    EXPECT_TRUE(w->TDBGrid3->isVisible());
+    QTest::keyClick(w->TDBGrid3D, Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(open);
+    EXPECT_FALSE(modVORMain::shared().bElaborazione);
+}
+
+// "Applica" by booking date with a type selection of the user's, over a period without
+// movements: the hidden inclusion boxes are stored as they stand, the mask marks the
+// ticked types only, and the empty extraction still confirms after its box. The next
+// opening offers the intermediate balances as left out again; "Date Limite" shows the
+// database's span and count.
+TEST_F(ElaborazioneWindow, SettingsStoredByBookingDateWithTheUsersTypesAndDateLimits) {
+    const QString key = QStringLiteral("SOFTWARE\\VOR\\CONTO");
+    const auto read = [&](const char* name) {
+        return modVORRegistry::Reg_Leggi(key, QString::fromLatin1(name), modVORRegistry::HKEY_CURRENT_USER);
+    };
+    const auto tick = [](wa::WorkArea& tipi, int id, bool on) {
+        tipi.moveFirst();
+        ASSERT_TRUE(tipi.find([id](const wa::RowRef& r) { return r.getInt(engine::TipiMov::TIM_ID) == id; }));
+        tipi.setBool(engine::TipiMov::Selezionato, on);
+    };
+    {
+        engine::EngineResults results;
+        frmVORElaborazioniSet dlg(results);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        dlg.Check2->setChecked(false);
+        dlg.Check3->setChecked(true);
+        dlg.Check4->setChecked(false);
+        dlg.Option1[1]->click();
+        EXPECT_TRUE(dlg.Check2->isHidden() && dlg.Check3->isHidden() && dlg.Check4->isHidden());
+        EXPECT_FALSE(dlg.Check5->isHidden());
+        ASSERT_NE(dlg.tipi(), nullptr);
+        tick(*dlg.tipi(), 5, false);
+        tick(*dlg.tipi(), 1, true);
+        tick(*dlg.tipi(), 3, true);
+        dlg.DTPicker1[0]->setValue(d(2015, 1, 1));
+        dlg.DTPicker1[1]->setValue(d(2015, 3, 31));
+        prompt.clear();
+        dlg.cmdOK->click();
+        ASSERT_EQ(prompt.messages().size(), 1u);
+        EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Information);
+        EXPECT_TRUE(dlg.bOk);
+    }
+    EXPECT_EQ(read("EL_ELABORAZIONE").toInt(), 2);
+    EXPECT_EQ(read("EL_TIPO").toString(), "101" + QString(27, QLatin1Char('0')));
+    EXPECT_EQ(read("EL_INCLUDISUCCESSIVI").toInt(), 0);
+    EXPECT_EQ(read("EL_ESCLUDIPRECEDENTI").toInt(), 1);
+    EXPECT_EQ(read("EL_INCLUDIPRECEDENTI").toInt(), 0);
+
+    engine::EngineResults results;
+    frmVORElaborazioniSet dlg(results);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_EQ(engine::TipoMovimenti_Selezione(*dlg.tipi()), "10101" + QString(25, QLatin1Char('0')));
+    db::Query span = f.conto().query(
+        QStringLiteral("SELECT MIN(DataRuriridomento), MAX(DataRuriridomento), COUNT(*) FROM VOR_Movimenti"));
+    ASSERT_TRUE(span.next());
+    ASSERT_GT(span.getInt(2), 3);
+    dlg.cmdReset->click();
+    EXPECT_EQ(dlg.lblRecords->text(), QString::number(span.getInt(2)) + " Movimenti nel Periodo");
+    EXPECT_EQ(dlg.DTPicker1[0]->Value(), span.getDate(0));
+    EXPECT_EQ(dlg.DTPicker1[1]->Value(), span.getDate(1));
+    dlg.cmdEsci->click();
+}
+
+// Before the settings have ever been stored the window reads zeros, as the settings
+// dialog opens over it: divisor 0, the booking-date caption, interest computed; the
+// confirmed dialog then brings the stored defaults in.
+TEST_F(ElaborazioneWindow, BeforeAnySettingTheWindowReadsZerosUntilTheDialogStoresTheDefaults) {
+    QString divisor, title, firstColumn;
+    bool listsOn = false;
+    onModal<frmVORElaborazioniSet>([&](frmVORElaborazioniSet& dlg) {
+        if (frmVORElaborazione* w = window()) {
+            divisor = w->lblMoltiplicatore->text();
+            title = w->windowTitle();
+            firstColumn = w->grdDataGrid1->column(0).caption;
+            listsOn = w->Combo1[0]->isEnabled() && w->Combo1[0]->count() > 0;
+        }
+        dlg.cmdOK->click();
+    });
+    main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
+    QTRY_VERIFY_WITH_TIMEOUT(settingsAnswered(), 5000);
+    EXPECT_EQ(divisor, "Divisore Numeri 0");
+    EXPECT_EQ(title, "Calcolo Interessi per Data Contabile");
+    EXPECT_EQ(firstColumn, "Data Contabile");
+    EXPECT_TRUE(listsOn);
+    frmVORElaborazione* w = window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->lblMoltiplicatore->text(), "Divisore Numeri 100");
+    EXPECT_EQ(w->windowTitle(), "Calcolo Interessi per Data Valuta");
+    EXPECT_EQ(w->grdDataGrid1->column(0).caption, "Data Valuta");
 }

@@ -250,6 +250,46 @@ TEST_F(Riepiloghi, ADivisorNotAboveZeroOpensNoSummary) {
     EXPECT_EQ(riepilogo::finestraRiepilogo(), nullptr);
 }
 
+// A run that finds nothing to compute ends without an error: "Riepiloghi" is offered as
+// after any such run, and on no day rows opens nothing and says nothing.
+TEST_F(Riepiloghi, ARunWithoutMovementsOffersTheSummariesThatOpenNothing) {
+    onModal<frmVORElaborazioniSet>([](frmVORElaborazioniSet& dlg) {
+        dlg.DTPicker1[0]->setValue(d(2012, 1, 1));
+        dlg.DTPicker1[1]->setValue(d(2012, 3, 31));
+        dlg.Option1[0]->setChecked(true);
+        dlg.Check6->setChecked(true);  // numbers only: no rate table needed
+        dlg.cmdOK->click();
+    });
+    main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
+    auto* w = dynamic_cast<frmVORElaborazione*>(modVORMain::shared().objElaborazione.data());
+    ASSERT_NE(w, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(w->cmdOK->isEnabled(), 5000);
+    prompt.clear();
+    w->cmdOK->click();
+    ASSERT_EQ(w->risultati()->status, engine::RunStatus::NoMovements);
+    ASSERT_EQ(prompt.messages().size(), 1u);  // the run's own "Nessun Movimento" box
+    EXPECT_EQ(prompt.messages()[0].icon, prompt::Icon::Information);
+    EXPECT_TRUE(w->cmdRiepilogo->isEnabled());
+    bool chooser = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* sel = qobject_cast<frmVORRiepilogoSel*>(QApplication::activeModalWidget())) {
+            chooser = true;
+            sel->reject();
+        }
+    });
+    watch.start();
+    prompt.clear();
+    w->cmdRiepilogo->click();
+    QCoreApplication::processEvents();
+    watch.stop();
+    EXPECT_FALSE(chooser);
+    EXPECT_TRUE(prompt.calls().empty());
+    EXPECT_EQ(riepilogo::finestraTotali(), nullptr);
+    EXPECT_EQ(riepilogo::finestraRiepilogo(), nullptr);
+}
+
 // Conditions that cannot be read: message 2025 names the reader, and the summary opens
 // with the rows read before the failure.
 TEST_F(Riepiloghi, UnreadableConditionsAreReportedAndTheSummaryOpens) {

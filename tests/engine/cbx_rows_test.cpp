@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using fixture::d;
 
 namespace {
@@ -91,6 +93,69 @@ TEST_F(CbxRowsTest, LireAndEuroAgreedOnTheRowsNotInTotals) {
     EXPECT_DOUBLE_EQ(tot.rowAt(0).getDouble(engine::Tot::Top_VEImportoD), 20);
     EXPECT_DOUBLE_EQ(tot.rowAt(0).getDouble(engine::Tot::Top_VLImportoD), 40000);
     EXPECT_EQ(f.conto().scalar("SELECT SUM(CBX_VLInteressiD) FROM VOR_CBX").toDouble(), 40000);
+}
+
+// The parts come in breakdown order, each with its type, code, sign and text; which take
+// part follows the selection: all out while type 8 itself is in (or the mask is cut short
+// of it), each by its own type once type 8 is left out. Every part is counted, in or out.
+TEST_F(CbxRowsTest, TheSelectionDecidesWhichPartsTakePart) {
+    const auto mask = [](std::initializer_list<int> excluded, int length = 30) {
+        QString m(length, QLatin1Char('0'));
+        for (int t : excluded) m[t - 1] = QLatin1Char('1');
+        return m;
+    };
+    const struct {
+        QString mask;
+        std::array<bool, 4> active;  // interest D, interest A, charges, CMS
+        const char* note;
+    } cases[] = {
+        {mask({}), {false, false, false, false}, "type 8 in: the movement counts whole"},
+        {mask({8}), {true, true, true, true}, "type 8 out: its parts instead"},
+        {mask({8, 3}), {true, true, false, true}, "charges left out as well"},
+        {mask({2}, 7), {false, false, true, true}, "a mask too short for 8 leaves it out"},
+    };
+    const struct {
+        int tipo;
+        const char *codice, *segno, *descrizione;
+    } parts[] = {{2, "COB", "D", "INTERESSI A DEBITO"},
+                 {2, "COB", "A", "INTERESSI A CREDITO"},
+                 {3, "SPE", "D", "SPESE VARIE"},
+                 {7, "CMS", "D", "COMMISSIONI MAX SCOPERTO"}};
+    long long id = 70;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        f.addBreakdown(++id, {.interessiD = 10, .interessiA = 2, .spese = 3, .cms = 4});
+        const int first = mov.recordCount() + 1;
+        split(id, d(2010, 3, 31), c.mask);
+        ASSERT_EQ(mov.recordCount(), first + 4);
+        for (int i = 0; i < 4; ++i) {
+            const wa::RowRef r = mov.rowAt(first + i);
+            EXPECT_EQ(r.getInt(engine::Mov::MvB_ID), id);
+            EXPECT_EQ(r.getInt(engine::Mov::MvB_TipoOperazione), parts[i].tipo);
+            EXPECT_EQ(r.getText(engine::Mov::MvB_TipoM), parts[i].codice);
+            EXPECT_EQ(r.getText(engine::Mov::MvB_Segno), parts[i].segno);
+            EXPECT_EQ(r.getText(engine::Mov::Descrizione), parts[i].descrizione);
+            EXPECT_TRUE(r.getBool(engine::Mov::MvB_CBX));
+            EXPECT_EQ(r.getBool(engine::Mov::MvB_Status), c.active[size_t(i)]) << i;
+        }
+    }
+    // Both interest rows under type 2, one on each side; CMS under 7.
+    EXPECT_EQ(count(0), 8);
+    EXPECT_DOUBLE_EQ(tot.rowAt(0).getDouble(engine::Tot::Top_VEImportoD), 40);
+    EXPECT_DOUBLE_EQ(tot.rowAt(0).getDouble(engine::Tot::Top_VEImportoA), 8);
+    EXPECT_EQ(count(2), 4);
+}
+
+// A breakdown that cannot be read is reported with its operation and adds nothing; the
+// extraction goes on with the next movement.
+TEST_F(CbxRowsTest, AnUnreadableBreakdownIsReportedAndAddsNothing) {
+    namespace X = schema::VOR_CBX;
+    f.insert(f.conto(), X::name, {{X::CBX_IDRiga, 80LL}, {X::CBX_VEInteressiD, QStringLiteral("dieci")}});
+    split(80, d(2010, 3, 31));
+    EXPECT_EQ(mov.recordCount(), 1);
+    ASSERT_EQ(prompt.calls().size(), 1u);
+    EXPECT_TRUE(prompt.calls()[0].text.contains("Crea Righe CBX ")) << prompt.calls()[0].text.toStdString();
+    for (int r = 0; r < tot.recordCount(); ++r) EXPECT_EQ(count(r), 0);
 }
 
 }  // namespace
