@@ -134,3 +134,14 @@ TEST_F(CausaliMarks, TheHeadingShowsTheSortMade) {
     EXPECT_EQ(grid()->sortMarkColumn(), ColDescrizione);
     EXPECT_EQ(grid()->sortMarkOrder(), Qt::DescendingOrder);
 }
+
+// A row added and left untouched is no change: closing at once asks nothing, and the row
+// goes with the window.
+TEST_F(CausaliMarks, AnAddedRowLeftUntouchedClosesWithoutAQuestion) {
+    const QStringList stored = descriptions();
+    w->AddNew();
+    EXPECT_FALSE(w->modified());
+    w->close();
+    EXPECT_TRUE(prompts.messages().empty());
+    EXPECT_EQ(descriptions(), stored);
+}
