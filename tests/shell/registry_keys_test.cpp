@@ -4,6 +4,7 @@
 #include "shell/shared_state.h"
 #include "shell/window_geometry.h"
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -86,6 +87,29 @@ TEST_F(KeptPlace, DISABLED_AKeptPlaceBeyondTheAreaIsTakenAsKept) {
 // Control: a kept place inside the area is taken as kept.
 TEST_F(KeptPlace, AKeptPlaceInsideTheAreaIsTakenAsKept) {
     EXPECT_EQ(reopenedAt(QRect(20, 30, 400, 200)), QRect(20, 30, 400, 200));
+}
+
+// At unload the window keeps the geometry it has then: closed maximised, that is the
+// maximised frame's place and size.
+TEST_F(KeptPlace, DISABLED_AWindowClosedMaximisedKeepsItsMaximisedGeometry) {
+    WindowGeometry g(QStringLiteral("VOR_CAUSALI"));
+    sub->setGeometry(20, 30, 400, 200);
+    g.save(child);
+    sub->showMaximized();
+    QApplication::processEvents();
+    const QRect now = sub->geometry();
+    g.save(child);
+    const WindowGeometry::Stored kept = g.stored();
+    EXPECT_EQ(QRect(kept.left / 15, kept.top / 15, kept.width / 15, kept.height / 15), now);
+}
+
+// Control: closed in its normal state, its place and size are kept.
+TEST_F(KeptPlace, AWindowClosedNormalKeepsItsGeometry) {
+    WindowGeometry g(QStringLiteral("VOR_CAUSALI"));
+    sub->setGeometry(20, 30, 400, 200);
+    g.save(child);
+    const WindowGeometry::Stored kept = g.stored();
+    EXPECT_EQ(QRect(kept.left / 15, kept.top / 15, kept.width / 15, kept.height / 15), QRect(20, 30, 400, 200));
 }
 
 }  // namespace
