@@ -145,3 +145,12 @@ TEST_F(CausaliMarks, AnAddedRowLeftUntouchedClosesWithoutAQuestion) {
     EXPECT_TRUE(prompts.messages().empty());
     EXPECT_EQ(descriptions(), stored);
 }
+
+// The state heading sorts too: the first click descending, the next ascending.
+TEST_F(CausaliMarks, TheStateHeadingSorts) {
+    doubleClick(rowOf("Bonifico"), ColCodice);  // state 3 beside a row read, state 1
+    clickHeading(ColStato);
+    EXPECT_EQ(rows().valueAt(0, causali::Descrizione), Variant("Bonifico"));
+    clickHeading(ColStato);
+    EXPECT_EQ(rows().valueAt(0, causali::Descrizione), Variant("Addebito"));
+}
