@@ -15,13 +15,12 @@ int digit(QChar c) {
 }  // namespace
 
 QString firstLine(const QByteArray& content) {
-    qsizetype end = content.indexOf('\n');
-    if (end < 0)
-        end = content.size();
-    QByteArray line = content.left(end);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromLatin1(line);
+    // A line ends at a carriage return or a line feed, whichever comes first: CR LF, LF
+    // and CR alone all end it.
+    qsizetype end = 0;
+    while (end < content.size() && content[end] != '\r' && content[end] != '\n')
+        ++end;
+    return QString::fromLatin1(content.left(end));
 }
 
 std::optional<Announcement> readVersionLine(const QString& line) {

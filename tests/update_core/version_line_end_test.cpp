@@ -5,7 +5,7 @@
 namespace {
 
 // A carriage return alone ends the first line too, as a line end of the system's text files.
-TEST(VersionFileLineEnd, DISABLED_ACarriageReturnAloneEndsTheFirstLine) {
+TEST(VersionFileLineEnd, ACarriageReturnAloneEndsTheFirstLine) {
     EXPECT_EQ(update::firstLine("KX16170315\rKX99999999\r"), QStringLiteral("KX16170315"));
 }
 
