@@ -268,6 +268,10 @@ void frmVORDB::DB_Ricerca() {
             failure(r, r.movementsError->description());
             return;
         }
+        if (!r.movementsTable) {
+            failure(r, QStringLiteral("Tabella VOR_Movimenti non trovata"));
+            return;
+        }
         list->setValue(DBMovimenti, r.movimenti);
         if (r.ultimoMovimento)
             list->setValue(DBDataUMovimento, *r.ultimoMovimento);
@@ -278,14 +282,26 @@ void frmVORDB::DB_Ricerca() {
         addRow(r);
         return true;
     };
-    callbacks.unusable = [&](const QString& codice, const vb::Error&) {
-        // a file that cannot be read keeps its row, with the red lamp
+    auto unreadRow = [&](const QString& codice) {
         list->addNew();
         list->setValue(DBCodice, codice);
         list->setValue(DBStatus, 1);
         list->setValue(DBCheck, true);
         list->setValue(DBMovimenti, 0);
         list->setValue(DBTotale, false);
+    };
+    // a file that does not open keeps its row, with the red lamp and no box
+    callbacks.unusable = [&](const QString& codice, const vb::Error&) { unreadRow(codice); };
+    // one that opens without its key table is said, as any table it cannot read
+    callbacks.noKeyStore = [&](const QString& codice, const vb::Error& why) {
+        unreadRow(codice);
+        QString name = codice;
+        for (const QString& n : database::accountFiles(folder))
+            if (n.trimmed().toUpper() == codice)
+                name = n.trimmed();
+        prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                        why.description() + QStringLiteral("\r\nin Ricerca DataBase ") + name);
+        return true;
     };
     // One step a file listed, those passed over included, up to the bar's 100.
     int steps = 0;

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 using fixture::d;
@@ -158,6 +159,59 @@ TEST(CheckWindow, ADatabaseReadInPartShowsTheRefreshBoxAndTheRedLamp) {
     EXPECT_EQ(scripted.messages()[0].title, QStringLiteral("VOR"));
     EXPECT_EQ(scripted.messages()[0].text,
               fault.description + QStringLiteral("\r\nDataBase VOR_NOMOV.MDB\r\nTabella Movimenti"));
+}
+
+// A file that opens but lacks its key table or its movements table is said in the
+// refresh's box, as any table that cannot be read, and gets the red lamp.
+TEST(CheckWindow, ADatabaseWithoutItsKeyOrMovementTableShowsTheRefreshBox) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    const QDir data(f.folder());
+    f.addMovement({.booked = d(2010, 1, 5), .euro = 1});
+    f.conto().exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Testo = '1.2', DataRuriridomento = ? WHERE Codice = 'BADSI08'"),
+                   {d(2012, 6, 1)});
+    modVORComune::writeKey(f.conto(), QStringLiteral("BADSI01"), QStringLiteral("Rossi"), modVORComune::KeyText);
+    struct Case {
+        const char* file;
+        const char* damage;
+        const char* version;
+    } const cases[] = {
+        {"VOR_NOKEYS.MDB", "DROP TABLE VOR_TabKeys", ""},
+        {"Vor_NoMovi.mdb", "DROP TABLE VOR_Movimenti", "1.2 01/06/2012"},
+    };
+    for (const Case& c : cases) {
+        f.conto().backupTo(data.filePath(QLatin1String(c.file)));
+        db::Connection::open(data.filePath(QLatin1String(c.file)))->execScript(QLatin1String(c.damage));
+    }
+
+    frmVORDB w;
+    w.DB_Ricerca();
+    const auto& list = *w.rstDataBase();
+    QStringList boxes;
+    for (const auto& m : scripted.messages()) {
+        EXPECT_EQ(m.icon, prompt::Icon::Critical);
+        EXPECT_EQ(m.title, QStringLiteral("VOR"));
+        boxes << m.text;
+    }
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(u'|').toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        // The error's description, then the file as the folder lists it.
+        const QString tail = QStringLiteral("\r\nin Ricerca DataBase ") + QLatin1String(c.file);
+        const auto box = std::find_if(boxes.begin(), boxes.end(), [&](const QString& b) { return b.endsWith(tail); });
+        ASSERT_NE(box, boxes.end());
+        EXPECT_GT(box->size(), tail.size());
+        int row = -1;
+        for (int r = 0; r < list.recordCount(); ++r)
+            if (list.valueAt(r, list.field(u"DBCodice")).toString() == QLatin1String(c.file))
+                row = r;
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(list.valueAt(row, list.field(u"DBStatus")).toInt(), 1);
+        EXPECT_EQ(list.valueAt(row, list.field(u"DBVersione")).toString().trimmed(), QLatin1String(c.version));
+        EXPECT_EQ(list.valueAt(row, list.field(u"DBMovimenti")).toLongLong(), 0);
+    }
 }
 
 // The refresh's bar goes to 100 by one a file listed, the internal database and the

@@ -149,6 +149,26 @@ TEST_F(Upgrade, AMissingFileIsReportedAndChangesNothing) {
     EXPECT_FALSE(QFileInfo::exists(path("VOR_ASSENTE.MDB")));
 }
 
+// A file without a version row is upgraded and told so, yet keeps no version; without
+// messages wanted only a failure shows a box.
+TEST_F(Upgrade, AFileWithoutVersionRowIsUpgradedAndKeepsNoVersion) {
+    const QString p = path("VOR_SENZA.MDB");
+    schema::createDatabase(p, DatabaseKind::Account);
+    db::Connection::open(p)->exec("DELETE FROM VOR_TabKeys WHERE Codice = 'BADSI08'");
+    EXPECT_NE(run("VOR_SENZA.MDB", "11_12"), 0);
+    EXPECT_EQ(versionOf(p), QString());
+    ASSERT_EQ(scripted.messages().size(), 1u);
+    EXPECT_EQ(scripted.messages()[0].icon, prompt::Icon::Information);
+    EXPECT_TRUE(scripted.messages()[0].text.endsWith("\r\nEseguito con successo"));
+
+    scripted.clear();
+    run("VOR_SENZA.MDB", "11_12", false);
+    EXPECT_TRUE(scripted.messages().empty());
+    EXPECT_NE(run("VOR_ASSENTE.MDB", "11_12", false), 0);
+    ASSERT_EQ(scripted.messages().size(), 1u);
+    EXPECT_EQ(scripted.messages()[0].title, "VOR Update");
+}
+
 // Old files brought to the current structure: the layout of a new file, every lasting
 // row kept, new columns filled; a second run changes only what is re-created each time.
 TEST_F(Upgrade, ChainsBringOldFilesToTheCurrentStructure) {

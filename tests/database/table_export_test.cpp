@@ -101,6 +101,29 @@ TEST_F(ExportFixture, SeparatorsQuotesAndLineBreaksInsideValuesReadBackWhole) {
     EXPECT_TRUE(records[2].contains(QStringLiteral("àèì €")));
 }
 
+// Each value in the text a user reads it by: days as dd/mm/yyyy, a decimal comma, a
+// flag as True or False, nothing for a Null; never the form the file stores it in.
+TEST_F(ExportFixture, ValuesAreWrittenInTheirShownForm) {
+    f.addMovement({.booked = fixture::d(2010, 1, 5),
+                   .value = fixture::d(2010, 1, 7),
+                   .euro = 1234.5,
+                   .lire = 2390353,
+                   .operazione = true});
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_Documento = NULL"));
+    QString file = path("X.TXT");
+    ASSERT_EQ(modVORDBUpdate::Tabella_Esporta(QStringLiteral("VOR_Movimenti"), file), 0);
+    const auto records = parseCsv(readAll(file));
+    ASSERT_EQ(records.size(), 2u);
+    auto field = [&](const char* name) { return records[1].value(records[0].indexOf(QLatin1String(name))); };
+    EXPECT_EQ(field("DataRuriridomento"), QStringLiteral("05/01/2010"));
+    EXPECT_EQ(field("MvB_DataValuta"), QStringLiteral("07/01/2010"));
+    EXPECT_EQ(field("MvB_VEImporto"), QStringLiteral("1234,5"));
+    EXPECT_EQ(field("MvB_VLImporto"), QStringLiteral("2390353"));
+    EXPECT_EQ(field("MvB_Operazione"), QStringLiteral("True"));
+    EXPECT_EQ(field("MvB_Segno"), QStringLiteral("D"));
+    EXPECT_EQ(field("MvB_Documento"), QString());
+}
+
 TEST_F(ExportFixture, AnEmptyTableWritesNothingAndLeavesAnOldFileAlone) {
     QString file = path("OLD.TXT");
     QFile old(file);
