@@ -89,3 +89,40 @@ TEST(RecalcConditions, OnlyActiveMovementTypes) {
     EXPECT_TRUE(fixture::isErrorBox(t.prompt.messages()[0], QStringLiteral("Errore: 80040E14\r\nno such table: VOR_TipoMovimenti"),
                                     QStringLiteral("\r\nOperazione: Apertura Tabella Tipi Movimento\r\n")));
 }
+
+// A schedule row its list cannot keep (no date, a 13-character code, a 65-character description) stops the reader with its error box; today only the missing date does.
+TEST(RecalcConditions, DISABLED_ScheduleRowTheListCannotKeepStopsTheReader) {
+    struct Case {
+        const char* what;
+        vb::Variant when;
+        QString codC;
+        QString descrizione;  // of the account table the second period names
+        std::size_t kept;     // periods read before the faulty one (a row without a date sorts first)
+    };
+    const Case cases[] = {
+        {"no date", vb::Variant(), QStringLiteral("CONTO"), QStringLiteral("CONTO"), 0},  // refused today too
+        {"13-character code", vb::Variant(d(1997, 1, 1)), QStringLiteral("CONTO45678901"), QStringLiteral("CONTO"), 1},
+        {"65-character description", vb::Variant(d(1997, 1, 1)), QStringLiteral("CONTO"), QString(65, u'D'), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recalc t;
+        namespace R = schema::VOR_Ricalcolo;
+        t.f.addRateTable(fixture::Account, c.codC);
+        t.f.conto().exec(QStringLiteral("UPDATE VOR_InteressiT SET Descrizione=?"), {c.descrizione});
+        t.f.insert(t.f.conto(), R::name,
+                   {{R::DataRuriridomento, vb::Variant(d(1996, 1, 1))}, {R::RIC_CodTassiA, QStringLiteral("000000000000")},
+                    {R::RIC_CodTassiP, QStringLiteral("000000000000")}});
+        t.f.insert(t.f.conto(), R::name,
+                   {{R::DataRuriridomento, c.when}, {R::RIC_CodTassiA, c.codC}, {R::RIC_CodTassiP, QStringLiteral("000000000000")}});
+        const auto l = recalc::RIC_LeggiTassi(t.f.conto(), t.f.interno(), t.prompt);
+        EXPECT_FALSE(l.ok);
+        EXPECT_EQ(l.rows.size(), c.kept) << "the periods read before the faulty one stay";
+        const auto boxes = t.prompt.messages();
+        EXPECT_EQ(boxes.size(), 1u);
+        if (!boxes.empty()) {
+            EXPECT_TRUE(fixture::isErrorBox(boxes[0], QStringLiteral("Errore: "),
+                                            QStringLiteral("\r\nOperazione: Lettura Tabelle Tassi\r\n")));
+        }
+    }
+}

@@ -165,6 +165,42 @@ TEST(RecalcRun, RateChangeOnADayWithoutMovementsGetsItsRow) {
     }
 }
 
+// A day is a rate change only when a band's rate to three decimals or its Lire limit to the
+// lira differs from the day before: a Euro limit alone or a fourth decimal gets no row.
+TEST(RecalcRun, OnlyRatesToTheThousandthAndLireLimitsToTheLiraMakeARateChange) {
+    struct Case {
+        const char* what;
+        engine::RateRow from15Feb;
+        bool ownRow;
+    };
+    const engine::RateRow before = rate(d(2000, 1, 1), 5.1231, 1000);
+    engine::RateRow euroOnly = before;
+    euroOnly.terms.limit[0] = 1000.4;
+    engine::RateRow lireWithinHalf = before;
+    lireWithinHalf.lireLimit[0] += 0.4;
+    engine::RateRow lireByOne = before;
+    lireByOne.lireLimit[0] += 1;
+    const Case cases[] = {
+        {"a fourth decimal", rate(d(2005, 2, 15), 5.1234, 1000), false},
+        {"the Euro limit alone", euroOnly, false},
+        {"the Lire limit within half a lira", lireWithinHalf, false},
+        {"a third decimal", rate(d(2005, 2, 15), 5.124, 1000), true},
+        {"the Lire limit by a lira", lireByOne, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recalc t;
+        t.period(d(2005, 1, 1), d(2005, 3, 31));
+        t.move(d(2005, 1, 1), 1000, "A");
+        engine::RateRow later = c.from15Feb;
+        later.from = d(2005, 2, 15);
+        t.credit({before, later});
+        const auto r = t.run();
+        ASSERT_EQ(r.outcome, RecalcOutcome::Completed);
+        EXPECT_EQ(rowOf(*r.rstRicalcolo, QStringLiteral("15/02/2005")) >= 0, c.ownRow);
+    }
+}
+
 TEST(RecalcRun, ValueDaysAndARowNettingToZero) {
     Recalc t;
     t.period(d(2004, 12, 1), d(2005, 3, 31));

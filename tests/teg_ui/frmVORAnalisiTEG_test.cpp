@@ -281,6 +281,69 @@ TEST_F(AnalisiTEGWindow, AverageWithoutRatedDaysIsShownEmpty) {
     EXPECT_EQ(w->txtTassoMedioEC->text(), "10,500") << "the statement's table: 90 days at 10, 90 at 11";
 }
 
+// A run without the category's average, or one refused for a period of no days, leaves the
+// averages it did not reach on the reset's zero text.
+TEST_F(AnalisiTEGWindow, AveragesTheRunDoesNotReachKeepTheResetsZeroText) {
+    struct Case {
+        const char* what;
+        bool category;   // the category list keeps its entry
+        bool noDays;     // the booking period ends the day before it starts
+        const char* gu;  // txtTassoMedioGU and txtTassoMedioSU
+        const char* ec;  // txtTassoMedioEC
+    };
+    const Case cases[] = {
+        {"category chosen", true, false, nullptr, "10,500"},  // the control: the averages shown
+        {"no category chosen", false, false, "0,000", "10,500"},
+        {"a period of no days", true, true, "0,000", "0,000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        if (!c.category) w->Combo1[0]->setCurrentIndex(-1);
+        if (c.noDays) w->DTPicker2[1]->setValue(w->DTPicker2[0]->Value() - 1);
+        for (int i = 0; i < 4; ++i) prompts.queueAnswer(prompt::Yes);
+        w->cmdOK_Click();
+        if (c.gu) {
+            EXPECT_EQ(text(w->txtTassoMedioGU), c.gu);
+            EXPECT_EQ(text(w->txtTassoMedioSU), c.gu);
+        } else {
+            EXPECT_EQ(text(w->txtTassoMedioGU), "9,500");
+            EXPECT_EQ(text(w->txtTassoMedioSU), "14,250");
+        }
+        EXPECT_EQ(text(w->txtTassoMedioEC), c.ec);
+        w->close();
+        w.reset();
+        prompts.clear();
+    }
+}
+
+// The run counts the movements by value date as well: a value-date read that fails shows its own box before the run goes on.
+TEST_F(AnalisiTEGWindow, DISABLED_AFailedValueDateCountShowsItsBox) {
+    open();
+    f.conto().exec(QStringLiteral("ALTER TABLE VOR_Movimenti RENAME COLUMN MvB_DataValuta TO MvB_DataValutaVia"));
+    for (int i = 0; i < 4; ++i) prompts.queueAnswer(prompt::Yes);
+    w->cmdOK_Click();
+    f.conto().exec(QStringLiteral("ALTER TABLE VOR_Movimenti RENAME COLUMN MvB_DataValutaVia TO MvB_DataValuta"));
+    QStringList operations;
+    for (const auto& box : prompts.messages())
+        if (box.icon == prompt::Icon::Critical) operations << box.text.section(QStringLiteral("Operazione: "), 1).trimmed();
+    ASSERT_FALSE(operations.isEmpty()) << "the run tells of the unreadable movements";  // today too
+    EXPECT_EQ(operations.join(u'|').toStdString().substr(0, 29), "Estrazione Date Limite Valuta") << operations.join(u'|').toStdString();
+}
+
+// A reset that cannot empty the report table shows its error box, and the window loads on.
+TEST_F(AnalisiTEGWindow, AResetThatCannotEmptyTheReportTableTellsIt) {
+    f.conto().exec(QStringLiteral("ALTER TABLE VOR_AnalisiTEG RENAME TO VOR_AnalisiTEG_Via"));
+    open();
+    f.conto().exec(QStringLiteral("ALTER TABLE VOR_AnalisiTEG_Via RENAME TO VOR_AnalisiTEG"));
+    const auto boxes = prompts.messages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(fixture::isErrorBox(boxes[0], "Errore: ", "\r\nOperazione: Azzeramento Valori\r\n"));
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
+    EXPECT_FALSE(w->ProgressBar2->isVisible());
+    EXPECT_EQ(w->DTPicker2[0]->Value(), d(2005, 1, 1)) << "the periods are still set";
+}
+
 // The toolbar's "Fine" and Esc close the window.
 TEST_F(AnalisiTEGWindow, FineAndEscapeCloseTheWindow) {
     const std::function<void(frmVORAnalisiTEG&)> ways[] = {
