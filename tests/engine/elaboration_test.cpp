@@ -713,3 +713,40 @@ TEST_F(RatesTest, EachLoadedSideCountsTheDayRowsWithoutYielding) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shows that a general table's band rates 2-4 (double columns) reach the day rows rounded
+// to single precision, where they should be copied as the table holds them.
+TEST_F(RatesTest, DISABLED_GeneralTableBandRatesReachTheRowsAsStored) {
+    opt.sPeriodoDal = d(2010, 3, 1);
+    opt.sPeriodoAl = d(2010, 3, 31);
+    opt.nTabellaDare = fx.addRateTable(fixture::Internal, QStringLiteral("TASSO_02"),
+                                       {{d(2009, 1, 1), 4.35, 1000, {{4.35, 2000}, {7.1, 0}}}});
+    ASSERT_EQ(run({{d(2010, 3, 1), "D", 3000}}), RunStatus::Completed);
+    // Control: the base rate's column is single precision, so band 1 holds its single value.
+    EXPECT_DOUBLE_EQ(at(rows(), 0, Day::band(Day::Stem::PInteresse, u'D', 1)), vb::Single(4.35));
+    EXPECT_DOUBLE_EQ(at(rows(), 0, Day::band(Day::Stem::PInteresse, u'D', 2)), 4.35);
+    EXPECT_DOUBLE_EQ(at(rows(), 0, Day::band(Day::Stem::PInteresse, u'D', 3)), 7.1);
+}
+
+
+// A rate row stored with a time of day is in force from the start of its day.
+TEST_F(RatesTest, ARateRowWithATimeOfDayCountsFromTheStartOfItsDay) {
+    opt.bMaturanoGiornoOperazione = false;
+    opt.sPeriodoDal = d(2010, 3, 1);
+    opt.sPeriodoAl = d(2010, 3, 31);
+    const int id = fx.addRateTable(fixture::Account, QStringLiteral("CONTO_01"), {{d(2009, 1, 1), 5}, {d(2010, 3, 15), 9}});
+    fx.conto().exec(QStringLiteral("UPDATE VOR_InteressiR SET TIR_DataRuriridomento = '2010-03-15 10:30:00' "
+                                   "WHERE TIR_PInteresse = 9"));
+    opt.nTabellaDare = -id;
+    ASSERT_EQ(run({{d(2010, 3, 1), "D", 1000}}), RunStatus::Completed);
+    const auto v = days(rows());
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_EQ(v[1].date, QStringLiteral("15/03/2010"));
+    EXPECT_DOUBLE_EQ(v[1].saldo, -1000);
+    EXPECT_DOUBLE_EQ(at(rows(), 0, Day::XXX_PInteresseD), 5);
+    EXPECT_DOUBLE_EQ(at(rows(), 1, Day::XXX_PInteresseD), 9);
+}
+
+}  // namespace
