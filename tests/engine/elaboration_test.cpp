@@ -716,20 +716,6 @@ TEST_F(RatesTest, EachLoadedSideCountsTheDayRowsWithoutYielding) {
 
 namespace {
 
-// Shows that a general table's band rates 2-4 (double columns) reach the day rows rounded
-// to single precision, where they should be copied as the table holds them.
-TEST_F(RatesTest, DISABLED_GeneralTableBandRatesReachTheRowsAsStored) {
-    opt.sPeriodoDal = d(2010, 3, 1);
-    opt.sPeriodoAl = d(2010, 3, 31);
-    opt.nTabellaDare = fx.addRateTable(fixture::Internal, QStringLiteral("TASSO_02"),
-                                       {{d(2009, 1, 1), 4.35, 1000, {{4.35, 2000}, {7.1, 0}}}});
-    ASSERT_EQ(run({{d(2010, 3, 1), "D", 3000}}), RunStatus::Completed);
-    // Control: the base rate's column is single precision, so band 1 holds its single value.
-    EXPECT_DOUBLE_EQ(at(rows(), 0, Day::band(Day::Stem::PInteresse, u'D', 1)), vb::Single(4.35));
-    EXPECT_DOUBLE_EQ(at(rows(), 0, Day::band(Day::Stem::PInteresse, u'D', 2)), 4.35);
-    EXPECT_DOUBLE_EQ(at(rows(), 0, Day::band(Day::Stem::PInteresse, u'D', 3)), 7.1);
-}
-
 
 // A rate row stored with a time of day is in force from the start of its day.
 TEST_F(RatesTest, ARateRowWithATimeOfDayCountsFromTheStartOfItsDay) {

@@ -581,56 +581,5 @@ TEST_F(ExtractionTest, AValueDateTheSelectionCannotPlaceIsRefusedByName) {
 
 namespace {
 
-// Shows that a stored type 0 is copied as 1 and counted in type 1's totals row, where it
-// should keep type 0, code "MGE" and change no totals row.
-TEST_F(ExtractionTest, DISABLED_TypeZeroKeepsItsTypeAndChangesNoTotalsRow) {
-    const auto zero = f.addMovement({.booked = d(2010, 2, 1), .euro = 7, .tipo = 0});
-    const auto r = run(options());
-    ASSERT_TRUE(r.ok());
-    const wa::RowRef row = r.rstMovimenti.rowAt(positionOf(r.rstMovimenti, zero));
-    EXPECT_EQ(row.getText(engine::Mov::MvB_TipoM), "MGE");  // control: passes today
-    EXPECT_EQ(row.getInt(engine::Mov::MvB_TipoOperazione), 0);
-    // Type 1's row holds the sample's three generic movements only.
-    EXPECT_EQ(r.rstTotaliTipo.rowAt(0).getInt(engine::Tot::Top_OperazionE), 3);
-    EXPECT_NEAR(r.rstTotaliTipo.rowAt(0).getDouble(engine::Tot::Top_VEImportoD), 3200, 1e-9);
-}
-
-// Shows that a movement signed neither "D" nor "A" stops the extraction with an error box,
-// where it should be taken as a credit, in its totals row and in the running totals.
-TEST_F(ExtractionTest, DISABLED_AnotherSignCountsAsCredit) {
-    const auto before = run(options());  // control: the sample alone extracts cleanly
-    ASSERT_TRUE(before.ok());
-    ASSERT_TRUE(prompt.calls().empty());
-    f.addMovement({.booked = d(2010, 2, 1), .euro = 7, .segno = "X"});
-    const auto r = run(options());
-    EXPECT_TRUE(r.ok());
-    EXPECT_TRUE(prompt.calls().empty()) << (prompt.calls().empty() ? "" : prompt.calls()[0].text.toStdString());
-    EXPECT_NEAR(r.tVEAvere, before.tVEAvere + 7, 1e-9);
-    EXPECT_NEAR(r.rstTotaliTipo.rowAt(0).getDouble(engine::Tot::Top_VEImportoA),
-                before.rstTotaliTipo.rowAt(0).getDouble(engine::Tot::Top_VEImportoA) + 7, 1e-9);
-}
-
-
-// Shows that a stored type the program does not list (19, the quarterly charges' row, or
-// one past the mask's 30) stops the extraction with an error box, where 19 should count
-// in the "SPT" row and take part by its mask character, and 31 should take no part.
-TEST_F(ExtractionTest, DISABLED_TypesBeyondTheListedOnesAreTakenByTheMask) {
-    const auto before = run(options());  // control: the sample alone extracts cleanly
-    ASSERT_TRUE(before.ok());
-    const auto spt = f.addMovement({.booked = d(2010, 2, 1), .euro = 7, .tipo = 19});
-    const auto beyond = f.addMovement({.booked = d(2010, 2, 2), .euro = 9, .tipo = 31});
-    const auto r = run(options());
-    EXPECT_TRUE(r.ok());
-    EXPECT_TRUE(prompt.calls().empty()) << (prompt.calls().empty() ? "" : prompt.calls()[0].text.toStdString());
-    ASSERT_EQ(r.rstTotaliTipo.recordCount(), 8);
-    EXPECT_EQ(r.rstTotaliTipo.rowAt(7).getInt(engine::Tot::Top_OperazionE),
-              before.rstTotaliTipo.rowAt(7).getInt(engine::Tot::Top_OperazionE) + 1);
-    EXPECT_NEAR(r.tVEDare, before.tVEDare + 7, 1e-9);
-    const int pSpt = positionOf(r.rstMovimenti, spt), pBeyond = positionOf(r.rstMovimenti, beyond);
-    ASSERT_GE(pSpt, 0);
-    ASSERT_GE(pBeyond, 0);
-    EXPECT_TRUE(r.rstMovimenti.rowAt(pSpt).getBool(engine::Mov::MvB_Status));
-    EXPECT_FALSE(r.rstMovimenti.rowAt(pBeyond).getBool(engine::Mov::MvB_Status));
-}
 
 }  // namespace

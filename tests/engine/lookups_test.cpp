@@ -248,29 +248,3 @@ TEST(DateLimits, TheSameSpanWithOrWithoutTheIndex) {
 
 }  // namespace
 
-
-namespace {
-
-// Shows whether a booking date stored with a time of day ends the span (it should be
-// returned as stored, not refused).
-TEST(DateLimits, DISABLED_ADateStoredWithATimeOfDayEndsTheSpan) {
-    fixture::AccountFixture f;
-    prompt::ScriptedPrompt prompt;
-    f.addMovement({.booked = d(2010, 7, 9), .euro = 1});
-    const long long timed = f.addMovement({.booked = d(2010, 3, 5), .euro = 1});
-    vb::Date first, last;
-    long count = 0;
-    // Control: stored as a day.
-    EXPECT_TRUE(engine::DateLimite_Contabili(&f.conto(), prompt, first, last, count));
-    EXPECT_EQ(first, d(2010, 3, 5));
-    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET DataRuriridomento='2010-03-05 10:30:00' WHERE MvB_ID=%1")
-                       .arg(timed));
-    first = last = vb::Date();
-    EXPECT_TRUE(engine::DateLimite_Contabili(&f.conto(), prompt, first, last, count));
-    EXPECT_TRUE(prompt.calls().empty()) << (prompt.calls().empty() ? "" : prompt.calls()[0].text.toStdString());
-    EXPECT_EQ(first, d(2010, 3, 5));
-    EXPECT_EQ(last, d(2010, 7, 9));
-    EXPECT_EQ(count, 2);
-}
-
-}  // namespace

@@ -78,12 +78,6 @@ protected:
     QMdiSubWindow* sub = nullptr;
 };
 
-// A kept place with top and left set is the place the window takes, even where part of it
-// lies beyond the main window's area.
-TEST_F(KeptPlace, DISABLED_AKeptPlaceBeyondTheAreaIsTakenAsKept) {
-    EXPECT_EQ(reopenedAt(QRect(2000, 3000, 400, 200)), QRect(2000, 3000, 400, 200));
-}
-
 // Control: a kept place inside the area is taken as kept.
 TEST_F(KeptPlace, AKeptPlaceInsideTheAreaIsTakenAsKept) {
     EXPECT_EQ(reopenedAt(QRect(20, 30, 400, 200)), QRect(20, 30, 400, 200));

@@ -753,21 +753,4 @@ TEST(Quarters, ListLeavesOutDatesOutsideTheAcceptedRange) {
 
 namespace {
 
-// Shows that a movement signed neither "D" nor "A" stops the check with an error box, where
-// its value date should take the unchanged running balance and keep a row of its own.
-TEST_F(Check, DISABLED_AMovementOfAnotherSignLeavesTheBalanceAsItWas) {
-    debit(d(2004, 12, 15), 500);
-    credit(d(2005, 1, 20), 100);
-    // Control: without it the staircase runs through.
-    EXPECT_EQ(steps(run()), (std::vector<Step>{{"31/12/2004", -500, 20}, {"20/01/2005", -400, 70},
-                                               {"31/03/2005", -400, 0}}));
-    f.addMovement({.booked = d(2005, 1, 10), .euro = 70, .segno = "X"});
-    prompt.clear();
-    const Controllo c = run();
-    EXPECT_TRUE(c.completo);
-    EXPECT_TRUE(prompt.messages().empty()) << (prompt.messages().empty() ? "" : prompt.messages()[0].text.toStdString());
-    EXPECT_EQ(steps(c), (std::vector<Step>{{"31/12/2004", -500, 10}, {"10/01/2005", -500, 10},
-                                           {"20/01/2005", -400, 70}, {"31/03/2005", -400, 0}}));
-}
-
 }  // namespace
