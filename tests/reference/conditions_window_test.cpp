@@ -494,3 +494,55 @@ TEST_F(ConditionsWindows, AnEditorNeverWritesIntoAnotherAccount) {
 
 }  // namespace
 
+
+// The conditions grid's Enter key, cell by cell: a date the calendar lacks keeps its cell;
+// a rate not below 0, with no upper bound, moves on; a negative last rate keeps its cell and
+// ends no row; a row ended on an earlier row moves to the next one, on the last appends the
+// row a year later (28 February after a 29), carrying the rates.
+TEST_F(ConditionsWindows, ConditionsEnterKeyCellByCell) {
+    open<frmVORParametri>();
+    ASSERT_EQ(area().recordCount(), 1);
+    const auto typeEnter = [this](const QString& text) {
+        for (QChar c : text) QTest::keyClick(focus(), c.toLatin1());
+        QTest::keyClick(focus(), Qt::Key_Return);
+    };
+    startAt(0, 0);
+    typeEnter(QStringLiteral("31/02/2024"));
+    EXPECT_EQ(grid()->currentColumn(), 0);
+    EXPECT_EQ(area().rowAt(0).getDate(parametri::XXX_DataRuriridomento), d(2024, 1, 1));
+    QTest::keyClick(focus(), Qt::Key_Escape);
+    startAt(0, 0);
+    typeEnter(QStringLiteral("29/02/2024"));
+    EXPECT_EQ(grid()->currentColumn(), 1);
+    EXPECT_EQ(area().rowAt(0).getDate(parametri::XXX_DataRuriridomento), d(2024, 2, 29));
+    typeEnter(QStringLiteral("250"));
+    EXPECT_EQ(grid()->currentColumn(), 2);
+    EXPECT_EQ(area().rowAt(0).getDouble(parametri::XXX_PEntroFido), 250.0);
+    typeEnter(QStringLiteral("0"));
+    typeEnter(QStringLiteral("12"));
+    ASSERT_EQ(grid()->currentColumn(), 4);
+    typeEnter(QStringLiteral("-1"));
+    EXPECT_EQ(grid()->currentColumn(), 4);
+    EXPECT_EQ(grid()->currentRow(), 0);
+    EXPECT_EQ(area().recordCount(), 1);
+    EXPECT_EQ(area().rowAt(0).getDouble(parametri::XXX_PMassScopertoFF), 0.0);
+    QTest::keyClick(focus(), Qt::Key_Escape);
+    startAt(0, 4);
+    typeEnter(QStringLiteral("1,5"));
+    ASSERT_EQ(area().recordCount(), 2);
+    EXPECT_EQ(grid()->currentRow(), 1);
+    EXPECT_EQ(grid()->currentColumn(), 0);
+    const wa::RowRef next = area().rowAt(1);
+    EXPECT_EQ(next.getDate(parametri::XXX_DataRuriridomento), d(2025, 2, 28));
+    EXPECT_EQ(next.getDouble(parametri::XXX_PEntroFido), 250.0);
+    EXPECT_EQ(next.getDouble(parametri::XXX_PFuoriFido), 12.0);
+    EXPECT_EQ(next.getDouble(parametri::XXX_PMassScopertoFF), 1.5);
+    // The first row ended again: the next row is stood on, none added.
+    startAt(0, 4);
+    typeEnter(QStringLiteral("2"));
+    EXPECT_EQ(area().recordCount(), 2);
+    EXPECT_EQ(grid()->currentRow(), 1);
+    EXPECT_EQ(grid()->currentColumn(), 0);
+    EXPECT_TRUE(prompts.calls().empty()) << prompts.calls().front().text.toStdString();
+    w->setModified(false);
+}
