@@ -546,3 +546,57 @@ TEST_F(ConditionsWindows, ConditionsEnterKeyCellByCell) {
     EXPECT_TRUE(prompts.calls().empty()) << prompts.calls().front().text.toStdString();
     w->setModified(false);
 }
+
+// The credit-line and conditions editors report with the catalogue's run-time message: a
+// table that cannot be read names the reading and closes the window; a save that fails
+// names the save, with the error number in decimal.
+TEST_F(ConditionsWindows, CreditLinesAndConditionsNameTheirReadingAndSaveFailures) {
+    struct Case {
+        const char* table;
+        std::function<void()> open;
+        const char* reading;
+        const char* saving;
+        int typedColumn;
+    };
+    const Case cases[] = {
+        {"VOR_FIDI", [this] { open<frmVORFidi>(); }, "frmVORFidi.Apertura Fidi ", "frmVORFidi.UpDate", 2},
+        {"VOR_Parametri", [this] { open<frmVORParametri>(); }, "frmVORParametri.Parametri", "frmVORParametri.UpDate",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QLatin1String(c.table);
+        f.conto().exec(QStringLiteral("ALTER TABLE %1 RENAME TO Altrove").arg(table));
+        prompts.clear();
+        c.open();
+        QTest::qWait(20);
+        f.conto().exec(QStringLiteral("ALTER TABLE Altrove RENAME TO %1").arg(table));
+        ASSERT_EQ(prompts.calls().size(), 1u);
+        EXPECT_TRUE(prompts.calls()[0].text.startsWith(QStringLiteral("Si è verificato un errore in ") +
+                                                       QLatin1String(c.reading) +
+                                                       QStringLiteral("\r\nErrore: 80040E14\r\nno such table: ") + table))
+            << prompts.calls()[0].text.toStdString();
+        EXPECT_FALSE(w->isVisible());
+        w.reset();
+
+        c.open();
+        startAt(0, c.typedColumn);
+        enter({"5"});
+        ASSERT_TRUE(w->modified());
+        f.conto().exec(QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON %1 "
+                                      "BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END")
+                           .arg(table));
+        prompts.clear();
+        w->Update();
+        f.conto().exec(QStringLiteral("DROP TRIGGER fail"));
+        ASSERT_EQ(prompts.calls().size(), 1u);
+        const QString text = prompts.calls()[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Si è verificato un errore in ") + QLatin1String(c.saving) +
+                                    QStringLiteral("Errore: ")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral(" riga rifiutata"))) << text.toStdString();
+        EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0);
+        w->setModified(false);
+        close();
+    }
+}
