@@ -1149,3 +1149,18 @@ TEST_F(InteressiWindow, ClosingWithAChangedRateAsksOnce) {
                   answer == prompt::Yes ? 8.0 : 7.5);
     }
 }
+
+// Without an account the account's kind cannot be chosen, and the window lists the
+// reference rates; once an account is open again the next activation offers it.
+TEST_F(InteressiWindow, WithoutAnAccountItsKindIsOffAndTheReferenceRatesAreListed) {
+    env.closeAccount();
+    open();
+    EXPECT_FALSE(w->Option1(2)->isEnabled());
+    EXPECT_EQ(w->nTipoElenco(), 0);
+    ASSERT_EQ(w->WorkAreaTestateTassi()->recordCount(), 1);
+    EXPECT_EQ(w->WorkAreaTestateTassi()->getText(Codice), "TASSO_01");
+    env.openAccount();
+    w->activated();
+    EXPECT_TRUE(w->Option1(2)->isEnabled());
+    EXPECT_TRUE(prompts.messages().empty()) << prompts.messages().front().text.toStdString();
+}
