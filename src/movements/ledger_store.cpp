@@ -442,6 +442,8 @@ void Rurirido(Mese& m, bool bLire) {
     // row twice, at a new row's second confirmation or at a removed row's.
     if (r.status() != wa::StatusDeleted)
         count(m, -1);
+    // A new row confirmed is a row to store, as a read one is: left in state 0 it would be
+    // counted in the month-end totals and then dropped by the save, unsaid.
     r.setStatus(wa::StatusChanged);
     if (bLire) {
         r.setDouble(Movi::XXX_VETotaleD, currency::LireInEuro(r.getDouble(Movi::XXX_VLTotaleD)));

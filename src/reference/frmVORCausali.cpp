@@ -23,7 +23,11 @@ namespace {
 
 constexpr shell::WorkingForm::Design kDesign{
     shell::windowKey::CAUSALI, "frmVORCausali", "VOR_CAUSALI",
-    {.widthTwips = 9630, .heightTwips = 6285, .minimizeButton = false, .place = shell::WindowFrame::Place::Kept}};
+    {.widthTwips = 9630,
+     .heightTwips = 6285,
+     .minimizeButton = false,
+     .place = shell::WindowFrame::Place::Kept,
+     .placeAboveZero = true}};
 constexpr int kColumns = 6;
 // Design widths of the six columns, twips.
 constexpr int kDesignWidths[kColumns] = {1500, 3900, 750, 750, 1200, 450};

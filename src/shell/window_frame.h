@@ -43,6 +43,8 @@ struct WindowFrame {
     Place place = Place::AsOpened;
     bool widthWithFrame = false;
     bool heightWithFrame = false;
+    // With a kept place: a top and a left above 0 place the window (else any nonzero pair).
+    bool placeAboveZero = false;
 
     bool fixed() const { return border != Border::Sizable; }
 };

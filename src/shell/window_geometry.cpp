@@ -231,9 +231,7 @@ void WindowGeometry::restorePlace(QWidget* window, bool centreOnScreen) const {
         return;
     QWidget* frame = frameOf(window);
     const Stored s = stored();
-    // A kept place is any but 0 (missing): a window dragged partly past the area's left
-    // or top edge comes back there, brought inside below, not centred.
-    if (s.top != 0 && s.left != 0) {
+    if (keptPlace()) {
         frame->move(toPixels(s.left), toPixels(s.top));
         if (frame == window)
             shell::keepPlaceWhenFramed(window);
@@ -241,6 +239,11 @@ void WindowGeometry::restorePlace(QWidget* window, bool centreOnScreen) const {
         modVORComune::Form_Centra(window, !centreOnScreen);
     }
     keepVisible(frame);
+}
+
+bool WindowGeometry::keptPlace() const {
+    const Stored s = stored();
+    return m_placeAboveZero ? s.top > 0 && s.left > 0 : s.top != 0 && s.left != 0;
 }
 
 void WindowGeometry::save(const QWidget* window) const {

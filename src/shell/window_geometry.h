@@ -54,13 +54,19 @@ public:
     // Size: the stored one when height and width are both above 0 (both nonzero with
     // nonzeroTest; only the sides taken with bySidesTaken), else defaultWidth with the
     // window's present height.
-    // Position: the stored one when top and left are both nonzero, else centred in the main
-    // window. Then the window is moved inside the area it is seen in (its MDI area, or its
-    // screen's available area), shrunk only where it does not fit.
+    // Position: the stored one when top and left are both nonzero (both above 0 with
+    // placeAboveZero), else centred in the main window. Then the window is moved inside the
+    // area it is seen in (its MDI area, or its screen's available area), shrunk only where it
+    // does not fit.
     void restore(QWidget* window, int defaultWidthTwips, bool nonzeroTest = false) const;
     void restore(QWidget* window, int defaultWidthTwips, const Taking& taking) const;
     // The position alone, by the same rule, then kept inside the area.
     void restorePlace(QWidget* window, bool centreOnScreen = false) const;
+    // Whether a place is kept: top and left both nonzero, or both above 0 for a window whose
+    // rule says so. A window left partly past the area's top or left edge keeps a negative
+    // one, and comes back there.
+    bool keptPlace() const;
+    void setPlaceAboveZero(bool aboveZero) { m_placeAboveZero = aboveZero; }
     // TOP, LEFT, HEIGHT, WIDTH from the window's present geometry.
     void save(const QWidget* window) const;
 
@@ -74,4 +80,5 @@ private:
 
     QString m_windowKey;
     QString m_keyPath;
+    bool m_placeAboveZero = false;
 };

@@ -74,8 +74,10 @@ WorkingForm::~WorkingForm() = default;
 // ---- set-up ------------------------------------------------------------------------------
 
 void WorkingForm::GrigliaImposta(grid::DataGrid* grid, const std::vector<int>& designWidthsTwips) {
-    if (!m_geometry)
+    if (!m_geometry) {
         m_geometry = std::make_unique<WindowGeometry>(m_settingsKey);
+        m_geometry->setPlaceAboveZero(m_frame.placeAboveZero);
+    }
     m_grid = grid;
     m_keptWidths = m_geometry->columnWidths(designWidthsTwips);
     m_resizable.assign(m_keptWidths.size(), true);
@@ -121,8 +123,10 @@ void WorkingForm::applyKeptWidths() {
 }
 
 void WorkingForm::FormImposta() {
-    if (!m_geometry)
+    if (!m_geometry) {
         m_geometry = std::make_unique<WindowGeometry>(m_settingsKey);
+        m_geometry->setPlaceAboveZero(m_frame.placeAboveZero);
+    }
     setWindowState(Qt::WindowNoState);
     highlightInputBoxes();
 }
@@ -177,8 +181,7 @@ void WorkingForm::showEvent(QShowEvent* event) {
         if (sub)
             sub->resize(declared);
         m_geometry->restore(this, modVORComune::toTwips(declared.width()), WindowGeometry::Taking{.width = m_keptWidth});
-        const WindowGeometry::Stored stored = m_geometry->stored();
-        m_centreWhenLoaded = sub && !(stored.top != 0 && stored.left != 0);
+        m_centreWhenLoaded = sub && !m_geometry->keptPlace();
         if (maximised && !m_frame.fixed()) {
             if (sub) {
                 sub->showMaximized();

@@ -494,3 +494,109 @@ TEST_F(ConditionsWindows, AnEditorNeverWritesIntoAnotherAccount) {
 
 }  // namespace
 
+
+// The conditions grid's Enter key, cell by cell: a date the calendar lacks keeps its cell;
+// a rate not below 0, with no upper bound, moves on; a negative last rate keeps its cell and
+// ends no row; a row ended on an earlier row moves to the next one, on the last appends the
+// row a year later (28 February after a 29), carrying the rates.
+TEST_F(ConditionsWindows, ConditionsEnterKeyCellByCell) {
+    open<frmVORParametri>();
+    ASSERT_EQ(area().recordCount(), 1);
+    const auto typeEnter = [this](const QString& text) {
+        for (QChar c : text) QTest::keyClick(focus(), c.toLatin1());
+        QTest::keyClick(focus(), Qt::Key_Return);
+    };
+    startAt(0, 0);
+    typeEnter(QStringLiteral("31/02/2024"));
+    EXPECT_EQ(grid()->currentColumn(), 0);
+    EXPECT_EQ(area().rowAt(0).getDate(parametri::XXX_DataRuriridomento), d(2024, 1, 1));
+    QTest::keyClick(focus(), Qt::Key_Escape);
+    startAt(0, 0);
+    typeEnter(QStringLiteral("29/02/2024"));
+    EXPECT_EQ(grid()->currentColumn(), 1);
+    EXPECT_EQ(area().rowAt(0).getDate(parametri::XXX_DataRuriridomento), d(2024, 2, 29));
+    typeEnter(QStringLiteral("250"));
+    EXPECT_EQ(grid()->currentColumn(), 2);
+    EXPECT_EQ(area().rowAt(0).getDouble(parametri::XXX_PEntroFido), 250.0);
+    typeEnter(QStringLiteral("0"));
+    typeEnter(QStringLiteral("12"));
+    ASSERT_EQ(grid()->currentColumn(), 4);
+    typeEnter(QStringLiteral("-1"));
+    EXPECT_EQ(grid()->currentColumn(), 4);
+    EXPECT_EQ(grid()->currentRow(), 0);
+    EXPECT_EQ(area().recordCount(), 1);
+    EXPECT_EQ(area().rowAt(0).getDouble(parametri::XXX_PMassScopertoFF), 0.0);
+    QTest::keyClick(focus(), Qt::Key_Escape);
+    startAt(0, 4);
+    typeEnter(QStringLiteral("1,5"));
+    ASSERT_EQ(area().recordCount(), 2);
+    EXPECT_EQ(grid()->currentRow(), 1);
+    EXPECT_EQ(grid()->currentColumn(), 0);
+    const wa::RowRef next = area().rowAt(1);
+    EXPECT_EQ(next.getDate(parametri::XXX_DataRuriridomento), d(2025, 2, 28));
+    EXPECT_EQ(next.getDouble(parametri::XXX_PEntroFido), 250.0);
+    EXPECT_EQ(next.getDouble(parametri::XXX_PFuoriFido), 12.0);
+    EXPECT_EQ(next.getDouble(parametri::XXX_PMassScopertoFF), 1.5);
+    // The first row ended again: the next row is stood on, none added.
+    startAt(0, 4);
+    typeEnter(QStringLiteral("2"));
+    EXPECT_EQ(area().recordCount(), 2);
+    EXPECT_EQ(grid()->currentRow(), 1);
+    EXPECT_EQ(grid()->currentColumn(), 0);
+    EXPECT_TRUE(prompts.calls().empty()) << prompts.calls().front().text.toStdString();
+    w->setModified(false);
+}
+
+// The credit-line and conditions editors report with the catalogue's run-time message: a
+// table that cannot be read names the reading and closes the window; a save that fails
+// names the save, with the error number in decimal.
+TEST_F(ConditionsWindows, CreditLinesAndConditionsNameTheirReadingAndSaveFailures) {
+    struct Case {
+        const char* table;
+        std::function<void()> open;
+        const char* reading;
+        const char* saving;
+        int typedColumn;
+    };
+    const Case cases[] = {
+        {"VOR_FIDI", [this] { open<frmVORFidi>(); }, "frmVORFidi.Apertura Fidi ", "frmVORFidi.UpDate", 2},
+        {"VOR_Parametri", [this] { open<frmVORParametri>(); }, "frmVORParametri.Parametri", "frmVORParametri.UpDate",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QLatin1String(c.table);
+        f.conto().exec(QStringLiteral("ALTER TABLE %1 RENAME TO Altrove").arg(table));
+        prompts.clear();
+        c.open();
+        QTest::qWait(20);
+        f.conto().exec(QStringLiteral("ALTER TABLE Altrove RENAME TO %1").arg(table));
+        ASSERT_EQ(prompts.calls().size(), 1u);
+        EXPECT_TRUE(prompts.calls()[0].text.startsWith(QStringLiteral("Si è verificato un errore in ") +
+                                                       QLatin1String(c.reading) +
+                                                       QStringLiteral("\r\nErrore: 80040E14\r\nno such table: ") + table))
+            << prompts.calls()[0].text.toStdString();
+        EXPECT_FALSE(w->isVisible());
+        w.reset();
+
+        c.open();
+        startAt(0, c.typedColumn);
+        enter({"5"});
+        ASSERT_TRUE(w->modified());
+        f.conto().exec(QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON %1 "
+                                      "BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END")
+                           .arg(table));
+        prompts.clear();
+        w->Update();
+        f.conto().exec(QStringLiteral("DROP TRIGGER fail"));
+        ASSERT_EQ(prompts.calls().size(), 1u);
+        const QString text = prompts.calls()[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Si è verificato un errore in ") + QLatin1String(c.saving) +
+                                    QStringLiteral("Errore: ")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral(" riga rifiutata"))) << text.toStdString();
+        EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0);
+        w->setModified(false);
+        close();
+    }
+}

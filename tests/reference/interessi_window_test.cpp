@@ -1092,3 +1092,75 @@ TEST_F(InteressiWindow, NewTableWithoutAnAccountFailsAfterTurningTheSaveButtonOn
 }
 
 }  // namespace
+
+// In a general table Enter on the one rate shown ends its row: the next row, and from the
+// last back to the first, with nothing marked changed and nothing asked.
+TEST_F(InteressiWindow, EnterOnTheRateOfAGeneralTableGoesRoundItsRows) {
+    f.interno().exec(QStringLiteral("DELETE FROM VOR_InteressiR"));
+    f.interno().exec(QStringLiteral("DELETE FROM VOR_InteressiT"));
+    f.addRateTable(fixture::Internal, "TASSO_02", {{fixture::d(2023, 1, 1), 3.0}, {fixture::d(2024, 1, 1), 4.0}});
+    f.interno().exec(QStringLiteral("UPDATE VOR_InteressiT SET TIN_Tipo = 2"));
+    open();
+    ASSERT_EQ(w->nTipoElenco(), 0);
+    ASSERT_EQ(rows().recordCount(), 2);
+    grid::DataGrid* g = w->TDBGrid1();
+    g->setFocus();
+    ASSERT_TRUE(g->setCurrentRow(0));
+    ASSERT_TRUE(g->setCurrentColumn(4));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    EXPECT_EQ(g->currentRow(), 1);
+    EXPECT_EQ(g->currentColumn(), 1);
+    ASSERT_TRUE(g->setCurrentColumn(4));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    EXPECT_EQ(g->currentRow(), 0);
+    EXPECT_EQ(g->currentColumn(), 1);
+    EXPECT_EQ(rows().recordCount(), 2);
+    EXPECT_EQ(rows().rowAt(1).getDouble(XXX_PInteresse), 4.0);
+    EXPECT_FALSE(w->bTassiModificati());
+    EXPECT_FALSE(w->bTestateModificate());
+    EXPECT_TRUE(prompts.calls().empty()) << prompts.calls().front().text.toStdString();
+}
+
+// A rate changed in a stored table and the window closed from the rows: one question,
+// whose Yes stores the change; No closes with the table as stored.
+TEST_F(InteressiWindow, ClosingWithAChangedRateAsksOnce) {
+    for (const prompt::Answer answer : {prompt::Yes, prompt::No}) {
+        SCOPED_TRACE(answer == prompt::Yes ? "Yes" : "No");
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_InteressiR"));
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_InteressiT"));
+        f.addRateTable(fixture::Account, "0001", {{fixture::d(2023, 3, 1), 7.5}});
+        open();
+        w->Option1(2)->click();
+        grid::DataGrid* g = w->TDBGrid1();
+        g->setFocus();
+        ASSERT_TRUE(g->setCurrentRow(0));
+        ASSERT_TRUE(g->setCurrentColumn(4));
+        for (QChar c : QStringLiteral("8")) QTest::keyClick(focus(), c.toLatin1());
+        ASSERT_TRUE(g->commitEdit());
+        ASSERT_TRUE(w->bTestateModificate());
+        prompts.clear();
+        prompts.queueAnswer(answer);
+        w->close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompts.calls().size(), 1u);
+        EXPECT_FALSE(w->isVisible());
+        w.reset();
+        EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT TIR_PInteresse FROM VOR_InteressiR")).toDouble(),
+                  answer == prompt::Yes ? 8.0 : 7.5);
+    }
+}
+
+// Without an account the account's kind cannot be chosen, and the window lists the
+// reference rates; once an account is open again the next activation offers it.
+TEST_F(InteressiWindow, WithoutAnAccountItsKindIsOffAndTheReferenceRatesAreListed) {
+    env.closeAccount();
+    open();
+    EXPECT_FALSE(w->Option1(2)->isEnabled());
+    EXPECT_EQ(w->nTipoElenco(), 0);
+    ASSERT_EQ(w->WorkAreaTestateTassi()->recordCount(), 1);
+    EXPECT_EQ(w->WorkAreaTestateTassi()->getText(Codice), "TASSO_01");
+    env.openAccount();
+    w->activated();
+    EXPECT_TRUE(w->Option1(2)->isEnabled());
+    EXPECT_TRUE(prompts.messages().empty()) << prompts.messages().front().text.toStdString();
+}

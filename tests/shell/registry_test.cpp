@@ -234,6 +234,49 @@ TEST_F(WindowGeometryTest, ASavedPlaceOffTheVisibleAreaIsBroughtBackInside) {
     EXPECT_EQ(window.size(), QSize(300, 200));
 }
 
+// A place kept partly past the area's left or top edge (a negative LEFT or TOP) is a kept
+// place: the window comes back there, brought inside, not centred. Only a 0 counts as none,
+// except for a window whose rule asks for a top and a left above 0.
+TEST_F(WindowGeometryTest, APlaceKeptPastTheTopLeftEdgeIsTakenUnlessThePlaceMustBeAboveZero) {
+    QMainWindow main;
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.setGeometry(0, 0, 1000, 600);
+    main.show();
+    modVORMain::shared().mainWindow = &main;
+    auto* child = new QWidget;
+    QMdiSubWindow* sub = area->addSubWindow(child);
+    child->show();
+
+    const struct {
+        QRect stored;  // pixels, saved as twips
+        bool aboveZero;
+        bool placed;
+    } cases[] = {
+        {QRect(-60, 40, 400, 200), false, true},
+        {QRect(70, -20, 400, 200), false, true},
+        {QRect(0, 40, 400, 200), false, false},
+        {QRect(-60, 40, 400, 200), true, false},
+        {QRect(70, 40, 400, 200), true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored.x() << "," << c.stored.y() << (c.aboveZero ? " above 0" : ""));
+        WindowGeometry g(QStringLiteral("VOR_CMS"));
+        g.setPlaceAboveZero(c.aboveZero);
+        sub->setGeometry(c.stored);
+        g.save(child);
+        sub->setGeometry(10, 10, 100, 100);
+        g.restore(child, 9000);
+        EXPECT_EQ(g.keptPlace(), c.placed);
+        if (c.placed) {
+            EXPECT_EQ(sub->pos(), QPoint(std::max(c.stored.x(), 0), std::max(c.stored.y(), 0)));
+        } else {
+            const int mainW = main.frameGeometry().width() * 15;
+            EXPECT_EQ(sub->x(), qRound(((mainW - 400 * 15) / 2) / 15.0));
+        }
+    }
+}
+
 // A window of its own centred before it is framed, by a frame assumed wider than the
 // platform's: once exposed it stands centred by the frame it has.
 TEST_F(WindowGeometryTest, AWindowCentredBeforeItIsFramedIsCentredByItsOwnFrameOnceExposed) {
