@@ -476,3 +476,36 @@ TEST_F(NumbersWindow, DISABLED_TheDayTableLeavesTheDayGridAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A movement of another sign gives its row its value date and the balance, no amount and
+// no count: its row stays only on a balance; two movements of one day both count, the
+// later id giving the value date; over a year end both boundaries stay, 31/12 one day long.
+TEST_F(NumbersWindow, OtherSignsSameDaysAndTheYearEnd) {
+    auto area = movements({{d(5, 11, 2010), d(4, 11, 2010), "X", 70, true, "ALTRO PRIMA"},
+                           {d(10, 11, 2010), d(8, 11, 2010), "D", 1000, true, "PRELIEVO"},
+                           {d(10, 11, 2010), d(9, 11, 2010), "D", 500, true, "PRELIEVO"},
+                           {d(15, 11, 2010), d(16, 11, 2010), "X", 50, true, "ALTRO"},
+                           {d(20, 1, 2011), d(20, 1, 2011), "A", 1500, true, "VERSAMENTO"}});
+    frmVORGrigliaNumeri f(nullptr, area, 2);
+    f.dPrimoMovimento = d(1, 11, 2010);
+    f.dUltimoMovimento = d(20, 1, 2011);
+    ASSERT_TRUE(f.TEGT_CalcolaPeriodoVis());
+    QStringList rows;
+    const wa::WorkArea& a = *f.dayRows();
+    for (int i = 0; i < a.recordCount(); ++i) {
+        const wa::RowRef r = a.rowAt(i);
+        rows << QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(r.getText(G::XXX_DataValuta), r.getText(G::XXX_DataOperazione))
+                    .arg(r.getDouble(G::XXX_VESaldi))
+                    .arg(r.getInt(G::XXX_Operazioni))
+                    .arg(r.getInt(G::XXX_Giorni));
+    }
+    // Date, value date, balance, movements, days; 31/03 follows the repayment of 20/01.
+    EXPECT_EQ(rows, QStringList({"01/11/2010  0 0 9", "10/11/2010 09/11/2010 -1500 2 5",
+                                 "15/11/2010 16/11/2010 -1500 0 46", "31/12/2010  -1500 -1 1",
+                                 "01/01/2011  -1500 -1 19", "20/01/2011 20/01/2011 0 1 70", "31/03/2011  0 -1 0"}));
+}
+
+}  // namespace
