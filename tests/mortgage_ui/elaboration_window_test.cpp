@@ -774,6 +774,98 @@ TEST_F(ElaborationWindow, ANewWindowAtEveryOpeningItsModeInTheCaption) {
     shell::registerWindow(key, {});
 }
 
+// The periods the late-interest panel lists: groups without days left out, at most the
+// first ten, and a total row over what it lists.
+TEST_F(ElaborationWindow, LateInterestPanelListsAtMostTenPeriodsAndTotalsThoseListed) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> rates;  // dates of a rate change after 01/01/2005
+        int periods;                     // rows listed before the total
+        vb::Date firstStart, lastEnd;
+    } cases[] = {
+        // group 0 empty (a change on the day the delay starts), then two periods
+        {"empty first group", {"2005-02-28", "2005-03-15"}, 2, d(2005, 2, 28), d(2005, 3, 30)},
+        // thirteen periods from 28/02 to 30/03: ten are listed, up to 20/03
+        {"more than ten",
+         {"2005-03-02", "2005-03-04", "2005-03-06", "2005-03-08", "2005-03-10", "2005-03-12", "2005-03-14",
+          "2005-03-16", "2005-03-18", "2005-03-20", "2005-03-22", "2005-03-24"},
+         10, d(2005, 2, 28), d(2005, 3, 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn->exec(QStringLiteral("DELETE FROM ZEL_InteressiR"));
+        conn->exec(QStringLiteral("INSERT INTO ZEL_InteressiR (TIR_IDTestata, TIR_DataRuriridomento, TIR_PInteresse) "
+                                  "VALUES (1, '2005-01-01', 10)"));
+        int rate = 11;
+        for (const char* on : c.rates)
+            conn->exec(QStringLiteral("INSERT INTO ZEL_InteressiR (TIR_IDTestata, TIR_DataRuriridomento, TIR_PInteresse) "
+                                      "VALUES (1, ?, ?)"),
+                       {QString::fromLatin1(on), rate++});
+        auto w = open();
+        ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+        select(*w, d(2005, 3, 30), 0);
+        w->cellButton(frmZELElaborazione::kColGiorni);
+        ASSERT_TRUE(w->Frame1()->isVisible());
+        wa::WorkArea& more = *w->TDBGrid1()->workArea();
+        ASSERT_EQ(more.recordCount(), c.periods + 1);
+        long long days = 0;
+        double mora = 0;
+        more.moveFirst();
+        for (int i = 0; i < c.periods; ++i, more.moveNext()) {
+            EXPECT_GT(more.getInt(2), 0) << i;
+            days += more.getInt(2);
+            mora += more.getDouble(7);
+        }
+        EXPECT_EQ(more.getDate(0), c.firstStart);
+        EXPECT_EQ(more.getDate(1), c.lastEnd);
+        EXPECT_EQ(more.getInt(2), days);
+        EXPECT_NEAR(more.getDouble(7), mora, 1e-9);
+        EXPECT_TRUE(more.isNull(5));
+        w->close();
+    }
+}
+
+// The late-interest panel near the grid's bottom opens above the row, its bottom at the
+// row's top; near the grid's right edge it ends where column 25 begins.
+TEST_F(ElaborationWindow, LateInterestPanelNearTheGridsEdgesOpensAboveAndLeftOfTheRow) {
+    conn->exec(QStringLiteral("INSERT INTO ZEL_InteressiR (TIR_IDTestata, TIR_DataRuriridomento, TIR_PInteresse) "
+                              "VALUES (1, '2005-01-01', 10), (1, '2005-03-15', 12)"));
+    auto w = open();
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    w->showNormal();
+    QCoreApplication::processEvents();
+    w->resize(800, 600);  // the first size after the maximised state is the restored one
+    QCoreApplication::processEvents();
+    grid::DataGrid* g = w->grdDataGrid1();
+    // Column 25 starts about 1130 pixels from the grid's left edge.
+    const struct {
+        QSize size;
+        bool above, left;
+    } cases[] = {{{2000, 700}, false, false}, {{1300, 700}, false, true}, {{2000, 330}, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size.width() * 10000 + c.size.height());
+        w->resize(c.size);
+        QCoreApplication::processEvents();
+        select(*w, d(2005, 3, 30), 0);
+        w->cellButton(frmZELElaborazione::kColGiorni);
+        ASSERT_TRUE(w->Frame1()->isVisible());
+        const QRect panel = w->Frame1()->geometry();
+        const QRect row = g->rowRect(g->currentRow()).translated(g->pos());
+        const int columnLeft = g->x() + g->viewport()->x() + g->columnViewportPosition(frmZELElaborazione::kColGiorni);
+        const int columnRight = columnLeft + g->columnWidth(frmZELElaborazione::kColGiorni);
+        if (c.above)
+            EXPECT_EQ(panel.bottom() + 1, row.top());
+        else
+            EXPECT_GT(panel.top(), row.bottom());
+        if (c.left)
+            EXPECT_EQ(panel.right() + 1, columnLeft);
+        else
+            EXPECT_GE(panel.left(), columnRight - g->frameWidth());
+        EXPECT_LE(panel.bottom(), g->geometry().bottom());
+        w->cellButton(frmZELElaborazione::kColGiorni);
+    }
+}
+
 namespace {
 
 struct ElaborationPrint : ElaborationWindow {

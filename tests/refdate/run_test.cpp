@@ -531,3 +531,32 @@ TEST_F(Run, ARateTableThatCannotBeReadStopsTheRun) {
     EXPECT_EQ(prompt.messages()[0].text,
               QStringLiteral("Errore: D\r\nTipo non corrispondente\r\nOperazione: Assegnazione Tassi\r\n"));
 }
+
+namespace {
+
+// The days kept are those the walk handed records of to the posting, and the capitalisation
+// days: a day of a movement that posts nothing stays, a day whose only records are left out
+// of the calculation goes (a closing movement whose breakdown gives only interest, with
+// CMS and quarterly charges masked out), and "TOTALI" closes the table.
+TEST_F(Run, DaysKeptByTheRecordsHandedOver) {
+    ASSERT_TRUE(modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("BARICELA04"), QStringLiteral("00000010000000000010"),
+                                            modVORComune::KeyText));
+    f.addMovement({.booked = d(2005, 1, 10), .euro = 1000});
+    const long long closing = f.addMovement({.booked = d(2005, 1, 20), .euro = 5, .tipo = 8});
+    f.addBreakdown(closing, {.interessiD = 5});
+    f.addMovement({.booked = d(2005, 1, 25), .euro = 40, .tipo = 4});  // competences of another account
+    f.addMovement({.booked = d(2005, 4, 15), .euro = 100, .segno = "A"});
+    const auto r = refdate::RICD_Elabora(in, engine::noProgress(), prompt);
+    ASSERT_TRUE(r.completed());
+    QStringList kept;
+    for (int i = 0; i < r.rstGiorni->recordCount(); ++i) {
+        const wa::RowRef row = r.rstGiorni->rowAt(i);
+        kept << QStringLiteral("%1 %2 %3")
+                    .arg(row.getText(R::XXX_DataRiferimento))
+                    .arg(row.getInt(R::XXX_Operazioni))
+                    .arg(row.getInt(R::XXX_Capitalizzazione));
+    }
+    EXPECT_EQ(kept, QStringList({"10/01/2005 1 0", "25/01/2005 1 0", "31/03/2005 1 1", "15/04/2005 1 1", "TOTALI 0 0"}));
+}
+
+}  // namespace

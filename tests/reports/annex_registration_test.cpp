@@ -115,3 +115,46 @@ TEST_F(AnnexTitles, AFailingLineIsUndoneAndTheOthersGoOn) {
                                         "\r\nbloccato",
                                     "\r\nImpostazione Allegato VOR_ANALISITEG_005", "VOR Update"));
 }
+
+// Without the catalogue a removal shows its one box; a registration goes on step by step,
+// each failing with its own box, where the program shows one box for the whole line.
+TEST_F(AnnexTitles, DISABLED_ACatalogueThatCannotBeReadFailsEveryStepOfARegistration) {
+    interno().exec(QStringLiteral("DROP TABLE %1").arg(A::name));
+    struct Case {
+        bool registra;
+        bool severalBoxes;
+    } cases[] = {{false, false}, {true, true}};
+    for (const Case& c : cases) {
+        scripted.clear();
+        const long result = modVORTabelle::Allegato_Imposta("VOR", "VOR_ANALISITEG_001", "Riproduzione E/C Banca",
+                                                            "Riproduzione E/C *CONTO* Banca", "BATABTEG", 0, "09",
+                                                            c.registra);
+        EXPECT_NE(result, 0) << c.registra;
+        ASSERT_FALSE(scripted.messages().empty()) << c.registra;
+        EXPECT_TRUE(fixture::isErrorBox(scripted.messages()[0], "Attenzione !!\r\nErrore ",
+                                        "\r\nImpostazione Allegato VOR_ANALISITEG_001", "VOR Update"));
+        if (c.severalBoxes)
+            EXPECT_GT(scripted.messages().size(), 1u);
+        else
+            EXPECT_EQ(scripted.messages().size(), 1u);
+    }
+}
+
+// A hidden row whose reset fails is skipped and the check goes on with the next one; the
+// program resets no row at all.
+TEST_F(AnnexTitles, DISABLED_ARowTheCheckCannotResetLeavesTheOthersReset) {
+    for (const char* code : {"VOR_ALTRO_A", "VOR_ALTRO_B"})
+        interno().exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (?, 'VOR', 'Altro ', '05', 0, '-1')")
+                           .arg(A::name, A::Codice, A::ALL_Applicazione, A::ALL_TitStandard, A::ALL_NumStandard,
+                                A::ALL_NumGruppo, A::ALL_NumImpostato),
+                       {code});
+    interno().exec(QStringLiteral("CREATE TRIGGER blocca BEFORE UPDATE ON %1 WHEN OLD.%2 = 'VOR_ALTRO_A' "
+                                  "BEGIN SELECT RAISE(ABORT, 'bloccato'); END")
+                       .arg(A::name, A::Codice));
+    EXPECT_NE(modVORTabelle::Allegati_Controlla(), 0);
+    ASSERT_EQ(scripted.messages().size(), 1u);
+    EXPECT_TRUE(fixture::isErrorBox(scripted.messages()[0], "Attenzione !!\r\nErrore ", "\r\nControllo Allegati ",
+                                    "VOR Update"));
+    EXPECT_TRUE(row("VOR_ALTRO_A").endsWith("|0||-1"));       // control: the failing row stays hidden
+    EXPECT_TRUE(row("VOR_ALTRO_B").endsWith("|0|Altro|05"));  // the next one is reset
+}

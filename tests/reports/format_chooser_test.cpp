@@ -103,3 +103,42 @@ TEST_F(FormatChooser, AnUnknownRowListsNothingAndAFifthFormatIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// A catalogue the listing cannot read shows the load box and lists nothing; the group of
+// the row named is read as a 16-bit number, so a larger one is refused the same way,
+// where the program lists that group's formats.
+TEST_F(FormatChooser, DISABLED_AGroupBeyondSixteenBitsIsRefusedWithTheLoadBox) {
+    struct Case {
+        const char* name;
+        int group;  // of the row named; 0: the catalogue is gone
+        bool refused;
+    } cases[] = {{"a group", 3, false}, {"no catalogue", 0, true}, {"a group beyond 16 bits", 40000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scripted.clear();
+        long long first = 0;
+        if (c.group) {
+            first = add("VOR", c.group, "Normale");
+            add("VOR", c.group, "Compresso");
+        } else {
+            support::Ambiente().ConnInterno()->exec(QStringLiteral("ALTER TABLE %1 RENAME TO altrove").arg(A::name));
+        }
+        frmVORAllegatiFormatSet f;
+        f.Applicazione = "VOR";
+        f.Selezionato = static_cast<long>(first);
+        f.show();
+        EXPECT_EQ(f.option(0)->isEnabled(), !c.refused);
+        EXPECT_EQ(scripted.messages().size(), c.refused ? 1u : 0u);
+        if (c.refused && !scripted.messages().empty()) {
+            EXPECT_TRUE(fixture::isErrorBox(scripted.messages()[0], "Attenzione !!\r\nErrore ",
+                                            "\r\nCaricamento Titoli Tabulati", "VOR Analisi Trimestrale"));
+        }
+        EXPECT_FALSE(f.bModificato);
+        if (!c.group)
+            support::Ambiente().ConnInterno()->exec(QStringLiteral("ALTER TABLE altrove RENAME TO %1").arg(A::name));
+    }
+}
+
+}  // namespace

@@ -1261,3 +1261,40 @@ TEST_F(AnalisiTEGWindow, ARunTimeErrorHidesTheBarsAndTheLabelBeforeItsBox) {
     EXPECT_TRUE(fixture::isErrorBox(boxes.messages()[0], "Errore: ", "\r\nOperazione: Elaborazione TEG"));
     EXPECT_EQ(shown.join(u' ').toStdString(), "");
 }
+
+namespace {
+
+// "&TEG Trimestrale" opens one quarterly window: while one is open a click does nothing,
+// before any run and after one (no question either); once it is closed the next click
+// asks after a run and opens another.
+TEST_F(AnalisiTEGWindow, OneQuarterlyWindowAtATime) {
+    std::vector<std::unique_ptr<QWidget>> opened;
+    const auto q = tegui::frmVORAnalisiTEGTrimestrale.replace([&](QWidget*, const tegui::TegSideRequest&) {
+        auto window = std::make_unique<QWidget>(nullptr, Qt::Window);
+        window->setObjectName(QStringLiteral("frmVORAnalisiTEGTrimestrale"));
+        window->show();
+        opened.push_back(std::move(window));
+    });
+    open();
+    prompts.clear();
+    w->cmdTEGTrimestrale->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(prompts.messages().empty()) << "no run yet: no question";
+    w->cmdTEGTrimestrale->click();
+    EXPECT_EQ(opened.size(), 1u);
+
+    for (int i = 0; i < 4; ++i) prompts.queueAnswer(prompt::Yes);
+    ASSERT_TRUE(w->cmdOK_Click());
+    prompts.clear();
+    w->cmdTEGTrimestrale->click();
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(prompts.messages().empty()) << "the open window comes before the question";
+
+    opened.clear();
+    prompts.queueAnswer(prompt::Yes);
+    w->cmdTEGTrimestrale->click();
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(prompts.messages().size(), 1u);
+}
+
+}  // namespace

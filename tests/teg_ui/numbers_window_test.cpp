@@ -420,3 +420,92 @@ TEST_F(NumbersWindow, TheDetailIsAsHighAsItsRowsAndTwoMore) {
 }
 
 }  // namespace
+
+namespace {
+
+// The day table reads the movements the extraction's filter shows: a movement it hides
+// (a closing movement whose breakdown stands beside it) does not count. Today the filter
+// is ignored and the hidden credit counts as well.
+TEST_F(NumbersWindow, DISABLED_TheDayTableCountsOnlyTheMovementsTheFilterShows) {
+    struct Case {
+        bool filtered;
+        const char* tenJanuary;  // balance and movements of 10/01
+    };
+    for (const Case c : {Case{false, "-800 2"}, Case{true, "-1000 1"}}) {
+        SCOPED_TRACE(c.filtered);
+        auto area = movements({{d(10, 1, 2011), d(8, 1, 2011), "D", 1000, true, "PRELIEVO"},
+                               {d(10, 1, 2011), d(12, 1, 2011), "A", 200, false, "ESCLUSO"}});
+        if (c.filtered) area->setFilter([](const wa::RowRef& r) { return r.getBool(Mov::MvB_Status); });
+        frmVORGrigliaNumeri f(nullptr, area, 2);
+        f.dPrimoMovimento = d(1, 1, 2011);
+        f.dUltimoMovimento = d(31, 1, 2011);
+        ASSERT_TRUE(f.TEGT_CalcolaPeriodoVis());
+        const wa::RowRef ten = f.dayRows()->rowAt(1);
+        ASSERT_EQ(ten.getText(G::XXX_DataValuta), QStringLiteral("10/01/2011"));
+        EXPECT_EQ(QStringLiteral("%1 %2").arg(ten.getDouble(G::XXX_VESaldi)).arg(ten.getInt(G::XXX_Operazioni)).toStdString(),
+                  c.tenJanuary);
+    }
+}
+
+// The movements are left sorted by booking date and id, as the day table read them.
+// Today they keep the order they were handed over in.
+TEST_F(NumbersWindow, DISABLED_TheMovementsAreLeftInBookingOrder) {
+    auto area = movements({{d(20, 2, 2011), d(21, 2, 2011), "A", 800, true, "VERSAMENTO"},
+                           {d(10, 1, 2011), d(8, 1, 2011), "D", 1000, true, "PRELIEVO"}});
+    frmVORGrigliaNumeri f(nullptr, area, 2);
+    f.dPrimoMovimento = d(1, 1, 2011);
+    f.dUltimoMovimento = d(31, 3, 2011);
+    ASSERT_TRUE(f.TEGT_CalcolaPeriodoVis());
+    EXPECT_EQ(f.dayRows()->rowAt(1).getText(G::XXX_DataValuta), QStringLiteral("10/01/2011"));
+    EXPECT_EQ(area->rowAt(0).getInt(Mov::MvB_ID), 2);
+}
+
+// Building the day table binds no grid: the day grid goes on showing the rows it was
+// opened on. Today it shows the table just built.
+TEST_F(NumbersWindow, DISABLED_TheDayTableLeavesTheDayGridAlone) {
+    auto shown = std::make_shared<wa::WorkArea>(teg::WorkAreaGiorniTEG());
+    shown->addNew();
+    shown->setText(G::XXX_DataValuta, QStringLiteral("TOTALE"));
+    shown->update();
+    frmVORGrigliaNumeri f(shown, movements({{d(10, 1, 2011), d(8, 1, 2011), "D", 1000, true, "PRELIEVO"}}), 2);
+    f.dPrimoMovimento = d(1, 1, 2011);
+    f.dUltimoMovimento = d(31, 1, 2011);
+    ASSERT_EQ(f.grdDataGrid1->workArea().get(), shown.get());
+    ASSERT_TRUE(f.TEGT_CalcolaPeriodoVis());
+    EXPECT_EQ(f.grdDataGrid1->workArea().get(), shown.get());
+}
+
+}  // namespace
+
+namespace {
+
+// A movement of another sign gives its row its value date and the balance, no amount and
+// no count: its row stays only on a balance; two movements of one day both count, the
+// later id giving the value date; over a year end both boundaries stay, 31/12 one day long.
+TEST_F(NumbersWindow, OtherSignsSameDaysAndTheYearEnd) {
+    auto area = movements({{d(5, 11, 2010), d(4, 11, 2010), "X", 70, true, "ALTRO PRIMA"},
+                           {d(10, 11, 2010), d(8, 11, 2010), "D", 1000, true, "PRELIEVO"},
+                           {d(10, 11, 2010), d(9, 11, 2010), "D", 500, true, "PRELIEVO"},
+                           {d(15, 11, 2010), d(16, 11, 2010), "X", 50, true, "ALTRO"},
+                           {d(20, 1, 2011), d(20, 1, 2011), "A", 1500, true, "VERSAMENTO"}});
+    frmVORGrigliaNumeri f(nullptr, area, 2);
+    f.dPrimoMovimento = d(1, 11, 2010);
+    f.dUltimoMovimento = d(20, 1, 2011);
+    ASSERT_TRUE(f.TEGT_CalcolaPeriodoVis());
+    QStringList rows;
+    const wa::WorkArea& a = *f.dayRows();
+    for (int i = 0; i < a.recordCount(); ++i) {
+        const wa::RowRef r = a.rowAt(i);
+        rows << QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(r.getText(G::XXX_DataValuta), r.getText(G::XXX_DataOperazione))
+                    .arg(r.getDouble(G::XXX_VESaldi))
+                    .arg(r.getInt(G::XXX_Operazioni))
+                    .arg(r.getInt(G::XXX_Giorni));
+    }
+    // Date, value date, balance, movements, days; 31/03 follows the repayment of 20/01.
+    EXPECT_EQ(rows, QStringList({"01/11/2010  0 0 9", "10/11/2010 09/11/2010 -1500 2 5",
+                                 "15/11/2010 16/11/2010 -1500 0 46", "31/12/2010  -1500 -1 1",
+                                 "01/01/2011  -1500 -1 19", "20/01/2011 20/01/2011 0 1 70", "31/03/2011  0 -1 0"}));
+}
+
+}  // namespace
