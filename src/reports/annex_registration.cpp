@@ -125,8 +125,10 @@ long Allegato_Imposta(const QString& applicazione, const QString& codice, const 
         db::Connection& conn = interno();
         // Inside the registration: a failing line undoes only itself, with one box. Saved with
         // the failing field skipped, the row could lack its code, title or number: a chooser
-        // would list an annex that prints nothing or is named wrong. The error is caught
-        // before the guard ends, so the registration's transaction goes on.
+        // would list an annex that prints nothing or is named wrong. A row is selected and
+        // written by one statement each, so a catalogue that cannot be read fails the line
+        // once, not field by field. The error is caught before the guard ends, so the
+        // registration's transaction goes on.
         db::Transaction line(conn);
         try {
             imposta(conn, applicazione, codice, descrizione, titolo, elaborazione, gruppo, numero, registra);
@@ -141,6 +143,8 @@ long Allegato_Imposta(const QString& applicazione, const QString& codice, const 
 }
 
 long Allegati_Controlla() {
+    // One statement for every hidden row outside a format group: no constraint of the table
+    // can refuse one row's reset alone, so there is no single row for the walk to pass over.
     try {
         interno().exec(QStringLiteral("UPDATE %1 SET %2 = TRIM(%3), %4 = %5 WHERE %4 = '-1' AND %6 = 0")
                            .arg(A::name, A::ALL_Titolo, A::ALL_TitStandard, A::ALL_NumImpostato, A::ALL_NumStandard,

@@ -546,16 +546,4 @@ TEST_F(QuarterlyCharts, SettingsOfTheThreeCharts) {
 
 namespace {
 
-// The quarterly numbers set no axis title: drawn after the average overdraft the value
-// axis still carries that chart's currency sign. Today the numbers chart clears it.
-TEST_F(TegCharts, DISABLED_QuarterlyNumbersKeepTheAxisTitleOfTheChartBefore) {
-    tegchart::TegChartInputs in;
-    in.pImportoMedioDebitoBV = 10000;
-    in.rstNumeriTrimestrali = quarterNumbers({{2000, 1000, 0, 0}});
-    draw(tegchart::kScoperturaMedia, in);
-    ASSERT_EQ(c.axisY.title, "€");
-    draw(tegchart::kNumeriTrimestrali, in);
-    EXPECT_EQ(c.axisY.title, "€");
-}
-
 }  // namespace
