@@ -282,6 +282,50 @@ TEST(MortgageElaboration, AnIntervalWithoutLateInterestLeavesTheBalanceAndStateZ
     }
 }
 
+// Instalment rows in plan order (number, due date, id) within a day, each from the run's
+// currency with its twin converted, a capital quota above the instalment left as a negative
+// interest quota; the situation row takes the rate of the plan's last row. A mortgage in
+// Lire run in Euro has its amount financed converted before the totals are formed.
+TEST(MortgageElaboration, InstalmentRowsInPlanOrderAndTotalsInTheRunsCurrency) {
+    Inputs in = plan3();
+    in.plan = {instalment(2, d(2005, 1, 31), 6), instalment(1, d(2005, 1, 31), 5), instalment(1, d(2005, 1, 31), 4)};
+    in.plan[0].id = 1;
+    in.plan[1].id = 5;
+    in.plan[2].id = 3;
+    in.plan[2].veQCapitale = 1200;
+    in.mortgageLire = true;
+    in.financed = 5692633;
+    in.lire = false;
+    pay(in, d(2005, 2, 10), 3000);
+    Result r = run(in, engine::noProgress());
+    ASSERT_EQ(r.outcome, Outcome::Completed) << r.message().toStdString();
+    const struct {
+        const char* rata;
+        double tasso, capitale;
+    } rows[] = {{"1", 4, 1200}, {"1", 5, 980}, {"2", 6, 980}};
+    for (int pos = 0; pos < 3; ++pos) {
+        SCOPED_TRACE(pos);
+        const wa::WorkArea& w = at(r, pos);
+        EXPECT_EQ(w.getText(F.numeroRata).toStdString(), rows[pos].rata);
+        EXPECT_FLOAT_EQ(static_cast<float>(w.getDouble(F.pTasso)), static_cast<float>(rows[pos].tasso));
+        EXPECT_DOUBLE_EQ(w.getDouble(F.importoCapitale.ve), rows[pos].capitale);
+        EXPECT_DOUBLE_EQ(w.getDouble(F.importoCapitale.vl), currency::EuroInLire(rows[pos].capitale));
+        EXPECT_DOUBLE_EQ(w.getDouble(F.importoInteressi.ve), 1000 - rows[pos].capitale);
+        EXPECT_DOUBLE_EQ(w.getDouble(F.importoInteressi.vl), currency::EuroInLire(1000 - rows[pos].capitale));
+    }
+    EXPECT_EQ(at(r, 4).getDate(F.dataScadenza), in.situation);
+    EXPECT_FLOAT_EQ(static_cast<float>(at(r, 4).getDouble(F.pTasso)), 6.0f);
+
+    const Totals& t = r.totals;
+    EXPECT_EQ(t.instalments, 3);
+    EXPECT_DOUBLE_EQ(t.capitaleEuro, currency::LireInEuro(5692633));
+    EXPECT_DOUBLE_EQ(t.totaleRateEuro, 3000);
+    EXPECT_DOUBLE_EQ(t.totaleRateLire, 3 * currency::EuroInLire(1000));
+    EXPECT_DOUBLE_EQ(t.interessiEuro, 3000 - currency::LireInEuro(5692633));
+    EXPECT_DOUBLE_EQ(t.interessiLire, currency::EuroInLire(t.interessiEuro));
+    EXPECT_DOUBLE_EQ(t.capitaleLire, currency::EuroInLire(t.capitaleEuro));
+}
+
 TEST(MortgageElaboration, EarlyStopsKeepTheRowsMadeAndEndTheProgress) {
     struct Sink : engine::ProgressSink {
         int ends = 0;

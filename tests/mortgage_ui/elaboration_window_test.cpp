@@ -187,6 +187,29 @@ TEST_F(ElaborationWindow, AnAmountThatIsNoNumberStopsTheRunNotTheFirstActivation
     EXPECT_FALSE(w->cmdStampa()->isEnabled());
 }
 
+// The plan is counted before the amount financed is read: a run stopped by an amount that
+// is no number shows this plan's count, not the count of the run before.
+TEST_F(ElaborationWindow, DISABLED_AnAmountThatIsNoNumberStillShowsThisPlansCount) {
+    auto w = open();
+    ASSERT_TRUE(run(*w, d(2005, 4, 30)));
+    conn->exec(QStringLiteral("INSERT INTO ZEL_Rate (RAT_Rata, RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, "
+                              "RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale) "
+                              "VALUES (4, '2005-04-30', 5, NULL, 1000, 1897544.6, 980)"));
+    // Control: a missing instalment amount stops the run after the count.
+    EXPECT_FALSE(run(*w, d(2005, 4, 30)));
+    EXPECT_EQ(w->txtFields(0)->text(), QStringLiteral("4"));
+
+    conn->exec(QStringLiteral("UPDATE ZEL_Rate SET RAT_VLImporto = 1936270 WHERE RAT_Rata = 4"));
+    conn->exec(QStringLiteral("INSERT INTO ZEL_Rate (RAT_Rata, RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, "
+                              "RAT_VEImporto, RAT_VLQCapitale, RAT_VEQCapitale) "
+                              "VALUES (5, '2005-05-31', 5, 1936270, 1000, 1897544.6, 980)"));
+    conn->exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Testo = 'abc' WHERE Codice = 'MUTUO01'"));
+    EXPECT_FALSE(run(*w, d(2005, 4, 30)));
+    EXPECT_TRUE(fixture::isErrorBox(env.scripted.calls().back(), "Errore: ",
+                                    "\r\nOperazione: Elaborazione Scadenze e Pagamenti\r\n", "ZEL"));
+    EXPECT_EQ(w->txtFields(0)->text(), QStringLiteral("5"));
+}
+
 TEST_F(ElaborationWindow, ARunShowsTheRowsUpToTheEndDateInTheWindowsCurrency) {
     auto w = open();
     ASSERT_TRUE(run(*w, d(2005, 4, 30))) << lastText().toStdString();

@@ -163,3 +163,18 @@ TEST(TegGiorniValuta, RefusesWhenNoRowIsLeft) {
         }
     }
 }
+
+// A lone day with nothing on it is no day to count, marked for capitalisation or not:
+// the pass has no record to work on.
+TEST(TegGiorniValuta, DISABLED_ALoneEmptyDayIsRefusedEvenWhenMarkedForCapitalisation) {
+    for (const int marked : {0, 1}) {  // 0: the control
+        SCOPED_TRACE(marked);
+        prompt::ScriptedPrompt p;
+        GiorniTEG rows = {day(d(31, 3, 2005), 0)};
+        rows[0][G::XXX_Capitalizzazione] = marked;
+        EXPECT_FALSE(TEG_GiorniValuta(rows, engine::noProgress(), p));
+        EXPECT_TRUE(rows.empty());
+        ASSERT_EQ(p.calls().size(), 1u);
+        EXPECT_EQ(p.calls()[0].icon, prompt::Icon::Exclamation);
+    }
+}
