@@ -23,6 +23,19 @@ void notice(prompt::Prompt& prompt, const QString& what) {
                    QStringLiteral("Attenzione !!\r\n") + what + QStringLiteral("\r\nElaborazione Impossibile"));
 }
 
+// The schedule's code columns hold 12 characters and its descriptions 64: a longer stored
+// value stops the reader with its box, never cut to fit nor taken whole.
+constexpr int kCodiceTabella = 12;
+constexpr int kDescrizioneTabella = 64;
+
+QString testoColonna(const QString& v, int size, vb::Date periodo, const QString& campo) {
+    if (v.size() > size)
+        throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("Periodo del %1: %2 oltre %3 caratteri")
+                                                            .arg(periodo.toString(), campo)
+                                                            .arg(size));
+    return v;
+}
+
 // The description of a side's table: "Nessuna" for no table, the first header's
 // Descrizione by code, "" when no header carries the code.
 QString descrizione(const vb::Variant& code, db::Connection& conto, db::Connection& interno) {
@@ -34,7 +47,7 @@ QString descrizione(const vb::Variant& code, db::Connection& conto, db::Connecti
                             .arg(sql::name(T::Descrizione), sql::name(T::name), sql::name(T::Codice),
                                  sql::name(T::TIN_ID)),
                         {c});
-    return q.next() ? q.getText(0).left(64) : QString();
+    return q.next() ? q.getText(0) : QString();
 }
 
 }  // namespace
@@ -52,11 +65,13 @@ Lista<TabellaTassiPeriodo> RIC_LeggiTassi(db::Connection& conto, db::Connection&
             p.data = storedDay(q.value(0));
             p.dataSeriale = p.data.serial();
             p.idC = q.getInt(1);
-            p.codC = q.getText(2);
-            p.descrizioneC = descrizione(q.value(2), conto, interno);
+            p.codC = testoColonna(q.getText(2), kCodiceTabella, p.data, QStringLiteral("Codice Tassi Attivi"));
+            p.descrizioneC = testoColonna(descrizione(q.value(2), conto, interno), kDescrizioneTabella, p.data,
+                                          QStringLiteral("Descrizione Tassi Attivi"));
             p.idD = q.getInt(3);
-            p.codD = q.getText(4);
-            p.descrizioneD = descrizione(q.value(4), conto, interno);
+            p.codD = testoColonna(q.getText(4), kCodiceTabella, p.data, QStringLiteral("Codice Tassi Passivi"));
+            p.descrizioneD = testoColonna(descrizione(q.value(4), conto, interno), kDescrizioneTabella, p.data,
+                                          QStringLiteral("Descrizione Tassi Passivi"));
             l.rows.push_back(std::move(p));
         }
         if (l.rows.empty()) {

@@ -116,6 +116,13 @@ AnalysisResults TEG_Elabora(const RunSettings& s, db::Connection& interno, db::C
         r.dpv = s.valutaDal;
         r.duv = s.valutaAl + 1;
         r.durataV = r.duv - r.dpv;
+        // The movements counted by value date too: a value date the runs refuse is told by
+        // its own box here. Its dates are not used, and the booking count below gives the
+        // count again, so the run goes on.
+        {
+            vb::Date primo, ultimo;
+            engine::DateLimite_Valuta(&conto, prompt, primo, ultimo, r.nMov);
+        }
         r.dpm = s.contabileDal;
         r.dum = s.contabileAl + 1;
         r.durataC = r.dum - r.dpm;

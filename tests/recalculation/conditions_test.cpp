@@ -90,8 +90,9 @@ TEST(RecalcConditions, OnlyActiveMovementTypes) {
                                     QStringLiteral("\r\nOperazione: Apertura Tabella Tipi Movimento\r\n")));
 }
 
-// A schedule row its list cannot keep (no date, a 13-character code, a 65-character description) stops the reader with its error box; today only the missing date does.
-TEST(RecalcConditions, DISABLED_ScheduleRowTheListCannotKeepStopsTheReader) {
+// A schedule row its list cannot keep (no date, a 13-character code, a 65-character
+// description) stops the reader with its error box; the periods read before it stay.
+TEST(RecalcConditions, ScheduleRowTheListCannotKeepStopsTheReader) {
     struct Case {
         const char* what;
         vb::Variant when;
@@ -100,7 +101,7 @@ TEST(RecalcConditions, DISABLED_ScheduleRowTheListCannotKeepStopsTheReader) {
         std::size_t kept;     // periods read before the faulty one (a row without a date sorts first)
     };
     const Case cases[] = {
-        {"no date", vb::Variant(), QStringLiteral("CONTO"), QStringLiteral("CONTO"), 0},  // refused today too
+        {"no date", vb::Variant(), QStringLiteral("CONTO"), QStringLiteral("CONTO"), 0},
         {"13-character code", vb::Variant(d(1997, 1, 1)), QStringLiteral("CONTO45678901"), QStringLiteral("CONTO"), 1},
         {"65-character description", vb::Variant(d(1997, 1, 1)), QStringLiteral("CONTO"), QString(65, u'D'), 1},
     };

@@ -447,8 +447,10 @@ TEST(TegElabora, YearlyAndQuarterlyRunsShareTheRuleOfAListedDateWithoutAValue) {
 
 // A stored date millions of days away (a damaged or hostile file) would give the quarter
 // table and the day rows every quarter and day from it: the run refuses the movement by
-// name, with one box, and the extraction hands the yearly and the quarterly runs nothing.
-TEST(TegElabora, AStoredDateOutsideTheAcceptedRangeStopsTheRunWithOneBox) {
+// name and the extraction hands the yearly and the quarterly runs nothing. A booking date
+// stops the run at the booking dates' span, with one box; a value date is named by the
+// value dates' count first, and the run goes on to the extraction, which names it again.
+TEST(TegElabora, AStoredDateOutsideTheAcceptedRangeStopsTheRun) {
     RunAccount a;
     const long long id = a.f.addMovement({.booked = d(2005, 2, 1), .euro = 50});
     for (const char* field : {"MvB_DataValuta", "DataRuriridomento"})
@@ -464,23 +466,24 @@ TEST(TegElabora, AStoredDateOutsideTheAcceptedRangeStopsTheRunWithOneBox) {
                 return test::boxesAfter(QStringLiteral("%1 %2").arg(r.bElaborato ? "true" : "false").arg(typed->rows.size()), p);
             });
             ASSERT_TRUE(child.finished);
-            const QString campo = QString::fromLatin1(field) == u"MvB_DataValuta" ? QStringLiteral("Data Valuta")
-                                                                                  : QStringLiteral("Data Contabile");
-            // The booking dates' span, read first, names a booking date.
-            const QString operation = QString::fromLatin1(field) == u"MvB_DataValuta"
-                                          ? QStringLiteral("Estrazione Movimenti")
-                                          : QStringLiteral("Estrazione Date Limite Contabili");
-            EXPECT_EQ(child.text, (QStringLiteral("false 0\n") + test::refusalBox(QStringLiteral("Movimento n. %1").arg(id), campo,
-                                                                    h.shown, operation)).toStdString());
+            const bool valuta = QString::fromLatin1(field) == u"MvB_DataValuta";
+            const QString campo = valuta ? QStringLiteral("Data Valuta") : QStringLiteral("Data Contabile");
+            const QString riga = QStringLiteral("Movimento n. %1").arg(id);
+            const QString boxes =
+                valuta ? test::refusalBox(riga, campo, h.shown, QStringLiteral("Estrazione Date Limite Valuta ")) +
+                             QLatin1Char('\n') + test::refusalBox(riga, campo, h.shown, QStringLiteral("Estrazione Movimenti"))
+                       : test::refusalBox(riga, campo, h.shown, QStringLiteral("Estrazione Date Limite Contabili"));
+            EXPECT_EQ(child.text, (QStringLiteral("false 0\n") + boxes).toStdString());
             test::storeRaw(a.f.conto(), "VOR_Movimenti", field, "MvB_ID", id, "'2005-02-01'");
         }
 }
 
 // A date that is absent or no date, an amount that is no number, a sign other than "D"
 // or "A" or a type none of the program's is refused by name with one box (the booking
-// dates' span names a booking date first), and
+// dates' span names a booking date first; a value date is named by the value dates'
+// count too, before the extraction's box), and
 // the yearly and the quarterly runs get nothing to compute from; the file is unchanged.
-TEST(TegElabora, AnUnreadableDateOrAmountStopsTheRunWithOneBox) {
+TEST(TegElabora, AnUnreadableDateOrAmountStopsTheRun) {
     RunAccount a;
     const long long id = a.f.addMovement({.booked = d(2005, 2, 1), .euro = 50});
     a.f.conto().exec(QStringLiteral("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_Movimenti WHERE MvB_ID = ?"), {id});
@@ -497,11 +500,17 @@ TEST(TegElabora, AnUnreadableDateOrAmountStopsTheRunWithOneBox) {
         const auto typed = TEG_EstraiMovimentiTipizzati(a.f.conto(), engine::noProgress(), q, &estratti);
         const QString riga = QStringLiteral("Movimento n. %1").arg(id);
         const bool spanFirst = QLatin1String(c.column) == u"DataRuriridomento";
+        const bool valuta = QLatin1String(c.column) == u"MvB_DataValuta";
+        const QString valueCount =
+            valuta ? QLatin1Char('\n') + test::unreadableBox(riga, QLatin1String(c.campo), c.fault,
+                                                             QStringLiteral("Estrazione Date Limite Valuta "))
+                   : QString();
         EXPECT_FALSE(r.bElaborato);
         EXPECT_EQ(test::boxesAfter(QString(), p),
-                  (QLatin1Char('\n') + test::unreadableBox(riga, QLatin1String(c.campo), c.fault,
-                                                           spanFirst ? QStringLiteral("Estrazione Date Limite Contabili")
-                                                                     : QStringLiteral("Estrazione Movimenti")))
+                  (valueCount + QLatin1Char('\n') +
+                   test::unreadableBox(riga, QLatin1String(c.campo), c.fault,
+                                       spanFirst ? QStringLiteral("Estrazione Date Limite Contabili")
+                                                 : QStringLiteral("Estrazione Movimenti")))
                       .toStdString());
         EXPECT_EQ(estratti, 0);
         EXPECT_EQ(typed->rows.size(), 0u);

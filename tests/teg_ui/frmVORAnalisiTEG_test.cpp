@@ -317,8 +317,9 @@ TEST_F(AnalisiTEGWindow, AveragesTheRunDoesNotReachKeepTheResetsZeroText) {
     }
 }
 
-// The run counts the movements by value date as well: a value-date read that fails shows its own box before the run goes on.
-TEST_F(AnalisiTEGWindow, DISABLED_AFailedValueDateCountShowsItsBox) {
+// The run counts the movements by value date as well: a value-date read that fails shows
+// its own box before the run goes on.
+TEST_F(AnalisiTEGWindow, AFailedValueDateCountShowsItsBox) {
     open();
     f.conto().exec(QStringLiteral("ALTER TABLE VOR_Movimenti RENAME COLUMN MvB_DataValuta TO MvB_DataValutaVia"));
     for (int i = 0; i < 4; ++i) prompts.queueAnswer(prompt::Yes);
@@ -327,8 +328,8 @@ TEST_F(AnalisiTEGWindow, DISABLED_AFailedValueDateCountShowsItsBox) {
     QStringList operations;
     for (const auto& box : prompts.messages())
         if (box.icon == prompt::Icon::Critical) operations << box.text.section(QStringLiteral("Operazione: "), 1).trimmed();
-    ASSERT_FALSE(operations.isEmpty()) << "the run tells of the unreadable movements";  // today too
-    EXPECT_EQ(operations.join(u'|').toStdString().substr(0, 29), "Estrazione Date Limite Valuta") << operations.join(u'|').toStdString();
+    // The booking count then reads its dates, and the extraction refuses the movements.
+    EXPECT_EQ(operations.join(u'|').toStdString(), "Estrazione Date Limite Valuta|Estrazione Movimenti");
 }
 
 // A reset that cannot empty the report table shows its error box, and the window loads on.
