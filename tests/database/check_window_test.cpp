@@ -402,3 +402,48 @@ TEST(CheckWindow, EveryColumnShowsAtTheDesignWidthAndAResizeMovesTheList) {
                                        outer.height() - toPixels(1095) - toPixels(465)));
     }
 }
+
+// An empty key table gives the refresh no holder and no version to look for: the row keeps
+// the dark lamp and its movements, and no box is shown.
+TEST(CheckWindow, DISABLED_AnEmptyKeyTableIsListedWithItsMovementsWithoutABox) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    const QDir data(f.folder());
+    f.addMovement({.booked = d(2010, 1, 5), .euro = 1});
+    f.addMovement({.booked = d(2011, 2, 7), .euro = 1});
+    f.conto().exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Testo = '1.2', DataRuriridomento = ? WHERE Codice = 'BADSI08'"),
+                   {d(2012, 6, 1)});
+    modVORComune::writeKey(f.conto(), QStringLiteral("BADSI01"), QStringLiteral("Rossi"), modVORComune::KeyText);
+    f.conto().backupTo(data.filePath(QStringLiteral("VOR_PIENA.MDB")));
+    f.conto().backupTo(data.filePath(QStringLiteral("VOR_VUOTA.MDB")));
+    db::Connection::open(data.filePath(QStringLiteral("VOR_VUOTA.MDB")))->exec(QStringLiteral("DELETE FROM VOR_TabKeys"));
+
+    frmVORDB w;
+    w.DB_Ricerca();
+    const auto& list = *w.rstDataBase();
+    auto row = [&](const char* file) {
+        for (int r = 0; r < list.recordCount(); ++r)
+            if (list.valueAt(r, list.field(u"DBCodice")).toString() == QLatin1String(file))
+                return r;
+        return -1;
+    };
+    struct Case {
+        const char* file;
+        const char* descrizione;
+        const char* versione;
+    } const cases[] = {{"VOR_PIENA.MDB", "Rossi", "1.2 01/06/2012"}, {"VOR_VUOTA.MDB", "", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const int r = row(c.file);
+        ASSERT_GE(r, 0);
+        EXPECT_EQ(list.valueAt(r, list.field(u"DBStatus")).toInt(), 0);
+        EXPECT_EQ(list.valueAt(r, list.field(u"DBMovimenti")).toLongLong(), 2);
+        EXPECT_EQ(list.valueAt(r, list.field(u"DBDescrizione")).toString(), QLatin1String(c.descrizione));
+        EXPECT_EQ(list.valueAt(r, list.field(u"DBVersione")).toString().trimmed(), QLatin1String(c.versione));
+        for (const auto& m : scripted.messages())
+            EXPECT_FALSE(m.text.endsWith(QStringLiteral("in Ricerca DataBase ") + QLatin1String(c.file)))
+                << m.text.toStdString();
+    }
+}

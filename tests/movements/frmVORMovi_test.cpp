@@ -1722,3 +1722,14 @@ TEST_F(Ledger, TheStateTipReadsTheCurrentRow) {
 }
 
 }  // namespace
+
+// An account with no movement at all: every amount label reads zero in the Euro mask and
+// both counts read 0.
+TEST_F(Ledger, AMonthOfAnAccountWithoutMovementsShowsZeroInEveryLabel) {
+    lastMonth(QStringLiteral("01/03/2010"));
+    ASSERT_TRUE(open());
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(label(i), "0,00") << i;
+    EXPECT_EQ(label(6), "0");
+    EXPECT_EQ(label(7), "0");
+    closeDropping();
+}
