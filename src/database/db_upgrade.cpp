@@ -192,6 +192,9 @@ long DB_Ruriridomento(const QString& cartella, const QString& file, const QStrin
         for (Step step : steps) decided = step();
         const bool alive = sqlite3_get_autocommit(conn->handle()) == 0;  // SQLite may have rolled back itself
         const bool current = majorNuovo + u'.' + minorNuovo == QLatin1String(schema::currentVersion(*kind).text);
+        // The current version only over the current structure: stamped over an older layout
+        // (a step with nothing to do, such as a mortgage file's "00_10"), the file would count
+        // as current, never be upgraded again, and its readers would meet columns missing.
         if (decided && alive && !s.bRiempimentoFallito && (!current || structureComplete(*conn, *kind)) &&
             Versione_Imposta()) {
             tx.commit();

@@ -257,7 +257,8 @@ void frmVORDB::DB_Ricerca() {
         list->setValue(DBMovimenti, 0);
         list->setValue(DBTotale, false);
         if (!r.heading.holderFound) {
-            // without the holder's key the version is not looked for either
+            // Without the holder's key, an empty key table included, the file is said in the
+            // refresh's box and its version is not looked for either.
             failure(r, QStringLiteral("Chiave BADSI01 non trovata nella Tabella Chiavi"));
             return;
         }

@@ -203,39 +203,3 @@ TEST(DatabaseCheck, KeyTablesAndMissingTexts) {
     EXPECT_EQ(database::checkDatabase(path, refusal), 1);
     EXPECT_FALSE(refusal.isEmpty());
 }
-
-// The check counts the key table's rows and repairs the movements whatever keys it holds:
-// a table of 20 rows or more gives the bright lamp, an empty one too; a missing version
-// row makes no difference.
-TEST(DatabaseCheck, DISABLED_KeyTablesWithoutAVersionRowAreCheckedAndRepaired) {
-    struct Case {
-        const char* name;
-        int keys;       // rows of the key table
-        bool version;   // BADSI08 among them
-        int lamp;
-    } cases[] = {
-        {"20 keys with the version", 20, true, 2},
-        {"25 keys, no version", 25, false, 2},
-        {"no keys", 0, false, 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fixture::AccountFixture f;
-        f.addMovement({.booked = d(2010, 1, 5), .euro = 1, .descrizione = "ok"});
-        f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET Descrizione = NULL, MvB_Causale = NULL"));
-        f.conto().exec(QStringLiteral("DELETE FROM VOR_TabKeys"));
-        for (int i = 0; i < c.keys; ++i)
-            f.conto().exec(QStringLiteral("INSERT INTO VOR_TabKeys (Codice, BAS_Testo) VALUES (?, '1.2')"),
-                           {c.version && i == 0 ? QStringLiteral("BADSI08") : QStringLiteral("K%1").arg(i)});
-        const QString path = QDir(f.folder()).filePath(QStringLiteral("VOR_K.MDB"));
-        f.conto().backupTo(path);
-        QString refusal;
-        EXPECT_EQ(database::checkDatabase(path, refusal), c.lamp);
-        EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
-        const auto conn = db::Connection::open(path, db::Connection::Mode::ReadOnly);
-        EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Movimenti WHERE Descrizione = ' ' AND "
-                                              "MvB_Causale = ' '"))
-                      .toLongLong(),
-                  1);
-    }
-}

@@ -404,37 +404,6 @@ TEST_F(Upgrade, AnExistingRecalculatedPlanOfAnotherLayoutStaysAndTheFileIsStampe
     EXPECT_EQ(stamp.getDate(0), vb::Date::fromYmd(2012, 6, 1));  // the date the run stamps
 }
 
-// A mortgage file read as of no version takes 1.0 through the empty step, whatever its
-// layout: nothing is changed and no box is shown.
-TEST_F(Upgrade, DISABLED_AMortgageFileOfNoVersionIsStampedWithoutChange) {
-    struct Case {
-        const char* file;
-        bool old;  // of the first layout, before the 1.0 columns
-    } cases[] = {{"ZEL_NUOVO.MDB", false}, {"ZEL_VECCHIO.MDB", true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        scripted.clear();
-        const QString p = path(QLatin1String(c.file));
-        if (c.old)
-            fixture::makeOldDatabase(p, fixture::OldFile::Mortgage10);
-        else
-            schema::createDatabase(p, DatabaseKind::Mortgage);
-        QMap<QString, QStringList> layoutBefore;
-        {
-            auto conn = db::Connection::open(p);
-            layoutBefore = fixture::layout(*conn);
-        }
-        EXPECT_EQ(modVORDBUpdate::DB_Ruriridomento(program.path(), QLatin1String(c.file), "0", "0", "01/01/2005", "1",
-                                                   "0", "08/08/2006", true),
-                  0);
-        EXPECT_EQ(versionOf(p), "1.0");
-        EXPECT_TRUE(scripted.messages().empty()) << (scripted.messages().empty() ? std::string()
-                                                                                 : scripted.messages()[0].text.toStdString());
-        auto conn = db::Connection::open(p);
-        EXPECT_EQ(fixture::layout(*conn), layoutBefore);
-    }
-}
-
 // A prompt that ends the process the moment a box would show: the upgrade is killed
 // with its transaction open.
 class KillingPrompt : public prompt::ScriptedPrompt {

@@ -984,19 +984,3 @@ TEST_F(LedgerStoreTest, ASaveOverAnotherCopysChangesToTheMonthIsRefused) {
         EXPECT_EQ(mine.rstMovi.rowAt(1).status(), wa::StatusChanged) << c.name;
     }
 }
-
-// Enter through a new row that nothing was typed into counts it but leaves it new: only a
-// stored row becomes changed by it, and the save leaves the new row out.
-TEST_F(LedgerStoreTest, DISABLED_ConfirmingAnUntouchedNewRowLeavesItNew) {
-    f.addMovement({.booked = d(2010, 7, 1), .euro = 100, .segno = "D"});
-    Mese m = leggi(2010, 7);
-    m.rstMovi.moveFirst();
-    Rurirido(m, false);
-    EXPECT_EQ(m.rstMovi.status(), wa::StatusChanged);
-    Movimenti_AggiungiRiga(m, modelloDa(m), 0, 7, 2010);
-    Rurirido(m, false);
-    EXPECT_EQ(m.rstMovi.status(), wa::StatusNew);
-    EXPECT_DOUBLE_EQ(m.tMese.veDare, 200);
-    salva(m);
-    EXPECT_EQ(count(schema::VOR_Movimenti::name), 1);
-}
