@@ -28,7 +28,7 @@ vb::Variant lastDatabase(const QString& folder) {
 
 // Folder names tell letter case apart on this file system: two folders whose names differ
 // only so are two installations, each with its own key.
-TEST(InstallationKeys, DISABLED_FoldersDifferingInCaseAreTwoInstallations) {
+TEST(InstallationKeys, FoldersDifferingInCaseAreTwoInstallations) {
     fixture::FreshRegistry fresh;
     remember(QStringLiteral("/opt/vor"), "VOR_A.MDB");
     remember(QStringLiteral("/opt/VOR"), "VOR_B.MDB");
