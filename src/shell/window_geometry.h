@@ -61,7 +61,7 @@ public:
     void restore(QWidget* window, int defaultWidthTwips, const Taking& taking) const;
     // The position alone, by the same rule, then kept inside the area.
     void restorePlace(QWidget* window, bool centreOnScreen = false) const;
-    // TOP, LEFT, HEIGHT, WIDTH from the window's present geometry.
+    // TOP, LEFT, HEIGHT, WIDTH from the window's present geometry, maximised or not.
     void save(const QWidget* window) const;
 
     // Moves a window inside the area it is seen in, frame included, shrinking it only

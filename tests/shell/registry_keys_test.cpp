@@ -85,7 +85,7 @@ TEST_F(KeptPlace, AKeptPlaceInsideTheAreaIsTakenAsKept) {
 
 // At unload the window keeps the geometry it has then: closed maximised, that is the
 // maximised frame's place and size.
-TEST_F(KeptPlace, DISABLED_AWindowClosedMaximisedKeepsItsMaximisedGeometry) {
+TEST_F(KeptPlace, AWindowClosedMaximisedKeepsItsMaximisedGeometry) {
     WindowGeometry g(QStringLiteral("VOR_CAUSALI"));
     sub->setGeometry(20, 30, 400, 200);
     g.save(child);
