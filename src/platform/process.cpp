@@ -1,9 +1,14 @@
 #include "platform/process.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <utility>
 
@@ -20,6 +25,27 @@ public:
 
     bool stop(qint64 pid) override {
         return pid > 0 && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0;
+    }
+
+    // Each process's executable is the link /proc/<id>/exe; only this user's processes
+    // let it be read, and only those are looked at.
+    int stopAll(const QString& program) override {
+        const QString target = QFileInfo(program).canonicalFilePath();
+        if (target.isEmpty())
+            return 0;
+        const uint me = ::getuid();
+        const qint64 self = QCoreApplication::applicationPid();
+        int signalled = 0;
+        const QDir proc(QStringLiteral("/proc"));
+        for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool numeric = false;
+            const qint64 pid = entry.toLongLong(&numeric);
+            if (!numeric || pid <= 0 || pid == self || QFileInfo(proc.filePath(entry)).ownerId() != me)
+                continue;
+            if (QFile::symLinkTarget(proc.filePath(entry) + QStringLiteral("/exe")) == target && stop(pid))
+                ++signalled;
+        }
+        return signalled;
     }
 };
 

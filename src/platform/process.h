@@ -21,6 +21,10 @@ public:
     // Ends at once the process of that id, one this program started (its id kept from
     // the start). True when it was signalled.
     virtual bool stop(qint64 pid) = 0;
+    // Ends at once every running process of this user whose executable is that file,
+    // whoever started it (a copy left by an earlier run too); never this program itself.
+    // The number of processes signalled.
+    virtual int stopAll(const QString& program) = 0;
     // Asks the desktop to open the address (a web page) with its usual program.
     // True when the request was accepted; false when no opener is set (process_desktop.h)
     // or the address is not a web address.
@@ -47,6 +51,10 @@ inline bool startDetached(const QString& program, const QStringList& arguments =
 
 inline bool stop(qint64 pid) {
     return current().stop(pid);
+}
+
+inline int stopAll(const QString& program) {
+    return current().stopAll(program);
 }
 
 inline bool openUrl(const QString& address) {
@@ -89,6 +97,11 @@ public:
         return result;
     }
 
+    int stopAll(const QString& program) override {
+        m_stoppedPrograms.push_back(program);
+        return result ? 1 : 0;
+    }
+
     bool openUrl(const QString& address) override {
         m_urls.push_back(address);
         return result;
@@ -97,12 +110,14 @@ public:
     const std::vector<Call>& calls() const { return m_calls; }
     const std::vector<QString>& urls() const { return m_urls; }
     const std::vector<qint64>& stopped() const { return m_stopped; }
+    const std::vector<QString>& stoppedPrograms() const { return m_stoppedPrograms; }
     bool result = true;
 
 private:
     std::vector<Call> m_calls;
     std::vector<QString> m_urls;
     std::vector<qint64> m_stopped;
+    std::vector<QString> m_stoppedPrograms;
 };
 
 }  // namespace process

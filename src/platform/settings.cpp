@@ -77,13 +77,28 @@ bool validHive(Hive h) {
     return h == HKEY_CURRENT_USER || h == HKEY_LOCAL_MACHINE;
 }
 
-// The stored group of a key path, compared without regard to case; empty when missing.
+// Key names compare without regard to case, as the registry's do, except a component that
+// names a folder of this file system (it holds a "/"): folder names here tell case apart, so
+// /opt/vor and /opt/VOR are two installations and must not share one installation key.
+bool sameComponent(const QString& stored, const QString& wanted) {
+    const Qt::CaseSensitivity cs = wanted.contains(u'/') ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    return stored.compare(wanted, cs) == 0;
+}
+
+// The stored group of a key path, compared component by component; empty when missing.
 QString findGroup(QSettings& s, const QString& path) {
-    const QString wanted = components(path).join(u'\\');
+    const QStringList wanted = components(path);
     const QStringList groups = s.childGroups();
-    for (const QString& g : groups)
-        if (unescape(g).compare(wanted, Qt::CaseInsensitive) == 0)
+    for (const QString& g : groups) {
+        const QStringList stored = components(unescape(g));
+        if (stored.size() != wanted.size())
+            continue;
+        bool same = true;
+        for (qsizetype i = 0; same && i < wanted.size(); ++i)
+            same = sameComponent(stored[i], wanted[i]);
+        if (same)
             return g;
+    }
     return {};
 }
 

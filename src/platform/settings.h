@@ -2,7 +2,8 @@
 
 // The settings store that stands in for the registry. Two hives, keys addressed by
 // backslash-separated paths, values of type REG_SZ (text) and REG_DWORD (32-bit
-// integer), names compared without regard to case but kept as first written.
+// integer), names compared without regard to case but kept as first written; a key
+// component that is a folder of this file system (it holds a "/") keeps its case.
 //
 // Each hive is an INI file written through QSettings:
 //   HKEY_CURRENT_USER   <config folder>/VOR/HKEY_CURRENT_USER.ini

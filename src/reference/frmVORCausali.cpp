@@ -120,6 +120,11 @@ bool frmVORCausali::Causali_Carica() {
         const db::ConnectionPtr interno = support::Ambiente().internalConnection();
         m_area = causali::load(*interno);
         m_grid->setWorkArea(m_area);
+        // The rows come back in description order, but the heading keeps the mark of the
+        // last sort, as the direction flags keep their state.
+        if (m_sortColumn >= ColDescrizione && m_sortColumn <= ColStato)
+            m_grid->setSortMark(m_sortColumn, m_sortDescending[std::size_t(m_sortColumn)] ? Qt::DescendingOrder
+                                                                                          : Qt::AscendingOrder);
         applyKeptWidths();
         setSaveState(m_area->recordCount() > 0);
         return true;

@@ -41,7 +41,6 @@ struct SharedState {
     bool bRicordaDopo = false;
     bool bRicordaProssima = false;
     bool bRitenuteRicreate = false;  // the structure upgrade re-created VOR_Ritenute
-    QList<qint64> updateListPids;    // the update-list programs the start-up checks started
     QString helpFile;  // program folder + "/VORHELP.CHM"; no help viewer is shown
 
     // ---- open account database ----

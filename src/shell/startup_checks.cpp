@@ -168,7 +168,6 @@ void requestUpdateList(const QString& p) {
         if (!process::startDetached(onDisk(p, nubex), {}, list, &pid) || pid <= 0)
             throw vb::Error(vb::ErrorCode::FileNotFound,
                             QStringLiteral("Impossibile avviare il programma %1").arg(onDisk(p, nubex)));
-        modVORMain::shared().updateListPids.append(pid);
     } else {
         const QString path = QString::fromLatin1(line).trimmed().replace(u'\\', u'/');
         try {

@@ -249,28 +249,14 @@ bool WindowGeometry::keptPlace() const {
 void WindowGeometry::save(const QWidget* window) const {
     if (!window)
         return;
+    // The geometry the window has now, in whatever state: closed maximised, that is the
+    // maximised frame's place and size.
     const QWidget* frame = frameOf(window);
-    QPoint at;
-    QSize outer;
-    if (frame != window) {
-        // A maximised or minimised MDI frame does not tell its normal geometry: what is
-        // stored stays.
-        if (frame->isMaximized() || frame->isMinimized())
-            return;
-        at = frame->pos();
-        outer = frame->size();
-    } else if (window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
-        const QMargins margins = shell::frameMarginsOf(window);
-        const QRect normal = window->normalGeometry();
-        at = normal.topLeft() - QPoint(margins.left(), margins.top());
-        outer = normal.size().grownBy(margins);
-    } else {
-        at = window->pos();
-        outer = shell::outerSize(window);
-    }
+    const QPoint at = frame->pos();
+    const QSize outer = shell::outerSize(window);
     writeDword(QStringLiteral("TOP"), toTwips(at.y()));
     writeDword(QStringLiteral("LEFT"), toTwips(at.x()));
-    // A size no window can be used at is never kept.
+    // A size no window can be used at (a minimised frame's) is never kept.
     if (!usable(window, shell::insideSize(window, outer)))
         return;
     writeDword(QStringLiteral("HEIGHT"), toTwips(outer.height()));

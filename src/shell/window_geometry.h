@@ -67,7 +67,7 @@ public:
     // one, and comes back there.
     bool keptPlace() const;
     void setPlaceAboveZero(bool aboveZero) { m_placeAboveZero = aboveZero; }
-    // TOP, LEFT, HEIGHT, WIDTH from the window's present geometry.
+    // TOP, LEFT, HEIGHT, WIDTH from the window's present geometry, maximised or not.
     void save(const QWidget* window) const;
 
     // Moves a window inside the area it is seen in, frame included, shrinking it only

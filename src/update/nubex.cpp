@@ -2,7 +2,6 @@
 
 #include "platform/process.h"
 #include "shell/modVORComune.h"
-#include "shell/shared_state.h"
 #include "support/ambiente.h"
 
 #include <QDir>
@@ -27,14 +26,11 @@ void Nubex_Rurirido() {
         const QDir p(support::Ambiente().PathProgramma());
         if (!modVORComune::File_Esiste(p.path(), QStringLiteral("NUBEX.NEW")))
             return;
-        // Only the copies this program started are stopped, by the ids kept from their
-        // start: another program of the same name is none of our business.
-        QList<qint64>& started = modVORMain::shared().updateListPids;
-        for (const qint64 pid : std::as_const(started))
-            process::stop(pid);
-        started.clear();
         const QString fresh = onDisk(p, QStringLiteral("NUBEX.NEW"));
         const QString program = onDisk(p, QStringLiteral("NUBEX.EXE"));
+        // Every running copy of this folder's program is stopped, the one an earlier run
+        // left running too: found by its executable, only this user's.
+        process::stopAll(program);
         // The old program goes first; after a failed copy the new one stays for the next
         // start, which tries again.
         QFile::remove(program);

@@ -5,8 +5,8 @@
 
 namespace modVORVersione {
 
-// When the program folder holds NUBEX.NEW: stops the update-list programs the start-up
-// checks started (by their process ids), copies NUBEX.NEW over NUBEX.EXE and, only when
+// When the program folder holds NUBEX.NEW: stops every running copy of the folder's
+// NUBEX.EXE of this user (whoever started it), copies NUBEX.NEW over NUBEX.EXE and, only when
 // the copy succeeded, deletes NUBEX.NEW, so a failed copy is tried again at the next
 // start. Every error is ignored.
 void Nubex_Rurirido();

@@ -2,6 +2,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -40,6 +43,33 @@ TEST(Process, AStopReachesOnlyTheProcessOfTheIdKeptFromItsStart) {
     EXPECT_TRUE(process::stop(second));
     EXPECT_TRUE(gone(second));
     EXPECT_FALSE(process::stop(0));
+}
+
+// Every running copy of one executable is stopped, started by whoever: a process of
+// another executable is left alone, and a program that is not there stops nothing.
+TEST(Process, StoppingAProgramReachesEveryRunningCopyOfItsExecutableOnly) {
+    QTemporaryDir folder;
+    const QString program = folder.filePath(QStringLiteral("NUBEX.EXE"));
+    ASSERT_TRUE(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sleep")), program));
+    qint64 first = 0, second = 0, other = 0;
+    ASSERT_TRUE(process::startDetached(program, {QStringLiteral("30")}, {}, &first));
+    ASSERT_TRUE(process::startDetached(program, {QStringLiteral("30")}, {}, &second));
+    ASSERT_TRUE(process::startDetached(QStringLiteral("sleep"), {QStringLiteral("30")}, {}, &other));
+    // A started process takes its executable a moment after the start.
+    QElapsedTimer t;
+    t.start();
+    const QString real = QFileInfo(program).canonicalFilePath();
+    const auto runs = [&](qint64 pid) { return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)) == real; };
+    while (!(runs(first) && runs(second)) && t.elapsed() < 5000)
+        QThread::msleep(20);
+
+    EXPECT_EQ(process::stopAll(program), 2);
+    EXPECT_TRUE(gone(first));
+    EXPECT_TRUE(gone(second));
+    EXPECT_TRUE(alive(other));
+    EXPECT_EQ(process::stopAll(folder.filePath(QStringLiteral("MANCA.EXE"))), 0);
+    EXPECT_TRUE(process::stop(other));
+    EXPECT_TRUE(gone(other));
 }
 
 // Only a web page reaches the desktop: any other scheme would open a local file or start

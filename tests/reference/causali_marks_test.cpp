@@ -120,7 +120,7 @@ TEST_F(CausaliMarks, ATypedChangeSurvivesTheDeletedMarkTakenOff) {
 }
 
 // The heading's sort mark stays where it was when a save reads the rows again.
-TEST_F(CausaliMarks, DISABLED_TheSortMarkStaysThroughASave) {
+TEST_F(CausaliMarks, TheSortMarkStaysThroughASave) {
     clickHeading(ColDescrizione);
     ASSERT_EQ(grid()->sortMarkColumn(), ColDescrizione);
     w->Update();

@@ -317,9 +317,10 @@ TEST_F(CausaliEditor, HeadingClicksSortDescendingFirstAndTheCodeHeadingNot) {
     EXPECT_EQ(column(causali::Descrizione), "Commissioni,Bonifico,Addebito");
     EXPECT_EQ(grid()->sortMarkColumn(), ColDescrizione);
     EXPECT_EQ(grid()->sortMarkOrder(), Qt::DescendingOrder);
-    w->Update();  // the rows come back in description order, unmarked
+    w->Update();  // the rows come back in description order, the mark as it was
     EXPECT_EQ(column(causali::Descrizione), "Addebito,Bonifico,Commissioni");
-    EXPECT_EQ(grid()->sortMarkColumn(), -1);
+    EXPECT_EQ(grid()->sortMarkColumn(), ColDescrizione);
+    EXPECT_EQ(grid()->sortMarkOrder(), Qt::DescendingOrder);
 }
 
 // A Tab pressed to reach the description the window has just offered lands in it, and a

@@ -28,7 +28,7 @@ vb::Variant lastDatabase(const QString& folder) {
 
 // Folder names tell letter case apart on this file system: two folders whose names differ
 // only so are two installations, each with its own key.
-TEST(InstallationKeys, DISABLED_FoldersDifferingInCaseAreTwoInstallations) {
+TEST(InstallationKeys, FoldersDifferingInCaseAreTwoInstallations) {
     fixture::FreshRegistry fresh;
     remember(QStringLiteral("/opt/vor"), "VOR_A.MDB");
     remember(QStringLiteral("/opt/VOR"), "VOR_B.MDB");
@@ -85,7 +85,7 @@ TEST_F(KeptPlace, AKeptPlaceInsideTheAreaIsTakenAsKept) {
 
 // At unload the window keeps the geometry it has then: closed maximised, that is the
 // maximised frame's place and size.
-TEST_F(KeptPlace, DISABLED_AWindowClosedMaximisedKeepsItsMaximisedGeometry) {
+TEST_F(KeptPlace, AWindowClosedMaximisedKeepsItsMaximisedGeometry) {
     WindowGeometry g(QStringLiteral("VOR_CAUSALI"));
     sub->setGeometry(20, 30, 400, 200);
     g.save(child);

@@ -633,7 +633,7 @@ TEST_F(StartupChecks, WithoutTheUpdateListProgramTheVersionFileIsFetchedInItsPla
     runChecks();
     EXPECT_EQ(fetches, QStringList{QStringLiteral("http://www.vor.example/VOR/RURIRIDO.TXT -> ") + path("RURIRIDO.TXT")});
 
-    // Installed: started, its id kept for the stop, and nothing fetched in its place.
+    // Installed: started, and nothing fetched in its place.
     fetches.clear();
     QFile nubex(path("NUBEX.EXE"));
     ASSERT_TRUE(nubex.open(QIODevice::WriteOnly));
@@ -642,5 +642,4 @@ TEST_F(StartupChecks, WithoutTheUpdateListProgramTheVersionFileIsFetchedInItsPla
     runChecks();
     EXPECT_TRUE(fetches.isEmpty());
     ASSERT_EQ(starter.calls().size(), 2u);
-    EXPECT_EQ(modVORMain::shared().updateListPids, QList<qint64>({starter.calls()[0].pid, starter.calls()[1].pid}));
 }

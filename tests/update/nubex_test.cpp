@@ -41,18 +41,17 @@ protected:
 }  // namespace
 
 TEST_F(UpdateListProgram, ANewCopyReplacesTheProgramAfterStoppingIt) {
-    modVORMain::shared().updateListPids = {4242};
-    modVORVersione::Nubex_Rurirido();
-    EXPECT_TRUE(starter.stopped().empty());  // nothing to replace, nothing stopped
-
-    // Two copies started at two launcher loads: both stopped by their ids, nothing else.
-    modVORMain::shared().updateListPids = {4242, 4343};
     write("NUBEX.EXE", "old");
+    modVORVersione::Nubex_Rurirido();
+    EXPECT_TRUE(starter.stoppedPrograms().empty());  // nothing to replace, nothing stopped
+
+    // Every running copy of the folder's program is stopped, by its executable, and
+    // nothing is started.
     write("nubex.new", "new");
     modVORVersione::Nubex_Rurirido();
     EXPECT_TRUE(starter.calls().empty());
-    EXPECT_EQ(starter.stopped(), std::vector<qint64>({4242, 4343}));
-    EXPECT_TRUE(modVORMain::shared().updateListPids.isEmpty());
+    EXPECT_TRUE(starter.stopped().empty());
+    EXPECT_EQ(starter.stoppedPrograms(), std::vector<QString>({folder.filePath("NUBEX.EXE")}));
     EXPECT_EQ(read("NUBEX.EXE"), QByteArray("new"));
     EXPECT_FALSE(QFile::exists(folder.filePath("nubex.new")));
 }

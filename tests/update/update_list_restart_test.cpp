@@ -29,7 +29,10 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
-    bool stopAsked() const { return !starter.stopped().empty() || !starter.calls().empty(); }
+    // Every running copy of the folder's program, by its executable.
+    bool stopAsked() const {
+        return starter.stoppedPrograms() == std::vector<QString>({folder.filePath("NUBEX.EXE")});
+    }
 
     QTemporaryDir folder;
     process::RecordingStarter starter;
@@ -40,15 +43,14 @@ protected:
 
 // At a fresh start of the program the update-list program still running from the last
 // run is stopped before its file is replaced, though this run never started it.
-TEST_F(UpdateListRestart, DISABLED_TheProgramLeftRunningByTheLastRunIsStopped) {
-    ASSERT_TRUE(modVORMain::shared().updateListPids.isEmpty());
+TEST_F(UpdateListRestart, TheProgramLeftRunningByTheLastRunIsStopped) {
     modVORVersione::Nubex_Rurirido();
     EXPECT_TRUE(stopAsked());
 }
 
 // Control: a copy this run started is stopped.
 TEST_F(UpdateListRestart, TheProgramStartedByThisRunIsStopped) {
-    modVORMain::shared().updateListPids = {4242};
+    ASSERT_TRUE(process::startDetached(folder.filePath("NUBEX.EXE")));
     modVORVersione::Nubex_Rurirido();
     EXPECT_TRUE(stopAsked());
 }
