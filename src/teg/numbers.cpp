@@ -66,9 +66,9 @@ bool TEG_GiorniValuta(GiorniTEG& rows, engine::ProgressSink& progress, prompt::P
             const GiornoTEG& r = rows[i];
             const bool last = i + 1 == rows.size();
             const bool marked = r[G::XXX_Capitalizzazione] != 0;
-            // A capitalisation day and the day after it stay even with a zero balance and no
-            // movement: removed, the interest would be capitalised at a later day, or the
-            // capitalised interest would earn nothing over the days removed.
+            // Among several days, a capitalisation day and the day after it stay even with a
+            // zero balance and no movement: removed, the interest would be capitalised at a
+            // later day, or the capitalised interest would earn nothing over the days removed.
             const bool receivesCapital = previousMarked;
             previousMarked = marked;
             if (last || marked || receivesCapital || r[G::XXX_VESaldi] != 0 || r[G::XXX_Operazioni] != 0) {
@@ -78,8 +78,9 @@ bool TEG_GiorniValuta(GiorniTEG& rows, engine::ProgressSink& progress, prompt::P
         }
         rows.resize(out);
     }
-    if (rows.empty() || (single && rows[0][G::XXX_VESaldi] == 0 && rows[0][G::XXX_Operazioni] == 0 &&
-                         rows[0][G::XXX_Capitalizzazione] == 0)) {
+    // A lone day with no balance and no movement leaves nothing to count, marked for
+    // capitalisation or not: there is no later day its interest could move to.
+    if (rows.empty() || (single && rows[0][G::XXX_VESaldi] == 0 && rows[0][G::XXX_Operazioni] == 0)) {
         rows.clear();
         prompt.message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
                        QStringLiteral("Attenzione !!\r\nNessun Record Disponibile per l'Elaborazione\r\n"

@@ -102,7 +102,7 @@ constexpr shell::WindowFrame kFrame{.widthTwips = 12330, .heightTwips = 6420,
                                     .place = shell::WindowFrame::Place::CentredOnScreen};
 
 frmVORGrigliaNumeri::frmVORGrigliaNumeri(std::shared_ptr<wa::WorkArea> rstWorkArea,
-                                         std::shared_ptr<const wa::WorkArea> rstMovimenti, int nTipoElaborazione,
+                                         std::shared_ptr<wa::WorkArea> rstMovimenti, int nTipoElaborazione,
                                          QWidget* parent)
     : QWidget(parent, Qt::Window), m_giorni(std::move(rstWorkArea)), m_movimenti(std::move(rstMovimenti)),
       m_tipo(nTipoElaborazione) {
@@ -261,14 +261,22 @@ struct Yields : engine::ProgressSink {
 bool frmVORGrigliaNumeri::TEGT_CalcolaPeriodoVis() {
     ArrowBeforeBox boxes(prompt::current());
     try {
+        // Each run starts on an empty table: a run that builds nothing leaves no earlier
+        // table standing as its own.
+        m_tabella = std::make_shared<wa::WorkArea>(teg::WorkAreaGiorniTEG());
         // No extraction yet is a failure of the computation, not an empty period.
         if (!m_movimenti)
             throw vb::Error(vb::ErrorCode::DatabaseNoRow, QStringLiteral("Nessun movimento estratto"));
-        // The movements by booking date, in stored order within a day.
+        // The movements the extraction's filter shows (a closing movement whose breakdown
+        // stands beside it is hidden), by booking date, in stored order within a day; the
+        // extraction keeps that order.
         std::vector<teg::MovimentoTEG> movimenti;
-        wa::WorkArea ordinati = m_movimenti->clone();
-        ordinati.sort({{Mov::DataRuriridomento}, {Mov::MvB_ID}});
-        for (int i = 0; i < ordinati.recordCount(); ++i) movimenti.push_back(teg::movimentoTEG(ordinati.rowAt(i)));
+        wa::WorkArea& estratti = *m_movimenti;
+        if (estratti.recordCount() > 0) {
+            estratti.moveFirst();
+            estratti.sort({{Mov::DataRuriridomento}, {Mov::MvB_ID}});
+        }
+        for (int i = 0; i < estratti.recordCount(); ++i) movimenti.push_back(teg::movimentoTEG(estratti.rowAt(i)));
         // An empty extraction is said with the pointer as it was.
         if (!movimenti.empty()) boxes.hourglass();
         Yields yields;
@@ -280,10 +288,7 @@ bool frmVORGrigliaNumeri::TEGT_CalcolaPeriodoVis() {
         tVENumeriD = t.veNumeriD;
         tVLNumeriC = t.vlNumeriC;
         tVENumeriC = t.veNumeriC;
-        m_giorni = std::make_shared<wa::WorkArea>(teg::WorkAreaGiorniTEG());
-        teg::writeGiorniTEG(t.rows, *m_giorni);
-        TDBGrid1->hide();
-        bindDays();
+        teg::writeGiorniTEG(t.rows, *m_tabella);
         return true;
     } catch (const vb::Error& e) {
         boxes.arrow();

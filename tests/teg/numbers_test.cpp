@@ -166,7 +166,7 @@ TEST(TegGiorniValuta, RefusesWhenNoRowIsLeft) {
 
 // A lone day with nothing on it is no day to count, marked for capitalisation or not:
 // the pass has no record to work on.
-TEST(TegGiorniValuta, DISABLED_ALoneEmptyDayIsRefusedEvenWhenMarkedForCapitalisation) {
+TEST(TegGiorniValuta, ALoneEmptyDayIsRefusedEvenWhenMarkedForCapitalisation) {
     for (const int marked : {0, 1}) {  // 0: the control
         SCOPED_TRACE(marked);
         prompt::ScriptedPrompt p;

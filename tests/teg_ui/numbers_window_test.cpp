@@ -51,19 +51,36 @@ std::shared_ptr<wa::WorkArea> movements(std::initializer_list<Movement> list) {
     return a;
 }
 
+// The day table built from the movements over the period, and a window opened on it as a
+// caller shows one: the table in the day grid, the movements for the details.
+std::unique_ptr<frmVORGrigliaNumeri> openedOnItsTable(const std::shared_ptr<wa::WorkArea>& moves, vb::Date first,
+                                                     vb::Date last) {
+    frmVORGrigliaNumeri builder(nullptr, moves, 2);
+    builder.dPrimoMovimento = first;
+    builder.dUltimoMovimento = last;
+    if (!builder.TEGT_CalcolaPeriodoVis()) return nullptr;
+    auto w = std::make_unique<frmVORGrigliaNumeri>(builder.dayRows(), moves, 2);
+    w->show();
+    return w;
+}
+
+// The position of a day in the rows a window's day grid shows.
+int rowOf(const frmVORGrigliaNumeri& w, const QString& day) {
+    const wa::WorkArea& a = *w.grdDataGrid1->workArea();
+    for (int i = 0; i < a.recordCount(); ++i)
+        if (a.rowAt(i).getText(G::XXX_DataValuta) == day) return i;
+    return -1;
+}
+
 class NumbersWindow : public ::testing::Test {
 protected:
-    NumbersWindow()
-        : win(nullptr,
-              movements({{d(10, 1, 2011), d(8, 1, 2011), "D", 1000, true, "PRELIEVO"},
-                         {d(10, 1, 2011), d(12, 1, 2011), "A", 200, false, "ESCLUSO"},
-                         {d(20, 2, 2011), d(21, 2, 2011), "A", 800, true, "VERSAMENTO"},
-                         {d(5, 4, 2011), d(5, 4, 2011), "D", 50, true, "SPESE"}}),
-              2) {
+    NumbersWindow() {
         win.dPrimoMovimento = d(1, 1, 2011);
         win.dUltimoMovimento = d(10, 5, 2011);
         win.show();
     }
+    // A window opened on the day table of the fixture's movements.
+    std::unique_ptr<frmVORGrigliaNumeri> opened() { return openedOnItsTable(moves, d(1, 1, 2011), d(10, 5, 2011)); }
     // The day rows: date, balance, days, debit numbers, running debit numbers, movements.
     QStringList days() {
         QStringList out;
@@ -80,15 +97,10 @@ protected:
         }
         return out;
     }
-    int rowOf(const QString& day) {
-        for (int i = 0; i < win.dayRows()->recordCount(); ++i)
-            if (win.dayRows()->rowAt(i).getText(G::XXX_DataValuta) == day) return i;
-        return -1;
-    }
-    // The detail rows: id, status, debit and credit Euro, note.
-    QStringList detail() {
+    // The detail rows of a window: id, status, debit and credit Euro, note.
+    static QStringList detail(const frmVORGrigliaNumeri& w) {
         QStringList out;
-        const wa::WorkArea& a = *win.detailRows();
+        const wa::WorkArea& a = *w.detailRows();
         for (int i = 0; i < a.recordCount(); ++i) {
             const wa::RowRef r = a.rowAt(i);
             out << QStringLiteral("%1 %2 %3 %4 %5")
@@ -103,7 +115,11 @@ protected:
 
     prompt::ScriptedPrompt prompts;
     prompt::ScriptedPrompt::Installer use{prompts};
-    frmVORGrigliaNumeri win;
+    std::shared_ptr<wa::WorkArea> moves = movements({{d(10, 1, 2011), d(8, 1, 2011), "D", 1000, true, "PRELIEVO"},
+                                                     {d(10, 1, 2011), d(12, 1, 2011), "A", 200, false, "ESCLUSO"},
+                                                     {d(20, 2, 2011), d(21, 2, 2011), "A", 800, true, "VERSAMENTO"},
+                                                     {d(5, 4, 2011), d(5, 4, 2011), "D", 50, true, "SPESE"}});
+    frmVORGrigliaNumeri win{nullptr, moves, 2};
 };
 
 TEST_F(NumbersWindow, DayTableByBookingDateWithTheQuarterLimits) {
@@ -116,12 +132,13 @@ TEST_F(NumbersWindow, DayTableByBookingDateWithTheQuarterLimits) {
                                    "01/04/2011 0 4 0 32800 -1", "05/04/2011 -50 86 4300 37100 1",
                                    "30/06/2011 -50 0 0 37100 -1"}));
     EXPECT_DOUBLE_EQ(win.tVENumeriD, 37100);
-    EXPECT_EQ(win.grdDataGrid1->workArea().get(), win.dayRows().get());
-    // Lire and Euro side by side, each with its mask.
-    EXPECT_TRUE(win.grdDataGrid1->setCurrentRow(1));
-    EXPECT_EQ(win.grdDataGrid1->text(3), QStringLiteral("-1.549.016"));
-    EXPECT_EQ(win.grdDataGrid1->text(4), QStringLiteral("-800,00"));
     EXPECT_TRUE(prompts.messages().empty());
+    // Shown in a window opened on it: Lire and Euro side by side, each with its mask.
+    const auto shown = opened();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->grdDataGrid1->setCurrentRow(1));
+    EXPECT_EQ(shown->grdDataGrid1->text(3), QStringLiteral("-1.549.016"));
+    EXPECT_EQ(shown->grdDataGrid1->text(4), QStringLiteral("-800,00"));
 }
 
 // The computation yields to the event loop while it works: an event posted before it is
@@ -207,42 +224,44 @@ TEST_F(NumbersWindow, TheDetailsStatusBallsAreSixteenPixelsSquare) {
 
 // The day grid does not move from cell to cell with the arrow keys.
 TEST_F(NumbersWindow, ArrowKeysDoNotMoveInTheDayGrid) {
-    ASSERT_TRUE(win.TEGT_CalcolaPeriodoVis());
-    EXPECT_TRUE(win.grdDataGrid1->setCurrentRow(1));
-    const QModelIndex before = win.grdDataGrid1->currentIndex();
+    const auto shown = opened();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->grdDataGrid1->setCurrentRow(1));
+    const QModelIndex before = shown->grdDataGrid1->currentIndex();
     for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left, Qt::Key_Down}) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(win.grdDataGrid1, &press);
-        EXPECT_EQ(win.grdDataGrid1->currentIndex(), before) << key;
+        QApplication::sendEvent(shown->grdDataGrid1, &press);
+        EXPECT_EQ(shown->grdDataGrid1->currentIndex(), before) << key;
     }
 }
 
 TEST_F(NumbersWindow, DateButtonShowsTheDaysMovementsBetweenTwoBalances) {
-    ASSERT_TRUE(win.TEGT_CalcolaPeriodoVis());
+    const auto shown = opened();
+    ASSERT_TRUE(shown);
     // The first movement day: no balance before it; the movement left out does not move
     // the current balance, which is recomputed, not read from the day row.
-    EXPECT_TRUE(win.grdDataGrid1->setCurrentRow(rowOf(QStringLiteral("10/01/2011"))));
-    win.grdDataGrid1_ButtonClick(0);
-    ASSERT_TRUE(win.TDBGrid1->isVisible());
-    EXPECT_EQ(detail(), QStringList({"1 0 1000 - PRELIEVO", "2 1 - 200 ESCLUSO", "9999999 2 1000 - SALDO CORRENTE"}));
-    EXPECT_EQ(win.TDBGrid1->caption(), QStringLiteral("Dettaglio Movimenti del 10/01/2011"));
-    EXPECT_EQ(win.TDBGrid1->column(0).caption, QStringLiteral("Data Valuta"));
-    EXPECT_TRUE(win.TDBGrid1->column(2).visible && win.TDBGrid1->column(5).visible);
+    EXPECT_TRUE(shown->grdDataGrid1->setCurrentRow(rowOf(*shown, QStringLiteral("10/01/2011"))));
+    shown->grdDataGrid1_ButtonClick(0);
+    ASSERT_TRUE(shown->TDBGrid1->isVisible());
+    EXPECT_EQ(detail(*shown), QStringList({"1 0 1000 - PRELIEVO", "2 1 - 200 ESCLUSO", "9999999 2 1000 - SALDO CORRENTE"}));
+    EXPECT_EQ(shown->TDBGrid1->caption(), QStringLiteral("Dettaglio Movimenti del 10/01/2011"));
+    EXPECT_EQ(shown->TDBGrid1->column(0).caption, QStringLiteral("Data Valuta"));
+    EXPECT_TRUE(shown->TDBGrid1->column(2).visible && shown->TDBGrid1->column(5).visible);
     // A second click hides it, whichever row.
-    EXPECT_TRUE(win.grdDataGrid1->setCurrentRow(rowOf(QStringLiteral("20/02/2011"))));
-    win.grdDataGrid1_ButtonClick(0);
-    EXPECT_FALSE(win.TDBGrid1->isVisible());
-    win.grdDataGrid1_ButtonClick(0);
-    EXPECT_EQ(detail(), QStringList({"0 2 800 - SALDO PRECEDENTE", "3 0 - 800 VERSAMENTO", "9999999 2 - 0 SALDO CORRENTE"}));
-    EXPECT_TRUE(win.TDBGrid1->isVisible());
+    EXPECT_TRUE(shown->grdDataGrid1->setCurrentRow(rowOf(*shown, QStringLiteral("20/02/2011"))));
+    shown->grdDataGrid1_ButtonClick(0);
+    EXPECT_FALSE(shown->TDBGrid1->isVisible());
+    shown->grdDataGrid1_ButtonClick(0);
+    EXPECT_EQ(detail(*shown), QStringList({"0 2 800 - SALDO PRECEDENTE", "3 0 - 800 VERSAMENTO", "9999999 2 - 0 SALDO CORRENTE"}));
+    EXPECT_TRUE(shown->TDBGrid1->isVisible());
     // Another column's button does nothing; a day before which the balance is 0 has no
     // previous balance row.
-    win.grdDataGrid1_ButtonClick(0);
-    win.grdDataGrid1_ButtonClick(3);
-    EXPECT_FALSE(win.TDBGrid1->isVisible());
-    EXPECT_TRUE(win.grdDataGrid1->setCurrentRow(rowOf(QStringLiteral("05/04/2011"))));
-    win.grdDataGrid1_ButtonClick(0);
-    EXPECT_EQ(detail(), QStringList({"4 0 50 - SPESE", "9999999 2 50 - SALDO CORRENTE"}));
+    shown->grdDataGrid1_ButtonClick(0);
+    shown->grdDataGrid1_ButtonClick(3);
+    EXPECT_FALSE(shown->TDBGrid1->isVisible());
+    EXPECT_TRUE(shown->grdDataGrid1->setCurrentRow(rowOf(*shown, QStringLiteral("05/04/2011"))));
+    shown->grdDataGrid1_ButtonClick(0);
+    EXPECT_EQ(detail(*shown), QStringList({"4 0 50 - SPESE", "9999999 2 50 - SALDO CORRENTE"}));
     EXPECT_TRUE(prompts.messages().empty());
 }
 
@@ -252,12 +271,10 @@ TEST_F(NumbersWindow, TheDetailListsTheDayWhateverTheExtractionsFilter) {
     auto area = movements({{d(10, 1, 2011), d(8, 1, 2011), "D", 1000, true, "PRELIEVO"},
                            {d(10, 1, 2011), d(12, 1, 2011), "A", 200, false, "ESCLUSO"}});
     area->setFilter([](const wa::RowRef& r) { return r.getBool(Mov::MvB_Status); });
-    frmVORGrigliaNumeri filtered(nullptr, area, 2);
-    filtered.dPrimoMovimento = d(1, 1, 2011);
-    filtered.dUltimoMovimento = d(31, 1, 2011);
-    filtered.show();
-    ASSERT_TRUE(filtered.TEGT_CalcolaPeriodoVis());
-    ASSERT_EQ(filtered.dayRows()->rowAt(1).getText(G::XXX_DataValuta), QStringLiteral("10/01/2011"));
+    const auto shown = openedOnItsTable(area, d(1, 1, 2011), d(31, 1, 2011));
+    ASSERT_TRUE(shown);
+    frmVORGrigliaNumeri& filtered = *shown;
+    ASSERT_EQ(rowOf(filtered, QStringLiteral("10/01/2011")), 1);
     EXPECT_TRUE(filtered.grdDataGrid1->setCurrentRow(1));
     filtered.grdDataGrid1_ButtonClick(0);
     ASSERT_TRUE(filtered.TDBGrid1->isVisible());
@@ -279,12 +296,10 @@ TEST_F(NumbersWindow, MovementsFromTheCurrentBalancesIdOnComeAfterIt) {
     area->setInt(Mov::MvB_ID, 9999999);
     area->moveNext();
     area->setInt(Mov::MvB_ID, 10000000);
-    frmVORGrigliaNumeri high(nullptr, area, 2);
-    high.dPrimoMovimento = d(1, 1, 2011);
-    high.dUltimoMovimento = d(31, 1, 2011);
-    high.show();
-    ASSERT_TRUE(high.TEGT_CalcolaPeriodoVis());
-    ASSERT_EQ(high.dayRows()->rowAt(1).getText(G::XXX_DataValuta), QStringLiteral("10/01/2011"));
+    const auto shown = openedOnItsTable(area, d(1, 1, 2011), d(31, 1, 2011));
+    ASSERT_TRUE(shown);
+    frmVORGrigliaNumeri& high = *shown;
+    ASSERT_EQ(rowOf(high, QStringLiteral("10/01/2011")), 1);
     EXPECT_TRUE(high.grdDataGrid1->setCurrentRow(1));
     high.grdDataGrid1_ButtonClick(0);
     ASSERT_TRUE(high.TDBGrid1->isVisible());
@@ -379,12 +394,9 @@ TEST_F(NumbersWindow, TheDetailIsAsHighAsItsRowsAndTwoMore) {
         area->setDouble(Mov::MvB_VEImporto, m.euro);
         area->setBool(Mov::MvB_Status, m.status);
     }
-    frmVORGrigliaNumeri crowded(nullptr, area, 2);
-    crowded.dPrimoMovimento = d(1, 1, 2011);
-    crowded.dUltimoMovimento = d(10, 1, 2011);
-    crowded.show();
-    ASSERT_TRUE(crowded.TEGT_CalcolaPeriodoVis());
-    ASSERT_TRUE(win.TEGT_CalcolaPeriodoVis());
+    const auto crowded = openedOnItsTable(area, d(1, 1, 2011), d(10, 1, 2011));
+    const auto shown = opened();
+    ASSERT_TRUE(crowded && shown);
     struct Case {
         const char* what;
         frmVORGrigliaNumeri* window;
@@ -393,8 +405,8 @@ TEST_F(NumbersWindow, TheDetailIsAsHighAsItsRowsAndTwoMore) {
         int height;  // in rows, under the headings
         bool below;
     } cases[] = {
-        {"three rows, under the row", &win, rowOf(QStringLiteral("10/01/2011")), 3, 5, true},
-        {"twenty-one rows, above the row", &crowded, 1, 21, 17, false},
+        {"three rows, under the row", shown.get(), rowOf(*shown, QStringLiteral("10/01/2011")), 3, 5, true},
+        {"twenty-one rows, above the row", crowded.get(), 1, 21, 17, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -424,9 +436,8 @@ TEST_F(NumbersWindow, TheDetailIsAsHighAsItsRowsAndTwoMore) {
 namespace {
 
 // The day table reads the movements the extraction's filter shows: a movement it hides
-// (a closing movement whose breakdown stands beside it) does not count. Today the filter
-// is ignored and the hidden credit counts as well.
-TEST_F(NumbersWindow, DISABLED_TheDayTableCountsOnlyTheMovementsTheFilterShows) {
+// (a closing movement whose breakdown stands beside it) does not count.
+TEST_F(NumbersWindow, TheDayTableCountsOnlyTheMovementsTheFilterShows) {
     struct Case {
         bool filtered;
         const char* tenJanuary;  // balance and movements of 10/01
@@ -448,8 +459,7 @@ TEST_F(NumbersWindow, DISABLED_TheDayTableCountsOnlyTheMovementsTheFilterShows) 
 }
 
 // The movements are left sorted by booking date and id, as the day table read them.
-// Today they keep the order they were handed over in.
-TEST_F(NumbersWindow, DISABLED_TheMovementsAreLeftInBookingOrder) {
+TEST_F(NumbersWindow, TheMovementsAreLeftInBookingOrder) {
     auto area = movements({{d(20, 2, 2011), d(21, 2, 2011), "A", 800, true, "VERSAMENTO"},
                            {d(10, 1, 2011), d(8, 1, 2011), "D", 1000, true, "PRELIEVO"}});
     frmVORGrigliaNumeri f(nullptr, area, 2);
@@ -460,9 +470,9 @@ TEST_F(NumbersWindow, DISABLED_TheMovementsAreLeftInBookingOrder) {
     EXPECT_EQ(area->rowAt(0).getInt(Mov::MvB_ID), 2);
 }
 
-// Building the day table binds no grid: the day grid goes on showing the rows it was
-// opened on. Today it shows the table just built.
-TEST_F(NumbersWindow, DISABLED_TheDayTableLeavesTheDayGridAlone) {
+// Building the day table binds no grid and hides nothing: the day grid goes on showing
+// the rows it was opened on, an open detail stays open.
+TEST_F(NumbersWindow, TheDayTableLeavesTheDayGridAlone) {
     auto shown = std::make_shared<wa::WorkArea>(teg::WorkAreaGiorniTEG());
     shown->addNew();
     shown->setText(G::XXX_DataValuta, QStringLiteral("TOTALE"));
@@ -473,6 +483,20 @@ TEST_F(NumbersWindow, DISABLED_TheDayTableLeavesTheDayGridAlone) {
     ASSERT_EQ(f.grdDataGrid1->workArea().get(), shown.get());
     ASSERT_TRUE(f.TEGT_CalcolaPeriodoVis());
     EXPECT_EQ(f.grdDataGrid1->workArea().get(), shown.get());
+
+    // A window showing a day's detail keeps it in view over the same rows.
+    const auto open = opened();
+    ASSERT_TRUE(open);
+    const auto rows = open->grdDataGrid1->workArea();
+    EXPECT_TRUE(open->grdDataGrid1->setCurrentRow(rowOf(*open, QStringLiteral("10/01/2011"))));
+    open->grdDataGrid1_ButtonClick(0);
+    ASSERT_TRUE(open->TDBGrid1->isVisible());
+    open->dPrimoMovimento = d(1, 1, 2011);
+    open->dUltimoMovimento = d(10, 5, 2011);
+    ASSERT_TRUE(open->TEGT_CalcolaPeriodoVis());
+    EXPECT_TRUE(open->TDBGrid1->isVisible());
+    EXPECT_EQ(open->grdDataGrid1->workArea(), rows);
+    EXPECT_NE(open->dayRows(), rows);
 }
 
 }  // namespace
