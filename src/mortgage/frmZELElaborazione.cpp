@@ -544,7 +544,10 @@ bool frmZELElaborazione::Elaborazione_InteressiMore() {
         const db::ConnectionPtr conn = support::Ambiente().ConnConto();
         if (!conn)
             throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("DataBase del Mutuo non aperto"));
-        Settings s = readSettings(*conn);
+        // The amount financed and the mortgage's currency are the run's to read, once it
+        // has counted the plan.
+        Settings s = readLateInterest(*conn);
+        s.financingFromKeys = true;
         s.recalculation = m_elaborazione != 0;
         s.lire = m_lire;
         // An empty rate table takes MUTUO10 as it stands now, so a rate changed in the

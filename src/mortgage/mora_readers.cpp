@@ -119,28 +119,37 @@ static vb::Variant readKey(db::Connection& conn, const char* code, int kind) {
     return v;
 }
 
+Financing readFinancing(db::Connection& conn) {
+    Financing f;
+    f.financed = support::Utilita().TestoInDouble(readKey(conn, schema::key::MUTUO01, modVORComune::KeyText).toString());
+    f.mortgageLire = readKey(conn, schema::key::MUTUO01, modVORComune::KeyBoolean).toBool();
+    return f;
+}
+
 Settings readSettings(db::Connection& conn) {
-    const support::Utilita util;
-    Settings s;
-    s.financed = util.TestoInDouble(readKey(conn, schema::key::MUTUO01, modVORComune::KeyText).toString());
-    const Settings rest = readCurrencyAndLateInterest(conn);
-    s.mortgageLire = rest.mortgageLire;
-    s.lire = rest.lire;
-    s.tassoMora = rest.tassoMora;
-    s.moraPiuTasso = rest.moraPiuTasso;
+    const Financing f = readFinancing(conn);
+    Settings s = readLateInterest(conn);
+    s.financed = f.financed;
+    s.mortgageLire = f.mortgageLire;
+    s.lire = f.mortgageLire;
     return s;
 }
 
 Settings readCurrencyAndLateInterest(db::Connection& conn) {
-    const support::Utilita util;
+    const bool mortgageLire = readKey(conn, schema::key::MUTUO01, modVORComune::KeyBoolean).toBool();
+    Settings s = readLateInterest(conn);
+    s.mortgageLire = mortgageLire;
+    s.lire = mortgageLire;
+    return s;
+}
+
+Settings readLateInterest(db::Connection& conn) {
     Settings s;
-    s.mortgageLire = readKey(conn, schema::key::MUTUO01, modVORComune::KeyBoolean).toBool();
-    s.lire = s.mortgageLire;
     // The key store reads a missing key as the empty text, whatever the kind.
     const vb::Variant mora = readKey(conn, schema::key::MUTUO10, modVORComune::KeyText);
     if (mora.type() == vb::Variant::Type::String && mora.toString().isEmpty())
         return s;
-    s.tassoMora = util.TestoInDouble(mora.toString());
+    s.tassoMora = support::Utilita().TestoInDouble(mora.toString());
     s.moraPiuTasso = readKey(conn, schema::key::MUTUO10, modVORComune::KeyBoolean).toBool();
     return s;
 }
@@ -162,17 +171,31 @@ Result runOn(db::Connection& conn, const Settings& s, engine::ProgressSink& prog
         progress.finished();
         return failed(kOperationRun, e);
     }
+    // The amount financed is read once the plan is counted (an empty plan stops first): an
+    // amount that is no number stops the run with this plan's count on screen, not with
+    // the count of the run before.
+    Financing financing{s.financed, s.mortgageLire};
+    const auto countOnly = [&plan](const vb::Error& e) {
+        Result res = failed(kOperationRun, e);
+        res.totals.instalments = static_cast<int>(plan.plan.size());
+        res.totals.figures = false;
+        return res;
+    };
+    if (s.financingFromKeys && !plan.plan.empty()) {
+        try {
+            financing = readFinancing(conn);
+        } catch (const vb::Error& e) {
+            progress.finished();
+            return countOnly(e);
+        }
+    }
     // A row that stops the run leaves the heading with this plan's count, and its figures
     // once every amount was read.
     if (plan.amountError || plan.rowError) {
         progress.finished();
-        Result res = failed(kOperationRun, plan.amountError ? *plan.amountError : *plan.rowError);
-        if (plan.amountError) {
-            res.totals.instalments = static_cast<int>(plan.plan.size());
-            res.totals.figures = false;
-        } else {
-            res.totals = planTotals(plan.plan, s.financed, s.mortgageLire, s.lire);
-        }
+        if (plan.amountError) return countOnly(*plan.amountError);
+        Result res = failed(kOperationRun, *plan.rowError);
+        res.totals = planTotals(plan.plan, financing.financed, financing.mortgageLire, s.lire);
         return res;
     }
     in.plan = std::move(plan.plan);
@@ -185,8 +208,8 @@ Result runOn(db::Connection& conn, const Settings& s, engine::ProgressSink& prog
     } catch (const vb::Error& e) {
         paymentsFailed = e;
     }
-    in.financed = s.financed;
-    in.mortgageLire = s.mortgageLire;
+    in.financed = financing.financed;
+    in.mortgageLire = financing.mortgageLire;
     in.tassoMora = s.tassoMoraPrimaData.value_or(s.tassoMora);
     in.moraPiuTasso = s.moraPiuTasso;
     in.base = s.base;

@@ -49,7 +49,18 @@ struct Settings {
     Base base = Base::Capital;
     vb::Date situation;
     bool lire = false;
+    // True: the run itself reads the amount financed and the mortgage's currency (MUTUO01)
+    // once the plan is counted, in place of financed and mortgageLire.
+    bool financingFromKeys = false;
 };
+
+// The amount financed, in the mortgage's currency, and that currency (MUTUO01).
+struct Financing {
+    double financed = 0;
+    bool mortgageLire = false;
+};
+// Raises vb::Error when the key cannot be read or its text is not a number.
+Financing readFinancing(db::Connection& conn);
 
 // The mortgage's side of the settings from its parameter record: the financed amount and
 // the mortgage's currency (MUTUO01), the default late-interest rate and whether it is
@@ -59,6 +70,8 @@ struct Settings {
 Settings readSettings(db::Connection& conn);
 // The same without the financed amount: the mortgage's currency and the late-interest keys.
 Settings readCurrencyAndLateInterest(db::Connection& conn);
+// The late-interest keys alone (MUTUO10).
+Settings readLateInterest(db::Connection& conn);
 
 // Reads the rates, the plan and the payments and runs the elaboration. A read that
 // fails ends the run as failed, naming the operation: nothing of it is shown or printed.

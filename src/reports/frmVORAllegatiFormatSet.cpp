@@ -3,6 +3,7 @@
 #include "platform/db.h"
 #include "platform/error.h"
 #include "platform/prompt.h"
+#include "platform/vb.h"
 #include "schema/columns.h"
 #include "shell/window_frame.h"
 #include "support/ambiente.h"
@@ -104,13 +105,15 @@ void frmVORAllegatiFormatSet::Formati_Mostra() {
         const db::ConnectionPtr conn = support::Ambiente().ConnInterno();
         if (!conn)
             throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Il DataBase Interno non è aperto"));
-        const vb::Variant gruppo = conn->scalar(
+        const vb::Variant numGruppo = conn->scalar(
             QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(A::ALL_NumGruppo, A::name, A::ALL_ID),
             {static_cast<long long>(Selezionato)});
-        if (!gruppo.isEmpty()) {
+        if (!numGruppo.isEmpty()) {
+            // A format group is a 16-bit number: a larger one ends the listing with the load box.
+            const std::int16_t gruppo = vb::CInt(numGruppo.toDouble());
             db::Query q = conn->query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %5 = ? ORDER BY %1")
                                           .arg(A::ALL_ID, A::Descrizione, A::name, A::ALL_Applicazione, A::ALL_NumGruppo),
-                                      {Applicazione.trimmed().toUpper(), gruppo});
+                                      {Applicazione.trimmed().toUpper(), static_cast<long long>(gruppo)});
             while (q.next()) {
                 if (n >= static_cast<int>(Option1.size()))
                     throw vb::Error(kNoSuchOption, QStringLiteral("L'elemento %1 della matrice di controlli non esiste").arg(n));

@@ -327,3 +327,40 @@ TEST(MortgageElaborationSettings, AnAmountThatIsNoNumberRaises) {
                                             modVORComune::KeyText));
     EXPECT_THROW(readSettings(*m.conn), vb::Error);
 }
+
+// A run asked to read the amount financed reads it once the plan is counted, in the
+// mortgage's currency: one that is no number stops the run with the count alone, and an
+// empty plan stops first with its own box.
+TEST(MortgageElaborationSettings, TheRunReadsTheAmountFinancedAfterCountingThePlan) {
+    const struct {
+        const char* name;
+        const char* importo;
+        bool emptyPlan;
+        Outcome outcome;
+    } cases[] = {
+        {"a Lire amount, run in Euro", "5.692.633,8", false, Outcome::Completed},
+        {"no number", "abc", false, Outcome::Failed},
+        {"no number, empty plan", "abc", true, Outcome::EmptyPlan},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MortgageDb m;
+        ASSERT_TRUE(modVORComune::Chiave_Scrivi(*m.conn, QStringLiteral("MUTUO01"), QString::fromLatin1(c.importo),
+                                                modVORComune::KeyText));
+        ASSERT_TRUE(modVORComune::Chiave_Scrivi(*m.conn, QStringLiteral("MUTUO01"), true, modVORComune::KeyBoolean));
+        if (c.emptyPlan) m.conn->exec(QStringLiteral("DELETE FROM ZEL_Rate"));
+        Settings s = settings();
+        s.financed = 1;  // stands in for the amount: the key's is the one taken
+        s.financingFromKeys = true;
+        const Result r = runOn(*m.conn, s);
+        EXPECT_EQ(r.outcome, c.outcome) << r.message().toStdString();
+        if (c.outcome == Outcome::Completed) {
+            EXPECT_NEAR(r.totals.capitaleEuro, 2940, 1e-9);
+            EXPECT_NEAR(r.totals.interessiEuro, 60, 1e-9);
+        } else if (c.outcome == Outcome::Failed) {
+            EXPECT_EQ(r.operation, QString::fromLatin1(kOperationRun));
+            EXPECT_EQ(r.totals.instalments, 3);
+            EXPECT_FALSE(r.totals.figures);
+        }
+    }
+}

@@ -189,7 +189,7 @@ TEST_F(ElaborationWindow, AnAmountThatIsNoNumberStopsTheRunNotTheFirstActivation
 
 // The plan is counted before the amount financed is read: a run stopped by an amount that
 // is no number shows this plan's count, not the count of the run before.
-TEST_F(ElaborationWindow, DISABLED_AnAmountThatIsNoNumberStillShowsThisPlansCount) {
+TEST_F(ElaborationWindow, AnAmountThatIsNoNumberStillShowsThisPlansCount) {
     auto w = open();
     ASSERT_TRUE(run(*w, d(2005, 4, 30)));
     conn->exec(QStringLiteral("INSERT INTO ZEL_Rate (RAT_Rata, RAT_DataScadenza, RAT_PInteresse, RAT_VLImporto, "

@@ -109,7 +109,7 @@ namespace {
 // A catalogue the listing cannot read shows the load box and lists nothing; the group of
 // the row named is read as a 16-bit number, so a larger one is refused the same way,
 // where the program lists that group's formats.
-TEST_F(FormatChooser, DISABLED_AGroupBeyondSixteenBitsIsRefusedWithTheLoadBox) {
+TEST_F(FormatChooser, AGroupBeyondSixteenBitsIsRefusedWithTheLoadBox) {
     struct Case {
         const char* name;
         int group;  // of the row named; 0: the catalogue is gone
