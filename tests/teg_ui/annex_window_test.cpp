@@ -693,3 +693,68 @@ TEST_F(AnnexWindow, NoOptionLooksChosenUntilClickedAndOkWithNothingOfferedPrints
     EXPECT_TRUE(a.Frame1->isEnabled());
     EXPECT_TRUE(a.Label1->text().isEmpty());
 }
+
+// The annexes that list or sum the account's own movements, printed after a Lire run:
+// the header row's period and currency flag (N03) as the analysis window stands when
+// "&Stampa Allegati" is pressed, with its booking period and its currency moved or not.
+class AnnexWindowAtTheClick : public AnnexWindow {
+protected:
+    // "code|DataInizio|DataFine|N03" of each annex printed, in the options' order.
+    std::string headersAfter(bool movePeriod, bool switchToEuro) {
+        annex("VOR_ANALISITEG_002", "10", "Movimenti C/C Banca");
+        annex("VOR_ANALISITEG_004", "05", "Riepilogo Competenze E/C");
+        annex("VOR_ANALISITEG_004BIS", "06", "Competenze Rapporti Collegati");
+        annex("VOR_ANALISITEG_010", "14", "Movimenti Esclusi");
+        const auto stampa = tegui::frmVORAnalisiTEGStampa.replace(&frmVORAnalisiTEGStampa::open);
+        shell::setLaunchPause(0);
+        w = std::make_unique<frmVORAnalisiTEG>();
+        w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w.get())) return "not shown";
+        w->activated();
+        w->Option1[0]->click();  // Lire
+        for (int i = 0; i < 4; ++i) prompts.queueAnswer(prompt::Yes);
+        if (!w->cmdOK_Click()) return "not run";
+        prompts.clear();
+        if (switchToEuro) w->Option1[1]->click();
+        if (movePeriod) {
+            w->DTPicker2[0]->setValue(d(2005, 3, 1));
+            w->DTPicker2[1]->setValue(d(2005, 12, 31));
+        }
+        QStringList seen;
+        fixture::onModal<frmVORAnalisiTEGStampa>([&](frmVORAnalisiTEGStampa& a) {
+            for (int k = 0; k < 4; ++k) {
+                a.option(k)->click();
+                a.cmdOK->click();
+                delete fixture::nextPreview(0);
+                const QString h = header().value(0);
+                seen << QStringList{h.section(u'|', 0, 2), h.section(u'|', 4, 4)}.join(u'|');
+            }
+            a.close();
+        });
+        w->cmdStampa->click();
+        EXPECT_TRUE(prompts.messages().empty()) << prompts.messages()[0].text.toStdString();
+        return seen.join(u'\n').toStdString();
+    }
+    static std::string expected(const char* period, const char* n03) {
+        QStringList rows;
+        for (const char* code : {"VOR_ANALISITEG_004", "VOR_ANALISITEG_004Bis", "VOR_ANALISITEG_002", "VOR_ANALISITEG_010"})
+            rows << QStringLiteral("%1|%2|%3").arg(QLatin1String(code), QLatin1String(period), QLatin1String(n03));
+        return rows.join(u'\n').toStdString();
+    }
+};
+
+// Control: with nothing moved since the run, its period and its Lire.
+TEST_F(AnnexWindowAtTheClick, NothingMovedHeadsTheRunsPeriodAndCurrency) {
+    EXPECT_EQ(headersAfter(false, false), expected("01/01/2005|30/06/2005", "-1"));
+}
+
+// Shows that these annexes keep the run's booking period once the pickers have moved.
+TEST_F(AnnexWindowAtTheClick, DISABLED_MovedPickersHeadTheAnnexWithTheirPeriod) {
+    EXPECT_EQ(headersAfter(true, false), expected("01/03/2005|31/12/2005", "-1"));
+}
+
+// Shows that these annexes keep the run's Lire once the window is switched to Euro.
+TEST_F(AnnexWindowAtTheClick, DISABLED_EuroChosenAfterTheRunFlagsEuro) {
+    EXPECT_EQ(headersAfter(false, true), expected("01/01/2005|30/06/2005", "0"));
+}
