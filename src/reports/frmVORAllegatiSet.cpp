@@ -271,16 +271,29 @@ void frmVORAllegatiSet::Formato_Imposta(int i, long long chosenId) {
     }
 }
 
-void frmVORAllegatiSet::closeEvent(QCloseEvent* event) {
+// Every way out passes the closing question: the close box, and Esc, which a dialog takes
+// for a rejection without a close event (the titles typed would go without a word).
+bool frmVORAllegatiSet::closingAllowed() {
     m_fields->forget();
     if (bTitoliModificati) {
-        if (!reports::savedAtClosing([this] { return Titoli_Memorizza(); })) {
-            event->ignore();
-            return;
-        }
+        if (!reports::savedAtClosing([this] { return Titoli_Memorizza(); }))
+            return false;
         bTitoliModificati = false;
     }
+    return true;
+}
+
+void frmVORAllegatiSet::closeEvent(QCloseEvent* event) {
+    if (!closingAllowed()) {
+        event->ignore();
+        return;
+    }
     QDialog::closeEvent(event);
+}
+
+void frmVORAllegatiSet::reject() {
+    if (closingAllowed())
+        QDialog::reject();
 }
 
 bool frmVORAllegatiSet::eventFilter(QObject* watched, QEvent* event) {

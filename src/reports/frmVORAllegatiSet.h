@@ -44,9 +44,11 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool closingAllowed();
     void Titoli_Mostra(bool standard);
     bool Titoli_Memorizza();
     bool Allegati_Verifica();

@@ -200,22 +200,36 @@ void frmVORTuttiTabulatiSet::cmdOK_Click() {
         return;
     // The slots and the mode are stored together or not at all: a save stopped part-way
     // would leave the account's titles half the new ones and half the old, under a mode
-    // that names neither. A failed save still closes; its question then offers to save again.
+    // that names neither. A failed save goes on to the closing question, which offers to save
+    // again.
     Titoli_Memorizza(bTitoliStandard ? QStringLiteral("STANDARD") : QStringLiteral("PERSONAL"));
     m_fields->forget();
     close();
 }
 
-void frmVORTuttiTabulatiSet::closeEvent(QCloseEvent* event) {
+// Every way out passes the closing question: the close box, and Esc, which a dialog takes
+// for a rejection without a close event (the titles typed would go without a word).
+bool frmVORTuttiTabulatiSet::closingAllowed() {
     m_fields->forget();
     if (bTitoliModificati) {
-        if (!reports::savedAtClosing([this] { return Titoli_Memorizza(std::nullopt); })) {
-            event->ignore();
-            return;
-        }
+        if (!reports::savedAtClosing([this] { return Titoli_Memorizza(std::nullopt); }))
+            return false;
         bTitoliModificati = false;
     }
+    return true;
+}
+
+void frmVORTuttiTabulatiSet::closeEvent(QCloseEvent* event) {
+    if (!closingAllowed()) {
+        event->ignore();
+        return;
+    }
     QDialog::closeEvent(event);
+}
+
+void frmVORTuttiTabulatiSet::reject() {
+    if (closingAllowed())
+        QDialog::reject();
 }
 
 bool frmVORTuttiTabulatiSet::eventFilter(QObject* watched, QEvent* event) {

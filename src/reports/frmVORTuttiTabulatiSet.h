@@ -34,9 +34,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool closingAllowed();
     void Titoli_Mostra(bool standard);
     bool Titoli_Memorizza(const std::optional<QString>& mode);
     bool Allegati_Verifica();

@@ -181,6 +181,20 @@ TEST_F(AnnexEditor, AFormatChoiceIsRecordedAtOnceAndKeepsTheCloseQuestion) {
     EXPECT_EQ(numberOf(first), "-1");
 }
 
+// Esc leaves the editor as its close box does: through the closing question, never
+// dropping the titles typed without a word.
+TEST_F(AnnexEditor, EscAsksBeforeTheTypedTitlesGo) {
+    open();
+    const long long id = w->rowId(0);
+    w->txtOption(0)->setText("Titolo cambiato");
+    scripted.queueAnswer(prompt::Yes);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    ASSERT_EQ(scripted.calls().size(), 1u);
+    EXPECT_EQ(scripted.calls()[0].text, "Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?");
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(interno().scalar("SELECT ALL_Titolo FROM VOR_Allegati WHERE ALL_ID = ?", {id}).toString(), "Titolo cambiato");
+}
+
 TEST_F(AnnexEditor, AnotherApplicationListsNothing) {
     w = std::make_unique<frmVORAllegatiSet>();
     w->Applicazione = QStringLiteral("ZEL");

@@ -14,11 +14,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPrinterInfo>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -387,3 +389,42 @@ TEST_F(PrintLauncher, DirectLaunchRunsAnotherTemplateUnderItsCode) {
 }
 
 }  // namespace
+
+// A window closed while its launch pauses outlives the launch, whatever the launch does
+// after the pause: the box of a failed run waits in an event loop of its own.
+TEST_F(PrintLauncher, AWindowClosedInThePauseOutlivesTheFailedRunsBox) {
+    QPointer<QWidget> window = new QWidget;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (window && window->isVisible()) window->close();
+    });
+    bool aliveAtBox = false, aliveAfterLaunch = false;
+    prompts.atBox = [&] {
+        closer.stop();
+        // a modal box runs its own loop while it waits for its answer
+        QEventLoop box;
+        QTimer::singleShot(0, &box, &QEventLoop::quit);
+        box.exec();
+        aliveAtBox = !window.isNull();
+    };
+    QEventLoop outer;
+    QTimer::singleShot(0, &outer, [&] {  // from a click's handler, as a window's print
+        shell::DirectLaunch d;
+        d.codiceReport = "VOR_ASSENTE";
+        d.tableSource[0] = 0;
+        closer.start();
+        EXPECT_EQ(shell::Rapporto_LancioDiretto(d), 20507);
+        aliveAfterLaunch = !window.isNull();
+        outer.quit();
+    });
+    outer.exec();
+    prompts.atBox = nullptr;
+    EXPECT_TRUE(aliveAtBox);
+    EXPECT_TRUE(aliveAfterLaunch) << "deleted inside the launch, under its caller";
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    delete window.data();
+}
