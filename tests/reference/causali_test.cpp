@@ -471,3 +471,50 @@ TEST_F(CausaliEditor, RestoredDebitAndBlankedRowsAtTheSave) {
     EXPECT_EQ(table(), stored);
     EXPECT_EQ(column(causali::Descrizione), "Addebito,Bonifico");
 }
+
+// A double click only toggles the deleted mark: a description typed into the row before
+// it was marked and then unmarked is what the save writes, and a read row marked and
+// unmarked is rewritten with its own values.
+TEST_F(CausaliEditor, ATypedChangeSurvivesTheDeletedMarkTakenOff) {
+    goTo(rowOf("Bonifico"), ColDescrizione);
+    type("Bonifico SEPA");
+    press(Qt::Key_Return);
+    ASSERT_EQ(state("Bonifico SEPA"), Variant(2));
+    doubleClick(rowOf("Bonifico SEPA"), ColCodice);
+    doubleClick(grid()->currentRow(), ColCodice);
+    EXPECT_EQ(int(rows().rowAt(grid()->currentRow()).status()), 2);
+    doubleClick(rowOf("Addebito"), ColCodice);
+    doubleClick(rowOf("Addebito"), ColCodice);
+    EXPECT_EQ(state("Addebito"), Variant(2));
+    w->Update();  // the debit, rewritten, loses the value date it was stored with
+    EXPECT_EQ(table(), (QStringList{"ADD|Addebito|D|0||1", "BON|Bonifico SEPA|A|1|BO|1", "OLD|Vecchia|A|0||0"}));
+}
+
+// The heading's sort mark stays where it was when a save reads the rows again.
+TEST_F(CausaliEditor, TheSortMarkStaysThroughASave) {
+    clickHeading(ColDescrizione);
+    ASSERT_EQ(grid()->sortMarkColumn(), ColDescrizione);
+    w->Update();
+    EXPECT_EQ(grid()->sortMarkColumn(), ColDescrizione);
+    EXPECT_EQ(grid()->sortMarkOrder(), Qt::DescendingOrder);
+}
+
+// A row added and left untouched is no change: closing at once asks nothing, and the row
+// goes with the window.
+TEST_F(CausaliEditor, AnAddedRowLeftUntouchedClosesWithoutAQuestion) {
+    const QStringList stored = table();
+    w->AddNew();
+    EXPECT_FALSE(w->modified());
+    w->close();
+    EXPECT_TRUE(prompts.messages().empty());
+    EXPECT_EQ(table(), stored);
+}
+
+// The state heading sorts too: the first click descending, the next ascending.
+TEST_F(CausaliEditor, TheStateHeadingSorts) {
+    doubleClick(rowOf("Bonifico"), ColCodice);  // state 3 beside a row read, state 1
+    clickHeading(ColStato);
+    EXPECT_EQ(rows().valueAt(0, causali::Descrizione), Variant("Bonifico"));
+    clickHeading(ColStato);
+    EXPECT_EQ(rows().valueAt(0, causali::Descrizione), Variant("Addebito"));
+}
