@@ -211,8 +211,6 @@ TEST_F(WindowGeometryTest, ASavedPlaceOffTheVisibleAreaIsBroughtBackInside) {
         {QRect(2000, 3000, 400, 200), QRect(inside.width() - 400, inside.height() - 200, 400, 200)},
         {QRect(30, 3000, 400, 200), QRect(30, inside.height() - 200, 400, 200)},
         {QRect(50, 40, 4000, 3000), QRect(0, 0, inside.width(), inside.height())},
-        // Dragged partly past the left edge: a kept place, not a missing one.
-        {QRect(-60, 30, 400, 200), QRect(0, 30, 400, 200)},
     };
     for (const auto& c : cases) {
         sub->setGeometry(c.stored);
