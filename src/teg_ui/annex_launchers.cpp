@@ -25,13 +25,13 @@ constexpr int A = 1;   // from the account database
 constexpr int N = -1;  // none
 
 // The launch of an annex as every launcher starts it: the code, the annex title and
-// number, the run's currency, the annex window's caption, maximised.
-shell::DirectLaunch launchOf(const AnnexLaunch& a, const QString& code, std::array<int, 10> sources) {
+// number, the currency given, the annex window's caption, maximised.
+shell::DirectLaunch launchOf(const AnnexLaunch& a, const QString& code, std::array<int, 10> sources, bool lire) {
     shell::DirectLaunch d;
     d.codiceReport = code;
     d.codiceInizio = d.codiceFine = QStringLiteral(" ");
     d.values.x = {a.annex.title, a.annex.number, QString()};
-    d.values.valutaLire = a.request.results->opzioni.lire;
+    d.values.valutaLire = lire;
     d.tableSource = sources;
     d.windowTitle = a.window ? a.window->windowTitle() : QString();
     // Owned by the annex window, so the preview takes input while that modal window stays open.
@@ -41,9 +41,10 @@ shell::DirectLaunch launchOf(const AnnexLaunch& a, const QString& code, std::arr
 }
 
 // The currency flag of the header row: -1 for Lire, 0 for Euro.
-double currencyFlag(const teg::AnalysisResults& r) { return r.opzioni.lire ? -1.0 : 0.0; }
+double currencyFlag(bool lire) { return lire ? -1.0 : 0.0; }
 
-// The account's movement listings over the analysed booking period, SAI and COC left out
+// The account's movement listings over the booking period the analysis window showed when
+// the annex window opened, in the run's currency, SAI and COC left out
 // (nStampa as movimenti::Tabulato_Controlla takes it: 0 by type, 1 by reason, 2 the
 // breakdowns), each read by the declared readers before it prints: a movement they refuse
 // (a debit stored "d") would otherwise be listed as a credit.
@@ -53,13 +54,14 @@ void movementListing(const AnnexLaunch& a, std::array<int, 10> sources, const QS
     try {
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto) throw vb::Error(91, QStringLiteral("Nessun DataBase di conto aperto"));
-        movimenti::Tabulato_Controlla(*conto, nStampa, 0, r->contesto.tegDal, r->contesto.tegAl, teg::typeMask({5, 6}));
+        // The listings are the ledger's own and print none of the run's figures: the period
+        // is the one the pickers show, moved since the run or not.
+        const vb::Date dal = a.request.contabileDal, al = a.request.contabileAl;
+        movimenti::Tabulato_Controlla(*conto, nStampa, 0, dal, al, teg::typeMask({5, 6}));
         if (nStampa == 1) movimenti::CausaliPrint_Scrivi(*conto, movimenti::Causali_Leggi(*conto), 1);
-        shell::DirectLaunch d = launchOf(a, a.annex.code, sources);
-        // The booking period the run analysed, not the pickers as they stand now: moved after
-        // the run, they would list other movements than the ones its figures rest on.
-        d.dataInizio = r->contesto.tegDal;
-        d.dataFine = r->contesto.tegAl;
+        shell::DirectLaunch d = launchOf(a, a.annex.code, sources, r->opzioni.lire);
+        d.dataInizio = dal;
+        d.dataFine = al;
         d.values.a[0] = teg::typeMask({5, 6});
         d.errorText = QString::fromLatin1(shell::kErroreLancioRicalcolo);
         shell::Rapporto_LancioDiretto(d);
@@ -77,23 +79,30 @@ struct AnalysisAnnex {
     std::array<int, 10> sources{N, N, N, N, N, N, N, N, N, N};
     QHash<QString, report::ColumnFunction> functions = {};
     bool tabulato = false;  // a listing by type of the movements a01 keeps: read by their reader first
+    // The period and currency as the analysis window showed them when the annex window
+    // opened; false: the run's own, for the annexes whose header carries the run's figures.
+    bool asShown = true;
 };
 
 void launchAnalysisAnnex(const AnnexLaunch& a, const AnalysisAnnex& x) {
     const teg::AnalysisResults* r = a.request.results;
     if (!r) return;
     try {
+        // The rates of 005 and 006 are the run's averages over the period it analysed: with
+        // the pickers moved since, their period would head another period's figures, so
+        // those two keep the run's period. The others list or total the account's own
+        // movements of whatever period the header gives, and take the pickers' period.
+        const vb::Date dal = x.asShown ? a.request.contabileDal : r->contesto.tegDal;
+        const vb::Date al = x.asShown ? a.request.contabileAl : r->contesto.tegAl;
         if (x.tabulato) {
             const db::ConnectionPtr conto = support::Ambiente().ConnConto();
             if (!conto) throw vb::Error(91, QStringLiteral("Nessun DataBase di conto aperto"));
-            movimenti::Tabulato_Controlla(*conto, 0, 0, r->contesto.tegDal, r->contesto.tegAl, x.a01);
+            movimenti::Tabulato_Controlla(*conto, 0, 0, dal, al, x.a01);
         }
-        shell::DirectLaunch d = launchOf(a, x.code, x.sources);
-        // The period the run analysed, not the pickers as they stand now: moved after the
-        // run, they would head the annex with a period its figures do not cover.
+        shell::DirectLaunch d = launchOf(a, x.code, x.sources, x.asShown ? a.request.lire : r->opzioni.lire);
         if (x.period) {
-            d.dataInizio = r->contesto.tegDal;
-            d.dataFine = r->contesto.tegAl;
+            d.dataInizio = dal;
+            d.dataFine = al;
         }
         d.values.a[0] = x.a01;
         d.functions = x.functions;
@@ -141,17 +150,17 @@ void Stampa_CompetenzeTrimestrali(const AnnexLaunch& a) {
     movementListing(a, {I, A, A, N, N, N, N, N, N, N}, QStringLiteral("Avvio Stampa Competenze Trimestrali"), 2);
 }
 void Stampa_MovimentiCC(const AnnexLaunch& a) {
-    const double valuta = currencyFlag(*a.request.results);
+    const double valuta = currencyFlag(a.request.lire);
     launchAnalysisAnnex(a, {a.annex.code, true, teg::typeMask({5, 6}), {0, 0, valuta, 0, 0},
                             {I, A, I, I, N, N, N, N, N, N}, {}, true});
 }
 void Stampa_MovimentiEsclusi(const AnnexLaunch& a) {
-    const double valuta = currencyFlag(*a.request.results);
+    const double valuta = currencyFlag(a.request.lire);
     launchAnalysisAnnex(a, {QStringLiteral("VOR_ANALISITEG_010"), true, teg::typeMask({1, 4, 5, 6}), {0, 0, valuta, 0, 0},
                             {I, A, I, I, N, N, N, N, N, N}, {}, true});
 }
 void Stampa_RiepilogoCompetenze(const AnnexLaunch& a) {
-    const double valuta = currencyFlag(*a.request.results);
+    const double valuta = currencyFlag(a.request.lire);
     AnalysisAnnex x{QStringLiteral("VOR_ANALISITEG_004"), true, QStringLiteral(" "),
                     {0, 0, valuta, 0, 0}, {I, A, A, N, N, N, N, N, N, N}};
     // A part of a competence movement: given the complex movement's part of that name
@@ -178,21 +187,24 @@ void Stampa_RiepilogoCompetenze(const AnnexLaunch& a) {
     launchAnalysisAnnex(a, x);
 }
 void Stampa_CompetenzeCollegati(const AnnexLaunch& a) {
-    const double valuta = currencyFlag(*a.request.results);
+    const double valuta = currencyFlag(a.request.lire);
     launchAnalysisAnnex(a, {QStringLiteral("VOR_ANALISITEG_004Bis"), true, QStringLiteral(" "),
                             {0, 0, valuta, 0, 0}, {I, A, A, N, N, N, N, N, N, N}});
 }
 void Stampa_TassiMediEC(const AnnexLaunch& a) {
     const teg::AnalysisResults& r = *a.request.results;
-    launchAnalysisAnnex(a, {QStringLiteral("VOR_ANALISITEG_005"), true, QStringLiteral(" "),
-                            {double(std::labs(r.IDInteressiEC)), r.tMedioEC.value_or(0.0), 0, 0, 0},
-                            {I, A, A, N, N, N, N, N, N, N}});
+    AnalysisAnnex x{QStringLiteral("VOR_ANALISITEG_005"), true, QStringLiteral(" "),
+                    {double(std::labs(r.IDInteressiEC)), r.tMedioEC.value_or(0.0), 0, 0, 0},
+                    {I, A, A, N, N, N, N, N, N, N}};
+    x.asShown = false;
+    launchAnalysisAnnex(a, x);
 }
 void Stampa_TassiMediGU(const AnnexLaunch& a) {
     const teg::AnalysisResults& r = *a.request.results;
     AnalysisAnnex x{QStringLiteral("VOR_ANALISITEG_006"), true, QStringLiteral(" "),
                     {double(r.IDInteressiGU), r.tMedioGU.value_or(0.0), r.tMedioGUSU.value_or(0.0), 0, 0},
                     {I, I, I, N, N, N, N, N, N, N}};
+    x.asShown = false;
     // The usury threshold of a rate at its date.
     x.functions.insert(QStringLiteral("SogliaUsura"), [](const std::vector<vb::Variant>& v) {
         if (v.size() < 2 || v[0].isNull() || v[1].isNull()) return vb::Variant::null();

@@ -150,10 +150,12 @@ TEST_F(AnnexWindow, OpensAfterARunWithTheRunAndALauncherForEachAnnex) {
     EXPECT_TRUE(prompts.messages().empty());
 }
 
-// The movement annexes print the analysed booking period and the run's currency, even
-// after the pickers and the currency moved; 002 and 010 the listing by date under their own codes.
-TEST_F(AnnexWindow, MovementAnnexesPrintTheAnalysedPeriod) {
-    f.addMovement({.booked = d(2005, 9, 15), .euro = 50, .descrizione = "FUORI PERIODO"});
+// The movement annexes print the booking period the window shows, moved since the run,
+// and list its movements; 002 and 010 flag the currency shown, the listings keep the
+// run's; 002 and 010 print the listing by date under their own codes.
+TEST_F(AnnexWindow, MovementAnnexesPrintThePeriodTheWindowShows) {
+    f.addMovement({.booked = d(2005, 2, 1), .euro = 30, .descrizione = "PRIMA DEL PERIODO"});
+    f.addMovement({.booked = d(2005, 9, 15), .euro = 50, .descrizione = "DOPO LA ELABORAZIONE"});
     f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_Causale = Descrizione WHERE Descrizione <> ''"));
     f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_Causale = 'PRELIEVO' WHERE MvB_Causale IS NULL"));
     annex("VOR_MOVIMENTI08", "00", "Lista Movimenti per Data");
@@ -185,13 +187,14 @@ TEST_F(AnnexWindow, MovementAnnexesPrintTheAnalysedPeriod) {
         const char* n03;
         const char* title;
         const char* number;
+        const char* divisa;
         const char* footer;  // printed at the foot; empty: not checked
     } cases[] = {
-        {"VOR_MOVIMENTI08", "56", "0", "Lista Movimenti per Data", "00", "VOR_MOVIMENTI08"},
-        {"VOR_MOVIMENTI05", "56", "0", "Lista Movimenti per Causale", "00", ""},
-        {"VOR_MOVIMENTI03", "56", "0", "Lista Competenze Trimestrali", "00", ""},
-        {"VOR_ANALISITEG_002", "56", "-1", "Movimenti C/C Banca", "10", "VOR_ANALISITEG_002"},
-        {"VOR_ANALISITEG_010", "1456", "-1", "Movimenti Esclusi", "14", "VOR_ANALISITEG_010"},
+        {"VOR_MOVIMENTI08", "56", "0", "Lista Movimenti per Data", "00", "True", "VOR_MOVIMENTI08"},
+        {"VOR_MOVIMENTI05", "56", "0", "Lista Movimenti per Causale", "00", "True", ""},
+        {"VOR_MOVIMENTI03", "56", "0", "Lista Competenze Trimestrali", "00", "True", ""},
+        {"VOR_ANALISITEG_002", "56", "0", "Movimenti C/C Banca", "10", "False", "VOR_ANALISITEG_002"},
+        {"VOR_ANALISITEG_010", "1456", "0", "Movimenti Esclusi", "14", "False", "VOR_ANALISITEG_010"},
     };
     fixture::onModal<frmVORAnalisiTEGStampa>([&](frmVORAnalisiTEGStampa& a) {
         for (int k = 0; k < 5; ++k) {
@@ -208,14 +211,19 @@ TEST_F(AnnexWindow, MovementAnnexesPrintTheAnalysedPeriod) {
                 for (const auto& t : preview->document().page(p).texts) texts << t.text;
             delete preview;
             EXPECT_EQ(header().join(u'\n').toStdString(),
-                      QStringLiteral("%1|01/01/2005|30/06/2005|%2|%3|%4|%5|True")
+                      QStringLiteral("%1|01/03/2005|31/12/2005|%2|%3|%4|%5|%6")
                           .arg(QLatin1String(c.code), QLatin1String(c.a01) == u"56" ? keep56 : keep1456,
-                               QLatin1String(c.n03), QLatin1String(c.title), QLatin1String(c.number))
+                               QLatin1String(c.n03), QLatin1String(c.title), QLatin1String(c.number),
+                               QLatin1String(c.divisa))
                           .toStdString());
             if (*c.footer) {
                 EXPECT_TRUE(texts.contains(QLatin1String(c.footer))) << texts.join('|').toStdString();
             }
-            EXPECT_FALSE(texts.join('|').contains(QLatin1String("FUORI PERIODO")) && k != 1);
+            EXPECT_FALSE(texts.join('|').contains(QLatin1String("PRIMA DEL PERIODO")) && k != 1);
+            if (k == 0 || k == 3) {  // by date: the movement after the run's period, not the one before the pickers'
+                EXPECT_TRUE(texts.contains(QLatin1String("15/09/2005"))) << texts.join('|').toStdString();
+                EXPECT_FALSE(texts.contains(QLatin1String("01/02/2005"))) << texts.join('|').toStdString();
+            }
         }
         a.close();
     });
@@ -224,7 +232,7 @@ TEST_F(AnnexWindow, MovementAnnexesPrintTheAnalysedPeriod) {
     // Every reason of the account, also outside the period, all ticked.
     EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT CAP_Descrizione, CAP_Causali, CAP_Registrazioni "
                                                             "FROM VOR_CausaliPrint ORDER BY CAP_Descrizione")),
-              (QStringList{"FUORI PERIODO|1|1", "PRELIEVO|1|1"}));
+              (QStringList{"DOPO LA ELABORAZIONE|1|1", "PRELIEVO|1|1", "PRIMA DEL PERIODO|1|1"}));
 }
 
 // The movement annexes read what they print as every run reads it: a movement changed
@@ -301,8 +309,10 @@ TEST_F(AnnexWindow, AMissingTemplateNamesTheCode) {
 }
 
 // The annexes of the analysis' figures without rows of their own: the header row with
-// the analysed period and the run's figures and currency, the template of the code as
-// the launcher writes it, the tables from their databases, the usury threshold computed.
+// the run's figures, the template of the code as the launcher writes it, the tables from
+// their databases, the usury threshold computed. The competence annexes take the period
+// and currency the window shows after the run moved them; the two rate annexes keep the
+// run's, which their averages cover.
 TEST_F(AnnexWindow, AnalysisAnnexesWriteTheRunsFigures) {
     annex("VOR_ANALISITEG_004", "05", "Riepilogo Competenze E/C");
     annex("VOR_ANALISITEG_004BIS", "06", "Competenze Rapporti Collegati");
@@ -338,11 +348,14 @@ TEST_F(AnnexWindow, AnalysisAnnexesWriteTheRunsFigures) {
     struct Case {
         const char* code;  // written and printed
         std::array<double, 3> n;
+        const char* period;
+        bool lire;  // Divisa
     } cases[] = {
-        {"VOR_ANALISITEG_004", {0, 0, -1}},
-        {"VOR_ANALISITEG_004Bis", {0, 0, -1}},
-        {"VOR_ANALISITEG_005", {double(std::labs(r.IDInteressiEC)), r.tMedioEC.value_or(-99), 0}},
-        {"VOR_ANALISITEG_006", {double(r.IDInteressiGU), r.tMedioGU.value_or(-99), r.tMedioGUSU.value_or(-99)}},
+        {"VOR_ANALISITEG_004", {0, 0, 0}, "01/03/2005|30/06/2005", false},
+        {"VOR_ANALISITEG_004Bis", {0, 0, 0}, "01/03/2005|30/06/2005", false},
+        {"VOR_ANALISITEG_005", {double(std::labs(r.IDInteressiEC)), r.tMedioEC.value_or(-99), 0}, "01/01/2005|30/06/2005", true},
+        {"VOR_ANALISITEG_006", {double(r.IDInteressiGU), r.tMedioGU.value_or(-99), r.tMedioGUSU.value_or(-99)},
+         "01/01/2005|30/06/2005", true},
     };
     fixture::onModal<frmVORAnalisiTEGStampa>([&](frmVORAnalisiTEGStampa& a) {
         for (int k = 0; k < 4; ++k) {
@@ -359,11 +372,11 @@ TEST_F(AnnexWindow, AnalysisAnnexesWriteTheRunsFigures) {
             if (k == 3) {
                 EXPECT_TRUE(texts.contains(QStringLiteral("13,500"))) << "9 % before 2011: 13.5";
             }
-            EXPECT_EQ(header()[0].section(u'|', 0, 3), QStringLiteral("%1|01/01/2005|30/06/2005| ").arg(QLatin1String(c.code)));
+            EXPECT_EQ(header()[0].section(u'|', 0, 3), QStringLiteral("%1|%2| ").arg(QLatin1String(c.code), QLatin1String(c.period)));
             for (int i = 0; i < 3; ++i)
                 EXPECT_DOUBLE_EQ(f.interno().scalar(QStringLiteral("SELECT DisponibileN0%1 FROM VOR_HReports").arg(i + 1)).toDouble(),
                                  c.n[std::size_t(i)]) << "N0" << i + 1;
-            EXPECT_TRUE(f.interno().scalar(QStringLiteral("SELECT Divisa FROM VOR_HReports")).toBool());
+            EXPECT_EQ(f.interno().scalar(QStringLiteral("SELECT Divisa FROM VOR_HReports")).toBool(), c.lire);
         }
         a.close();
     });
@@ -699,7 +712,7 @@ TEST_F(AnnexWindow, NoOptionLooksChosenUntilClickedAndOkWithNothingOfferedPrints
 // "&Stampa Allegati" is pressed, with its booking period and its currency moved or not.
 class AnnexWindowAtTheClick : public AnnexWindow {
 protected:
-    // "code|DataInizio|DataFine|N03" of each annex printed, in the options' order.
+    // "code|DataInizio|DataFine|N03|Divisa" of each annex printed, in the options' order.
     std::string headersAfter(bool movePeriod, bool switchToEuro) {
         annex("VOR_ANALISITEG_002", "10", "Movimenti C/C Banca");
         annex("VOR_ANALISITEG_004", "05", "Riepilogo Competenze E/C");
@@ -728,7 +741,7 @@ protected:
                 a.cmdOK->click();
                 delete fixture::nextPreview(0);
                 const QString h = header().value(0);
-                seen << QStringList{h.section(u'|', 0, 2), h.section(u'|', 4, 4)}.join(u'|');
+                seen << QStringList{h.section(u'|', 0, 2), h.section(u'|', 4, 4), h.section(u'|', 7, 7)}.join(u'|');
             }
             a.close();
         });
@@ -739,7 +752,8 @@ protected:
     static std::string expected(const char* period, const char* n03) {
         QStringList rows;
         for (const char* code : {"VOR_ANALISITEG_004", "VOR_ANALISITEG_004Bis", "VOR_ANALISITEG_002", "VOR_ANALISITEG_010"})
-            rows << QStringLiteral("%1|%2|%3").arg(QLatin1String(code), QLatin1String(period), QLatin1String(n03));
+            rows << QStringLiteral("%1|%2|%3|%4").arg(QLatin1String(code), QLatin1String(period), QLatin1String(n03),
+                                                     QLatin1String(QLatin1String(n03) == u"-1" ? "True" : "False"));
         return rows.join(u'\n').toStdString();
     }
 };
@@ -749,12 +763,12 @@ TEST_F(AnnexWindowAtTheClick, NothingMovedHeadsTheRunsPeriodAndCurrency) {
     EXPECT_EQ(headersAfter(false, false), expected("01/01/2005|30/06/2005", "-1"));
 }
 
-// Shows that these annexes keep the run's booking period once the pickers have moved.
-TEST_F(AnnexWindowAtTheClick, DISABLED_MovedPickersHeadTheAnnexWithTheirPeriod) {
+// The pickers moved since the run head these annexes with their period.
+TEST_F(AnnexWindowAtTheClick, MovedPickersHeadTheAnnexWithTheirPeriod) {
     EXPECT_EQ(headersAfter(true, false), expected("01/03/2005|31/12/2005", "-1"));
 }
 
-// Shows that these annexes keep the run's Lire once the window is switched to Euro.
-TEST_F(AnnexWindowAtTheClick, DISABLED_EuroChosenAfterTheRunFlagsEuro) {
+// Euro chosen after a Lire run flags Euro.
+TEST_F(AnnexWindowAtTheClick, EuroChosenAfterTheRunFlagsEuro) {
     EXPECT_EQ(headersAfter(false, true), expected("01/01/2005|30/06/2005", "0"));
 }
