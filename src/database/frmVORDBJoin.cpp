@@ -235,8 +235,7 @@ void frmVORDBJoin::DB_Ricerca() {
             list->setValue(DBDataUMovimento, *r.ultimoMovimento);
         } else {
             // Until its movements are counted, a database shows the day its file was made.
-            const QFileInfo info(QDir(folder).filePath(r.fileName));
-            const QDate made = (info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime()).date();
+            const QDate made = modVORComune::File_Creazione(QDir(folder).filePath(r.fileName)).date();
             if (made.isValid())
                 list->setValue(DBDataUMovimento, vb::Date::fromYmd(made.year(), made.month(), made.day()));
         }

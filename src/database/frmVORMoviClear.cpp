@@ -16,7 +16,6 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -175,8 +174,7 @@ void frmVORMoviClear::DB_Ricerca() {
         list->setValue(DBSize, r.size / 1024);
         const std::optional<vb::Date> dates[] = {r.primoMovimento, r.ultimoMovimento, r.primaValuta, r.ultimaValuta};
         // Until its movements are counted a database shows the day its file was made.
-        const QFileInfo info(QDir(folder).filePath(r.fileName));
-        const QDateTime made = info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime();
+        const QDateTime made = modVORComune::File_Creazione(QDir(folder).filePath(r.fileName));
         for (int i = 0; i < 4; ++i) {
             if (dates[i])
                 list->setValue(DBDataPMovimento + i, *dates[i]);

@@ -223,13 +223,17 @@ bool Cartella_Esiste(const QString& path) {
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
-QString File_DataCreazione(const QString& path) {
+QDateTime File_Creazione(const QString& path) {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
-        throw vb::Error(vb::ErrorCode::FileNotFound, QStringLiteral("File non trovato: %1").arg(path));
-    QDateTime created = info.birthTime();
+        return {};
+    return info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime();
+}
+
+QString File_DataCreazione(const QString& path) {
+    const QDateTime created = File_Creazione(path);
     if (!created.isValid())
-        created = info.metadataChangeTime();
+        throw vb::Error(vb::ErrorCode::FileNotFound, QStringLiteral("File non trovato: %1").arg(path));
     return created.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 

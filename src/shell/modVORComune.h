@@ -8,6 +8,7 @@
 #include "platform/db.h"
 #include "platform/vb.h"
 
+#include <QDateTime>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -64,9 +65,10 @@ QString File_NomeSuDisco(const QString& folder, const QString& fileName);
 QString Percorso_SuDisco(const QString& folder, const QString& name);
 // True when the path (not trimmed) is a folder; false on any error.
 bool Cartella_Esiste(const QString& path);
-// The file's creation date and time, "dd/mm/yyyy hh:mm:ss" (the last change of its
-// metadata where the file system keeps no creation time). A missing file raises
-// vb::Error(FileNotFound).
+// When the file was made: its creation time, or the last change of its metadata where the
+// file system keeps no creation time; invalid for a missing file.
+QDateTime File_Creazione(const QString& path);
+// The same as "dd/mm/yyyy hh:mm:ss". A missing file raises vb::Error(FileNotFound).
 QString File_DataCreazione(const QString& path);
 // Size in bytes; 0 on any error.
 long File_Dimensione(const QString& path);
