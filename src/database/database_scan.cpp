@@ -22,6 +22,7 @@ HeadingKeys readHeadingKeys(db::Connection& conn) {
     if (!conn.tableExists(QStringLiteral("VOR_TabKeys")))
         throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("non è un DataBase di VOR"));
     HeadingKeys h;
+    h.keysEmpty = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM VOR_TabKeys LIMIT 1)")).toLongLong() == 0;
     // The first row of a code, as the key store reads it.
     db::Query q = conn.query(QStringLiteral("SELECT Codice, BAS_Testo FROM VOR_TabKeys "
                                             "WHERE Codice IN ('BADSI01','BADSI02','BADSI03','BADSI11','BADSI12','BADSI15') "

@@ -24,6 +24,7 @@ namespace database {
 struct HeadingKeys {
     QString descrizione, indirizzo, localita, banca, contoCorrente, agenzia;
     bool holderFound = false;  // the key store has a BADSI01 row
+    bool keysEmpty = false;    // the key store has no row at all
 };
 HeadingKeys readHeadingKeys(db::Connection& conn);
 // The same read for the chooser's preview: a key store that cannot be read shows the

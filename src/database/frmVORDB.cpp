@@ -256,15 +256,19 @@ void frmVORDB::DB_Ricerca() {
         list->setValue(DBCheck, true);
         list->setValue(DBMovimenti, 0);
         list->setValue(DBTotale, false);
-        if (!r.heading.holderFound) {
-            // Without the holder's key, an empty key table included, the file is said in the
-            // refresh's box and its version is not looked for either.
+        if (!r.heading.holderFound && !r.heading.keysEmpty) {
+            // Keys without the holder's: the file is said in the refresh's box and its
+            // version is not looked for either.
             failure(r, QStringLiteral("Chiave BADSI01 non trovata nella Tabella Chiavi"));
             return;
         }
-        list->setValue(DBDescrizione, r.heading.descrizione.left(64));
-        if (const auto v = database::recordedVersion(QDir(folder).filePath(r.fileName)))
-            list->setValue(DBVersione, (v->text + u' ' + (v->date ? v->date->toString() : QString())).left(18));
+        // An empty key table is searched for nothing: no holder, no version, its movements
+        // counted all the same.
+        if (!r.heading.keysEmpty) {
+            list->setValue(DBDescrizione, r.heading.descrizione.left(64));
+            if (const auto v = database::recordedVersion(QDir(folder).filePath(r.fileName)))
+                list->setValue(DBVersione, (v->text + u' ' + (v->date ? v->date->toString() : QString())).left(18));
+        }
         if (r.movementsError) {
             failure(r, r.movementsError->description());
             return;

@@ -399,8 +399,11 @@ void frmVORRiepilogo::Costruisci(const std::vector<riepilogo::Condizione>& condi
                         QStringLiteral("Errore: ") + descrizione + QStringLiteral("\r\nin elaborazione Riepilogo EC") + dove);
     };
 
-    // After an error the grid shows the rows reached and keeps its height.
-    const auto c = riepilogo::InteressiC_Calcola(giorni, condizioni);
+    // After an error the grid shows the rows reached and keeps its height. The creditor
+    // rows end before the set's last row, its closing row whatever its text.
+    const auto c = riepilogo::InteressiC_Calcola(rstTemp ? riepilogo::LeggiGiorni(*rstTemp, m_lire, true)
+                                                         : std::vector<riepilogo::Giorno>{},
+                                                 condizioni);
     if (!c.errore.isEmpty())
         errore(c.errore, QStringLiteral(" - Creditori"));
     else

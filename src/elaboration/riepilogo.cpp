@@ -1,6 +1,7 @@
 #include "elaboration/riepilogo.h"
 
 #include "platform/db.h"
+#include "platform/error.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,11 +59,16 @@ double tassoRiga(double t) { return static_cast<double>(static_cast<float>(t)); 
 
 std::optional<vb::Date> Valuta(const Giorno& g) { return vb::ParseDate(g.data.view()); }
 
-std::vector<Giorno> LeggiGiorni(const wa::WorkArea& rows, bool lire) {
+std::vector<Giorno> LeggiGiorni(const wa::WorkArea& rows, bool lire, bool ultimaChiusa) {
     const Campi c(rows, lire);
     std::vector<Giorno> out;
-    const int n = rows.recordCount();
+    const int n = ultimaChiusa ? std::max(rows.recordCount() - 1, 0) : rows.recordCount();
     out.reserve(n);
+    const auto chiusura = [ultimaChiusa](const QString& data) { return !ultimaChiusa && rigaDiChiusura(data); };
+    const auto creditoVuoto = [&](int pos) {
+        const wa::RowRef r = rows.rowAt(pos);
+        return (c.numeriC >= 0 && r.isNull(c.numeriC)) || (c.interesseC >= 0 && r.isNull(c.interesseC));
+    };
     static const QString nessuna;
     // The usual set holds every figure as a real number: its columns are read directly,
     // without finding each field again on every row.
@@ -76,21 +82,21 @@ std::vector<Giorno> LeggiGiorni(const wa::WorkArea& rows, bool lire) {
         for (int pos = 0; pos < n; ++pos) {
             const int s = rows.storageRow(pos);
             const QString& data = date[s];
-            if (rigaDiChiusura(data)) continue;
+            if (chiusura(data)) continue;
             out.emplace_back(TestoGiorno::di(data), giorni[s], v[0][s], v[1][s], v[2][s], v[3][s], v[4][s], v[5][s],
-                             v[6][s], v[7][s], v[8][s], v[9][s]);
+                             v[6][s], v[7][s], v[8][s], v[9][s], creditoVuoto(pos));
         }
         return out;
     }
     for (int pos = 0; pos < n; ++pos) {
         const wa::RowRef r = rows.rowAt(pos);
         const QString& data = c.data < 0 ? nessuna : r.getText(c.data);  // a Null text reads ""
-        if (rigaDiChiusura(data)) continue;
+        if (chiusura(data)) continue;
         // Every member given at once, in place: a default Giorno would be zeroed first, on every row.
         out.emplace_back(TestoGiorno::di(data), c.giorni < 0 ? 0 : r.getInt(c.giorni), numero(r, c.tassoD), numero(r, c.tassoC),
                              numero(r, c.saldo), numero(r, c.fido), numero(r, c.numeriD), numero(r, c.numeriC),
                              numero(r, c.numeriDFF), numero(r, c.interesseD), numero(r, c.interesseC),
-                             numero(r, c.interesseDFF));
+                             numero(r, c.interesseDFF), creditoVuoto(pos));
     }
     return out;
 }
@@ -183,7 +189,7 @@ struct Somme {
     for (; i < giorni.size(); ++i) {
         const Giorno& g = giorni[i];
         if (g.giorni <= 0) continue;
-        if (g.tassoC != 0 && g.tassoC != tasso) break;
+        if (g.creditoVuoto || (g.tassoC != 0 && g.tassoC != tasso)) break;
         s.numeri += g.numeriC;
         s.interessi += g.interesseC;
         s.totInteressi += g.interesseC;
@@ -219,7 +225,14 @@ InteressiCreditori InteressiC_Calcola(const std::vector<Giorno>& giorni, const s
     // A period at a time.
     for (std::size_t i = 0; i < giorni.size();) {
         const Giorno& a = giorni[i];  // the first row opens the first period whatever its days
-        if (i > 0) scriviPeriodo(out.righe, p, false);
+        // Past the first row the pass stops at a counted row only: one of another rate, or
+        // one whose numbers or interest are empty, which stops the rows there, after the
+        // running period's row when its rate would have closed it.
+        if (i > 0 && a.tassoC != 0 && a.tassoC != p.tasso) scriviPeriodo(out.righe, p, false);
+        if (a.creditoVuoto) {
+            out.errore = vb::RuntimeError(vb::ErrorCode::InvalidUseOfNull).description();
+            return out;
+        }
         p = Periodo{&a, a.tassoC, a.numeriC, a.interesseC};
         Somme inizio;
         inizio.numeri = p.numeri;

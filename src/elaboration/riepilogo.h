@@ -70,14 +70,16 @@ struct Giorno {
     double saldo = 0, fido = 0;
     double numeriD = 0, numeriC = 0, numeriDFF = 0;
     double interesseD = 0, interesseC = 0, interesseDFF = 0;
+    bool creditoVuoto = false;  // the credit numbers or interest hold no value
 };
 
 // A day row's date, read from its text when needed.
 std::optional<vb::Date> Valuta(const Giorno& g);
 
 // The day rows of a set, in its order, Lire or Euro fields. The closing row ("TOTALE"
-// or "TOTALI") is recognised by its text and left out, whatever days it carries.
-std::vector<Giorno> LeggiGiorni(const wa::WorkArea& rows, bool lire);
+// or "TOTALI") is recognised by its text and left out, whatever days it carries; with
+// `ultimaChiusa` the set's last row is the closing row, whatever its text.
+std::vector<Giorno> LeggiGiorni(const wa::WorkArea& rows, bool lire, bool ultimaChiusa = false);
 
 // One row of the account conditions (VOR_Parametri), applying from its date on.
 struct Condizione {

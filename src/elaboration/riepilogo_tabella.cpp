@@ -21,6 +21,8 @@ void AggiungiTassi(std::vector<RigaStampa>& righe, int sezione, const std::vecto
 }
 
 int ScriviRiepilogo(db::Connection& conto, const std::vector<RigaStampa>& righe) {
+    // Whole or empty: a write that fails leaves the table empty, not the rows written so
+    // far, which would print as the whole summary.
     db::PrintFill tx(conto, schema::sql::name(K::name));
     schema::RowWriter out(conto, K::table,
                           {K::VOK_Sezione1, K::VOK_Sezione2, K::VOK_Sezione3, K::VOK_Sezione4, K::VOK_Sezione5,

@@ -206,6 +206,8 @@ int writeAnalytic(db::Connection& conto, const wa::WorkArea& days, const wa::Wor
     }
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.date < b.date; });
 
+    // Whole or empty: a write that fails leaves the table empty, not the rows written so
+    // far, which would print as the whole statement.
     db::PrintFill tx(conto, schema::sql::name(E::name));
     Writer out(conto);
     const DayReader r(days, lire);

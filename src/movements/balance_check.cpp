@@ -97,8 +97,9 @@ Saldo Elaborazione_Saldo(db::Connection& conto, vb::Date inizio, vb::Date fine, 
                          .arg(name(M::name), name(M::DataRuriridomento), filtro.clause()),
                      p)
             .toLongLong());
-    // A stored type 0 is taken with type 1, as it reads; a type none of the program's is
-    // read, to be refused by name.
+    // A stored type 0 is taken with type 1, as it reads; a type none of the program's (9 to
+    // 31 among them, which no writer stores) is read, to be refused by name rather than
+    // counted in a type row of its own while the other runs leave it out.
     auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3>=? AND %3<=?%4 ORDER BY %3, %5")
                              .arg(schema::sql::list({M::MvB_ID, M::DataRuriridomento, M::MvB_Segno, M::MvB_VLImporto,
                                                      M::MvB_VEImporto, M::MvB_TipoOperazione}),

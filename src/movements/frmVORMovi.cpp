@@ -1021,16 +1021,9 @@ void frmVORMovi::cambiaData(vb::Date data) {
 void frmVORMovi::vaiA(long long numero, vb::Date data) {
     if (m_grid->isEditing() && !m_grid->commitEdit())
         return;
-    if (data.year() == m_nAnno && data.month() == m_nMese && m_rows) {
-        // Found in the month shown: the grid stands on it, nothing is read again.
-        for (int r = 0; r < m_rows->recordCount(); ++r)
-            if (m_rows->rowAt(r).getInt(Movi::XXX_ID) == numero) {
-                if (m_grid->setCurrentRow(r))
-                    m_grid->setFocus();
-                return;
-            }
-        m_bDataCambiata = true;  // stored since the month was read: read it again
-    }
+    // Found in the month shown, the month is read again all the same: its pending changes
+    // are offered to the save first, as for any other month.
+    if (data.year() == m_nAnno && data.month() == m_nMese) m_bDataCambiata = true;
     m_lblID = numero;
     m_picker->setValue(vb::Date::fromYmd(data.year(), data.month(), 1));
     cmdLeggi_Click();
@@ -1143,6 +1136,7 @@ void frmVORMovi::onBeforeRowColChange(bool& cancel) {
     }
     int next = e.prossimaColonna;
     // The amount columns of the currency not shown are hidden: their twins take the move.
+    // Moved into a hidden column, the keys typed next would go into a cell the user cannot see.
     if (next >= 0 && isAmount(next) && !m_grid->column(next).visible)
         next += m_bLire ? -2 : 2;
     if (next >= 0)

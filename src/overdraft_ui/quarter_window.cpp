@@ -448,6 +448,8 @@ void QuarterWindow::importoCambiato(int col) {
         m_accordato->setValueAt(pos, euro, v);
         m_accordato->setValueAt(pos, lire, currency::EuroInLire(v));
     }
+    // Read rows become changed. Every row here is read or changed: the quarters' pass
+    // leaves each one read, and this grid adds and deletes none.
     m_accordato->setStatusAt(pos, wa::StatusChanged);
     grdDataGrid1->syncReloaded();
     // The table keeps no CMS: a typed CMS is not a change its save can keep.

@@ -16,6 +16,7 @@ shell::AnnexChooserSetup setup(frmVORRicalcoloStampa* self) {
     s.choiceShownAtLoad = false;  // the first option is the choice, red only once clicked
     // With no annex in the catalogue "&OK" closes all the same: the window prints nothing.
     s.okWithoutChoice = true;
+    s.reloadKeepsChoice = true;  // the annex editor leaves the chosen option and the codes held
     // Whatever the code, the recalculation window decides what it prints.
     s.otherwise = [self](const shell::AnnexChoice& c) {
         self->iReport = c.index;

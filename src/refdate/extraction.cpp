@@ -102,6 +102,9 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, const QString& sTipo, con
                 m.ve = schema::Campo_Leggi(q, 4, cVe, riga).toDouble();
                 m.segno = schema::Campo_Leggi(q, 5, cSegno, riga).toString();
                 m.operazione = q.getInt(6) != 0;
+                // A type none of the program's (9 to 31 among them, which no writer stores) is
+                // refused by name, not listed with a blank text: taken, it would enter this run
+                // and be left out of the others.
                 m.tipo = static_cast<int>(schema::Campo_Leggi(q, 7, cTipo, riga).toLongLong());
                 m.idCausale = q.getInt(8);
                 m.attivo = q.getInt(9) != 0;

@@ -151,8 +151,6 @@ struct Table {
     C(Rpt_F8T, t::Short)             \
     C(Rpt_F9T, t::Short)
 
-// Studio02 holds 70, not 64: it carries the postcode, a blank and the town (64), and a
-// town typed to its full width would otherwise print cut short.
 #define VOR_SCHEMA_VOR_HReports_(C)                                                         \
     C(RagioneSocialeAzi, t::Text(64))                                                       \
     C(PartitaIVAAzi, t::Text(64))                                                           \
@@ -183,7 +181,7 @@ struct Table {
     C(DisponibileY12, t::Double) C(DisponibileY13, t::Double) C(DisponibileY14, t::Double)  \
     C(DisponibileY15, t::Double) C(DisponibileY16, t::Double) C(DisponibileY17, t::Double)  \
     C(DisponibileY18, t::Double) C(DisponibileY19, t::Double) C(DisponibileY20, t::Double)  \
-    C(Studio00, t::Text(64)) C(Studio01, t::Text(64)) C(Studio02, t::Text(70))              \
+    C(Studio00, t::Text(64)) C(Studio01, t::Text(64)) C(Studio02, t::Text(64))              \
     C(Studio03, t::Text(64)) C(Studio04, t::Text(64)) C(Studio05, t::Text(64))              \
     C(Studio06, t::Text(64)) C(Studio07, t::Text(64)) C(Studio08, t::Text(64))              \
     C(Studio09, t::Text(64))

@@ -131,10 +131,14 @@ const AnnexChoice& AnnexChooser::choice() const { return m_offered[std::size_t(m
 
 // A reload forgets what a freed option held and keeps the chosen annex where it moved:
 // otherwise "&OK" would print an annex no longer offered, or another than the one chosen.
+// A setup that keeps the choice leaves the chosen option, its colours and what the freed
+// options held as they were: its window prints what the option chosen holds.
 void AnnexChooser::Opzioni_Carica() {
     const QString chosenCode = choice().code;
+    const bool keep = m_loaded && m_setup.reloadKeepsChoice;
     for (std::size_t k = 0; k < m_offered.size(); ++k) {
-        m_offered[k] = AnnexChoice{int(k), {}, {}, {}, {}};
+        if (keep) m_offered[k].caption = kDisponibile;
+        else m_offered[k] = AnnexChoice{int(k), {}, {}, {}, {}};
         option(int(k))->setText(kDisponibile);
         option(int(k))->setEnabled(false);
     }
@@ -166,15 +170,18 @@ void AnnexChooser::Opzioni_Carica() {
                             .arg(e.number())
                             .arg(e.description()));
     }
-    int keep = 0;
-    if (!chosenCode.isEmpty())
-        for (std::size_t k = 0; k < i; ++k)
-            if (m_offered[k].code == chosenCode) {
-                keep = int(k);
-                break;
-            }
-    m_options->choose(keep);
-    if (!m_setup.choiceShownAtLoad && !m_choiceClicked) m_options->showNoneChosen();
+    if (!keep) {
+        int chosen = 0;
+        if (!chosenCode.isEmpty())
+            for (std::size_t k = 0; k < i; ++k)
+                if (m_offered[k].code == chosenCode) {
+                    chosen = int(k);
+                    break;
+                }
+        m_options->choose(chosen);
+        if (!m_setup.choiceShownAtLoad && !m_choiceClicked) m_options->showNoneChosen();
+    }
+    m_loaded = true;
     cmdOK->setEnabled(i > 0 || m_setup.okWithoutChoice);
     // The design's width, which holds every title the program registers. Only a title the
     // user made longer widens them all: cut, its annex number would not show, and the user

@@ -9,8 +9,9 @@
 //
 // A choice is always shown: option 0 at load; after a reload the option that now
 // offers the chosen code, else option 0. An option the catalogue no longer fills
-// reads "Disponibile", is disabled and forgets its annex. With nothing offered "&OK"
-// is disabled, unless the setup lets it close the chooser with an empty choice.
+// reads "Disponibile", is disabled and forgets its annex (unless the setup keeps the
+// choice over a reload). With nothing offered "&OK" is disabled, unless the setup lets
+// it close the chooser with an empty choice.
 //
 //   shell::AnnexChooserSetup s;
 //   s.group = QStringLiteral("BATABTEG");
@@ -68,6 +69,9 @@ struct AnnexChooserSetup {
     // Off: the first option is the choice at load, yet no option shows the chosen colours
     // until the user clicks one.
     bool choiceShownAtLoad = true;
+    // On: a reload after the annex editor leaves the chosen option and its colours as they
+    // were, and a freed option keeps the annex it held, only disabled and "Disponibile".
+    bool reloadKeepsChoice = false;
 };
 
 class AnnexChooser : public QDialog {
@@ -101,6 +105,7 @@ private:
     OptionButtons* m_options = nullptr;
     std::vector<AnnexChoice> m_offered;
     bool m_choiceClicked = false;
+    bool m_loaded = false;
 };
 
 }  // namespace shell

@@ -818,9 +818,9 @@ void frmVORMain::Toolbar1_ButtonClick(const QString& key) {
         // active, or any error of the command.
         support::Messaggi().Messaggio(QStringLiteral("MG"), 1012, QStringLiteral("ROV"),
                                       support::Ambiente().PathProgramma(), QString());
-        // The command did nothing: the save button stays as the open windows want it.
-        // Turned off here, F10 would do nothing, even after an edit, until the window
-        // was activated again.
+        // The command did nothing: after the refresh, which turns the save button off, it
+        // goes on again for a window with unsaved edits, so that F10 saves what is typed
+        // (left off, F10 would do nothing until the window was activated again).
         if (!m_unloaded) {
             refresh();
             auto* form = dynamic_cast<shell::WorkingForm*>(activeWorkingWindow());

@@ -513,16 +513,15 @@ void frmVORMoviControlloEC::grdDataGrid1_ButtonClick(int col) {
 }
 
 // Esc closes the movement detail; with the detail closed it goes to the main window's
-// close of the active window, as Esc typed in the ledger beneath does, and the check stays
-// open: the ledger offers no close there (the toolbar reports the command unavailable), so
-// nothing unloads the ledger, which owns this modal check, from under it. F10 goes to the
-// main window's save. During a run the key is refused like the close box. True when the
-// key was taken.
+// close of the active window, as Esc typed in the ledger beneath does, during a run too,
+// and the check stays open: the ledger offers no close there (the toolbar reports the
+// command unavailable), so nothing unloads the ledger, which owns this modal check, from
+// under it. F10 goes to the main window's save. True when the key was taken.
 bool frmVORMoviControlloEC::chiave(int key) {
     if (key == Qt::Key_Escape) {
         if (TDBGrid1->isVisible())
             TDBGrid1->hide();
-        else if (!m_running)
+        else
             modVORMain::Tasti_Funzione(modVORMain::vbKeyEscape);
         return true;
     }

@@ -865,6 +865,7 @@ void frmVORAnalisiTEG::TEG_AzzeraValori() {
     try {
         ProgressBar1->hide();
         ProgressBar2->hide();
+        // Without an account open there is no report table to empty, and nothing failed.
         if (const db::ConnectionPtr conto = support::Ambiente().ConnConto())
             conto->exec(QStringLiteral("DELETE FROM VOR_AnalisiTEG"));
         lblTempo->clear();
@@ -899,6 +900,8 @@ void frmVORAnalisiTEG::TEG_AzzeraValori() {
             Label14[k]->setText(QStringLiteral("Scoperto Medio"));
         }
         Check1->setChecked(false);
+        // The totals of numbers and days the numbers detail shows.
+        m_results.dataContabile = m_results.dataValutaMGEAIN = m_results.banca = m_results.tm = {};
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Azzeramento Valori"));
     }

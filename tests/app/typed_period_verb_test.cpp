@@ -41,8 +41,9 @@ struct TypedPeriod : ::testing::Test {
         modVORMain::resetShared();
     }
     // The period 01/02/2010 - 01/03/2010 applied through the calendar's rule, then the
-    // end's year typed as 2009 (the end before the start) and the verb asked at once.
-    QString applyTypedEnd(const std::function<void(frmVORElaborazioniSet&)>& verb) {
+    // end typed over (its year as 2009: the end before the start) and the verb asked at once.
+    QString applyTypedEnd(const std::function<void(frmVORElaborazioniSet&)>& verb,
+                          const QString& typed = QStringLiteral("01032009")) {
         dlg = std::make_unique<frmVORElaborazioniSet>(results);
         dlg->show();
         dlg->activateWindow();
@@ -54,7 +55,7 @@ struct TypedPeriod : ::testing::Test {
         QLineEdit* end = dlg->DTPicker1[1]->lineEdit();
         end->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
-        QTest::keyClicks(end, QStringLiteral("01032009"));
+        QTest::keyClicks(end, typed);
         verb(*dlg);
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
         QStringList boxes;
@@ -78,12 +79,22 @@ struct TypedPeriod : ::testing::Test {
 };
 
 TEST_F(TypedPeriod, AnEndBeforeTheStartRunsNothingByEnterOrByAClick) {
-    const QString enter = applyTypedEnd([](frmVORElaborazioniSet& w) {
+    // Enter takes the date typed and moves on; Enter on "Applica", while it can take the
+    // focus, presses it.
+    const auto byEnter = [](frmVORElaborazioniSet& w) {
         QTest::keyClick(w.DTPicker1[1]->lineEdit(), Qt::Key_Return);
-    });
-    EXPECT_EQ(enter.toStdString(), "01/03/2009, run not made");
-    const QString click = applyTypedEnd([](frmVORElaborazioniSet& w) { QTest::mouseClick(w.cmdOK, Qt::LeftButton); });
-    EXPECT_EQ(click.toStdString(), "01/03/2009, run not made");
+        if (!w.cmdOK->isEnabled()) return;
+        w.cmdOK->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.cmdOK, Qt::Key_Return);
+    };
+    const auto byClick = [](frmVORElaborazioniSet& w) { QTest::mouseClick(w.cmdOK, Qt::LeftButton); };
+    EXPECT_EQ(applyTypedEnd(byEnter).toStdString(), "01/03/2009, run not made");
+    EXPECT_EQ(applyTypedEnd(byClick).toStdString(), "01/03/2009, run not made");
+    // With an end after the start either way runs: both verbs reach "Applica".
+    EXPECT_EQ(applyTypedEnd(byEnter, QStringLiteral("01072010")).toStdString(),
+              "01/07/2010, run made over 01/02/2010 - 01/07/2010");
+    EXPECT_EQ(applyTypedEnd(byClick, QStringLiteral("01072010")).toStdString(),
+              "01/07/2010, run made over 01/02/2010 - 01/07/2010");
 }
 
 }  // namespace

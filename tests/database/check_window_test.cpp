@@ -161,6 +161,44 @@ TEST(CheckWindow, ADatabaseReadInPartShowsTheRefreshBoxAndTheRedLamp) {
               fault.description + QStringLiteral("\r\nDataBase VOR_NOMOV.MDB\r\nTabella Movimenti"));
 }
 
+// An empty key table is searched for nothing: no box, no holder or version, the file's
+// movements in its row and in the total. Keys without BADSI01 keep their box.
+TEST(CheckWindow, AnEmptyKeyTableIsReadWithoutABoxAndItsMovementsCount) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    const QDir data(f.folder());
+    f.addMovement({.booked = d(2010, 1, 5), .euro = 1});
+    f.addMovement({.booked = d(2010, 1, 6), .euro = 2});
+    f.conto().backupTo(data.filePath(QStringLiteral("VOR_EMPTY.MDB")));
+    db::Connection::open(data.filePath(QStringLiteral("VOR_EMPTY.MDB")))->exec(QStringLiteral("DELETE FROM VOR_TabKeys"));
+    f.conto().backupTo(data.filePath(QStringLiteral("VOR_NOKEY.MDB")));
+    db::Connection::open(data.filePath(QStringLiteral("VOR_NOKEY.MDB")))
+        ->exec(QStringLiteral("DELETE FROM VOR_TabKeys WHERE Codice = 'BADSI01'"));
+
+    frmVORDB w;
+    w.DB_Ricerca();
+    const auto& list = *w.rstDataBase();
+    auto value = [&](const QString& codice, const char16_t* field) {
+        for (int i = 0; i < list.recordCount(); ++i)
+            if (list.valueAt(i, list.field(u"DBCodice")).toString() == codice) return list.valueAt(i, list.field(field));
+        return vb::Variant();
+    };
+    QStringList boxes;
+    for (const auto& m : scripted.messages()) boxes << m.text;
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Chiave BADSI01 non trovata nella Tabella Chiavi\r\nin Ricerca DataBase VOR_NOKEY.MDB")});
+    const QString empty = QStringLiteral("VOR_EMPTY.MDB");
+    EXPECT_EQ(value(empty, u"DBStatus").toInt(), 0);
+    EXPECT_EQ(value(empty, u"DBMovimenti").toLongLong(), 2);
+    EXPECT_EQ(value(empty, u"DBDataUMovimento").toDate(), d(2010, 1, 6));
+    EXPECT_EQ(value(empty, u"DBVersione").toString().trimmed(), QString());
+    EXPECT_EQ(value(empty, u"DBDescrizione").toString().trimmed(), QString());
+    EXPECT_EQ(value(QStringLiteral("VOR_NOKEY.MDB"), u"DBStatus").toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("VOR_NOKEY.MDB"), u"DBMovimenti").toLongLong(), 0);
+    EXPECT_EQ(list.valueAt(list.recordCount() - 1, list.field(u"DBMovimenti")).toLongLong(), 2);  // the total
+}
+
 // A file that opens but lacks its key table or its movements table is said in the
 // refresh's box, as any table that cannot be read, and gets the red lamp.
 TEST(CheckWindow, ADatabaseWithoutItsKeyOrMovementTableShowsTheRefreshBox) {

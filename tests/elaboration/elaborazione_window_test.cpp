@@ -807,7 +807,8 @@ TEST_F(ElaborazioneWindow, ADateTypedAndLeftAppliesTheRuleAsTheCalendarsCloseUp)
 }  // namespace
 
 // A rate column carries its button on the rows of a first band of its side, and is then
-// 1100 twips wide; 900 on the others.
+// 1100 twips wide; 900 on the others. The sample's two tables hold a rate on every day of
+// the period: each day row has a first band on both sides, the closing row none.
 TEST_F(ElaborazioneWindow, ARateColumnWidensOnTheRowsOfItsFirstBand) {
     frmVORElaborazione* w = runFromToolbar(1);
     ASSERT_NE(w, nullptr);
@@ -819,8 +820,11 @@ TEST_F(ElaborazioneWindow, ARateColumnWidensOnTheRowsOfItsFirstBand) {
     for (int r = area->recordCount() - 1; r >= 0; --r) {
         SCOPED_TRACE(r);
         g.placeCursor(r);
-        for (auto [col, side] : {std::pair{10, u'D'}, std::pair{11, u'C'}}) {
-            const bool band = area->doubleAt(r, Day::band(Day::Stem::PInteresse, side, 1)) > 0;
+        const QString shown = area->rowAt(r).getText(Day::XXX_DataValuta);
+        SCOPED_TRACE(shown.toStdString());
+        const auto day = vb::ParseDate(shown);
+        for (int col : {10, 11}) {
+            const bool band = day && *day >= d(2009, 12, 31) && *day <= d(2010, 3, 31);
             seen.insert(band);
             EXPECT_EQ(g.cellButtonOn(col), band);
             EXPECT_EQ(g.columnWidth(col), modVORComune::toPixels(band ? 1100 : 900));

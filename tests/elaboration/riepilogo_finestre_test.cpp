@@ -3,6 +3,7 @@
 
 #include "common/fresh_registry.h"
 #include "common/main_window_fixture.h"
+#include "common/message_box.h"
 #include "elaboration/frmVORElaborazioneStampa.h"
 #include "elaboration/frmVORRiepilogo.h"
 #include "elaboration/frmVORRiepilogoSel.h"
@@ -183,6 +184,22 @@ TEST_F(FinestraRiepilogo, FramesFollowTheirRowsAndTheButtonsTheShorterColumn) {
     EXPECT_EQ(in(m.Frame2).height(), toPixels(5115));
     EXPECT_GT(m.TDBGridD->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(in(m.Frame6).top(), in(m.Frame5).bottom() + 1);  // under the shorter, left, column
+}
+
+// An empty credit figure of a counted row gives the creditor's error box; the grid keeps
+// the rows reached and its designed height.
+TEST_F(FinestraRiepilogo, AnEmptyCreditFigureGivesTheCreditorsError) {
+    auto righe = giorni({{5, -1000}, {5, 500}});
+    righe->setValueAt(1, righe->fieldIndex(QStringLiteral("XXX_VENumeriC")), vb::Variant::null());
+    prompt.clear();
+    frmVORRiepilogo& r = apri(righe, 1, {{.data = d(2000, 1, 1), .pRitenuta = 27}});
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_EQ(fixture::shown(prompt.messages()[0]),
+              fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                             QStringLiteral("Errore: Utilizzo non valido di Null\r\nin elaborazione Riepilogo EC - Creditori")));
+    EXPECT_EQ(r.TDBGridA->workArea()->recordCount(), 0);
+    EXPECT_EQ(r.dInteressiC, 0);
+    EXPECT_EQ(r.cornici().creditore, 2745);
 }
 
 TEST_F(FinestraRiepilogo, PerTypeCountsShownEditedAndRecountedWhenHidden) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 using namespace riepilogo;
@@ -152,6 +153,68 @@ TEST(RiepilogoCreditori, MissingWithholdingRateStopsAfterTheTotal) {
     EXPECT_EQ(r.righe.back().data, "TOTALI");
     EXPECT_NEAR(r.dInteressiC, 27, 1e-9);
     EXPECT_FALSE(r.errore.isEmpty());
+}
+
+// The summary's credit rows as the set hands them: its last row closes them whatever its
+// text, and an empty credit figure where the rows are read stops them with its error.
+TEST(RiepilogoCreditori, TheLastRowClosesTheRowsAndAnEmptyFigureStopsThem) {
+    struct Riga {
+        const char* data;
+        long long giorni;
+        double tasso;
+        std::optional<double> numeri, interesse;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Riga> righe;
+        std::vector<RigaTasso> attese;
+        bool errore;
+    };
+    const std::optional<double> vuoto;
+    const Case cases[] = {
+        {"the last row closes, a day row named TOTALI counts",
+         {{"01/03/2005", 1, 5, 10, 1}, {"TOTALI", 1, 5, 10, 1}, {"Chiusura", 30, 5, 999, 99}},
+         {{"01/03/2005", 5, 20, 2}, {"TOTALI", 0, 20, 2}}, false},
+        {"empty numbers in the first row, without days too", {{"01/03/2005", 0, 5, vuoto, 1}, {"TOTALE", 0, 0, 0, 0}}, {}, true},
+        {"empty interest in a counted row of the running rate",
+         {{"01/03/2005", 1, 5, 10, 1}, {"02/03/2005", 1, 5, 10, vuoto}, {"TOTALE", 0, 0, 0, 0}}, {}, true},
+        {"empty numbers in a counted row of another rate: the running period written first",
+         {{"01/03/2005", 1, 5, 10, 1}, {"02/03/2005", 1, 6, vuoto, 1}, {"TOTALE", 0, 0, 0, 0}},
+         {{"01/03/2005", 5, 10, 1}}, true},
+        {"empty figures in a row without days and in the closing row are not read",
+         {{"01/03/2005", 1, 5, 10, 1}, {"02/03/2005", 0, 5, vuoto, vuoto}, {"TOTALE", 0, 0, vuoto, vuoto}},
+         {{"01/03/2005", 5, 10, 1}, {"TOTALI", 0, 10, 1}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wa::WorkArea a({{"XXX_DataValuta", wa::FieldType::Text, 10},
+                        {"XXX_Giorni", wa::FieldType::Int64},
+                        {"XXX_PInteresseC", wa::FieldType::Float},
+                        {"XXX_VENumeriC", wa::FieldType::Double},
+                        {"XXX_VEInteresseC", wa::FieldType::Double}});
+        for (const Riga& r : c.righe) {
+            a.addNew();
+            a.setText(0, QString::fromUtf8(r.data));
+            a.setInt(1, r.giorni);
+            a.setDouble(2, r.tasso);
+            if (r.numeri) a.setDouble(3, *r.numeri);
+            else a.setNull(3);
+            if (r.interesse) a.setDouble(4, *r.interesse);
+            else a.setNull(4);
+        }
+        const InteressiCreditori got = InteressiC_Calcola(LeggiGiorni(a, false, true), {condizione(d(2000, 1, 1), 0)});
+        if (c.errore) {
+            expectRighe(got.righe, c.attese);
+            EXPECT_EQ(got.errore, QStringLiteral("Utilizzo non valido di Null"));
+            EXPECT_EQ(got.dInteressiC, 0);
+        } else {
+            EXPECT_EQ(got.errore, QString());
+            std::vector<RigaTasso> attese = c.attese;
+            attese.push_back({"RITENUTA", 0, 0, 0});
+            attese.push_back({"SALDO", 0, 0, c.attese.back().interessi});
+            expectRighe(got.righe, attese);
+        }
+    }
 }
 
 TEST(RiepilogoDebitori, OverLimitRowsFollowTheirPeriod) {

@@ -1172,7 +1172,9 @@ TEST_F(Ledger, SearchStandsOnTheMovementInItsMonthOrSaysItIsMissing) {
         {"-3", false, missing.arg(-3), 1, 0},
         {"abc", false, missing.arg(0), 1, 0},
         {"2147483648", false, missing.arg("2147483648"), 1, 0},
-        {QString::number(b), false, "", 1, b},  // in the month shown, nothing read again
+        {QString::number(b), false, "", 1, b},
+        // in the month shown too, the month is read again: the pending change is asked about
+        {QString::number(a), true, "Salvare le Modifiche prima di proseguire ?", 1, a},
         {QString::number(c3), true, "Salvare le Modifiche prima di proseguire ?", 3, c3},
         {QString::number(a), false, "", 1, a},
     };
@@ -1218,8 +1220,8 @@ TEST_F(Ledger, SearchStandsOnTheMovementInItsMonthOrSaysItIsMissing) {
             EXPECT_EQ(grid()->currentRow(), rows().absolutePosition());
         }
     }
-    // The change made before leaving January was saved by the prompt.
-    EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Movimenti WHERE MvB_VEImporto = 30").toInt(), 1);
+    // The changes made before each read were saved by the prompt.
+    EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_Movimenti WHERE MvB_VEImporto = 30").toInt(), 2);
     closeDropping();
 }
 

@@ -243,6 +243,33 @@ TEST_F(RecalcPrint, SettingsButtonOpensTheAnnexEditorAndReloads) {
     EXPECT_EQ(chooser.Report, "VOR_RICALCOLO_003");
 }
 
+// After the annex editor the chosen option stays chosen, in its colours, and an option
+// the catalogue no longer fills keeps its annex: "&OK" hands back what it held.
+TEST_F(RecalcPrint, TheAnnexEditorLeavesTheChoiceAndTheFreedOptionsAnnex) {
+    annex("VOR_RICALCOLO_001", "12", "Prima");
+    annex("VOR_RICALCOLO_002", "13", "Seconda");
+    const auto editor = shell::services::frmVORAllegatiSet.replace([&](QWidget*, const QString&) {
+        f.interno().exec(QStringLiteral("UPDATE VOR_Allegati SET ALL_NumImpostato = '-1' WHERE Codice = 'VOR_RICALCOLO_002'"));
+    });
+    frmVORRicalcoloStampa chooser;
+    chooser.Option1_Click(1);
+    const auto text = [&](int k) { return chooser.Option1[std::size_t(k)]->palette().color(QPalette::Active, QPalette::ButtonText); };
+    const QColor chosen = text(1), other = text(0);
+    ASSERT_NE(chosen, other);
+    chooser.cmdImpostaTitoli->click();
+    EXPECT_EQ(chooser.Option1[0]->text(), "Prima (12)");
+    EXPECT_EQ(chooser.Option1[1]->text(), "Disponibile");
+    EXPECT_FALSE(chooser.Option1[1]->isEnabled());
+    EXPECT_EQ(text(1), chosen);
+    EXPECT_EQ(text(0), other);
+    chooser.cmdOK->click();
+    EXPECT_TRUE(chooser.ok);
+    EXPECT_EQ(chooser.iReport, 1);
+    EXPECT_EQ(chooser.Report, "VOR_RICALCOLO_002");
+    EXPECT_EQ(chooser.Titolo, "Seconda");
+    EXPECT_EQ(chooser.Allegato, "13");
+}
+
 TEST_F(RecalcPrint, CapitalisationSummaryOnlyForARunThatCapitalised) {
     standardAnnexes();
     modo = 0;

@@ -234,31 +234,31 @@ TEST_F(RefdateWindow, RunsTheGoldenAccountIntoTheDayGrid) {
     EXPECT_TRUE(w->lblMessaggi->text().startsWith("Ricalcolo Periodo 10/01/2005-15/04/2005 Eseguita in "));
     EXPECT_EQ(w->lblRegistrazioni->text(), "4");
 
-    // The grid holds the engine's rows; the totals row shows the final balance.
-    refdate::InputRD in;
-    in.conto = &f.conto();
-    in.interno = &f.interno();
-    in.dal = d(2005, 1, 10);
-    in.al = d(2005, 4, 15);
-    refdate::RICD_LeggiTipoData(f.conto(), in.opzioni);
-    refdate::RICD_LeggiImpostazioni(f.conto(), d(2024, 1, 1), prompt, in.opzioni);
-    in.tabelleTassi = recalc::RIC_LeggiTassi(f.conto(), f.interno(), prompt).rows;
-    in.ritenute = recalc::RIC_LeggiRitenute(f.interno(), prompt).rows;
-    in.fidi = recalc::RIC_LeggiFidi(f.conto(), prompt).rows;
-    in.cms = refdate::RICD_LeggiCMS(f.conto(), prompt).rows;
-    const refdate::RisultatoRD engine = refdate::RICD_Elabora(in, engine::noProgress(), prompt);
-    ASSERT_TRUE(engine.completed());
+    // The grid holds the run's rows, worked by hand: line 1,000, debit 10 %, CMS 0.5 %. The
+    // charges of 20/01 are paid by the credit of 15/02; 15/04 pays what the quarter left:
+    // the interest beyond the line (500 for 10 and 26 days) and the CMS on 1,500.
+    const double rate = static_cast<double>(10.0f) / 100 / 365;
+    const double quarter = 500 * 36 * rate + 7.5;
+    struct Expected {
+        const char* date;
+        double balance, payments;  // the net balance (the final one on the totals row)
+    };
+    const Expected days[] = {{"10/01/2005", -1500, 0},
+                        {"20/01/2005", -1500, 0},
+                        {"15/02/2005", -910, 10},
+                        {"31/03/2005", -910, 0},
+                        {"15/04/2005", 90 - quarter, quarter},
+                        {"TOTALI", 90 - quarter, 10 + quarter}};
     grid::DataGrid& g = *w->grdDataGrid1;
     ASSERT_TRUE(g.isVisible());
-    ASSERT_EQ(g.workArea()->recordCount(), engine.rstGiorni->recordCount());
     const int n = g.workArea()->recordCount();
+    ASSERT_EQ(n, int(std::size(days)));
     for (int i = 0; i < n; ++i) {
         SCOPED_TRACE(i);
-        const wa::RowRef want = engine.rstGiorni->rowAt(i);
-        EXPECT_EQ(g.workArea()->rowAt(i).getText(R::XXX_DataRiferimento), want.getText(R::XXX_DataRiferimento));
-        EXPECT_EQ(g.workArea()->rowAt(i).getDouble(R::XXX_VESaldiNC),
-                  want.getDouble(i == n - 1 ? R::XXX_VESaldi : R::XXX_VESaldiNC));
-        EXPECT_EQ(g.workArea()->rowAt(i).getDouble(R::XXX_VEPagamenti), want.getDouble(R::XXX_VEPagamenti));
+        const wa::RowRef row = g.workArea()->rowAt(i);
+        EXPECT_EQ(row.getText(R::XXX_DataRiferimento), QLatin1String(days[i].date));
+        EXPECT_NEAR(row.getDouble(R::XXX_VESaldiNC), days[i].balance, 1e-6);
+        EXPECT_NEAR(row.getDouble(R::XXX_VEPagamenti), days[i].payments, 1e-6);
     }
     EXPECT_TRUE(g.setCurrentRow(n - 1));
     EXPECT_EQ(g.text(1), "TOTALI");
@@ -279,7 +279,7 @@ TEST_F(RefdateWindow, RunsTheGoldenAccountIntoTheDayGrid) {
         const auto giorni = riepilogo::LeggiGiorni(*given->rstWorkArea, false);
         ASSERT_EQ(int(giorni.size()), n - 1);
         EXPECT_EQ(giorni[0].data.toString(), "10/01/2005");
-        EXPECT_DOUBLE_EQ(giorni[0].saldo, engine.rstGiorni->rowAt(0).getDouble(R::XXX_VESaldiNC));
+        EXPECT_DOUBLE_EQ(giorni[0].saldo, -1500);
     }
 
     // The quarter view shows the rows marked 1 and 2 only.

@@ -4,10 +4,12 @@
 #include "common/account_fixture.h"
 #include "platform/error.h"
 #include "schema/columns.h"
+#include "schema/movement_record.h"
 #include "schema/record_fields.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 using fixture::d;
@@ -76,32 +78,62 @@ TEST_F(RecordFieldsTest, TheReaderNamesTheRowAndTheFieldOfEveryValueItRefuses) {
         EXPECT_EQ(readRefusal(c.colonna, c.sql), QString::fromUtf8(c.rifiuto)) << c.colonna << " = " << c.sql;
 }
 
+// Each value through the movement writer: what it refuses is not stored and the reader
+// refuses it too, stored by hand, in the same words; what it stores the reader takes.
 TEST_F(RecordFieldsTest, AWriterRefusesWhatTheReaderWouldRefuse) {
-    const schema::Tracciato& t = schema::tracciatoMovimenti();
     struct Scritto {
         const char* colonna;
-        vb::Variant valore;
-        const char* rifiuto;
+        std::function<void(schema::Movimento&)> poni;
+        const char* sql;      // the same value stored by hand
+        const char* rifiuto;  // "" when written
     };
     const Scritto casi[] = {
-        {M::DataRuriridomento, vb::Variant(d(1970, 1, 1)), ""},
-        {M::DataRuriridomento, vb::Variant(d(2099, 12, 31)), ""},
-        {M::DataRuriridomento, vb::Variant(d(1965, 6, 15)), "Data Contabile 15/06/1965 fuori limiti (01/01/1970-31/12/2099)"},
-        {M::DataRuriridomento, vb::Variant(d(2100, 1, 1)), "Data Contabile 01/01/2100 fuori limiti (01/01/1970-31/12/2099)"},
-        {M::DataRuriridomento, vb::Variant::null(), "Data Contabile mancante"},
-        {M::DataRuriridomento, vb::Variant("2024-03-01"), "Data Contabile non valida"},
-        {M::MvB_DataValuta, vb::Variant::null(), ""},
-        {M::MvB_VEImporto, vb::Variant(0.0), ""},
-        {M::MvB_VEImporto, vb::Variant(std::numeric_limits<double>::infinity()), "Importo Euro non valido"},
-        {M::MvB_Segno, vb::Variant("D"), ""},
-        {M::MvB_Segno, vb::Variant("X"), "Segno non valido"},
-        {M::MvB_TipoOperazione, vb::Variant(0), ""},
-        {M::MvB_TipoOperazione, vb::Variant(-1), "Tipo non valido"},
-        {M::MvB_TipoOperazione, vb::Variant(2.5), "Tipo non valido"},
+        {M::DataRuriridomento, [](auto& m) { m.contabile = d(1970, 1, 1); }, "'1970-01-01'", ""},
+        {M::DataRuriridomento, [](auto& m) { m.contabile = d(2099, 12, 31); }, "'2099-12-31'", ""},
+        {M::DataRuriridomento, [](auto& m) { m.contabile = d(1965, 6, 15); }, "'1965-06-15'",
+         "Data Contabile 15/06/1965 fuori limiti (01/01/1970-31/12/2099)"},
+        {M::DataRuriridomento, [](auto& m) { m.contabile = d(2100, 1, 1); }, "'2100-01-01'",
+         "Data Contabile 01/01/2100 fuori limiti (01/01/1970-31/12/2099)"},
+        {M::MvB_VEImporto, [](auto& m) { m.ve = 0; }, "0", ""},
+        {M::MvB_VEImporto, [](auto& m) { m.ve = std::numeric_limits<double>::infinity(); }, "9e999",
+         "Importo Euro non valido"},
+        {M::MvB_Segno, [](auto& m) { m.segno = QStringLiteral("A"); }, "'A'", ""},
+        {M::MvB_Segno, [](auto& m) { m.segno = QStringLiteral("X"); }, "'X'", "Segno non valido"},
+        {M::MvB_TipoOperazione, [](auto& m) { m.tipo = 0; }, "0", ""},
+        {M::MvB_TipoOperazione, [](auto& m) { m.tipo = 8; }, "8", ""},
+        {M::MvB_TipoOperazione, [](auto& m) { m.tipo = 9; }, "9", "Tipo non valido"},
+        {M::MvB_TipoOperazione, [](auto& m) { m.tipo = -1; }, "-1", "Tipo non valido"},
     };
-    for (const Scritto& c : casi)
-        EXPECT_EQ(schema::Campo_Rifiuto(t.campo(c.colonna), c.valore), QString::fromUtf8(c.rifiuto))
-            << c.colonna << " = " << c.valore;
+    const schema::Tracciato& t = schema::tracciatoMovimenti();
+    for (const Scritto& c : casi) {
+        SCOPED_TRACE(std::string(c.colonna) + " = " + c.sql);
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_Movimenti"));
+        schema::Movimento m;
+        m.contabile = m.valuta = d(2024, 3, 1);
+        m.vl = 1936.27;
+        m.ve = 1;
+        m.segno = QStringLiteral("D");
+        m.tipo = 1;
+        c.poni(m);
+        QString scritto;
+        try {
+            schema::Movimento_Inserisci(f.conto(), m);
+        } catch (const vb::Error& e) {
+            scritto = e.description();
+        }
+        const int stored = f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Movimenti")).toInt();
+        if (!*c.rifiuto) {
+            EXPECT_EQ(scritto, QString());
+            ASSERT_EQ(stored, 1);
+            auto q = f.conto().query(QStringLiteral("SELECT %1 FROM VOR_Movimenti").arg(schema::Tracciato_Colonne(t)));
+            ASSERT_TRUE(q.next());
+            EXPECT_NO_THROW(schema::Tracciato_Controlla(q, 0, t));
+        } else {
+            EXPECT_TRUE(scritto.endsWith(QStringLiteral(": ") + QString::fromUtf8(c.rifiuto))) << scritto.toStdString();
+            EXPECT_EQ(stored, 0);
+            EXPECT_EQ(readRefusal(c.colonna, c.sql), QStringLiteral("Movimento n. 7: ") + QString::fromUtf8(c.rifiuto));
+        }
+    }
 }
 
 TEST_F(RecordFieldsTest, TheColumnCheckNamesTheFirstRowOfAValueWhereverItSorts) {

@@ -120,6 +120,7 @@ const Expected kSpotChecks[] = {
     {DatabaseKind::Internal, "VOR_Patch", "PAT_DataApplicazione", "DATE"},
     {DatabaseKind::Internal, "VOR_HReports", "DisponibileX20", "TEXT(64)"},
     {DatabaseKind::Internal, "VOR_HReports", "DisponibileY00", "DOUBLE"},
+    {DatabaseKind::Internal, "VOR_HReports", "Studio02", "TEXT(64)"},
     {DatabaseKind::Internal, "VOR_HReports", "Studio09", "TEXT(64)"},
     {DatabaseKind::Internal, "VOR_HReports", "Divisa", "BOOLEAN"},
     {DatabaseKind::Internal, "VOR_InteressiT", "TIN_Tipo", "INTEGER"},

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -273,6 +274,42 @@ TEST_F(LedgerCheck, EscWithTheDetailClosedGoesOnToTheMainWindowsClose) {
     EXPECT_TRUE(stillOpen);
     // The main window's close acts on the ledger as Esc typed there does.
     EXPECT_EQ(atTheSecondEsc, overTheLedger);
+    QApplication::processEvents();
+    ASSERT_TRUE(ledger);
+    EXPECT_TRUE(ledger->isVisible());
+}
+
+// Esc pressed while the check runs goes on to the main window's close as well; the run
+// ends complete and the check stays open.
+TEST_F(LedgerCheck, EscDuringARunGoesOnToTheMainWindowsClose) {
+    openLedger();
+    ASSERT_TRUE(ledger);
+    ASSERT_TRUE(main->Fine());
+    QApplication::processEvents();
+    QStringList overTheLedger;
+    for (const auto& m : prompt.messages()) overTheLedger << m.title + u'|' + m.text;
+    ASSERT_FALSE(overTheLedger.isEmpty());
+    prompt.clear();
+
+    bool pressed = false, completo = false, stillOpen = false;
+    QStringList duringTheRun;
+    fixture::onModal<frmVORMoviControlloEC>([&](frmVORMoviControlloEC& w) {
+        QObject::connect(w.ProgressBar1, &QProgressBar::valueChanged, &w, [&] {
+            if (pressed) return;
+            pressed = true;
+            QTest::keyClick(&w, Qt::Key_Escape);
+            for (const auto& m : prompt.messages()) duringTheRun << m.title + u'|' + m.text;
+        });
+        QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+        completo = w.risultato().completo;
+        stillOpen = w.isVisible();
+        w.reject();
+    });
+    ledger->cmdControlloInput()->click();
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(duringTheRun, overTheLedger);
+    EXPECT_TRUE(completo);
+    EXPECT_TRUE(stillOpen);
     QApplication::processEvents();
     ASSERT_TRUE(ledger);
     EXPECT_TRUE(ledger->isVisible());

@@ -692,19 +692,29 @@ TEST_F(AnnexWindow, NoOptionLooksChosenUntilClickedAndOkWithNothingOfferedPrints
         EXPECT_EQ(text(a.option(0)), blue);
         EXPECT_EQ(text(a.option(1)), red);
     }
-    f.interno().exec(QStringLiteral("DELETE FROM VOR_Allegati"));
-    frmVORAnalisiTEGStampa a(tegui::TegSideRequest{}, nullptr);
-    a.show();
-    QApplication::processEvents();
-    EXPECT_EQ(a.option(0)->text(), "Disponibile");
-    EXPECT_FALSE(a.option(0)->isEnabled());
-    ASSERT_TRUE(a.cmdOK->isEnabled());
-    a.cmdOK->click();
-    EXPECT_EQ(fixture::nextPreview(0), nullptr);
-    EXPECT_TRUE(prompts.messages().empty());
-    EXPECT_TRUE(a.cmdOK->isVisible());
-    EXPECT_TRUE(a.Frame1->isEnabled());
-    EXPECT_TRUE(a.Label1->text().isEmpty());
+    // After a run, with the group's annexes all hidden: nothing is offered, and "&OK" prints
+    // nothing though the run's results are there to print from.
+    const auto stampa = tegui::frmVORAnalisiTEGStampa.replace(&frmVORAnalisiTEGStampa::open);
+    shell::setLaunchPause(0);
+    openAndRun();
+    f.interno().exec(QStringLiteral("UPDATE VOR_Allegati SET ALL_NumImpostato = '-1'"));
+    bool seen = false;
+    fixture::onModal<frmVORAnalisiTEGStampa>([&](frmVORAnalisiTEGStampa& a) {
+        seen = true;
+        EXPECT_EQ(a.request().results, &w->results());
+        EXPECT_EQ(a.option(0)->text(), "Disponibile");
+        EXPECT_FALSE(a.option(0)->isEnabled());
+        ASSERT_TRUE(a.cmdOK->isEnabled());
+        a.cmdOK->click();
+        EXPECT_EQ(fixture::nextPreview(0), nullptr);
+        EXPECT_TRUE(prompts.messages().empty());
+        EXPECT_TRUE(a.cmdOK->isVisible());
+        EXPECT_TRUE(a.Frame1->isEnabled());
+        EXPECT_TRUE(a.Label1->text().isEmpty());
+        a.close();
+    });
+    w->cmdStampa->click();
+    EXPECT_TRUE(seen);
 }
 
 // The annexes that list or sum the account's own movements, printed after a Lire run:

@@ -945,6 +945,26 @@ TEST_F(AnalisiTEGWindow, OverlaysToggleAndTheNumbersDetailGetsTheRun) {
     }
 }
 
+// The reset before a run zeroes the totals of numbers and days the numbers detail shows:
+// a run that cannot start leaves no earlier run's totals behind.
+TEST_F(AnalisiTEGWindow, TheResetZeroesTheTotalsOfNumbersAndDays) {
+    open();
+    ASSERT_TRUE(w->cmdOK_Click());
+    ASSERT_GT(w->results().dataContabile.giorniD, 0);
+    env.closeAccount();
+    prompts.clear();
+    EXPECT_FALSE(w->cmdOK_Click());
+    env.openAccount();
+    EXPECT_EQ(prompts.messages().size(), 1u);
+    const teg::AnalysisResults& r = w->results();
+    for (const teg::NumeriTotali* t : {&r.dataContabile, &r.dataValutaMGEAIN, &r.tm, &r.banca}) {
+        EXPECT_EQ(t->giorniD, 0);
+        EXPECT_EQ(t->giorniC, 0);
+        EXPECT_EQ(t->numeriDE, 0);
+        EXPECT_EQ(t->numeriCL, 0);
+    }
+}
+
 }  // namespace
 
 namespace {
