@@ -136,6 +136,26 @@ TEST_F(RecordFieldsTest, AWriterRefusesWhatTheReaderWouldRefuse) {
     }
 }
 
+// The typing rule for values a movement record cannot even carry: an editor's empty day,
+// a day typed as text, a type with a fraction.
+TEST_F(RecordFieldsTest, TheTypingRuleRefusesValuesNoRecordCanCarry) {
+    const schema::Tracciato& t = schema::tracciatoMovimenti();
+    struct Tipizzato {
+        const char* colonna;
+        vb::Variant valore;
+        const char* rifiuto;
+    };
+    const Tipizzato casi[] = {
+        {M::DataRuriridomento, vb::Variant::null(), "Data Contabile mancante"},
+        {M::DataRuriridomento, vb::Variant("2024-03-01"), "Data Contabile non valida"},
+        {M::MvB_DataValuta, vb::Variant::null(), ""},
+        {M::MvB_TipoOperazione, vb::Variant(2.5), "Tipo non valido"},
+    };
+    for (const Tipizzato& c : casi)
+        EXPECT_EQ(schema::Campo_Rifiuto(t.campo(c.colonna), c.valore), QString::fromUtf8(c.rifiuto))
+            << c.colonna << " = " << c.valore;
+}
+
 TEST_F(RecordFieldsTest, TheColumnCheckNamesTheFirstRowOfAValueWhereverItSorts) {
     f.conto().exec(QStringLiteral("INSERT INTO VOR_Movimenti (MvB_ID, DataRuriridomento, MvB_DataValuta, MvB_VLImporto, "
                                   "MvB_VEImporto, MvB_Segno, MvB_TipoOperazione) VALUES "
