@@ -309,7 +309,7 @@ void frmVORPreanalisi::connectGrid(grid::DataGrid* g, bool charges) {
     dated::GridFrame* frame = charges ? m_frameCBX : m_frame;
     connect(g, &grid::DataGrid::beforeColUpdate, this,
             [this, g, charges](int col, bool& cancel) { beforeUpdate(g, charges, col, cancel); });
-    frame->committed = [this, g](int) { afterUpdate(g); };
+    frame->committed = [this, g, charges](int col) { afterUpdate(g, charges, col); };
     connect(g, &grid::DataGrid::keyPress, this,
             [this, g, charges](int& key, Qt::KeyboardModifiers mods) {
                 if (key == Qt::Key_Down && !(mods & Qt::AltModifier)) return;
@@ -721,11 +721,16 @@ void frmVORPreanalisi::beforeUpdate(grid::DataGrid* g, bool charges, int col, bo
     frame->refuse(-1, false);
 }
 
-void frmVORPreanalisi::afterUpdate(grid::DataGrid* g) {
+void frmVORPreanalisi::afterUpdate(grid::DataGrid* g, bool charges, int col) {
     const std::shared_ptr<wa::WorkArea>& area = g->workArea();
-    if (area && !area->bof() && !area->eof() &&
-        (area->status() == wa::StatusRead || area->status() == wa::StatusDeleted))
-        area->setStatus(wa::StatusChanged);
+    if (area && !area->bof() && !area->eof()) {
+        // The other currency follows the amount at once, however the cell was left: made
+        // only by Enter on the row's last cell, a row left by Tab was stored with 0 in it.
+        const int campo = area->fieldIndex(g->column(col).field);
+        if (campo >= 0) (charges ? preanalisi::GemelloCBX : preanalisi::Gemello)(*area, campo);
+        if (area->status() == wa::StatusRead || area->status() == wa::StatusDeleted)
+            area->setStatus(wa::StatusChanged);
+    }
     setModified(true);
     m_bElaborato = false;
     g->viewport()->update();

@@ -103,7 +103,7 @@ private:
     bool commitEdits();
     void markRow(wa::WorkArea& area, wa::RowStatus status, const char* verb);
     void beforeUpdate(grid::DataGrid* g, bool charges, int col, bool& cancel);
-    void afterUpdate(grid::DataGrid* g);
+    void afterUpdate(grid::DataGrid* g, bool charges, int col);
     void onKey(grid::DataGrid* g, bool charges, int& key);
     void dateButton(bool charges);
     // The date chosen in the panel into the date cell of the grid it was opened from.

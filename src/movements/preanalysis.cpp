@@ -242,25 +242,79 @@ Esito Elabora(Aree& aree, int divisore, engine::ProgressSink& progress) {
 
 namespace {
 
-void converti(wa::WorkArea& w, bool lire, int ve, int vl) {
+// The amounts each kind of row holds in both currencies, Euro then Lire.
+struct Coppia {
+    int ve, vl;
+    const char* colonnaVe;  // the stored columns, for the names a refusal gives
+    const char* colonnaVl;
+};
+constexpr Coppia kCoppieNumeri[] = {
+    {Num::XXX_VENumeri, Num::XXX_VLNumeri, P::MvA_VENumeri, P::MvA_VLNumeri},
+    {Num::XXX_VESaldo, Num::XXX_VLSaldo, P::MvA_VESaldo, P::MvA_VLSaldo},
+    {Num::XXX_VEImporto, Num::XXX_VLImporto, P::MvA_VEImporto, P::MvA_VLImporto},
+};
+constexpr Coppia kCoppieSpese[] = {
+    {Cbx::XXX_VEInteressiA, Cbx::XXX_VLInteressiA, P::MvA_VENumeri, P::MvA_VLNumeri},
+    {Cbx::XXX_VEInteressiD, Cbx::XXX_VLInteressiD, P::MvA_VEImporto, P::MvA_VLImporto},
+    {Cbx::XXX_VECms, Cbx::XXX_VLCms, P::MvA_VESaldo, P::MvA_VLSaldo},
+    {Cbx::XXX_VESpese, Cbx::XXX_VLSpese, P::MvA_VESpese, P::MvA_VLSpese},
+};
+
+void converti(wa::WorkArea& w, bool lire, const Coppia& c) {
     if (lire)
-        w.setDouble(ve, currency::LireInEuro(w.getDouble(vl)));
+        w.setDouble(c.ve, currency::LireInEuro(w.getDouble(c.vl)));
     else
-        w.setDouble(vl, currency::EuroInLire(w.getDouble(ve)));
+        w.setDouble(c.vl, currency::EuroInLire(w.getDouble(c.ve)));
+}
+
+template <std::size_t N>
+void convertiCampo(wa::WorkArea& w, int campo, const Coppia (&coppie)[N]) {
+    if (w.bof() || w.eof()) return;
+    for (const Coppia& c : coppie)
+        if (campo == c.ve || campo == c.vl) converti(w, campo == c.vl, c);
+}
+
+// The pair of a row one of whose sides was never computed: 0 (as a new row starts) beside
+// an amount worth half a lira or more. Each side may come from its own figures (the
+// balances and movements are worked out in each currency from its own numbers), so
+// only a missing side is told apart.
+template <std::size_t N>
+const Coppia* mancante(const wa::RowRef& r, const Coppia (&coppie)[N]) {
+    for (const Coppia& c : coppie) {
+        const double ve = r.getDouble(c.ve), vl = r.getDouble(c.vl);
+        if ((ve == 0 && std::abs(vl) >= 0.5) || (vl == 0 && std::abs(currency::EuroInLire(ve)) >= 0.5)) return &c;
+    }
+    return nullptr;
+}
+
+// Raises the refusal of a row with a currency never computed: a movement made of it
+// would carry its amount in one currency and 0 in the other.
+template <std::size_t N>
+void controllaValute(const wa::RowRef& r, int idField, const schema::Tracciato& t, const Coppia (&coppie)[N]) {
+    const Coppia* c = mancante(r, coppie);
+    if (!c) return;
+    const bool senzaEuro = r.getDouble(c->ve) == 0;
+    const QString riga = schema::RigaLetta::numerata(t.riga, r.getInt(idField)).text();
+    throw vb::Error(vb::ErrorCode::InvalidArgument,
+                    riga + QStringLiteral(": ") +
+                        QString::fromUtf8(t.campo(senzaEuro ? c->colonnaVe : c->colonnaVl).nome) +
+                        QStringLiteral(" non calcolato da ") +
+                        QString::fromUtf8(t.campo(senzaEuro ? c->colonnaVl : c->colonnaVe).nome));
 }
 
 }  // namespace
 
 void Rurirido(wa::WorkArea& numeri, bool lire) {
-    converti(numeri, lire, Num::XXX_VENumeri, Num::XXX_VLNumeri);
+    converti(numeri, lire, kCoppieNumeri[0]);
 }
 
 void RuriridoCBX(wa::WorkArea& cbx, bool lire) {
-    converti(cbx, lire, Cbx::XXX_VEInteressiA, Cbx::XXX_VLInteressiA);
-    converti(cbx, lire, Cbx::XXX_VEInteressiD, Cbx::XXX_VLInteressiD);
-    converti(cbx, lire, Cbx::XXX_VECms, Cbx::XXX_VLCms);
-    converti(cbx, lire, Cbx::XXX_VESpese, Cbx::XXX_VLSpese);
+    for (const Coppia& c : kCoppieSpese) converti(cbx, lire, c);
 }
+
+void Gemello(wa::WorkArea& numeri, int campo) { convertiCampo(numeri, campo, kCoppieNumeri); }
+
+void GemelloCBX(wa::WorkArea& cbx, int campo) { convertiCampo(cbx, campo, kCoppieSpese); }
 
 void Salva(db::Connection& conto, Aree& aree, engine::ProgressSink& progress) {
     wa::WorkArea& num = aree.numeri;
@@ -337,6 +391,14 @@ long long CreaMovimenti(db::Connection& conto, Aree& aree, engine::ProgressSink&
     const int totale = num.recordCount() + cbx.recordCount();
     int fatti = 0;
     long long n = 0;
+    // Every row's two currencies agree before anything is deleted: a movement of 0 € beside
+    // its Lire (a Lire amount whose Euro was never computed) would replace the account's.
+    for (int i = 0; i < num.recordCount(); ++i)
+        if (num.rowAt(i).status() != wa::StatusDeleted && !senzaData(num, i, Num::XXX_DataRuriridomento))
+            controllaValute(num.rowAt(i), Num::XXX_ID, schema::tracciatoPreanalisiNumeri(), kCoppieNumeri);
+    for (int i = 0; i < cbx.recordCount(); ++i)
+        if (cbx.rowAt(i).status() != wa::StatusDeleted && !senzaData(cbx, i, Cbx::XXX_DataRuriridomento))
+            controllaValute(cbx.rowAt(i), Cbx::XXX_ID, schema::tracciatoPreanalisiSpese(), kCoppieSpese);
     progress.progress(0, totale, QString());
     // One transaction: a failure part-way left the account without its movements, or
     // with only some of the statement's, and the old ones gone.

@@ -83,6 +83,12 @@ Esito Elabora(Aree& aree, int divisore, engine::ProgressSink& progress);
 void Rurirido(wa::WorkArea& numeri, bool lire);
 void RuriridoCBX(wa::WorkArea& cbx, bool lire);
 
+// The other currency of the amount `campo` of the current row, just typed, as its exact
+// conversion; other fields are left alone. Called whenever a cell is written, however it
+// is left, so that no amount is stored without its twin.
+void Gemello(wa::WorkArea& numeri, int campo);
+void GemelloCBX(wa::WorkArea& cbx, int campo);
+
 // Rewrites, in one transaction, the stored rows of each kind whose work area holds rows
 // with its rows not deleted and with a date, numbered by MvA_ID from 1 (numbers rows
 // first); other kinds are left alone. Raises DatabaseChanged when another copy changed
@@ -95,7 +101,9 @@ void Salva(db::Connection& conto, Aree& aree, engine::ProgressSink& progress = e
 // Replaces, in one transaction, every movement and breakdown of the account with the
 // ones the rows give (a movement per numbers row; per charge row a closing of type 8
 // with its breakdown and a reversal of type 1) and rebuilds the monthly balances.
-// Returns the number of movements written. On failure nothing changes. The sink is
+// Returns the number of movements written. A row with an amount whose other currency was
+// never computed (0 beside it) is refused by name first ("Preanalisi n. 2: Numeri Euro non
+// calcolato da Numeri Lire"). On failure nothing changes. The sink is
 // finished after the charge rows only: without any, the caller ends its bar.
 long long CreaMovimenti(db::Connection& conto, Aree& aree, engine::ProgressSink& progress);
 

@@ -52,14 +52,21 @@ struct Span {
 
 class Renderer {
 public:
-    Renderer(QPainter& p, const Chart& c) : m_p(p), m_c(c), m_type(flatType(c.type)) {
+    // dotsPerInch 0: the device's own; otherwise the painter's units per inch, fonts
+    // then sized in those units, so that a scaled painter scales the text with the rest.
+    Renderer(QPainter& p, const Chart& c, double dotsPerInch) : m_p(p), m_c(c), m_type(flatType(c.type)) {
         const QPaintDevice* device = p.device();
-        m_px = device ? device->logicalDpiX() / 96.0 : 1.0;
+        m_px = dotsPerInch > 0 ? dotsPerInch / 96.0 : device ? device->logicalDpiX() / 96.0 : 1.0;
         m_text = QFont(QStringLiteral("DejaVu Sans"));
-        m_text.setPointSizeF(kTextPoints);
         m_title = m_text;
-        m_title.setPointSizeF(kTitlePoints);
         m_title.setBold(true);
+        if (dotsPerInch > 0) {
+            m_text.setPixelSize(std::max(1, int(std::lround(kTextPoints * dotsPerInch / 72))));
+            m_title.setPixelSize(std::max(1, int(std::lround(kTitlePoints * dotsPerInch / 72))));
+        } else {
+            m_text.setPointSizeF(kTextPoints);
+            m_title.setPointSizeF(kTitlePoints);
+        }
         buildSpans();
     }
 
@@ -483,11 +490,13 @@ private:
 
 }  // namespace
 
-PlotArea render(QPainter& painter, const QRectF& rect, const Chart& chart) {
+PlotArea render(QPainter& painter, const QRectF& rect, const Chart& chart) { return render(painter, rect, chart, 0); }
+
+PlotArea render(QPainter& painter, const QRectF& rect, const Chart& chart, double dotsPerInch) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    const PlotArea plot = Renderer(painter, chart).draw(rect);
+    const PlotArea plot = Renderer(painter, chart, dotsPerInch).draw(rect);
     painter.restore();
     return plot;
 }

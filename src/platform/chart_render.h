@@ -35,5 +35,8 @@ struct PlotArea {
 
 // Fills rect (the painter's coordinates) with the chart on a white background.
 PlotArea render(QPainter& painter, const QRectF& rect, const Chart& chart);
+// The same in a painter whose units are dotsPerInch to the inch, whatever its device
+// and transform (a page of a report document, in hundredths of a millimetre).
+PlotArea render(QPainter& painter, const QRectF& rect, const Chart& chart, double dotsPerInch);
 
 }  // namespace chart

@@ -27,11 +27,42 @@ QString statementForMessage(const QString& sql) {
     return s.size() > MaxStatementInMessage ? s.left(MaxStatementInMessage) + QStringLiteral("...") : s;
 }
 
-[[noreturn]] void throwStatementError(sqlite3* h, int rc, const QString& sql) {
+const QString kInUse = QStringLiteral("il file è in uso da un altro programma");
+const QString kDamaged = QStringLiteral("il file è danneggiato");
+const QString kReadOnly = QStringLiteral("il file è di sola lettura");
+const QString kUnprotected = QStringLiteral("protezione del database non attivabile");
+
+// SQLite's common failures in the user's words; empty for any other. They come from the
+// file, the disk or another program, not from the statement, whatever the statement.
+QString commonCause(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_CANTOPEN: return QStringLiteral("impossibile aprire il file del database o il suo giornale");
+    case SQLITE_FULL: return QStringLiteral("disco pieno");
+    case SQLITE_READONLY: return kReadOnly;
+    case SQLITE_IOERR: return QStringLiteral("errore di lettura o scrittura sul disco");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return kInUse;
+    case SQLITE_CORRUPT: return kDamaged;
+    case SQLITE_NOTADB: return QStringLiteral("il file non è un database");
+    case SQLITE_PERM: return QStringLiteral("accesso al file negato");
+    default: return {};
+    }
+}
+
+// The text of a failed statement, for every caller: a common failure in Italian with
+// SQLite's code beside it (the statement says nothing of a full disk); any other in
+// SQLite's own words with the statement, which is what a fault of the program shows.
+QString failureText(sqlite3* h, int rc, const char* message, const QString& sql) {
+    if (const QString cause = commonCause(rc); !cause.isEmpty())
+        return QStringLiteral("%1 (codice SQLite %2)").arg(cause).arg(rc);
+    const QString text = QString::fromUtf8(message ? message : h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
+    return QStringLiteral("%1\nIstruzione: %2").arg(text, statementForMessage(sql));
+}
+
+[[noreturn]] void throwStatementError(sqlite3* h, int rc, const QString& sql, const char* message = nullptr) {
     const long number = (rc & 0xff) == SQLITE_CONSTRAINT ? vb::ErrorCode::DatabaseConstraint
                                                          : vb::ErrorCode::DatabaseQuery;
-    const QString message = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
-    throw vb::Error(number, QStringLiteral("%1\nIstruzione: %2").arg(message, statementForMessage(sql)));
+    throw vb::Error(number, failureText(h, rc, message, sql));
 }
 
 vb::Error transactionError(const QString& path, const QString& why) {
@@ -47,11 +78,6 @@ OpenError openError(const QString& path, const QString& why) { return OpenError(
 // A file held by another process fails fast at open: a user waits for no box.
 constexpr int OpenBusyTimeoutMs = 1000;
 
-const QString kInUse = QStringLiteral("il file è in uso da un altro programma");
-const QString kDamaged = QStringLiteral("il file è danneggiato");
-const QString kReadOnly = QStringLiteral("il file è di sola lettura");
-const QString kUnprotected = QStringLiteral("protezione del database non attivabile");
-
 // Databases are handed from user to user: a file's schema is not trusted to call
 // functions with side effects, nor the SQL run on it to corrupt it by design. Set on
 // every connection, before the schema is first read.
@@ -61,16 +87,11 @@ bool protect(sqlite3* h) {
            sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &trusted) == SQLITE_OK && trusted == 0;
 }
 
-// The cause of a failed open or check in the user's words; SQLite's text otherwise.
+// The cause of a failed open or check in the user's words (the open boxes name the file
+// themselves); SQLite's text with its code for a failure no user meets.
 QString openCause(sqlite3* h, int rc) {
-    switch (rc & 0xff) {
-    case SQLITE_NOTADB: return QStringLiteral("il file non è un database");
-    case SQLITE_CORRUPT: return kDamaged;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: return kInUse;
-    case SQLITE_READONLY: return kReadOnly;
-    default: return QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
-    }
+    if (const QString cause = commonCause(rc); !cause.isEmpty()) return cause;
+    return QStringLiteral("%1 (codice SQLite %2)").arg(QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc))).arg(rc);
 }
 
 // Writable for the process and not marked read-only by its owner (root ignores the
@@ -371,11 +392,9 @@ void Connection::execScript(const QString& sql) {
     char* message = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
-        const QString text = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
+        const QByteArray text = message ? QByteArray(message) : QByteArray(sqlite3_errstr(rc));
         sqlite3_free(message);
-        const long number = (rc & 0xff) == SQLITE_CONSTRAINT ? vb::ErrorCode::DatabaseConstraint
-                                                             : vb::ErrorCode::DatabaseQuery;
-        throw vb::Error(number, QStringLiteral("%1\nIstruzione: %2").arg(text, statementForMessage(sql)));
+        throwStatementError(m_db, rc, sql, text.constData());
     }
 }
 
@@ -422,7 +441,7 @@ void Connection::backupTo(const QString& path) {
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
     if (rc != SQLITE_OK) {
-        const QString why = QString::fromUtf8(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc));
+        const QString why = openCause(dest, rc);
         sqlite3_close_v2(dest);
         throw openError(path, why);
     }
@@ -445,10 +464,11 @@ void Connection::backupTo(const QString& path) {
         }
         const int finish = sqlite3_backup_finish(b);
         if (rc == SQLITE_DONE && finish != SQLITE_OK) rc = finish;
-        if (rc != SQLITE_DONE) why = QString::fromUtf8(sqlite3_errstr(rc));
+        if (rc != SQLITE_DONE) why = openCause(nullptr, rc);
     } else {
-        rc = SQLITE_ERROR;
-        why = QString::fromUtf8(sqlite3_errmsg(dest));
+        rc = sqlite3_errcode(dest);
+        why = openCause(dest, rc);
+        if (rc == SQLITE_OK || rc == SQLITE_DONE) rc = SQLITE_ERROR;
     }
     sqlite3_close_v2(dest);
     if (rc != SQLITE_DONE)

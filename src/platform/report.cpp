@@ -157,10 +157,9 @@ Document build(const Template& tpl, const Sources& sources) {
     return layout(printed, header, tables);
 }
 
-Result render(const Template& tpl, const Sources& sources, const Destination& destination) {
+Result output(std::shared_ptr<const Document> document, const Destination& destination) {
     Result result;
     try {
-        auto document = std::make_shared<Document>(build(tpl, sources));
         result.pages = document->pageCount();
         switch (destination.kind) {
         case Destination::Kind::Preview: {
@@ -212,6 +211,18 @@ Result render(const Template& tpl, const Sources& sources, const Destination& de
         return failure(ErrOutput, QString::fromLocal8Bit(e.what()));
     }
     return result;
+}
+
+Result render(const Template& tpl, const Sources& sources, const Destination& destination) {
+    std::shared_ptr<const Document> document;
+    try {
+        document = std::make_shared<Document>(build(tpl, sources));
+    } catch (const vb::Error& e) {
+        return failure(e.number(), e.description());
+    } catch (const std::exception& e) {
+        return failure(ErrOutput, QString::fromLocal8Bit(e.what()));
+    }
+    return output(std::move(document), destination);
 }
 
 Result run(const QString& templatePath, const Sources& sources, const Destination& destination) {

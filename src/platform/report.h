@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -74,6 +75,10 @@ Template inCurrency(const Template& tpl, bool lire);
 
 // Reads the header row and the tables and lays the report out. Raises vb::Error.
 Document build(const Template& tpl, const Sources& sources);
+
+// Sends a document laid out or drawn to the destination: the one way every printout
+// reaches the preview (with its print and "Salva PDF"), a printer or a file.
+Result output(std::shared_ptr<const Document> document, const Destination& destination);
 
 // Lays the report out and sends it to the destination.
 Result render(const Template& tpl, const Sources& sources, const Destination& destination);

@@ -12,6 +12,20 @@ namespace report {
 
 namespace {
 
+// What every template may compute without its launch: the report code of the header row
+// (the launcher stores the template's file name there, the heading shows the code).
+const QHash<QString, ColumnFunction>& builtInFunctions() {
+    static const QHash<QString, ColumnFunction> f{
+        {QStringLiteral("CodiceRapporto"), [](const std::vector<vb::Variant>& v) {
+             return vb::Variant(v.empty() || v[0].isNull() ? QString() : reportCode(v[0].toString()));
+         }}};
+    return f;
+}
+
+}  // namespace
+
+namespace {
+
 QString quoted(const QString& identifier) {
     // Names reach here only after matching the catalogue and the identifier syntax.
     return QLatin1Char('"') + identifier + QLatin1Char('"');
@@ -103,6 +117,12 @@ HeaderRow HeaderRow::read(db::Connection& internal, const QString& table) {
 
 QString HeaderRow::text(const QString& column, const QString& mask) const {
     return formatValue(value(column), mask).trimmed();
+}
+
+QString reportCode(const QString& codiceReport) {
+    QString codice = codiceReport.trimmed();
+    if (codice.endsWith(QLatin1String(".RPT"), Qt::CaseInsensitive)) codice.chop(4);
+    return codice;
 }
 
 db::Connection& connectionFor(const Sources& sources, int index, const QString& table) {
@@ -339,11 +359,15 @@ TableData readTable(const Template& tpl, int index, const Sources& sources, cons
         if (c.when) s.whenAt = selectIndex(c.when->field);
         if (c.negative) s.negativeAt = selectIndex(c.negative->field);
         if (!c.compute.isEmpty()) {
-            const auto fn = sources.functions.constFind(c.compute);
-            if (fn == sources.functions.constEnd() || !*fn)
+            const ColumnFunction* fn = nullptr;
+            if (auto given = sources.functions.constFind(c.compute); given != sources.functions.constEnd())
+                fn = &*given;
+            else if (auto own = builtInFunctions().constFind(c.compute); own != builtInFunctions().constEnd())
+                fn = &*own;
+            if (!fn || !*fn)
                 throw vb::Error(ErrData, QStringLiteral("La funzione %1 della colonna %2 non è data dal lancio del rapporto")
                                              .arg(c.compute, c.field));
-            s.compute = &*fn;
+            s.compute = fn;
             for (const QString& f : c.computeFields) s.computeAt.push_back(selectIndex(f));
         }
         columnSrc.push_back(std::move(s));

@@ -25,6 +25,10 @@ namespace report {
 // column's value, then the row's values of the further fields named.
 using ColumnFunction = std::function<vb::Variant(const std::vector<vb::Variant>&)>;
 
+// The report code of a header row's CodiceReport, which the catalogue's launcher stores
+// as the template's file name: without its ".RPT".
+QString reportCode(const QString& codiceReport);
+
 // Where the report tables live: table k of the template reads from the internal
 // database when tableSource[k] is 0, from the open account database when it is
 // above 0, and has no data file when it is below 0 (the catalogue's Rpt_F0T..Rpt_F9T).
@@ -35,7 +39,8 @@ struct Sources {
     db::Connection* account = nullptr;
     std::array<int, 10> tableSource{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     QString headerTable;
-    // The functions of the computed columns, by name; the launch that runs the report gives them.
+    // The functions of the computed columns, by name; the launch that runs the report gives
+    // them. "CodiceRapporto" (reportCode of the value) is always given.
     QHash<QString, ColumnFunction> functions = {};
 };
 

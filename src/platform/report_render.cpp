@@ -512,7 +512,16 @@ void Document::paintPage(QPainter& painter, int index, double pixelsPerMm) const
         }
         painter.drawText(QPointF(t.x, t.y), t.text);
     }
+    if (p.drawing) p.drawing(painter, QRectF(0, 0, pageWidthMm() * kUnitsPerMm, pageHeightMm() * kUnitsPerMm));
     painter.restore();
+}
+
+Document Document::drawn(const QString& title, Orientation orientation, Drawing drawing) {
+    Document d;
+    d.m_title = title;
+    d.m_orientation = orientation;
+    d.m_pages.push_back(Page{{}, {}, {}, std::move(drawing)});
+    return d;
 }
 
 bool Document::paintAll(QPagedPaintDevice& device, int copies, int firstPage, int lastPage) const {

@@ -10,9 +10,11 @@
 #include <QFont>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QPainter;
+class QRectF;
 class QPagedPaintDevice;
 class QPrinter;
 
@@ -35,11 +37,19 @@ public:
     struct Band {  // a shaded rectangle behind column headings
         float x = 0, y = 0, w = 0, h = 0;
     };
+    // What a page draws besides its texts (a chart): the painter in document units,
+    // the page's whole rectangle in them.
+    using Drawing = std::function<void(QPainter& painter, const QRectF& page)>;
     struct Page {
         std::vector<Band> bands;
         std::vector<Rule> rules;
         std::vector<Text> texts;
+        Drawing drawing;
     };
+
+    // A document of one page drawn by `drawing`, for what is no laid-out report (a chart):
+    // it is previewed, printed and saved as PDF as every report is.
+    static Document drawn(const QString& title, Orientation orientation, Drawing drawing);
 
     const QString& title() const { return m_title; }
     Orientation orientation() const { return m_orientation; }

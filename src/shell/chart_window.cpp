@@ -2,7 +2,9 @@
 
 #include "platform/chart_render.h"
 #include "platform/chart_view.h"
+#include "platform/clock.h"
 #include "platform/prompt.h"
+#include "platform/report.h"
 #include "schema/keys.h"
 #include "schema/keystore.h"
 #include "shell/field_validation.h"
@@ -22,8 +24,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QHBoxLayout>
@@ -328,31 +328,32 @@ void ChartWindow::Stampa_Grafici(const QString& operazione) {
 }
 
 void ChartWindow::printChart() {
-    // Landscape is this job's own: the printer's settings are not touched.
-    std::unique_ptr<QPrinter> printer;
-    if (!pdfStampa.isEmpty()) {
-        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdfStampa);
-    } else {
-        QString device, driver, port;
-        Stampante_Cerca(QString(), device, driver, port);
-        const QPrinterInfo info = device.isEmpty() ? QPrinterInfo() : QPrinterInfo::printerInfo(device);
-        if (info.isNull()) throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("Nessuna stampante installata"));
-        printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    }
-    printer->setPageOrientation(QPageLayout::Landscape);
-    printer->setDocName(windowTitle());
-    QPainter painter;
-    if (!painter.begin(printer.get()))
-        throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("La stampante non accetta la stampa"));
-    // The chart as the window lays it out without the bar, scaled to the page.
-    const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
+    // The chart as the window lays it out without the bar, on a landscape page of the
+    // report documents: the preview prints it and saves it as PDF as it does every other
+    // printout (straight to the default printer, it could not be had without a printer).
+    const std::shared_ptr<const chart::Chart> shownChart = std::make_shared<chart::Chart>(MSChart1->chart());
     const QSizeF shown = MSChart1->size();
-    const QSizeF size = shown.isEmpty() ? page.size() : shown.scaled(page.size(), Qt::KeepAspectRatio);
-    const QPointF centred((page.width() - size.width()) / 2, (page.height() - size.height()) / 2);
-    chart::render(painter, QRectF(centred, size), MSChart1->chart());
-    if (!painter.end()) throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("Stampa non riuscita"));
+    auto document = std::make_shared<report::Document>(report::Document::drawn(
+        windowTitle(), report::Orientation::Landscape, [shownChart, shown](QPainter& painter, const QRectF& page) {
+            constexpr double margin = 10 * report::Document::kUnitsPerMm;
+            const QRectF area = page.adjusted(margin, margin, -margin, -margin);
+            const QSizeF size = shown.isEmpty() ? area.size() : shown.scaled(area.size(), Qt::KeepAspectRatio);
+            const QPointF at(area.left() + (area.width() - size.width()) / 2,
+                             area.top() + (area.height() - size.height()) / 2);
+            chart::render(painter, QRectF(at, size), *shownChart, 25.4 * report::Document::kUnitsPerMm);
+        }));
+    report::Destination destination;
+    if (!pdfStampa.isEmpty()) {
+        destination.kind = report::Destination::Kind::File;
+        destination.filePath = pdfStampa;
+    } else {
+        destination.windowTitle = windowTitle();
+        destination.parent = this;
+        destination.pdfName = NomePdf(QStringLiteral("GRAFICO"), CodiceConto(), vb::Today());
+    }
+    const report::Result r = report::output(std::move(document), destination);
+    m_preview = r.preview;
+    if (!r.ok()) throw vb::Error(r.code, r.message);
 }
 
 }  // namespace shell

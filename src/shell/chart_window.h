@@ -12,12 +12,14 @@
 // (scaleLayout(), column 2; addManualInput for those enabled with the scale boxes) and
 // its own checks (check()), and draws in Grafico_Rurirido.
 //
-// Stampa_Grafici prints the chart, as the window shows it without its command bar, on
-// one landscape page of the default printer (or into pdfStampa).
+// Stampa_Grafici shows the chart, as the window shows it without its command bar, on one
+// landscape page of the print preview, which prints it or saves it as PDF (or writes it
+// into pdfStampa).
 
 #include "platform/chart.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -78,8 +80,10 @@ public:
 
     // The settings dialog for a chart number: true when closed with OK. Tests stand in.
     std::function<bool(int nGrafico)> apriImpostazioni;
-    // Prints into this PDF file instead of the printer (tests).
+    // Writes this PDF file instead of opening the preview (tests).
     QString pdfStampa;
+    // The print preview last opened, while it is open.
+    QWidget* preview() const { return m_preview; }
 
     virtual void Grafico_Rurirido() = 0;
     void Check1_Click(int index);
@@ -88,9 +92,9 @@ public:
     void cmbTipoGrafico_Click();
     // The settings dialog of the chart shown; a change (OK) draws again.
     virtual void cmdImposta_Click();
-    // The chart alone on a landscape page; the command bar, the layout and the printer's
-    // orientation come back however it ends. Failures show the standard box with the
-    // operation given.
+    // The chart alone on a landscape page, in the print preview (print, "Salva PDF"); the
+    // command bar and the layout come back however it ends. Failures show the standard box
+    // with the operation given.
     void Stampa_Grafici(const QString& operazione);
 
 protected:
@@ -135,6 +139,7 @@ private:
     FieldValidation* m_fields = nullptr;
     std::array<chart::PenStyle, 2> m_gridX{}, m_gridY{};
     QString m_intestatario, m_banca, m_conto;
+    QPointer<QWidget> m_preview;
 };
 
 }  // namespace shell

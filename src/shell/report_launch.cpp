@@ -66,9 +66,7 @@ void pauseFiveTimes(int ms) {
 void setLaunchPause(std::optional<int> ms) { g_pauseOverride = ms; }
 
 QString NomePdf(const QString& codiceReport, const QString& nomeArchivio, vb::Date giorno) {
-    QString codice = codiceReport.trimmed();
-    if (codice.endsWith(QLatin1String(".RPT"), Qt::CaseInsensitive)) codice.chop(4);
-    QStringList parti{codice};
+    QStringList parti{report::reportCode(codiceReport)};
     if (!nomeArchivio.trimmed().isEmpty()) parti << nomeArchivio.trimmed();
     parti << QStringLiteral("%1-%2-%3")
                  .arg(giorno.year(), 4, 10, QLatin1Char('0'))

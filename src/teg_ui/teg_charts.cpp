@@ -11,6 +11,8 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace tegchart {
 namespace {
@@ -92,6 +94,8 @@ struct Disegno {
     bool spessore = true;      // line types take the curve's width from the settings table
     bool trimestrale = false;  // X title "Trimestri"; write-back only into boxes at 0
     double divisore = 1;
+    // A total beside its parts (its curve, its value): a bar of its own, where one fits.
+    std::optional<std::pair<int, double>> totale;
 };
 
 // The steps every chart shares once its data and texts are made: data, type and
@@ -99,6 +103,11 @@ struct Disegno {
 // legends, and the automatic limits back into the scale boxes.
 void disegna(int g, Disegno d, const ChartOptions& o, ScaleBoxes& scala, const QString& mask, chart::Chart& c) {
     const int curve = d.dati.seriesCount();
+    // The total's bar stands beside its parts: left at 0, its legend gave the total's
+    // figure over a bar of nothing. A slice or a bar stacked on its own parts would count
+    // them twice, so there it stays 0.
+    if (d.totale && chart::flatType(o.tipo) != chart::Type::Pie && !o.pila)
+        d.dati.setValue(0, d.totale->first, d.totale->second);
     for (int k = 0; k < curve; ++k)
         if (!o.ticked(k))
             for (int r = 0; r < d.dati.rowCount(); ++r) d.dati.setValue(r, k, 0.0);
@@ -174,7 +183,7 @@ void composizione(const TegChartInputs& in, const ChartOptions& o, ScaleBoxes& s
     Disegno d;
     d.dati = rigaUnica({in.pTEGInteressi, in.pTEGCMS, in.pTEGSpeseTrimestrali, in.pTEGSpeseVarie, 0});
     d.titolo = QStringLiteral(" *** Composizione del TEG ***");
-    // The total is never drawn: its legend carries it.
+    d.totale = std::pair{4, in.pTEGTotale};
     const std::array<double, 5> valori{in.pTEGInteressi, in.pTEGCMS, in.pTEGSpeseTrimestrali, in.pTEGSpeseVarie,
                                        in.pTEGTotale};
     d.legenda = [valori](int k, const QString& legenda) { return legendaTasso(valori[std::size_t(k)], legenda); };
@@ -194,6 +203,7 @@ void scomposizione(const TegChartInputs& in, const ChartOptions& o, ScaleBoxes& 
     d.dati = rigaUnica({in.pInt[0], in.pInt[1], in.pInt[2], in.pInt[3], in.pInt[4], in.pInt[5], 0});
     d.titolo = QStringLiteral(" **** Scomposizione Interessi a Debito ***");
     d.coloreSempre = false;
+    d.totale = std::pair{6, double(totale)};
     d.legenda = [valori = in.pInt, totale](int k, const QString& legenda) {
         return legendaTasso(k == 6 ? double(totale) : valori[std::size_t(k)], legenda);
     };

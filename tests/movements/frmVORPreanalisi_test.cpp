@@ -371,6 +371,51 @@ TEST_F(Preanalysis, ProgramInLireTypesLireAndDerivesEuro) {
     EXPECT_DOUBLE_EQ(w->numeri()->rowAt(0).getDouble(Num::XXX_VLNumeri), 193627);
 }
 
+TEST_F(Preanalysis, LireTypedCellByCellWithTabAreStoredAndGeneratedWithTheirEuro) {
+    ASSERT_TRUE(modVORMain::toggleCurrency());
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(w->bLire());
+    // Each cell left by Tab, never by Enter on the row's last cell.
+    const auto tabbed = [&](std::initializer_list<const char*> texts) {
+        for (const char* t : texts) {
+            type(QString::fromUtf8(t));
+            press(Qt::Key_Tab);
+        }
+    };
+    tabbed({"01/03/2001", "193627"});
+    w->AddNew();
+    tabbed({"11/03/2001", "387254"});
+    EXPECT_DOUBLE_EQ(w->numeri()->rowAt(0).getDouble(Num::XXX_VENumeri), 100);
+    press(Qt::Key_F6);
+    tabbed({"31/03/2001", "1937", "193627", "968", "387254"});
+    const wa::RowRef k = w->cbx()->rowAt(0);
+    EXPECT_DOUBLE_EQ(k.getDouble(Cbx::XXX_VEInteressiA), currency::LireInEuro(1937));
+    EXPECT_DOUBLE_EQ(k.getDouble(Cbx::XXX_VEInteressiD), 100);
+    EXPECT_DOUBLE_EQ(k.getDouble(Cbx::XXX_VECms), currency::LireInEuro(968));
+    EXPECT_DOUBLE_EQ(k.getDouble(Cbx::XXX_VESpese), 200);
+
+    w->cmdElabora_Click();
+    ASSERT_TRUE(w->bElaborato());
+    prompt.clear();
+    w->Update();
+    ASSERT_FALSE(w->bDaSalvare());
+    EXPECT_EQ(stored("SELECT round(MvA_VENumeri, 2), round(MvA_VEImporto, 2), round(MvA_VESaldo, 2), "
+                     "round(MvA_VESpese, 2) FROM VOR_Preanalisi ORDER BY MvA_ID"),
+              "100|10000|10000|0\n"
+              "200|190000|200000|0\n"
+              "1|100|0,5|200");
+    w->cmdCrea_Click();  // confirmed Yes, the count OK
+    EXPECT_EQ(stored("SELECT MvB_Segno, round(MvB_VEImporto, 2), round(MvB_VLImporto) FROM VOR_Movimenti "
+                     "ORDER BY MvB_ID"),
+              "A|10000|19362700\n"
+              "A|190000|367891300\n"
+              "D|299,5|579912\n"
+              "A|299,5|579912");
+    EXPECT_EQ(stored("SELECT round(CBX_VEInteressiD, 2), round(CBX_VEInteressiA, 2), round(CBX_VECMS, 2), "
+                     "round(CBX_VESpese, 2) FROM VOR_CBX"),
+              "100|1|0,5|200");
+}
+
 TEST_F(Preanalysis, CellChecksRefuseZeroNumbersNegativeChargesAndBadRepeatedOrOutOfRangeDates) {
     storeRow(0, d(2010, 3, 1), 100, 1);
     storeRow(0, d(2010, 3, 11), 300, 2);

@@ -428,3 +428,58 @@ TEST_F(PreanalysisStore, TheGenerationCountsNumbersRowsAndTwicePerChargeRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stored row whose every pair agrees, the Lire the exact conversion of `euro`.
+void rigaConcorde(fixture::AccountFixture& f, int tipo, vb::Date data, int id, double euro) {
+    const double lire = currency::EuroInLire(euro);
+    f.insert(f.conto(), "VOR_Preanalisi",
+             {{"DataRuriridomento", data}, {"MvA_VEImporto", euro}, {"MvA_VLImporto", lire}, {"MvA_VENumeri", euro},
+              {"MvA_VLNumeri", lire}, {"MvA_VESaldo", euro}, {"MvA_VLSaldo", lire}, {"MvA_VESpese", tipo ? euro : 0.0},
+              {"MvA_VLSpese", tipo ? lire : 0.0}, {"MvA_Giorni", 1}, {"MvA_TipoOperazione", tipo}, {"MvA_ID", id}});
+}
+
+}  // namespace
+
+// Rows stored with one currency never computed (0 beside the amount typed in the other)
+// make no movements: the account keeps its own, and the refusal names the row and field.
+TEST_F(PreanalysisStore, TheGenerationRefusesARowWithACurrencyNeverComputed) {
+    struct Caso {
+        int tipo;
+        const char* colonna;  // set to 0 in row 2
+        const char* atteso;   // empty: generated
+    } casi[] = {
+        {0, nullptr, ""},
+        {0, "MvA_VENumeri", "Preanalisi n. 2: Numeri Euro non calcolato da Numeri Lire"},
+        {0, "MvA_VEImporto", "Preanalisi n. 2: Importo Euro non calcolato da Importo Lire"},
+        {8, "MvA_VESpese", "Preanalisi n. 2: Spese Euro non calcolato da Spese Lire"},
+        {8, "MvA_VLImporto", "Preanalisi n. 2: Interessi a Debito Lire non calcolato da Interessi a Debito Euro"},
+        {8, "MvA_VESaldo", "Preanalisi n. 2: CMS Euro non calcolato da CMS Lire"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.atteso);
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_Preanalisi"));
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_Movimenti"));
+        f.addMovement({.booked = d(1999, 5, 5), .euro = 70});
+        rigaConcorde(f, 0, d(2001, 3, 1), 1, 100);
+        rigaConcorde(f, c.tipo, d(2001, 3, 31), 2, 10);
+        if (c.colonna)
+            f.conto().exec(QStringLiteral("UPDATE VOR_Preanalisi SET %1 = 0 WHERE MvA_ID = 2").arg(QLatin1String(c.colonna)));
+        Aree a = Movimenti_Leggi(f.conto(), engine::noProgress());
+        const QByteArray before = fixture::checksum(f.contoPath());
+        QString outcome;
+        try {
+            CreaMovimenti(f.conto(), a, engine::noProgress());
+        } catch (const vb::Error& e) {
+            outcome = e.description();
+        }
+        EXPECT_EQ(outcome, QString::fromUtf8(c.atteso));
+        if (*c.atteso) {
+            EXPECT_EQ(fixture::checksum(f.contoPath()), before);
+            EXPECT_EQ(table("SELECT MvB_VEImporto FROM VOR_Movimenti"), QStringList{QStringLiteral("70")});
+        } else {
+            EXPECT_EQ(table("SELECT COUNT(*) FROM VOR_Movimenti WHERE MvB_VEImporto = 0"), QStringList{QStringLiteral("0")});
+        }
+    }
+}

@@ -1,3 +1,4 @@
+#include "common/fault_vfs.h"
 #include "platform/db.h"
 #include "platform/error.h"
 
@@ -390,6 +391,88 @@ TEST_F(DbTest, StatementFailuresCarryTheirNumberAndStatement) {
     EXPECT_FALSE(q.next());
     EXPECT_EQ(count(*conn), 2);
     EXPECT_EQ(conn->exec(QStringLiteral("UPDATE VOR_Prova SET Numero = 1")), 2);
+}
+
+// The failures a user meets (the file, the disk, another program) are told in Italian
+// with SQLite's code, whichever statement met them; SQLite's English text and the
+// statement are for the program's own faults.
+TEST_F(DbTest, CommonFailuresAreToldInItalianWithSQLitesCode) {
+    const QString insert = QStringLiteral("INSERT INTO VOR_Prova (Nota) VALUES (?)");
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        const char* cause;
+        int code;
+    };
+    auto conn = create(QStringLiteral("italiano.db"));
+    const std::vector<Case> cases = {
+        {"cannot open",
+         [&] { conn->exec(QStringLiteral("ATTACH DATABASE ? AS altro"), {file(QStringLiteral("manca/altro.db"))}); },
+         "impossibile aprire il file del database o il suo giornale", SQLITE_CANTOPEN},
+        {"read-only",
+         [&] { Connection::open(file(QStringLiteral("italiano.db")), Connection::Mode::ReadOnly)->exec(insert, {"x"}); },
+         "il file è di sola lettura", SQLITE_READONLY},
+        {"locked",
+         [&] {
+             auto other = Connection::open(file(QStringLiteral("italiano.db")));
+             Transaction hold(*other);
+             other->exec(insert, {"held"});
+             conn->exec(QStringLiteral("PRAGMA busy_timeout=0"));
+             conn->exec(insert, {"x"});
+         },
+         "il file è in uso da un altro programma", SQLITE_BUSY},
+        {"disk full",
+         [&] {
+             test::FaultVfs faults;
+             auto c = Connection::open(file(QStringLiteral("italiano.db")));
+             faults.failAt(1);
+             c->exec(insert, {"x"});
+         },
+         "disco pieno", SQLITE_FULL},
+        {"I/O error",
+         [&] {
+             test::FaultVfs faults;
+             auto c = Connection::open(file(QStringLiteral("italiano.db")));
+             // The first failing sync: writes before it fail as a full disk.
+             for (int k = 1; k < 20; ++k) {
+                 faults.failAt(k);
+                 try {
+                     c->exec(insert, {"x"});
+                 } catch (const vb::Error& e) {
+                     if (e.description().startsWith(QStringLiteral("errore"))) throw;
+                 }
+             }
+         },
+         "errore di lettura o scrittura sul disco", SQLITE_IOERR_FSYNC},
+        {"corrupt",
+         [&] {
+             {
+                 auto c = create(QStringLiteral("rotto.db"));
+                 Transaction t(*c);
+                 for (int i = 0; i < 200; ++i) c->exec(insert, {QString(500, QLatin1Char('a' + i % 26))});
+                 t.commit();
+             }
+             QFile f(file(QStringLiteral("rotto.db")));
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             // Pages well inside the table's leaves, past the schema, the root and the index.
+             ASSERT_TRUE(f.seek(4096 * 8));
+             f.write(QByteArray(4096 * 4, '\xff'));
+             f.close();
+             Connection::open(file(QStringLiteral("rotto.db")))->scalar(QStringLiteral("SELECT sum(length(Nota)) FROM VOR_Prova"));
+         },
+         "il file è danneggiato", SQLITE_CORRUPT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const vb::Error e = errorOf(c.run);
+        EXPECT_EQ(e.number(), vb::ErrorCode::DatabaseQuery);
+        const QString expected = QStringLiteral("%1 (codice SQLite ").arg(QString::fromUtf8(c.cause));
+        EXPECT_TRUE(e.description().startsWith(expected)) << e.what();
+        // The primary code, whatever extended one SQLite gave.
+        const int code = e.description().section(QStringLiteral("codice SQLite "), 1).chopped(1).toInt();
+        EXPECT_EQ(code & 0xff, c.code & 0xff) << e.what();
+        EXPECT_FALSE(e.description().contains(QStringLiteral("Istruzione"))) << e.what();
+    }
 }
 
 TEST_F(DbTest, APreparedStatementRunsAgainWithNewValuesAndSurvivesAFailure) {

@@ -70,6 +70,20 @@ TEST_F(InteressiPrintPdf, GeneralTableDatesAndRates) {
     EXPECT_FALSE(text.contains(QLatin1String("2020")));
 }
 
+// The catalogue's launcher stores the template's file name as the report code; the
+// heading shows the code.
+TEST_F(InteressiPrintPdf, TheHeadingShowsTheReportCodeWithoutTheTemplatesExtension) {
+    const int id = f.addRateTable(fixture::Internal, "TASSO_02", {{d(2023, 1, 1), 3.25}});
+    for (const char* code : {"VOR_INTERESSI01", "VOR_INTERESSI02"}) {
+        SCOPED_TRACE(code);
+        f.interno().exec(QStringLiteral("UPDATE VOR_HReports SET CodiceReport = ?"),
+                         {QString::fromLatin1(code) + QStringLiteral(".RPT")});
+        const QString text = print(code, id, false, {0, 0, 1, -1, -1, -1, -1, -1, -1, -1});
+        EXPECT_FALSE(lineWith(text, {code}).isEmpty()) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String(".RPT"))) << text.toStdString();
+    }
+}
+
 TEST_F(InteressiPrintPdf, AccountTableBandsInTheCurrencyOfTheRun) {
     const int id = f.addRateTable(fixture::Account, "0001", {{d(2001, 1, 1), 5.0, 5164.57, {{6.0, 0}}}});
     f.conto().exec(QStringLiteral("UPDATE VOR_InteressiR SET TIR_VLInteresse = 10000000"));

@@ -7,6 +7,7 @@
 #include "common/pdf_text.h"
 #include "platform/chart_view.h"
 #include "platform/prompt_double.h"
+#include "platform/report_preview.h"
 #include "shell/modVORMain.h"
 #include "shell/shared_state.h"
 #include "support/ambiente.h"
@@ -492,15 +493,31 @@ TEST_F(TegChartWindows, RedrawAndPrintStandAtTheRightEdgeAndFollowAResize) {
     }
 }
 
-TEST_F(TegChartWindows, PrintWithoutAPrinterSaysSoAndGivesTheBarBack) {
-    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed here";
-    auto g = quarterly();
-    g->cmdStampa->click();
-    ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_EQ(prompt.messages()[0].text.toStdString(),
-              "Errore: 5\r\nNessuna stampante installata\r\nOperazione: Stampa Grafico 'TEG Trimestre'\r\n");
-    EXPECT_TRUE(g->Frame4->isVisible());
-    EXPECT_FALSE(QApplication::overrideCursor());
+// A chart prints as every other printout: through the preview, which saves it as PDF
+// with no printer installed, its one landscape page the chart without the command bar.
+TEST_F(TegChartWindows, PrintOpensThePreviewWhichSavesThePdfWithoutAPrinter) {
+    QTemporaryDir dir;
+    for (int which = 0; which < 2; ++which) {
+        SCOPED_TRACE(which);
+        std::unique_ptr<shell::ChartWindow> g = either(which);
+        g->cmdStampa->click();
+        EXPECT_TRUE(prompt.messages().empty());
+        EXPECT_TRUE(g->Frame4->isVisible());
+        EXPECT_FALSE(QApplication::overrideCursor());
+        auto* preview = qobject_cast<report::ReportPreview*>(g->preview());
+        ASSERT_NE(preview, nullptr);
+        EXPECT_TRUE(preview->isVisible());
+        EXPECT_EQ(preview->document().pageCount(), 1);
+        EXPECT_EQ(preview->document().orientation(), report::Orientation::Landscape);
+        const QString file = dir.filePath(QStringLiteral("grafico%1.pdf").arg(which));
+        prompt.queueFile(file);
+        ASSERT_TRUE(preview->savePdf());
+        const QString text = fixture::pdfText(file);
+        EXPECT_TRUE(text.contains(which == 0 ? "Composizione del TEG" : "Scopertura Media Trimestrale")) << text.toStdString();
+        EXPECT_FALSE(text.contains("Scala Automatica"));
+        preview->close();
+        QApplication::processEvents();
+    }
 }
 
 }  // namespace

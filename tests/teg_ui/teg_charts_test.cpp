@@ -108,9 +108,9 @@ TEST_F(TegCharts, SettingsOfTheFourCharts) {
     EXPECT_EQ(s.aNumeroCurve[5], 0);
 }
 
-TEST_F(TegCharts, CompositionDrawsThePartsAndCarriesTheTotalInItsLegend) {
+TEST_F(TegCharts, CompositionDrawsThePartsAndTheTotalWithItsLegend) {
     draw(tegchart::kComposizione, composition());
-    EXPECT_EQ(row(0), (std::vector<std::optional<double>>{2.5, 0.3, 0.12, 0.05, 0.0}));
+    EXPECT_EQ(row(0), (std::vector<std::optional<double>>{2.5, 0.3, 0.12, 0.05, 2.97}));
     EXPECT_EQ(legends(), (QStringList{"2,500 % Interessi a Debito ", "0,300 % CMS ", "0,120 % Spese Trimestrali ",
                                       "0,050 % Spese Varie ", "2,970 % TEG Totale "}));
     EXPECT_EQ(c.title, " *** Composizione del TEG ***");
@@ -121,14 +121,40 @@ TEST_F(TegCharts, CompositionDrawsThePartsAndCarriesTheTotalInItsLegend) {
     EXPECT_EQ(c.series(3).fill(), QColor(255, 255, 0));
 }
 
+// The totals' bars stand beside their parts; a pie's slice or a bar stacked on the parts
+// would count them twice, so there the total takes nothing and keeps its legend.
+TEST_F(TegCharts, TotalsTakeABarOnlyBesideTheirParts) {
+    const struct {
+        chart::Type tipo;
+        bool pila;
+        bool drawn;
+    } casi[] = {{chart::Type::Bar, false, true},  {chart::Type::Bar3D, false, true}, {chart::Type::Line, false, true},
+                {chart::Type::Bar, true, false},  {chart::Type::Pie, false, false}};
+    tegchart::TegChartInputs in = composition();
+    in.pInt = {1.25, 0.5, -0.25, 0.125, 0.75, 3.0};
+    for (const auto& k : casi) {
+        SCOPED_TRACE(int(k.tipo) * 10 + k.pila);
+        ChartOptions o;
+        o.tipo = k.tipo;
+        o.pila = k.pila;
+        draw(tegchart::kComposizione, in, o);
+        EXPECT_EQ(row(0)[4], k.drawn ? 2.97 : 0.0);
+        EXPECT_EQ(c.series(4).legendText, "2,970 % TEG Totale ");
+        draw(tegchart::kScomposizione, in, o);
+        EXPECT_EQ(row(0)[6], k.drawn ? 5.375 : 0.0);
+        EXPECT_EQ(c.series(6).legendText, "5,375 % Interessi Totali ");
+    }
+}
+
 TEST_F(TegCharts, CompositionCurvesUnticked) {
     draw(tegchart::kComposizione, composition(), unticked({1}, 5));
-    EXPECT_EQ(row(0), (std::vector<std::optional<double>>{2.5, 0.0, 0.12, 0.05, 0.0}));
+    EXPECT_EQ(row(0), (std::vector<std::optional<double>>{2.5, 0.0, 0.12, 0.05, 2.97}));
     EXPECT_EQ(c.series(1).legendText, "");
     EXPECT_FALSE(c.series(1).showLine);
     EXPECT_TRUE(c.series(0).showLine);
 
     draw(tegchart::kComposizione, composition(), unticked({4}, 5));
+    EXPECT_EQ(row(0)[4], 0.0);
     EXPECT_EQ(legends(), (QStringList{"2,500 % Interessi a Debito ", "0,300 % CMS ", "0,120 % Spese Trimestrali ",
                                       "0,050 % Spese Varie ", ""}));
 }
@@ -165,7 +191,7 @@ TEST_F(TegCharts, BreakdownTotalsEverySixPartsTickedOrNot) {
     tegchart::TegChartInputs in;
     in.pInt = {1.25, 0.5, -0.25, 0.125, 0.75, 3.0};
     draw(tegchart::kScomposizione, in, unticked({1, 4}, 7));
-    EXPECT_EQ(row(0), (std::vector<std::optional<double>>{1.25, 0.0, -0.25, 0.125, 0.0, 3.0, 0.0}));
+    EXPECT_EQ(row(0), (std::vector<std::optional<double>>{1.25, 0.0, -0.25, 0.125, 0.0, 3.0, 5.375}));
     EXPECT_EQ(legends(), (QStringList{"1,250 % Interessi Anatocistici ", "", "-0,250 % Interessi su Spese Trimestrali ",
                                       "0,125 % Interessi su Spese Varie ", "",
                                       "3,000 % Interessi Netti per Data Operazione ", "5,375 % Interessi Totali "}));
