@@ -829,6 +829,42 @@ TEST_F(ElaborazioneWindow, ARateColumnWidensOnTheRowsOfItsFirstBand) {
     EXPECT_EQ(seen.size(), 2u);  // rows with a band and rows without
 }
 
+// The rate headings read whole on every row, on two lines where the row narrows their
+// column; closing keeps only the width the user gave a column: the next opening shows the
+// rate columns as wide as their headings on one line, and the column the user resized as
+// the user left it.
+TEST_F(ElaborazioneWindow, RateHeadingsReadWholeOnEveryRowAndOnlyTheUsersWidthsAreKept) {
+    frmVORElaborazione* w = runFromToolbar(1);
+    ASSERT_NE(w, nullptr);
+    grid::DataGrid& g = *w->grdDataGrid1;
+    std::set<int> widths;
+    for (int r = g.workArea()->recordCount() - 1; r >= 0; --r) {
+        g.placeCursor(r);
+        widths.insert(g.columnWidth(10));
+        EXPECT_EQ(fixture::cutHeadings(g), "") << r;
+    }
+    ASSERT_TRUE(widths.count(modVORComune::toPixels(900))) << "no row narrows the debit rates";
+    int col = 0;
+    while (!g.column(col).visible || !g.column(col).resizable) ++col;
+    g.horizontalHeader()->resizeSection(col, g.columnWidth(col) + 17);  // as the user drags it
+    const int usersWidth = modVORComune::toPixels(modVORComune::toTwips(g.columnWidth(col)));
+    main->Toolbar1_ButtonClick(QStringLiteral("FINE"));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(window(), nullptr);
+
+    settings(1, /*apply=*/false);
+    main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
+    w = window();
+    ASSERT_NE(w, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(settingsAnswered(), 5000);
+    grid::DataGrid& again = *w->grdDataGrid1;
+    for (int rate : {10, 11}) {
+        EXPECT_GE(again.columnWidth(rate), again.horizontalHeader()->sectionSizeHint(rate)) << rate;
+        EXPECT_GE(again.columnWidth(rate), modVORComune::toPixels(1300)) << rate;
+    }
+    EXPECT_EQ(again.columnWidth(col), usersWidth);
+}
+
 // "Applica" whose extraction fails keeps the last run on screen, and with it the movements
 // it was computed from: the date buttons and the analytic statement would list another
 // extraction's rows under this run's days.
