@@ -919,6 +919,33 @@ TEST_F(ElaborazioneWindow, ACancelledSettingsDialogShowsOnlyAWholeRunStillInForc
     EXPECT_EQ(shownRows(), 0) << "rows under a failed run";
 }
 
+// "Annulla" changes nothing: the period applied last can be run again at once, whether its
+// run was shown or not; after a failed "Applica" it cannot (its settings are stored, not
+// extracted).
+TEST_F(ElaborazioneWindow, ACancelledSettingsDialogLeavesTheAppliedPeriodReadyToRun) {
+    frmVORElaborazione* w = runFromToolbar(1);
+    ASSERT_NE(w, nullptr);
+    const int rows = w->risultati()->rstWorkArea->recordCount();
+    settings(1);
+    w->cmdImpostazioni_Click();  // applied, not run
+    settings(1, /*apply=*/false);
+    w->cmdImpostazioni_Click();
+    ASSERT_TRUE(w->cmdOK->isEnabled());
+    chooseTables(*w);
+    w->cmdOK->click();
+    ASSERT_TRUE(w->risultati()->completed());
+    EXPECT_EQ(w->risultati()->rstWorkArea->recordCount(), rows);
+    EXPECT_EQ(w->grdDataGrid1->workArea(), w->risultati()->rstWorkArea);
+
+    const long long id = f.addMovement({.booked = d(2010, 1, 2), .value = d(2010, 1, 2), .euro = 300, .segno = "A"});
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_VEImporto = 9e999 WHERE MvB_ID = ?"), {id});
+    settings(1);
+    w->cmdImpostazioni_Click();  // its extraction fails
+    settings(1, /*apply=*/false);
+    w->cmdImpostazioni_Click();
+    EXPECT_FALSE(w->cmdOK->isEnabled());
+}
+
 // The period pickers of the window take a date typed by hand; the run puts the period of
 // the settings back in them and in its title, and its printout is headed by that period.
 TEST_F(ElaborazioneWindow, APeriodTypedInTheWindowIsResetToTheSettingsByTheRun) {
