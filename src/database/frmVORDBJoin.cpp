@@ -417,6 +417,7 @@ void frmVORDBJoin::DB_Unisci() {
         merge.finish();
         QApplication::restoreOverrideCursor();
         m_list->moveFirst();
+        destinazioneRilegge();
         m_grid->syncReloaded();
         m_busy = false;
     } catch (const vb::Error& e) {
@@ -426,9 +427,37 @@ void frmVORDBJoin::DB_Unisci() {
         const int row = m_list->absolutePosition();
         const QString code = row >= 0 ? m_list->valueAt(row, DBCodice).toString() : QString();
         showStatuses();
+        destinazioneRilegge();
         m_grid->syncReloaded();
         prompt::message(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
                         e.description() + CrLf + QStringLiteral("in Join DataBase ") + code);
+    }
+}
+
+void frmVORDBJoin::destinazioneRilegge() {
+    // The destination's row shows its movements as the file now holds them: left as the
+    // scan counted them, the list gave the count and last date of before the merge.
+    const QFileInfo destinazione(m_destination);
+    const QString folder = support::Ambiente().PathDati();
+    if (m_destination.isEmpty() || QFileInfo(folder).canonicalFilePath() != destinazione.absoluteDir().canonicalPath())
+        return;
+    for (int i = 0; i < m_list->recordCount(); ++i) {
+        if (m_list->valueAt(i, DBFile).toString().compare(destinazione.fileName(), Qt::CaseInsensitive) != 0)
+            continue;
+        try {
+            const database::ScannedDatabase r = database::scanDatabase(folder, m_list->valueAt(i, DBFile).toString(), false);
+            if (r.movementsError)
+                return;  // the figures stay as read; the file's own runs name the movement
+            m_list->setValueAt(i, DBMovimenti, r.movimenti);
+            if (r.ultimoMovimento) {
+                m_list->setValueAt(i, DBDataUMovimento, *r.ultimoMovimento);
+            } else if (const QDate made = modVORComune::File_Creazione(m_destination).date(); made.isValid()) {
+                m_list->setValueAt(i, DBDataUMovimento, vb::Date::fromYmd(made.year(), made.month(), made.day()));
+            }
+        } catch (const vb::Error&) {
+            // The figures of the scan stay: the merge has said what it had to.
+        }
+        return;
     }
 }
 

@@ -56,6 +56,7 @@ protected:
 
 private:
     void ticksChanged();
+    void destinazioneRilegge();  // the destination's row read again from its file
     void enableMerge();
 
     QFrame* m_frame1 = nullptr;

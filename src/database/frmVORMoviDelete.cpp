@@ -144,6 +144,15 @@ void frmVORMoviDelete::Form_Load() {
     } catch (const vb::Error&) {
         return;  // shown without figures
     }
+    Date_Leggi();
+}
+
+void frmVORMoviDelete::Date_Leggi() {
+    for (int k = 0; k < 2; ++k) {
+        m_span[k] = {};
+        for (QLabel* l : {m_first[k], m_last[k], m_count[k]})
+            l->clear();
+    }
     // Booking dates, then value dates. A date that cannot be read ends the loading with
     // one box, its kind's first and last left empty (never 30/12/1899, nor a first after
     // the last), and the value dates not read after the booking ones.
@@ -216,5 +225,14 @@ void frmVORMoviDelete::cmdOK_Click() {
                         QStringLiteral("Movimenti Eliminati dal DataBase ") + m_dbName);
     } catch (const vb::Error& e) {
         critical(e.description() + CrLf + QStringLiteral("in Eliminazione Movimenti dal DataBase ") + m_dbName);
+        return;
     }
+    // The file as it now is: left showing the figures before the deletion, a second OK
+    // asked to delete movements already gone and reported them deleted.
+    if (!m_conn)
+        return;
+    Date_Leggi();
+    optData_Click(m_value->isChecked() ? 1 : 0);
+    if (m_ok->isEnabled())
+        Movimenti_Conta();
 }

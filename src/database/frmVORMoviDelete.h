@@ -43,6 +43,7 @@ public:
 
 private:
     void Form_Load();
+    void Date_Leggi();  // the first and last dates and the counts, from the file
     void optData_Click(int index);
     void pickerChanged();
     void Movimenti_Conta();

@@ -379,6 +379,7 @@ bool frmVORElaborazione::firstActivation() {
 
 void frmVORElaborazione::cmdImpostazioni_Click() {
     if (m_running) return;
+    const bool pronto = cmdOK->isEnabled() && m_applied;
     grdDataGrid1->setWorkArea(nullptr);
     TDBGrid1->hide();
     TDBGrid2->hide();
@@ -399,7 +400,10 @@ void frmVORElaborazione::cmdImpostazioni_Click() {
         rebindShownRun();  // the last run, while it is still the result of the settings shown
     }
     // Applied settings are ready to run even with an empty rate list (the run says so).
-    cmdOK->setEnabled(dlg.bOk);
+    // A dialog closed without "Applica" changed nothing: the period shown, extracted by
+    // the last "Applica", can still be run (off, it could be run only by applying the same
+    // settings again). A failed "Applica" stored settings it did not extract: off.
+    cmdOK->setEnabled(dlg.bOk || (pronto && !dlg.applicato()));
 }
 
 // ---- the run -------------------------------------------------------------------------------

@@ -65,6 +65,8 @@ frmVORElaborazioneStampa::frmVORElaborazioneStampa(QWidget* parent) : QDialog(pa
         b->setToolTip(QString::fromUtf8(designs[i].tip));
         b->setGeometry(twips(30, tops[i], 3945, 435));
         colore(b, Qt::blue);
+        // A choice, not a command: Enter after it prints, through "&OK".
+        b->setAutoDefault(false);
         Option1[size_t(i)] = b;
         connect(b, &QPushButton::clicked, this, [this, i] { Option1_Click(i); });
     }
@@ -75,6 +77,7 @@ frmVORElaborazioneStampa::frmVORElaborazioneStampa(QWidget* parent) : QDialog(pa
     QFont piccolo(QStringLiteral("Small Fonts"));
     piccolo.setPointSizeF(6);
     cmdOK->setFont(piccolo);
+    cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &frmVORElaborazioneStampa::cmdOK_Click);
     ok = false;
     Option1_Click(0);

@@ -375,6 +375,7 @@ void frmVORElaborazioniSet::cmdOK_Click() {
     imp.annoCivile = !chkAnnoStandard->isChecked();
     const QString tipi = m_tipi ? engine::TipoMovimenti_Selezione(*m_tipi) : QString(30, QLatin1Char('0'));
 
+    m_applicato = true;
     s.sPeriodoDal = imp.dataInizio;
     s.sPeriodoAl = imp.dataFine;
     s.nTipoElaborazione = imp.tipoElaborazione;

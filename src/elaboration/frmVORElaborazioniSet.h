@@ -48,6 +48,9 @@ public:
 
     // The options "Applica" set (the shared options hold the same).
     const engine::ElaborationOptions& options() const { return m_options; }
+    // Whether "Applica" ran (it stores the settings, extracting or not): false after "Annulla"
+    // or the close box, which store and extract nothing.
+    bool applicato() const { return m_applicato; }
 
     // ---- controls ----
     std::array<QRadioButton*, 2> Option1{};  // value date, booking date
@@ -85,4 +88,5 @@ private:
     std::shared_ptr<wa::WorkArea> m_tipi;
     bool m_activated = false;
     bool m_extracting = false;
+    bool m_applicato = false;
 };

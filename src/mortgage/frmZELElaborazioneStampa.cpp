@@ -33,6 +33,9 @@ frmZELElaborazioneStampa::frmZELElaborazioneStampa(QWidget* over) : QDialog(over
     placeAt(m_options, 30, 135, 3945, 2 * 435);
     m_cmdOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("&OK"), frame);
     placeAt(m_cmdOK, 3990, 120, 1515, 885);
+    // The options are a choice, not commands: Enter after one prints, through "&OK".
+    for (int k = 0; k < m_options->count(); ++k) m_options->button(k)->setAutoDefault(false);
+    m_cmdOK->setDefault(true);
     shell::applyFrame(this, kFrame);
     m_options->choose(0);
     connect(m_options, &shell::OptionButtons::clicked, this, [this](int k) { iReport = k; });

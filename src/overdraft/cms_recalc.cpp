@@ -11,6 +11,8 @@
 #include "schema/sql.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <set>
 
 namespace overdraft {
@@ -102,14 +104,6 @@ Memorizzazione CMS_Memorizza(db::Connection& conto, const wa::WorkArea& w, engin
                .arg(sql::name(M::name), sql::name(M::MvB_VEImporto), sql::name(M::MvB_VLImporto), sql::name(M::MvB_ID)));
     for (const auto& [anno, mese] : mesi) schema::Movimenti_RuriridoSaldi(conto, anno, mese);
 
-    progress.progress(2, 3, QStringLiteral("Azzeramento registrazioni 8 valori di CMS"));
-    azzera(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(sql::name(X::CBX_ID), sql::name(X::name)), {},
-           QStringLiteral("UPDATE %1 SET %2=0, %3=0 WHERE %4=?")
-               .arg(sql::name(X::name), sql::name(X::CBX_VECMS), sql::name(X::CBX_VLCMS), sql::name(X::CBX_ID)));
-
-    progress.progress(3, 3, QStringLiteral("Memorizzazione CMS ricalcolate"));
-    db::Statement scrivi(conto, QStringLiteral("UPDATE %1 SET %2=?, %3=? WHERE %4=?")
-                                    .arg(sql::name(X::name), sql::name(X::CBX_VECMS), sql::name(X::CBX_VLCMS), sql::name(X::CBX_ID)));
     // Every closing movement once, by booking date and, on a day, the higher id first.
     struct Chiusura {
         vb::Date data;
@@ -125,6 +119,24 @@ Memorizzazione CMS_Memorizza(db::Connection& conto, const wa::WorkArea& w, engin
             chiusure.push_back(
                 {schema::Campo_Leggi(q, 0, contabile, schema::RigaLetta::movimento(q.getInt(1))).toDate(), q.getInt(1)});
     }
+    // The CMS each closing movement's breakdown holds before it is replaced.
+    struct CmsPrima {
+        long long cbx;
+        double ve, vl;
+    };
+    std::map<long long, CmsPrima> prima;  // by MvB_ID
+    for (const Chiusura& c : chiusure)
+        if (const auto b = schema::Scomposizione_Leggi(conto, c.id)) prima.emplace(c.id, CmsPrima{b->id, b->veCms, b->vlCms});
+
+    progress.progress(2, 3, QStringLiteral("Azzeramento registrazioni 8 valori di CMS"));
+    azzera(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(sql::name(X::CBX_ID), sql::name(X::name)), {},
+           QStringLiteral("UPDATE %1 SET %2=0, %3=0 WHERE %4=?")
+               .arg(sql::name(X::name), sql::name(X::CBX_VECMS), sql::name(X::CBX_VLCMS), sql::name(X::CBX_ID)));
+
+    progress.progress(3, 3, QStringLiteral("Memorizzazione CMS ricalcolate"));
+    db::Statement scrivi(conto, QStringLiteral("UPDATE %1 SET %2=?, %3=? WHERE %4=?")
+                                    .arg(sql::name(X::name), sql::name(X::CBX_VECMS), sql::name(X::CBX_VLCMS), sql::name(X::CBX_ID)));
+    std::map<long long, std::pair<double, double>> nuove;  // the CMS written, by CBX_ID
     const int n = w.recordCount();
     for (int pos = 0; pos < n; ++pos) {
         progress.overall(pos, n);
@@ -138,6 +150,7 @@ Memorizzazione CMS_Memorizza(db::Connection& conto, const wa::WorkArea& w, engin
             // Only the CMS is rewritten: the breakdown's other amounts stay as stored.
             if (const auto cbx = schema::Scomposizione_Id(conto, it->id)) {
                 scrivi.exec({row.getDouble(XXX_VENuovoCms), row.getDouble(XXX_VLNuovoCms), *cbx});
+                nuove[*cbx] = {row.getDouble(XXX_VENuovoCms), row.getDouble(XXX_VLNuovoCms)};
                 collocato = true;
                 break;
             }
@@ -145,6 +158,34 @@ Memorizzazione CMS_Memorizza(db::Connection& conto, const wa::WorkArea& w, engin
         if (!collocato) out.nonCollocati.push_back(row.getInt(XXX_ID));
     }
     progress.overall(n, n);
+
+    // A closing movement's total is the sum of its breakdown: left as it was, it would
+    // still carry the CMS the breakdown no longer holds, and every run that sets the two
+    // side by side (the TEG analysis) would find them apart. Each total moves by its own
+    // CMS change, in both currencies, the rest of it as stored; the months follow.
+    schema::ScritturaMovimenti movimenti(conto);
+    const unsigned importi = schema::Movimento_Campo(M::MvB_VEImporto) | schema::Movimento_Campo(M::MvB_VLImporto) |
+                             schema::Movimento_Campo(M::MvB_Segno);
+    const QString leggi = QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+                              .arg(schema::movimentoColumns(), sql::name(M::name), sql::name(M::MvB_ID));
+    std::set<std::pair<int, int>> mesiChiusure;
+    for (const auto& [mvbId, p] : prima) {
+        const auto nuova = nuove.find(p.cbx);
+        const double ve = nuova == nuove.end() ? 0 : nuova->second.first;
+        const double vl = nuova == nuove.end() ? 0 : nuova->second.second;
+        if (ve == p.ve && vl == p.vl) continue;
+        auto q = conto.query(leggi, {mvbId});
+        if (!q.next()) continue;
+        schema::Movimento m = schema::readMovimento(q);
+        const double segno = m.isDebit() ? 1 : -1;
+        const double totaleE = segno * m.ve + ve - p.ve, totaleL = segno * m.vl + vl - p.vl;
+        if (totaleE != 0) m.segno = totaleE < 0 ? QStringLiteral("A") : QStringLiteral("D");
+        m.ve = std::fabs(totaleE);
+        m.vl = std::fabs(totaleL);
+        movimenti.riscrivi(m, importi);
+        mesiChiusure.emplace(m.contabile.year(), m.contabile.month());
+    }
+    for (const auto& [anno, mese] : mesiChiusure) schema::Movimenti_RuriridoSaldi(conto, anno, mese);
     tx.commit();
     return out;
 }

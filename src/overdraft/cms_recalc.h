@@ -44,8 +44,9 @@ struct Memorizzazione {
 // every CMS movement (type 7) to 0 in both currencies, with the monthly totals of the
 // months they change rebuilt; every breakdown's CMS to 0; then, per overdrawn quarter,
 // its new CMS into the breakdown of its first closing movement that has one (booking
-// date ascending, the higher MvB_ID first on a day). Raises vb::Error and then leaves the
-// database as it was.
+// date ascending, the higher MvB_ID first on a day); every closing movement whose
+// breakdown's CMS changed has its total moved by that change, in both currencies, with the
+// months' totals rebuilt. Raises vb::Error and then leaves the database as it was.
 Memorizzazione CMS_Memorizza(db::Connection& conto, const wa::WorkArea& w,
                              engine::ProgressSink& progress = engine::noProgress());
 

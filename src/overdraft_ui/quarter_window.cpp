@@ -511,9 +511,11 @@ bool QuarterWindow::askSaveQuarters() {
     }
 }
 
-// Closing asks while typed amounts or computed quarters are not saved: a silent close
-// would drop the granted credits the user typed.
-bool QuarterWindow::askToSave() { return askSaveQuarters(); }
+// Closing asks only for granted credits the user typed: a silent close would drop them.
+// Quarters the window computed itself (every activation computes them again) lose nothing
+// at a close, and asking for them put a Yes in reach that stored a granted credit of 0 for
+// every quarter of an account that had none.
+bool QuarterWindow::askToSave() { return !modified() || askSaveQuarters(); }
 
 void QuarterWindow::Stampa() {
     if (m_running || !grdDataGrid1->finishEdit()) return;

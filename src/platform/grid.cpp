@@ -21,6 +21,7 @@
 #include <QPolygonF>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QStyleOptionHeaderV2>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
@@ -38,6 +39,9 @@ namespace {
 // the section, so that it never covers the caption: an upward triangle for ascending
 // rows, a downward one for descending rows (Qt's styles draw them the other way round).
 // A strip may be kept under the captions for controls the window places there.
+// A caption its section is too narrow for on one line goes on two, broken at a blank,
+// when both lines then fit (the heading grows a line for it); the width a heading asks
+// for (sectionSizeHint) stays that of one line.
 class SortMarkHeader : public QHeaderView {
 public:
     explicit SortMarkHeader(DataGrid* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {}
@@ -50,28 +54,72 @@ public:
         return size;
     }
 
+    // The caption as the section shows it at its width: on one line, or on two.
+    QString shown(int logical) const {
+        const QString text = model() ? model()->headerData(logical, orientation(), Qt::DisplayRole).toString() : QString();
+        if (sectionSize(logical) >= QHeaderView::sectionSizeFromContents(logical).width() || text.contains(u'\n'))
+            return text;
+        // The room the style gives the label in the section.
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = QRect(0, 0, sectionSize(logical), height());
+        const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this).width();
+        const QFontMetrics fm = fontMetrics();
+        qsizetype best = -1;
+        int bestWidth = room + 1;
+        for (qsizetype i = text.indexOf(u' '); i >= 0; i = text.indexOf(u' ', i + 1)) {
+            const int w = std::max(fm.horizontalAdvance(text.left(i)), fm.horizontalAdvance(text.mid(i + 1)));
+            if (w < bestWidth) {
+                best = i;
+                bestWidth = w;
+            }
+        }
+        return best < 0 ? text : text.left(best) + u'\n' + text.mid(best + 1).trimmed();
+    }
+    // Whether the caption reads whole at the section's width, on one line or on two.
+    bool whole(int logical) const {
+        return sectionSize(logical) >= QHeaderView::sectionSizeFromContents(logical).width() ||
+               shown(logical).contains(u'\n');
+    }
+
 protected:
+    QSize sectionSizeFromContents(int logical) const override {
+        QSize size = QHeaderView::sectionSizeFromContents(logical);
+        if (shown(logical).contains(u'\n')) size.rheight() += fontMetrics().lineSpacing();
+        return size;
+    }
+
     void paintSection(QPainter* painter, const QRect& full, int logical) const override {
         const QRect rect = full.adjusted(0, 0, 0, -strip);
-        if (logical != m_grid->sortMarkColumn() || !rect.isValid()) {
+        const QString text = rect.isValid() ? shown(logical) : QString();
+        const bool twoLines = text.contains(u'\n');
+        if ((logical != m_grid->sortMarkColumn() && !twoLines) || !rect.isValid()) {
             QHeaderView::paintSection(painter, rect, logical);
             return;
         }
-        QStyleOptionHeader opt;
+        QStyleOptionHeaderV2 opt;
         initStyleOption(&opt);
         initStyleOptionForIndex(&opt, logical);
         opt.rect = rect;
         opt.sortIndicator = QStyleOptionHeader::None;
         const QStyle* st = style();
         painter->save();
+        if (logical != m_grid->sortMarkColumn()) {
+            opt.text = text;
+            opt.textElideMode = Qt::ElideNone;
+            st->drawControl(QStyle::CE_Header, &opt, painter, this);
+            painter->restore();
+            return;
+        }
         st->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
 
         const int half = qMax(3, fontMetrics().height() / 4);  // half the triangle's width
         const int strip = 2 * half + 6;
-        QStyleOptionHeader label = opt;
+        QStyleOptionHeaderV2 label = opt;
         label.rect = rect.adjusted(0, 0, -strip, 0);
         const QRect textRect = st->subElementRect(QStyle::SE_HeaderLabel, &label, this);
-        label.text = fontMetrics().elidedText(label.text, textElideMode(), qMax(0, textRect.width() - 4));
+        label.text = twoLines ? text : fontMetrics().elidedText(label.text, textElideMode(), qMax(0, textRect.width() - 4));
+        label.textElideMode = Qt::ElideNone;
         st->drawControl(QStyle::CE_HeaderLabel, &label, painter, this);
 
         const QPointF centre(rect.right() - 3 - half + 0.5, rect.center().y() + 0.5);
@@ -125,7 +173,10 @@ DataGrid::DataGrid(QWidget* parent)
             return;
         emit headerClicked(col);
     });
-    connect(header, &QHeaderView::sectionResized, this, [this](int col, int, int width) {
+    connect(header, &QHeaderView::sectionResized, this, [this, header](int col, int, int width) {
+        // A caption may go onto two lines, or back onto one: the heading's height follows.
+        header->headerDataChanged(Qt::Horizontal, col, col);
+        updateGeometries();
         if (m_applyingColumns || width <= 0)
             return;
         m_model->rememberWidth(col, width);
@@ -266,6 +317,8 @@ void DataGrid::setHeadingStrip(int height) {
 }
 
 int DataGrid::headingStrip() const { return static_cast<const SortMarkHeader*>(horizontalHeader())->strip; }
+
+bool DataGrid::headingWhole(int col) const { return static_cast<const SortMarkHeader*>(horizontalHeader())->whole(col); }
 
 namespace {
 int bandLineHeight(const QFontMetrics& metrics) { return metrics.height() + 4; }

@@ -144,6 +144,9 @@ public:
     // filter row of grid_filter.h); 0 for none.
     void setHeadingStrip(int height);
     int headingStrip() const;
+    // Whether a column's caption reads whole at its width: on one line, or broken at a
+    // blank onto two where one does not fit (the headings then grow a line).
+    bool headingWhole(int col) const;
 
     // ---- group bands ----
     // Lines drawn across the grid over a row, heading the group of rows it starts; the

@@ -343,7 +343,9 @@ void frmVORCreaDB::Form_Load() {
             setWindowTitle(QStringLiteral("VOR - Modifica Intestazione DataBase"));
             m_command1->setText(QStringLiteral("&Rurirido"));
             Intestazione_Carica();
-            m_txtCodice->setMaxLength(16);
+            // Locked, it only shows the open file's name, whole: a CMS copy's name is longer
+            // than 16 ("VOR_ROSSI_RICMS.MDB"), and cut it would name another file.
+            m_txtCodice->setMaxLength(std::max(16, static_cast<int>(DB.size())));
             m_txtCodice->setReadOnly(true);
             m_txtCodice->setText(DB);
             m_movementPanel->show();

@@ -410,16 +410,10 @@ void WorkingForm::Form_Unload() {
     unloading();
     if (m_geometry) {
         m_geometry->save(this);
-        if (m_grid) {
-            std::vector<int> current(m_keptWidths.size(), 0);
-            for (int c = 0; c < int(current.size()) && c < m_grid->columnCount(); ++c)
-                // A hidden column shows no width: the one it was last given is kept.
-                if (m_keptWidths[std::size_t(c)] > 0)
-                    current[std::size_t(c)] = m_grid->column(c).visible
-                                                  ? modVORComune::toTwips(m_grid->columnWidth(c))
-                                                  : m_keptWidths[std::size_t(c)];
-            m_geometry->saveColumnWidths(current);
-        }
+        // Only a resize by the user changes a kept width (columnWidthChanged): a width the
+        // window set itself (a column widened for its heading, a rate column narrowed on a
+        // row without bands) kept here would come back at every later opening.
+        if (m_grid) m_geometry->saveColumnWidths(m_keptWidths);
     }
     m_saveState = false;
     m_saveOff = false;

@@ -13,12 +13,12 @@
 
 namespace fixture {
 
-// The headings of the columns shown that their column is too narrow for, joined by ", ";
-// empty when every one reads whole.
+// The headings of the columns shown that their column is too narrow for (on one line or
+// on two), joined by ", "; empty when every one reads whole.
 inline std::string cutHeadings(const grid::DataGrid& g) {
     QStringList out;
     for (int c = 0; c < g.columnCount(); ++c)
-        if (g.column(c).visible && g.columnWidth(c) < g.horizontalHeader()->sectionSizeHint(c))
+        if (g.column(c).visible && !g.headingWhole(c))
             out << QStringLiteral("%1 (%2 < %3)").arg(g.column(c).caption).arg(g.columnWidth(c)).arg(
                        g.horizontalHeader()->sectionSizeHint(c));
     return out.join(QStringLiteral(", ")).toStdString();

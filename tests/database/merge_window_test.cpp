@@ -125,6 +125,44 @@ TEST(MergeWindow, MergesTheTickedDatabasesIntoTheChosenFileOnly) {
     EXPECT_EQ(QDir(data.filePath(QStringLiteral("altrove"))).entryList(QDir::Files), QStringList{"VOR_D.MDB"});
 }
 
+// After a merge the destination's row counts the movements its file now holds, with its
+// latest booking date; the sources' rows keep theirs.
+TEST(MergeWindow, TheDestinationsRowShowsItsFileAfterTheMerge) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    const QDir data(f.folder());
+    auto make = [&](const char* name, std::initializer_list<vb::Date> days) {
+        f.conto().exec(QStringLiteral("DELETE FROM VOR_Movimenti"));
+        for (vb::Date day : days) f.addMovement({.booked = day, .euro = 1});
+        f.conto().backupTo(data.filePath(QLatin1String(name)));
+    };
+    make("VOR_A.MDB", {d(2011, 2, 1), d(2011, 3, 7)});
+    make("VOR_D.MDB", {d(2010, 1, 5)});
+    shell::services::frmVORDriveDir.provide([&](const shell::DriveDirRequest&) {
+        return shell::DriveDirResult{true, {}, data.path(), QStringLiteral("VOR_D.MDB")};
+    });
+    {
+        frmVORDBJoin w;
+        w.show();
+        QApplication::processEvents();
+        const auto& list = *w.rstDataBase();
+        ASSERT_EQ(list.recordCount(), 2);
+        w.cmdApriDB()->click();
+        const int rowA = list.valueAt(0, 0).toString() == QLatin1String("VOR_A.MDB") ? 0 : 1, rowD = 1 - rowA;
+        w.setTicked(rowA, true);
+        w.Check1()->setChecked(false);  // appended to the destination's own
+        w.cmdCheck()->click();
+        EXPECT_TRUE(scripted.messages().empty());
+        EXPECT_EQ(list.valueAt(rowA, 1).toInt(), 2);
+        EXPECT_EQ(list.valueAt(rowD, 3).toLongLong(), 3);
+        EXPECT_EQ(list.valueAt(rowD, 5).toDate(), d(2011, 3, 7));
+        EXPECT_EQ(list.valueAt(rowA, 3).toLongLong(), 2);
+    }
+    shell::services::frmVORDriveDir.provide({});
+}
+
 // A failure of the destination's own stops the merge, naming the row it was at, and
 // undoes it whole: the source merged before is not in the file, so its row no longer
 // says merged. A destination that may not be changed is refused at the choice.

@@ -123,6 +123,40 @@ TEST_F(MoviDelete, DeletesAfterTheQuestionOrRefusesTheFile) {
     }
 }
 
+// After a deletion the window shows the file as it now is: its dates, its counts and the
+// range of what is left, so a second OK asks about the movements still there.
+TEST_F(MoviDelete, ADeletionShowsTheFileAsItNowIs) {
+    frmVORMoviDelete w(QStringLiteral("VOR_DEL.MDB"));
+    pick(w.DTPicker1(), d(2011, 1, 1));
+    scripted.queueAnswer(prompt::Yes);
+    w.cmdOK()->click();
+    ASSERT_EQ(count("SELECT COUNT(*) FROM VOR_Movimenti"), 1);
+    EXPECT_EQ(w.lblDataCI()->text(), QStringLiteral("05/01/2010"));
+    EXPECT_EQ(w.lblDataCF()->text(), QStringLiteral("05/01/2010"));
+    EXPECT_EQ(w.lblCN()->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.lblDataVI()->text(), QStringLiteral("31/12/2009"));
+    EXPECT_EQ(w.lblDataVF()->text(), QStringLiteral("31/12/2009"));
+    EXPECT_EQ(w.lblVN()->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.lblMovimenti()->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.DTPicker2()->Value(), d(2010, 1, 5));
+    // By value date, the last one: nothing left to show or to count.
+    w.optData(1)->click();
+    scripted.clear();
+    scripted.queueAnswer(prompt::Yes);
+    w.cmdOK()->click();
+    ASSERT_EQ(scripted.messages().size(), 2u);
+    EXPECT_EQ(scripted.messages()[0].text, QStringLiteral("Conferma eliminazione di 1 movimenti dal database VOR_DEL.MDB"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VOR_Movimenti"), 0);
+    for (QLabel* l : {w.lblDataCI(), w.lblDataCF(), w.lblCN(), w.lblDataVI(), w.lblDataVF(), w.lblVN()})
+        EXPECT_TRUE(l->text().isEmpty()) << l->text().toStdString();
+    EXPECT_EQ(w.lblMovimenti()->text(), QStringLiteral("0"));
+    scripted.clear();
+    scripted.queueAnswer(prompt::No);
+    w.cmdOK()->click();
+    ASSERT_EQ(scripted.messages().size(), 1u);
+    EXPECT_EQ(scripted.messages()[0].text, QStringLiteral("Conferma eliminazione di 0 movimenti dal database VOR_DEL.MDB"));
+}
+
 // A first or last date that cannot be read ends the loading with one box naming the
 // movement: its kind's dates and count stay empty, never 30/12/1899 nor a first date after
 // the last, and after the booking dates the value dates are not read. Asked to delete, the
@@ -214,8 +248,8 @@ TEST_F(MoviDelete, ADeletionLeavesTheBreakdownRowsOfTheMovementsItTakes) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM VOR_CBX"), 1);        // its breakdown is not
 }
 
-// Leaving a date picker for the other counts the range again, as changing it does: after
-// a deletion the count reads what the database holds now.
+// Leaving a date picker for the other counts the range again, as changing it does; a
+// deletion shows the file as it now holds its movements.
 TEST_F(MoviDelete, LeavingAPickerRecountsTheRange) {
     frmVORMoviDelete w(QStringLiteral("VOR_DEL.MDB"));
     w.show();
@@ -227,16 +261,19 @@ TEST_F(MoviDelete, LeavingAPickerRecountsTheRange) {
     scripted.queueAnswer(prompt::Yes);
     w.cmdOK()->click();
     ASSERT_EQ(count("SELECT COUNT(*) FROM VOR_Movimenti"), 2);
-    EXPECT_EQ(w.lblMovimenti()->text(), QStringLiteral("1"));  // not read again by the deletion
+    EXPECT_EQ(w.lblMovimenti()->text(), QStringLiteral("2"));  // the value dates left, whole
 
+    w.DTPicker2()->setValue(d(2011, 3, 1));  // no change reported: only leaving counts
     w.DTPicker1()->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     w.DTPicker2()->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     ASSERT_TRUE(w.focusWidget() == w.DTPicker2() || w.DTPicker2()->isAncestorOf(w.focusWidget()));
-    EXPECT_EQ(w.lblMovimenti()->text(), QStringLiteral("0"));  // left: counted again
+    w.DTPicker1()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(w.lblMovimenti()->text(), QStringLiteral("1"));  // left: counted again
 
     // control: a change of a picker counts again
-    pick(w.DTPicker2(), d(2010, 1, 1));
-    EXPECT_EQ(w.lblMovimenti()->text(), QStringLiteral("0"));
+    pick(w.DTPicker2(), d(2012, 6, 30));
+    EXPECT_EQ(w.lblMovimenti()->text(), QStringLiteral("2"));
 }

@@ -833,6 +833,42 @@ TEST_F(ElaborazioneWindow, ARateColumnWidensOnTheRowsOfItsFirstBand) {
     EXPECT_EQ(seen.size(), 2u);  // rows with a band and rows without
 }
 
+// The rate headings read whole on every row, on two lines where the row narrows their
+// column; closing keeps only the width the user gave a column: the next opening shows the
+// rate columns as wide as their headings on one line, and the column the user resized as
+// the user left it.
+TEST_F(ElaborazioneWindow, RateHeadingsReadWholeOnEveryRowAndOnlyTheUsersWidthsAreKept) {
+    frmVORElaborazione* w = runFromToolbar(1);
+    ASSERT_NE(w, nullptr);
+    grid::DataGrid& g = *w->grdDataGrid1;
+    std::set<int> widths;
+    for (int r = g.workArea()->recordCount() - 1; r >= 0; --r) {
+        g.placeCursor(r);
+        widths.insert(g.columnWidth(10));
+        EXPECT_EQ(fixture::cutHeadings(g), "") << r;
+    }
+    ASSERT_TRUE(widths.count(modVORComune::toPixels(900))) << "no row narrows the debit rates";
+    int col = 0;
+    while (!g.column(col).visible || !g.column(col).resizable) ++col;
+    g.horizontalHeader()->resizeSection(col, g.columnWidth(col) + 17);  // as the user drags it
+    const int usersWidth = modVORComune::toPixels(modVORComune::toTwips(g.columnWidth(col)));
+    main->Toolbar1_ButtonClick(QStringLiteral("FINE"));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(window(), nullptr);
+
+    settings(1, /*apply=*/false);
+    main->Toolbar1_ButtonClick(QStringLiteral("COMPUTE"));
+    w = window();
+    ASSERT_NE(w, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(settingsAnswered(), 5000);
+    grid::DataGrid& again = *w->grdDataGrid1;
+    for (int rate : {10, 11}) {
+        EXPECT_GE(again.columnWidth(rate), again.horizontalHeader()->sectionSizeHint(rate)) << rate;
+        EXPECT_GE(again.columnWidth(rate), modVORComune::toPixels(1300)) << rate;
+    }
+    EXPECT_EQ(again.columnWidth(col), usersWidth);
+}
+
 // "Applica" whose extraction fails keeps the last run on screen, and with it the movements
 // it was computed from: the date buttons and the analytic statement would list another
 // extraction's rows under this run's days.
@@ -885,6 +921,33 @@ TEST_F(ElaborazioneWindow, ACancelledSettingsDialogShowsOnlyAWholeRunStillInForc
     settings(1, /*apply=*/false);
     w->cmdImpostazioni_Click();
     EXPECT_EQ(shownRows(), 0) << "rows under a failed run";
+}
+
+// "Annulla" changes nothing: the period applied last can be run again at once, whether its
+// run was shown or not; after a failed "Applica" it cannot (its settings are stored, not
+// extracted).
+TEST_F(ElaborazioneWindow, ACancelledSettingsDialogLeavesTheAppliedPeriodReadyToRun) {
+    frmVORElaborazione* w = runFromToolbar(1);
+    ASSERT_NE(w, nullptr);
+    const int rows = w->risultati()->rstWorkArea->recordCount();
+    settings(1);
+    w->cmdImpostazioni_Click();  // applied, not run
+    settings(1, /*apply=*/false);
+    w->cmdImpostazioni_Click();
+    ASSERT_TRUE(w->cmdOK->isEnabled());
+    chooseTables(*w);
+    w->cmdOK->click();
+    ASSERT_TRUE(w->risultati()->completed());
+    EXPECT_EQ(w->risultati()->rstWorkArea->recordCount(), rows);
+    EXPECT_EQ(w->grdDataGrid1->workArea(), w->risultati()->rstWorkArea);
+
+    const long long id = f.addMovement({.booked = d(2010, 1, 2), .value = d(2010, 1, 2), .euro = 300, .segno = "A"});
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_VEImporto = 9e999 WHERE MvB_ID = ?"), {id});
+    settings(1);
+    w->cmdImpostazioni_Click();  // its extraction fails
+    settings(1, /*apply=*/false);
+    w->cmdImpostazioni_Click();
+    EXPECT_FALSE(w->cmdOK->isEnabled());
 }
 
 // The period pickers of the window take a date typed by hand; the run puts the period of

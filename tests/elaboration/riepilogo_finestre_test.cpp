@@ -523,6 +523,20 @@ TEST_F(SceltaRiepilogo, PrintoutChooserFollowsTheSharedKindAtItsDesignedPlaces) 
     modVORMain::shared().nTipoElaborazione = before;
 }
 
+// Enter after a choice prints it: "&OK" answers, not the option chosen.
+TEST_F(SceltaRiepilogo, EnterAfterAReportChosenConfirmsIt) {
+    frmVORElaborazioneStampa s;
+    s.show();
+    s.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    QTest::mouseClick(s.Option1[2], Qt::LeftButton);
+    ASSERT_EQ(s.iReport, 2);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &s, Qt::Key_Return);
+    EXPECT_TRUE(s.ok);
+    EXPECT_FALSE(s.isVisible());
+    EXPECT_EQ(s.iReport, 2);
+}
+
 // Neither chooser has a cancel button: Esc leaves it open, the choice unanswered, and
 // only its close box closes it without an answer.
 TEST_F(SceltaRiepilogo, EscLeavesEachChooserOpen) {

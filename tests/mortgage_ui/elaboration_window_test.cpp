@@ -929,6 +929,20 @@ struct ElaborationPrint : ElaborationWindow {
 
 }  // namespace
 
+// Enter after a choice prints it: "&OK" answers, not the option chosen.
+TEST(ElaborationPrintChoice, EnterAfterAStatementChosenConfirmsIt) {
+    frmZELElaborazioneStampa dlg;
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    QTest::mouseClick(dlg.Option1()->button(1), Qt::LeftButton);
+    ASSERT_EQ(dlg.iReport, 1);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dlg, Qt::Key_Return);
+    EXPECT_TRUE(dlg.ok);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.iReport, 1);
+}
+
 TEST_F(ElaborationPrint, TheChoiceClosedByItsBoxPrintsNothing) {
     auto w = open();
     ASSERT_TRUE(run(*w, d(2005, 4, 30)));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <span>
 
 namespace {
@@ -81,8 +82,9 @@ TEST(CMSRicalcola, BandsInForceOnTheQuartersLastDay) {
 class CMSMemorizzaTest : public ::testing::Test {
 protected:
     fixture::AccountFixture f;
+    // A closing movement whose total is its breakdown's, 3 of interest and the CMS.
     long long chiusura(vb::Date when, std::optional<double> cms) {
-        const long long id = f.addMovement({.booked = when, .euro = 0, .tipo = 8});
+        const long long id = f.addMovement({.booked = when, .euro = cms ? 3 + *cms : 0, .tipo = 8});
         if (cms) f.addBreakdown(id, {.interessiD = 3, .cms = *cms});
         return id;
     }
@@ -138,7 +140,61 @@ TEST_F(CMSMemorizzaTest, OneClosingMovementPerOverdrawnQuarter) {
     schema::Saldi_Ricostruisci(f.conto());
     EXPECT_EQ(fixture::queryRows(f.conto(), saldi), dopo);
     // And they changed: January 2005 lost its 30.
-    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT SUM(SAL_VEDare) FROM VOR_Saldi")).toDouble(), 100);
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT SAL_VEDare FROM VOR_Saldi WHERE DataRuriridomento='2005-01-01'")).toDouble(), 100);
+}
+
+// Each closing movement's total moves with its breakdown's CMS, in both currencies, so it
+// stays the breakdown's sum: a debit grows with a larger CMS, a credit grows when its CMS
+// goes, and a debit whose CMS goes below its credit interest turns to a credit. The
+// months carry the new totals; a movement whose CMS did not change is left as stored.
+TEST_F(CMSMemorizzaTest, ClosingTotalsFollowTheirNewCms) {
+    struct Caso {
+        const char* note;
+        vb::Date booked;
+        fixture::Breakdown parti;
+        double nuova;  // the CMS the quarter gets; -1 for a quarter not overdrawn
+    };
+    const Caso casi[] = {
+        {"debit, CMS 4 to 11.5", d(2005, 3, 31), {.interessiD = 20, .cms = 4}, 11.5},
+        {"credit, CMS 2 to 0", d(2005, 6, 30), {.interessiD = 3, .interessiA = 50, .cms = 2}, 0},
+        {"debit turned credit", d(2005, 9, 30), {.interessiD = 1, .interessiA = 5, .cms = 6}, 2},
+        {"not overdrawn: CMS to 0", d(2005, 12, 31), {.interessiD = 10, .spese = 5, .cms = 3}, -1},
+        {"CMS unchanged", d(2006, 3, 31), {.interessiD = 7, .cms = 1.25}, 1.25},
+    };
+    std::vector<long long> ids;
+    for (const Caso& c : casi) {
+        const double totale = c.parti.interessiD + c.parti.spese + c.parti.cms - c.parti.interessiA;
+        ids.push_back(f.addMovement({.booked = c.booked, .euro = std::fabs(totale), .segno = totale < 0 ? "A" : "D", .tipo = 8}));
+        f.addBreakdown(ids.back(), c.parti);
+    }
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET MvB_Documento='stored' WHERE MvB_ID=?"), {ids.back()});
+    const QString prima = fixture::queryRows(f.conto(), QStringLiteral("SELECT * FROM VOR_Movimenti WHERE MvB_ID=%1").arg(ids.back()))[0];
+    schema::Saldi_Ricostruisci(f.conto());
+
+    auto w = quarters({{8020, 500, 0}, {8021, 500, 0}, {8022, 500, 0}, {8023, 0, 0}, {8024, 500, 0}});
+    for (int pos = 0; pos < 5; ++pos) {
+        const double nuova = std::max(casi[pos].nuova, 0.0);
+        w->setValueAt(pos, XXX_VENuovoCms, nuova);
+        w->setValueAt(pos, XXX_VLNuovoCms, currency::EuroInLire(nuova));
+    }
+    CMS_Memorizza(f.conto(), *w);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const schema::Scomposizione b = *schema::Scomposizione_Leggi(f.conto(), ids[i]);
+        const double somma = b.veInteressiD + b.veSpese + b.veCms - b.veInteressiA;
+        const double sommaL = b.vlInteressiD + b.vlSpese + b.vlCms - b.vlInteressiA;
+        const auto campo = [&](const char* c) {
+            return f.conto().scalar(QStringLiteral("SELECT %1 FROM VOR_Movimenti WHERE MvB_ID=?").arg(QLatin1String(c)), {ids[i]});
+        };
+        EXPECT_EQ(campo("MvB_Segno").toString(), somma < 0 ? "A" : "D") << casi[i].note;
+        EXPECT_NEAR(campo("MvB_VEImporto").toDouble(), std::fabs(somma), 1e-9) << casi[i].note;
+        EXPECT_NEAR(campo("MvB_VLImporto").toDouble(), std::fabs(sommaL), 1e-6) << casi[i].note;
+    }
+    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT * FROM VOR_Movimenti WHERE MvB_ID=%1").arg(ids.back()))[0], prima);
+    const QString saldi = QStringLiteral("SELECT DataRuriridomento, SAL_VEDare, SAL_VEAvere, SAL_VLDare, SAL_VLAvere, SAL_Movimenti "
+                                         "FROM VOR_Saldi ORDER BY DataRuriridomento");
+    const QStringList dopo = fixture::queryRows(f.conto(), saldi);
+    schema::Saldi_Ricostruisci(f.conto());
+    EXPECT_EQ(fixture::queryRows(f.conto(), saldi), dopo);
 }
 
 TEST_F(CMSMemorizzaTest, APhaseWithoutRowsLeavesTheRowBarAsItWas) {

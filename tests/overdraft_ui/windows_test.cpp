@@ -1109,10 +1109,23 @@ namespace {
 // second "&Calcola CMS" asks before it computes again the CMS typed since the last copy.
 TEST_F(QuarterWindows, ClosingAndRunningAgainAskAboutWhatWasNotSaved) {
     const QString question = QStringLiteral("I dati sono stati modificati.\r\nSi vogliono salvare le modifiche ?");
+    // Untouched, opened and returned to: the quarters the window computed itself are no
+    // change of the user's, so closing asks nothing and stores no granted credit of 0.
     frmVORAccordatoTrimestre* a = openAccordato();
     ASSERT_NE(a, nullptr);
     ASSERT_EQ(a->rstAccordato()->recordCount(), 2);
+    a->activated();
     ASSERT_FALSE(a->modified());
+    prompt.clear();
+    EXPECT_TRUE(close(a));
+    EXPECT_TRUE(prompt.messages().empty());
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Accordato")).toInt(), 0);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A granted credit typed is asked about: Cancel keeps the window, Yes stores it.
+    support::Ambiente().setValutaLire(false);
+    a = openAccordato();
+    ASSERT_NE(a, nullptr);
+    typeKeys(a, 1, QuarterWindow::ColImportoE, QStringLiteral("500"));
     prompt.clear();
     prompt.queueAnswer(prompt::Cancel);
     EXPECT_FALSE(close(a));
@@ -1120,7 +1133,8 @@ TEST_F(QuarterWindows, ClosingAndRunningAgainAskAboutWhatWasNotSaved) {
     EXPECT_EQ(prompt.messages()[0].text, question);
     prompt.queueAnswer(prompt::Yes);
     EXPECT_TRUE(close(a));
-    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Accordato")).toInt(), 2);
+    EXPECT_EQ(fixture::queryRows(f.conto(), QStringLiteral("SELECT VOA_VEAccordato FROM VOR_Accordato ORDER BY VOA_ID")),
+              (QStringList{"0", "500"}));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     support::Ambiente().setValutaLire(false);

@@ -346,6 +346,13 @@ TEST_F(CreaDB, HeadingEditedAndFoundAgain) {
     EXPECT_EQ(again.txtFields(4)->text(), "BANCA ESEMPIO");
     EXPECT_EQ(again.cmbTipoConto()->currentIndex(), 1);
     EXPECT_EQ(again.cmbTipoRapporto()->currentIndex(), 1);
+
+    // A CMS copy's name is longer than a created one's: shown whole, not cut to
+    // "VOR_ROSSI_RICMS.".
+    existing("VOR_ROSSI_RICMS.MDB", "MARIO ROSSI");
+    frmVORCreaDB& copia = open(1, "VOR_ROSSI_RICMS.MDB");
+    EXPECT_EQ(copia.txtCodice()->text(), "VOR_ROSSI_RICMS.MDB");
+    EXPECT_EQ(copia.txtDescrizione()->text(), "MARIO ROSSI");
 }
 
 // A fiscal code of sixteen of the widest capitals opens whole, from its first letter.
