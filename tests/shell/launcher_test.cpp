@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,25 @@ TEST_F(Launcher, TheWebChoiceOpensTheUpdateNotesPageOfTheSiteSetting) {
         EXPECT_EQ(scripted.calls()[0].icon, prompt::Icon::Exclamation);
         EXPECT_EQ(scripted.calls()[0].text, QStringLiteral("Indirizzo del sito non valido: ") + QLatin1String(site) +
                                                 QStringLiteral("\r\nSi apre solo un indirizzo http:// o https://"));
+    }
+}
+
+// A site written as the desktop's open takes it, without "http://", opens its page as well.
+TEST_F(Launcher, DISABLED_TheWebChoiceOpensASiteWrittenWithoutItsScheme) {
+    frmVORSplash* w = frmVORSplash::Show();
+    for (const char* site : {"https://example.org", "www.vor.example"}) {  // the first: control
+        SCOPED_TRACE(site);
+        modVORRegistry::Reg_Scrivi(modVORMain::shared().sRegKey, "SITO_WEB", site, modVORRegistry::REG_SZ,
+                                   modVORRegistry::HKEY_CURRENT_USER);
+        const std::size_t before = starter.urls().size();
+        scripted.clear();
+        button(w, "cmdWeb")->click();
+        EXPECT_TRUE(scripted.calls().empty());
+        ASSERT_EQ(starter.urls().size(), before + 1);
+        const QUrl opened(starter.urls().back());
+        EXPECT_TRUE(opened.scheme().startsWith(QLatin1String("http"))) << opened.toString().toStdString();
+        EXPECT_EQ(opened.host(), QUrl(QStringLiteral("http://") + QString::fromLatin1(site).section("//", -1)).host());
+        EXPECT_EQ(opened.path(), QStringLiteral("/AggVor.shtm"));
     }
 }
 
