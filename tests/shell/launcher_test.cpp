@@ -208,6 +208,26 @@ TEST_F(Launcher, APendingInstallationStartsTheUpdaterAndEndsTheProgram) {
     expectProgramEnded();
 }
 
+TEST_F(Launcher, ClosingTheBankSideWithAnInstallationPendingStartsTheUpdaterThroughANewLoad) {
+    const auto bank = shell::services::frmVORMain.replace(&frmVORMain::open);
+    frmVORSplash* w = frmVORSplash::Show();
+    button(w, "cmdOK")->click();
+    ASSERT_NE(frmVORMain::instance(), nullptr);
+    ASSERT_EQ(frmVORSplash::instance(), nullptr);
+    QFile updater(path("VOR_Rurirido"));
+    ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
+    updater.close();
+    ASSERT_TRUE(QFile::remove(path("SITO.TXT")));
+    modVORMain::shared().bRurirido = true;
+    frmVORMain::instance()->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(QFile::exists(path("SITO.TXT")));  // the new load ran the start-up checks
+    ASSERT_EQ(starter.calls().size(), 1u);
+    EXPECT_EQ(starter.calls()[0].program, path("VOR_Rurirido"));
+    EXPECT_TRUE(scripted.calls().empty());
+    expectProgramEnded();
+}
+
 TEST_F(Launcher, AMissingUpdaterIsReportedAtEveryActivation) {
     modVORMain::shared().bRurirido = true;
     frmVORSplash* w = frmVORSplash::Show();
