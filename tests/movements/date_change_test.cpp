@@ -129,6 +129,36 @@ TEST_F(DateChangeTest, RowNotStoredMovesNothingButSavesThePendingRows) {
     expectBalancesAgree();
 }
 
+// Moved to another month, a row with no stored movement still has both months' balance
+// rows rebuilt from the stored movements, as a stored one has: a row that disagreed
+// with them is put right.
+TEST_F(DateChangeTest, DISABLED_RowNotStoredMovedToAnotherMonthRebuildsBothMonths) {
+    const auto staleApril = [this] {
+        f.conto().exec(QStringLiteral("UPDATE VOR_Saldi SET SAL_VEDare = 999 WHERE DataRuriridomento = '2011-04-01'"));
+    };
+    const auto aprilDebit = [this] {
+        return f.conto()
+            .scalar(QStringLiteral("SELECT SAL_VEDare FROM VOR_Saldi WHERE DataRuriridomento = '2011-04-01'"))
+            .toDouble();
+    };
+    // Control: a stored movement moved within March leaves April alone; moved into April it
+    // has April rebuilt.
+    staleApril();
+    Mese m = Movimenti_Leggi(f.conto(), tipi, 2011, 3);
+    ASSERT_FALSE(Movimenti_CambiaData(f.conto(), tipi, m, false, {}, b, d(2011, 4, 20)).errore);
+    EXPECT_DOUBLE_EQ(aprilDebit(), 7);
+
+    // A row not stored (no id, or the id of a movement no longer there), moved into April.
+    f.conto().exec(QStringLiteral("DELETE FROM VOR_Movimenti WHERE MvB_ID = ?"), {b});
+    for (const long long id : {0LL, b}) {
+        SCOPED_TRACE(id);
+        staleApril();
+        Mese march = Movimenti_Leggi(f.conto(), tipi, 2011, 3);
+        ASSERT_FALSE(Movimenti_CambiaData(f.conto(), tipi, march, false, {}, id, d(2011, 4, 20)).errore);
+        EXPECT_DOUBLE_EQ(aprilDebit(), 7);
+    }
+}
+
 TEST_F(DateChangeTest, NothingMovesWhenASaveOrTheMoveFailsOrTheDateIsOutOfRange) {
     f.conto().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON VOR_Movimenti BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     Mese m = Movimenti_Leggi(f.conto(), tipi, 2011, 3);

@@ -308,6 +308,16 @@ TEST_F(ConditionsStore, CmsTableRewrittenInWorkAreaOrder) {
     EXPECT_EQ(queryRows(conto(), kCms).size(), 0);
 }
 
+// A stored row without a date cannot be read into the editor, whose dates hold no Null:
+// the reading fails instead of showing the row dated 30/12/1899, which the save that
+// rewrites the whole table would then store as that day.
+TEST_F(ConditionsStore, DISABLED_CmsRowWithoutADateFailsTheReading) {
+    f.insert(conto(), "VOR_CMS", {{"CMS_DataRuriridomento", d(2020, 1, 1)}, {"CMS_PCMS1", 1.0}});
+    ASSERT_EQ(cms::load(conto())->recordCount(), 1);  // control: a dated row reads
+    f.insert(conto(), "VOR_CMS", {{"CMS_DataRuriridomento", vb::Variant()}, {"CMS_PCMS1", 2.0}});
+    EXPECT_THROW(cms::load(conto()), vb::Error);
+}
+
 TEST_F(ConditionsStore, CmsTrailingZeroRowAndTwins) {
     const struct {
         const char* note;

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,25 @@ TEST_F(Launcher, TheWebChoiceOpensTheUpdateNotesPageOfTheSiteSetting) {
     }
 }
 
+// A site written as the desktop's open takes it, without "http://", opens its page as well.
+TEST_F(Launcher, DISABLED_TheWebChoiceOpensASiteWrittenWithoutItsScheme) {
+    frmVORSplash* w = frmVORSplash::Show();
+    for (const char* site : {"https://example.org", "www.vor.example"}) {  // the first: control
+        SCOPED_TRACE(site);
+        modVORRegistry::Reg_Scrivi(modVORMain::shared().sRegKey, "SITO_WEB", site, modVORRegistry::REG_SZ,
+                                   modVORRegistry::HKEY_CURRENT_USER);
+        const std::size_t before = starter.urls().size();
+        scripted.clear();
+        button(w, "cmdWeb")->click();
+        EXPECT_TRUE(scripted.calls().empty());
+        ASSERT_EQ(starter.urls().size(), before + 1);
+        const QUrl opened(starter.urls().back());
+        EXPECT_TRUE(opened.scheme().startsWith(QLatin1String("http"))) << opened.toString().toStdString();
+        EXPECT_EQ(opened.host(), QUrl(QStringLiteral("http://") + QString::fromLatin1(site).section("//", -1)).host());
+        EXPECT_EQ(opened.path(), QStringLiteral("/AggVor.shtm"));
+    }
+}
+
 TEST_F(Launcher, ASideReplacesTheLauncherWhileTheServicesLeaveItLoaded) {
     QWidget* opened = nullptr;
     const auto services = shell::services::frmVORServizi.replace([&] { return opened = new QWidget; });
@@ -184,6 +204,26 @@ TEST_F(Launcher, APendingInstallationStartsTheUpdaterAndEndsTheProgram) {
     EXPECT_EQ(starter.calls()[0].program, path("VOR_Rurirido"));
     EXPECT_TRUE(starter.calls()[0].arguments.isEmpty());
     EXPECT_FALSE(services->isVisible());
+    EXPECT_TRUE(scripted.calls().empty());
+    expectProgramEnded();
+}
+
+TEST_F(Launcher, ClosingTheBankSideWithAnInstallationPendingStartsTheUpdaterThroughANewLoad) {
+    const auto bank = shell::services::frmVORMain.replace(&frmVORMain::open);
+    frmVORSplash* w = frmVORSplash::Show();
+    button(w, "cmdOK")->click();
+    ASSERT_NE(frmVORMain::instance(), nullptr);
+    ASSERT_EQ(frmVORSplash::instance(), nullptr);
+    QFile updater(path("VOR_Rurirido"));
+    ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
+    updater.close();
+    ASSERT_TRUE(QFile::remove(path("SITO.TXT")));
+    modVORMain::shared().bRurirido = true;
+    frmVORMain::instance()->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(QFile::exists(path("SITO.TXT")));  // the new load ran the start-up checks
+    ASSERT_EQ(starter.calls().size(), 1u);
+    EXPECT_EQ(starter.calls()[0].program, path("VOR_Rurirido"));
     EXPECT_TRUE(scripted.calls().empty());
     expectProgramEnded();
 }
