@@ -2,10 +2,12 @@
 
 // What the interest engine leaves for the windows and reports: the movements of the
 // last extraction with their totals per type, and the day rows, numbers and interest
-// totals of the last elaboration run. A window keeps the results of its own run; the
-// shared state holds the last ones for the readers that come after (reports, the TEG
-// computations). Every extraction and every run replaces its own part (a grid still
-// bound to an earlier work area keeps it).
+// totals of the last elaboration run. Each window keeps the results of its own run, and
+// its printouts and summaries read those: with one table shared by every run, a TEG or
+// quarterly run started in between would leave the elaboration's printouts reading the
+// TEG's day rows, or an empty table, as the elaboration's. The shared state only holds the
+// elaboration's last whole run. Every extraction and every run replaces its own part (a
+// grid still bound to an earlier work area keeps it).
 
 #include "engine/dayrows.h"
 #include "engine/movements.h"

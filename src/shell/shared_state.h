@@ -125,7 +125,8 @@ struct SharedState {
 
     // ---- results of the last extraction and computation ----
     // rstMovimenti, rstWorkArea, rstTotaliTipo and the totals, as the window that ran
-    // the engine left them; none until a run. The shell only holds them.
+    // the engine left them; none until a run. The shell only holds them: no run reads
+    // another's (see engine/results.h).
     std::shared_ptr<engine::EngineResults> lastResults;
 
     // ---- report titles ----
