@@ -4,8 +4,7 @@
 #include "engine/unvalued_dates.h"
 #include "platform/error.h"
 #include "schema/columns.h"
-
-#include <QStringList>
+#include "schema/record_fields.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,18 +22,6 @@ const RateRow* RateTable::inForce(vb::Date day) const {
     return &*(after - 1);
 }
 
-namespace {
-
-// The calendar day of a stored date, a time of day dropped.
-vb::Date dayOf(const vb::Variant& v) {
-    if (v.type() == vb::Variant::Type::String) {
-        if (auto d = vb::Date::fromIso(QStringView(v.toString()).left(10))) return *d;
-    }
-    return v.toDate();
-}
-
-}  // namespace
-
 RateTable readRateTable(int reference, const RateSources& sources) {
     RateTable table;
     if (reference == 0) return table;  // header ids start at 1
@@ -50,35 +37,35 @@ RateTable readRateTable(int reference, const RateSources& sources) {
                         reference > 0 ? QStringLiteral("Database interno non aperto")
                                       : QStringLiteral("Nessun database di conto aperto"));
     }
-    const QString sql = QStringLiteral("SELECT ") +
-                        QStringList{QLatin1String(R::TIR_ID), QLatin1String(R::TIR_DataRuriridomento),
-                                    QLatin1String(R::TIR_PInteresse), QLatin1String(R::TIR_PInteresse1),
-                                    QLatin1String(R::TIR_PInteresse2), QLatin1String(R::TIR_PInteresse3),
-                                    QLatin1String(R::TIR_VEInteresse), QLatin1String(R::TIR_VEInteresse1),
-                                    QLatin1String(R::TIR_VEInteresse2), QLatin1String(R::TIR_VEInteresse3),
-                                    QLatin1String(R::TIR_VLInteresse), QLatin1String(R::TIR_VLInteresse1),
-                                    QLatin1String(R::TIR_VLInteresse2), QLatin1String(R::TIR_VLInteresse3),
-                                    QLatin1String(R::TIR_PCMS), QLatin1String(R::TIR_PCMS1),
-                                    QLatin1String(R::TIR_PCMS2), QLatin1String(R::TIR_PCMS3)}
-                            .join(u", ") +
-                        QStringLiteral(" FROM %1 WHERE %2 = ? ORDER BY %3 ASC, %4 ASC")
-                            .arg(QLatin1String(R::name), QLatin1String(R::TIR_IDTestata),
+    // Every field through its declaration: a row the declaration refuses stops the read
+    // by name, before any rate is taken from it.
+    const schema::Tracciato& t = schema::tracciatoTassi();
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 ASC, %5 ASC")
+                            .arg(schema::Tracciato_Colonne(t), QLatin1String(R::name), QLatin1String(R::TIR_IDTestata),
                                  QLatin1String(R::TIR_DataRuriridomento), QLatin1String(R::TIR_ID));
     db::Query q = conn->query(sql, {vb::Variant(std::abs(reference))});
+    const int data = t.posizione(R::TIR_DataRuriridomento);
+    const char* const rates[] = {R::TIR_PInteresse, R::TIR_PInteresse1, R::TIR_PInteresse2, R::TIR_PInteresse3};
+    const char* const euro[] = {R::TIR_VEInteresse, R::TIR_VEInteresse1, R::TIR_VEInteresse2, R::TIR_VEInteresse3};
+    const char* const lire[] = {R::TIR_VLInteresse, R::TIR_VLInteresse1, R::TIR_VLInteresse2, R::TIR_VLInteresse3};
+    const char* const cms[] = {R::TIR_PCMS, R::TIR_PCMS1, R::TIR_PCMS2, R::TIR_PCMS3};
     // Every band rate enters in single precision, whatever its column: bands 2-4 of the
     // internal database are stored at double precision, the account's at single. Copied
     // as stored, a general table's band 2 at 4.35 % would give other interest than the
     // same rate in band 1 or in an account's table: the same conditions, two figures.
-    auto rate = [&q](int i) { return vb::Single(q.getDouble(i)); };
     while (q.next()) {
         RateRow row;
         row.id = q.getInt(0);
-        row.from = dayOf(q.value(1));
+        const schema::RigaLetta riga = schema::RigaLetta::numerata(t.riga, row.id);
+        const auto numero = [&](const char* colonna) {
+            return schema::Campo_LeggiNumero(q, t.posizione(colonna), t.campo(colonna), riga);
+        };
+        row.from = schema::Campo_Leggi(q, data, t.campo(R::TIR_DataRuriridomento), riga).toDate();
         for (int k = 0; k < 4; ++k) {
-            row.terms.rate[k] = rate(2 + k);
-            row.terms.limit[k] = q.getDouble(6 + k);
-            row.lireLimit[k] = q.getDouble(10 + k);
-            row.cms[k] = vb::Single(q.getDouble(14 + k));
+            row.terms.rate[k] = numero(rates[k]);
+            row.terms.limit[k] = numero(euro[k]);
+            row.lireLimit[k] = numero(lire[k]);
+            row.cms[k] = numero(cms[k]);
         }
         table.rows.push_back(row);
     }

@@ -682,6 +682,13 @@ std::optional<std::string_view> Query::storedText(int i) const {
     return std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
 }
 
+std::optional<std::string_view> Query::storedTextBytes(int i) const {
+    checkColumn(i);
+    if (sqlite3_column_type(m_stmt, i) != SQLITE_TEXT) return std::nullopt;
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+    return std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, i)));
+}
+
 bool Query::isNull(int i) const {
     checkColumn(i);
     return sqlite3_column_type(m_stmt, i) == SQLITE_NULL;

@@ -157,6 +157,9 @@ public:
     // a column declared Double, a whole number in a column declared neither a flag nor a
     // date. Nothing for anything else, which the full readers then take.
     std::optional<double> storedDouble(int i) const;
+    // The bytes of a value stored as text, whatever the column's declared type (a date
+    // column's text as written, not as read); nothing for any other storage.
+    std::optional<std::string_view> storedTextBytes(int i) const;
     std::optional<long long> storedInteger(int i) const;
     // The bytes of a text stored in a text column, as getText reads them, valid until the
     // next row: for a reader that compares a short code without making a string. Nothing

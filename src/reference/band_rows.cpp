@@ -3,6 +3,7 @@
 #include "engine/error_boxes.h"
 #include "platform/currency.h"
 #include "platform/error.h"
+#include "schema/columns.h"
 #include "schema/record_fields.h"
 
 #include <QApplication>
@@ -31,7 +32,22 @@ std::pair<int, int> BandLayout::cellOf(int column) const {
     return {rel / cellsPerBand, rel % cellsPerBand};
 }
 
-BandLayout rateRowsLayout() { return BandLayout{}; }
+BandLayout rateRowsLayout() {
+    namespace R = schema::VOR_InteressiR;
+    BandLayout L;
+    const schema::Tracciato& t = schema::tracciatoTassi();
+    L.campo = &t.campo(R::TIR_DataRuriridomento);
+    L.campoBanda = [&t](int band, int offset) -> const schema::Campo* {
+        static const char* const colonne[4][4] = {
+            {R::TIR_PInteresse, R::TIR_PCMS, R::TIR_VEInteresse, R::TIR_VLInteresse},
+            {R::TIR_PInteresse1, R::TIR_PCMS1, R::TIR_VEInteresse1, R::TIR_VLInteresse1},
+            {R::TIR_PInteresse2, R::TIR_PCMS2, R::TIR_VEInteresse2, R::TIR_VLInteresse2},
+            {R::TIR_PInteresse3, R::TIR_PCMS3, R::TIR_VEInteresse3, R::TIR_VLInteresse3}};
+        if (band < 0 || band > 3 || offset < 0 || offset > 3) return nullptr;
+        return &t.campo(colonne[band][offset]);
+    };
+    return L;
+}
 
 BandLayout cmsRowsLayout() {
     BandLayout L;
@@ -152,6 +168,19 @@ CellCheck BandRowChecker::leaveCell(int c, BandCells& cells, bool edited) const 
         if (offset != L.euro && offset != L.lire) return {};
         if (band == L.bands - 1) return {};  // the last band has no upper limit to check
         if (!readNumber(cells, c, v)) return {CellVerdict::Refuse};
+        if (L.campoBanda) {
+            // The limit and the twin it would write, as the readers of the table take them.
+            const bool euro = offset == L.euro;
+            const double twin = euro ? currency::EuroInLire(v) : currency::LireInEuro(v);
+            for (const auto& [o, value] : {std::pair{offset, v}, std::pair{euro ? L.lire : L.euro, twin}}) {
+                const schema::Campo* campo = L.campoBanda(band, o);
+                const QString perche = campo ? schema::Campo_Rifiuto(*campo, value) : QString();
+                if (!perche.isEmpty()) {
+                    error({perche});
+                    return {CellVerdict::Refuse};
+                }
+            }
+        }
         bool refused = false;
         if (v != 0 && band > 0) refused = v <= number(cells, c - L.cellsPerBand);
         if (v == 0 && !clearAfter(c, cells)) return {};

@@ -461,8 +461,8 @@ void frmVORInteressi::Colonne_Dimensiona() {
     WindowGeometry(QString::fromLatin1(kDesign.settingsKey)).restorePlace(this);
 }
 
-void frmVORInteressi::markHeaderChanged() {
-    m_txtTassoMedio->clear();  // the rows changed: the average shown no longer holds
+void frmVORInteressi::markHeaderChanged(bool rowsTyped) {
+    if (rowsTyped) m_txtTassoMedio->clear();  // the rows changed: the average shown no longer holds
     if (!m_headers || m_rowsOwner < 0) return;
     if (m_headers->rowAt(m_rowsOwner).status() == wa::StatusRead) m_headers->setStatusAt(m_rowsOwner, wa::StatusChanged);
     m_headerGrid->viewport()->update();
@@ -477,9 +477,10 @@ void frmVORInteressi::RigaTassi_Aggiungi() {
         // Added to rows just read, on the focus coming into no rows, or by Enter once its
         // cell passed the check: nothing is pending.
         m_rowsGrid->syncReloaded();
-        m_bTassiModificati = true;
-        setModified(true);
-        markHeaderChanged();
+        // The row offered for typing changes nothing the user typed: the flags follow what
+        // is typed (a cell, a mark, a row completed), so a new table or an empty one asks
+        // to be saved only once something was typed into it. The average box stays.
+        markHeaderChanged(false);
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Aggiunta Riga Tassi"));
     }
@@ -542,7 +543,6 @@ void frmVORInteressi::AddNew() {
     m_txtCodice->setText(code);
     m_txtDescrizione->clear();
     m_rowsOwner = m_headers->absolutePosition();
-    setModified(true);
     RigheTassi_Carica(0, 0);
     m_command1->setEnabled(false);
     const QScopedValueRollback<bool> loading(m_loadingList, true);  // its rows are there already
@@ -801,12 +801,21 @@ void frmVORInteressi::connectRowsGrid() {
     });
     connect(g, &grid::DataGrid::beforeFocusLeave, this, [this](bool& cancel) {
         if (!m_bTassiModificati || m_toHeader) return;
-        if (support::Messaggi().Messaggio(QStringLiteral("MG"), 2100) == prompt::Yes) {
+        switch (support::Messaggi().Messaggio(QStringLiteral("MG"), 2100)) {
+        case prompt::Yes:
             Update();
-            // Saved or not, the rows take the focus back (the save gives it to the headers).
+            // Saved, the click goes on to what it was for (another table is shown); a save
+            // that failed or was refused keeps the rows and the focus in them.
+            cancel = m_bTassiModificati;
+            break;
+        case prompt::No:
+            m_bTassiModificati = false;  // the typed rates go with the table left
+            break;
+        default:
+            // Cancel keeps the table, its typed rates and the focus: with the flag cleared
+            // the click would go on and load the table clicked over the rates, unsaved.
             cancel = true;
-        } else {
-            m_bTassiModificati = false;
+            break;
         }
     });
     connect(g, &grid::DataGrid::cellTip, this, [this, g](int, int col, QString& text) {
@@ -860,6 +869,13 @@ void frmVORInteressi::enterPressed(int& key) {
     }
     // The cell left meets its check before the next row is stood on, or added.
     if (!g->finishEdit()) return;
+    // A new row completed is typed, one confirmed without rates too; a row read and left
+    // as it was changes nothing.
+    if (rowsEditable() && m_rows->status() == wa::StatusNew) {
+        m_bTassiModificati = true;
+        setModified(true);
+        markHeaderChanged();
+    }
     m_RigaCopiata = bandsOf(*m_rows);
     m_rows->moveNext();
     if (m_rows->eof()) {

@@ -94,7 +94,7 @@ private:
     void headerRowChanged();
     // Kept column widths, and a window wide enough for the columns shown.
     void Colonne_Dimensiona();
-    void markHeaderChanged();  // a read header of the account becomes changed
+    void markHeaderChanged(bool rowsTyped = true);  // a read header of the account becomes changed
     int currentHeaderTipo() const;
     bool rowsEditable() const;
     void RigaTassi_Aggiungi();

@@ -4,6 +4,8 @@
 #include "schema/columns.h"
 #include "schema/sql.h"
 
+#include <QTime>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -53,6 +55,15 @@ QString perSegno(const Campo& c, const QString& s) {
                     QStringLiteral("%1: %2 %3").arg(riga.text(), QLatin1String(c.nome), perche));
 }
 
+// The day of a text "yyyy-mm-dd hh:mm:ss" (a real day and time, nothing after them).
+std::optional<vb::Date> giornoConOra(const db::Query& q, int i) {
+    const std::optional<std::string_view> b = q.storedTextBytes(i);
+    if (!b || b->size() != 19 || (*b)[10] != ' ') return std::nullopt;
+    const QString s = QString::fromLatin1(b->data(), 19);
+    if (!QTime::fromString(s.mid(11), QStringLiteral("HH:mm:ss")).isValid()) return std::nullopt;
+    return vb::Date::fromIso(QStringView(s).left(10));
+}
+
 // The stored value read by the field's rule, or the refusal's words.
 struct Lettura {
     vb::Variant valore;
@@ -76,6 +87,9 @@ Lettura leggi(const db::Query& q, int i, const Campo& c) {
         // selection by period would leave its row out, or take it, in silence.
         if (const std::optional<vb::Date> d = q.storedIsoDay(i)) return {*d, perGiorno(c, *d)};
         if (std::optional<Lettura> n = nullo(q, i, c)) return std::move(*n);
+        if (c.conOra) {
+            if (const std::optional<vb::Date> d = giornoConOra(q, i)) return {*d, perGiorno(c, *d)};
+        }
         vb::Date g;
         try {
             g = q.getDate(i);

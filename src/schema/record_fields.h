@@ -48,6 +48,7 @@ struct Campo {
     long long massimo = 0;
     bool femminile = false;  // "non valida" (a date, a Data...), else "non valido"
     long long zeroVale = 0;  // an Intero's stored 0 reads as this when not 0 (conZero)
+    bool conOra = false;     // a Giorno may carry a time of day after it, dropped (conOra)
 
     bool operator==(const Campo&) const = default;
 };
@@ -82,6 +83,13 @@ constexpr Campo richiesto(Campo c) {
 // A whole number whose stored 0, which older files hold, every reader takes as `vale`.
 constexpr Campo conZero(Campo c, long long vale) {
     c.zeroVale = vale;
+    return c;
+}
+
+// A day that may be stored with a time of day ("yyyy-mm-dd hh:mm:ss"), read as its day:
+// for a table read by its key, where no selection or order by date must place the text.
+constexpr Campo conOra(Campo c) {
+    c.conOra = true;
     return c;
 }
 
@@ -211,6 +219,14 @@ const Tracciato& tracciatoTassiMora();        // ZEL_InteressiR
 // An Importo or Tasso through Campo_Leggi, where an absent optional figure (a charge)
 // reads 0.
 double Campo_LeggiNumero(const db::Query& q, int i, const Campo& c, const RigaLetta& riga);
+
+// ---- the rate tables (record_fields_tassi.cpp) -----------------------------------------
+// The dated rows of a rate table (VOR_InteressiR, in the account's and the internal
+// database alike), named "Tasso n. <TIR_ID>", and their headers (VOR_InteressiT),
+// "Tabella Tassi n. <TIN_ID>". Their days run from kFirstMortgageDate: the standard
+// series go back to 1942.
+const Tracciato& tracciatoTassi();         // VOR_InteressiR
+const Tracciato& tracciatoTestateTassi();  // VOR_InteressiT
 
 // ---- a key stored as any other value ----
 

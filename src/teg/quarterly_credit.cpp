@@ -1,6 +1,7 @@
 #include "teg/quarterly_credit.h"
 
 #include "engine/quarter.h"
+#include "engine/rate_loading.h"
 #include "platform/currency.h"
 #include "schema/columns.h"
 
@@ -48,17 +49,15 @@ std::optional<double> accordatoScoperto(db::Connection& conto, vb::Date inizio, 
 
 std::optional<double> accordatoTassi(db::Connection& conto, long idInteressiEC, vb::Date fine,
                                      prompt::Prompt& prompt) {
-    namespace R = schema::VOR_InteressiR;
     if (idInteressiEC <= 0) return 0;
     try {
-        auto q = conto.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? ORDER BY %1 ASC")
-                                 .arg(QLatin1String(R::TIR_DataRuriridomento), QLatin1String(R::TIR_VLInteresse),
-                                      QLatin1String(R::name), QLatin1String(R::TIR_IDTestata)),
-                             {static_cast<long long>(idInteressiEC)});
+        // Through the rate rows' declaration: a row it refuses is named, never taken as 0.
+        const engine::RateTable table =
+            engine::readRateTable(static_cast<int>(-idInteressiEC), engine::RateSources{nullptr, &conto, {}});
         double limite = 0;
-        while (q.next()) {
-            if (q.getDate(0) > fine) break;
-            if (q.getDouble(1) > 0) limite = q.getDouble(1);
+        for (const engine::RateRow& r : table.rows) {
+            if (r.from > fine) break;
+            if (r.lireLimit[0] > 0) limite = r.lireLimit[0];
         }
         return limite;
     } catch (const vb::Error& e) {

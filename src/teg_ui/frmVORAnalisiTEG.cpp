@@ -1,6 +1,7 @@
 #include "teg_ui/frmVORAnalisiTEG.h"
 
 #include "engine/date_limits.h"
+#include "engine/rate_loading.h"
 #include "platform/clock.h"
 #include "platform/commit_step.h"
 #include "platform/date_picker.h"
@@ -8,6 +9,8 @@
 #include "platform/prompt.h"
 #include "schema/date_bounds.h"
 #include "schema/keystore.h"
+#include "schema/record_fields.h"
+#include "schema/columns.h"
 #include "shell/event_pace.h"
 #include "shell/hourglass.h"
 #include "shell/modVORComune.h"
@@ -617,6 +620,9 @@ void frmVORAnalisiTEG::TEG_CaricaTabelleTassi() {
             }
         }
         if (const db::ConnectionPtr conto = support::Ambiente().ConnConto()) {
+            // A kind no writer stores would leave its table out of the lists in silence.
+            schema::Tracciato_ControllaColonna(*conto, schema::tracciatoTestateTassi(),
+                                               schema::VOR_InteressiT::TIN_Tipo, true);
             for (int list = 1; list <= 2; ++list) {
                 db::Query a = conto->query(QStringLiteral(
                     "SELECT TIN_ID, Descrizione FROM VOR_InteressiT WHERE Attivo<>0 AND TIN_Tipo=0 ORDER BY TIN_ID ASC"));
@@ -643,12 +649,17 @@ void frmVORAnalisiTEG::TEG_AccordatoDaTabella() {
     const long id = std::labs(long(Combo1[1]->currentData().toInt()));
     const db::ConnectionPtr conto = support::Ambiente().ConnConto();
     if (conto) {
-        db::Query q = conto->query(QStringLiteral("SELECT TIR_VEInteresse, TIR_VLInteresse FROM VOR_InteressiR WHERE "
-                                                  "TIR_IDTestata=%1 ORDER BY TIR_DataRuriridomento DESC")
-                                       .arg(id));
-        if (q.next()) {
-            AccordatoMedioE = q.value(0).isNull() ? 0 : q.value(0).toDouble();
-            AccordatoMedioL = q.value(1).isNull() ? 0 : q.value(1).toDouble();
+        // The limit of the table's latest row, read through the rate rows' declaration: a
+        // row it refuses is named and the pair stays 0.
+        try {
+            const engine::RateTable table =
+                engine::readRateTable(static_cast<int>(-id), engine::RateSources{nullptr, conto.get(), {}});
+            if (!table.empty()) {
+                AccordatoMedioE = table.rows.back().terms.limit[0];
+                AccordatoMedioL = table.rows.back().lireLimit[0];
+            }
+        } catch (const vb::Error& e) {
+            prompt::showError(e, QStringLiteral("Ricerca Accordato da Tabella Interessi"));
         }
     }
     Option1_Click();

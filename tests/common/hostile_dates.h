@@ -423,4 +423,32 @@ inline constexpr UnreadableValue kHostileInstalmentNumbers[] = {
     {"NULL", "mancante"}, {"'abc'", "non valido"}, {"2.5", "non valido"}, {"-1", "non valido"}, {"X'01'", "non valido"},
 };
 
+// ---- The rate tables ----
+
+// Every hostile value in a rate row (VOR_InteressiR, of an account or of the internal
+// database): its day (from 1900: the standard series start in 1942), its rate, a further
+// band's rate, a limit in each currency and a CMS percentage, refused as
+// "Tasso n. <TIR_ID>: <campo> <fault>" wherever a rate table is read. A Null reads 0 in
+// every figure but the row's rate, which every writer stores.
+inline std::vector<MortgageCase> hostileRateCases() {
+    const char* table = "VOR_InteressiR";
+    std::vector<MortgageCase> out = hostileMortgageDates(table, "TIR_DataRuriridomento", "Data Variazione", true);
+    const std::pair<const char*, const char*> figures[] = {{"TIR_PInteresse", "Tasso 1"},
+                                                           {"TIR_PInteresse1", "Tasso 2"},
+                                                           {"TIR_VEInteresse", "Limite 1 Euro"},
+                                                           {"TIR_VLInteresse2", "Limite 3 Lire"},
+                                                           {"TIR_PCMS", "CMS 1"}};
+    for (const auto& [column, campo] : figures) {
+        const bool rate = std::string(column) == "TIR_PInteresse";
+        for (const UnreadableValue& v : unreadableAmountsAndDigits())
+            if (rate || std::string(v.stored) != "NULL") out.push_back({table, column, campo, v.stored, v.fault});
+        // No float holds it: taken through single precision it is infinite.
+        if (std::string(column).find("VE") == std::string::npos && std::string(column).find("VL") == std::string::npos)
+            out.push_back({table, column, campo, "3.5e38", "non valido"});
+    }
+    // A text of ten megabytes where a rate stands.
+    out.push_back({table, "TIR_PInteresse", "Tasso 1", "'5' || hex(zeroblob(5000000))", "non valido"});
+    return out;
+}
+
 }  // namespace test

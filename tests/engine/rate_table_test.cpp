@@ -35,8 +35,8 @@ TEST_F(RateTableRead, SameDateRowsKeepWritingOrderAndNullsReadAsZero) {
     f.addRateRow(fixture::Account, id, {d(2010, 3, 1), 3.0});
     f.addRateRow(fixture::Account, id, {d(2010, 1, 1), 1.0});
     f.addRateRow(fixture::Account, id, {d(2010, 3, 1), 4.0});
-    // A row with only its date and header: every band value null.
-    f.insert(f.conto(), R::name, {{R::TIR_IDTestata, id}, {R::TIR_DataRuriridomento, d(2010, 2, 1)}});
+    // A row with only its date, header and rate: every other band value null.
+    f.insert(f.conto(), R::name, {{R::TIR_IDTestata, id}, {R::TIR_DataRuriridomento, d(2010, 2, 1)}, {R::TIR_PInteresse, 2.0}});
     f.conto().exec(QStringLiteral("UPDATE VOR_InteressiR SET TIR_PCMS = 0.1, TIR_PCMS1 = 0.2, TIR_PCMS2 = 0.3, "
                                   "TIR_PCMS3 = 0.4 WHERE TIR_PInteresse = 1"));
 
@@ -45,7 +45,7 @@ TEST_F(RateTableRead, SameDateRowsKeepWritingOrderAndNullsReadAsZero) {
     EXPECT_EQ(t.rows[0].cms, (std::array<double, 4>{vb::Single(0.1), vb::Single(0.2), vb::Single(0.3),
                                                       vb::Single(0.4)}));
     EXPECT_EQ(t.rows[1].from, d(2010, 2, 1));
-    EXPECT_EQ(t.rows[1].terms.rate, (std::array<double, 4>{}));
+    EXPECT_EQ(t.rows[1].terms.rate, (std::array<double, 4>{2.0, 0, 0, 0}));
     EXPECT_EQ(t.rows[1].terms.limit, (std::array<double, 4>{}));
     EXPECT_EQ(t.rows[1].lireLimit, (std::array<double, 4>{}));
     EXPECT_EQ(t.rows[1].cms, (std::array<double, 4>{}));

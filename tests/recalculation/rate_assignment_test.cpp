@@ -163,5 +163,5 @@ TEST(RecalcRateAssignment, RunStopsAfterARateTableFailsToRead) {
     ASSERT_EQ(t.prompt.messages().size(), 1u);
     EXPECT_EQ(t.prompt.messages()[0].title, QStringLiteral("VOR"));
     EXPECT_EQ(t.prompt.messages()[0].text,
-              QStringLiteral("Errore: D\r\nTipo non corrispondente\r\nOperazione: Assegnazione Tassi\r\n"));
+              QStringLiteral("Errore: 5\r\nTasso n. 1: Tasso 1 non valido\r\nOperazione: Assegnazione Tassi\r\n"));
 }

@@ -529,7 +529,7 @@ TEST_F(Run, ARateTableThatCannotBeReadStopsTheRun) {
     ASSERT_EQ(prompt.messages().size(), 1u);
     EXPECT_EQ(prompt.messages()[0].title, QStringLiteral("VOR"));
     EXPECT_EQ(prompt.messages()[0].text,
-              QStringLiteral("Errore: D\r\nTipo non corrispondente\r\nOperazione: Assegnazione Tassi\r\n"));
+              QStringLiteral("Errore: 5\r\nTasso n. 1: Tasso 1 non valido\r\nOperazione: Assegnazione Tassi\r\n"));
 }
 
 namespace {

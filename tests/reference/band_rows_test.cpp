@@ -85,7 +85,9 @@ TEST_F(BandRows, DateCells) {
         {"year 100", 3, 5, 3, "100", true, "2000", "05/03/2000", ""},
         {"year 0", 3, 5, 3, "0", true, "2000", "05/03/2000", ""},
         {"year 1999 stays", 3, 5, 3, "1999", true, "1999", "05/03/1999", ""},
-        {"no bound on years", 3, 5, 3, "2500", true, "2500", "05/03/2500", ""},
+        {"a day the table's readers refuse", 3, 5, 3, "2500", false, "2500", "01/01/2010",
+         "Data Variazione 05/03/2500 fuori limiti (01/01/1900-31/12/2099)"},
+        {"the first day they take", 3, 1, 1, "1900", true, "1900", "01/01/1900", ""},
     };
     for (const auto& c : cases) {
         Row row({{1, QString::number(c.day)}, {2, QString::number(c.month)}, {3, c.year}});
@@ -405,6 +407,24 @@ TEST_F(BandRows, NextRowDate) {
     EXPECT_EQ(BandRowChecker::nextRowDate(true, d(2010, 12, 15), d(2012, 6, 5)), d(2012, 1, 1));
     EXPECT_EQ(BandRowChecker::nextRowDate(false, d(2005, 3, 15), d(2012, 6, 5)), d(2005, 4, 15));
     EXPECT_EQ(BandRowChecker::nextRowDate(false, d(2005, 1, 31), d(2012, 6, 5)), d(2005, 2, 28));
+}
+
+}  // namespace
+
+namespace {
+
+// A limit whose twin no number holds would be stored as the readers of the table refuse
+// it: refused at typing, in their words; a sound limit passes.
+TEST_F(BandRows, ALimitTheTablesReadersWouldRefuseIsRefusedAtTyping) {
+    const QString huge(308, QLatin1Char('9'));  // about 1e308 Euro: its Lire twin is infinite
+    Row row({{4, "5"}, {6, huge}, {8, "6"}});
+    EXPECT_EQ(checker.leaveCell(6, row, true).verdict, CellVerdict::Refuse);
+    EXPECT_EQ(lastText(), "Attenzione !!\r\nLimite 1 Lire non valido");
+    EXPECT_TRUE(row.typed.empty());
+    prompt.clear();
+    Row sound({{4, "5"}, {6, "1000"}, {8, "6"}});
+    EXPECT_EQ(checker.leaveCell(6, sound, true).verdict, CellVerdict::Accept);
+    EXPECT_TRUE(prompt.calls().empty());
 }
 
 }  // namespace

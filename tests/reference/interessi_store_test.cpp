@@ -109,7 +109,8 @@ TEST_F(InteressiStore, HeaderListsByKindWithOutOfDateMarks) {
 
 TEST_F(InteressiStore, RowLoadZeroesTheFourthLimitAndReadsNullsAsZero) {
     const int id = f.addRateTable(fixture::Account, "0001", {{d(2010, 1, 1), 5.0, 1000, {{6.0, 2000}, {7.0, 3000}, {8.0, 4000}}}});
-    f.insert(f.conto(), R::name, {{R::TIR_IDTestata, id}, {R::TIR_DataRuriridomento, d(2010, 2, 1)}});
+    // A row with only its date and rate: its other band values null.
+    f.insert(f.conto(), R::name, {{R::TIR_IDTestata, id}, {R::TIR_DataRuriridomento, d(2010, 2, 1)}, {R::TIR_PInteresse, 0.0}});
 
     auto rows = loadRows(sources(), id, 0);
     ASSERT_EQ(rows->recordCount(), 2);

@@ -108,15 +108,11 @@ TEST_F(InteressiWindow, NewTableTypedInLireSavedInEuroModeReadsBackAsTyped) {
     EXPECT_EQ(w->WorkAreaTestateTassi()->recordCount(), 1);
     ASSERT_TRUE(w->Option1(2)->isEnabled());
     // An empty account list starts a new table at once, with a first row, and sends the
-    // user to its description: leaving the rows grid asks to save that row, not yet.
-    prompts.queueAnswer(prompt::No);
+    // user to its description: nothing typed yet, leaving the rows grid asks nothing.
     w->Option1(2)->click();
     EXPECT_EQ(w->nTipoElenco(), 2);
     ASSERT_TRUE(w->Command1()->isVisible());
-    ASSERT_EQ(prompts.calls().size(), 1u);
-    EXPECT_EQ(fixture::shown(prompts.calls()[0]),
-              fixture::shown(prompt::Icon::Question, prompt::Buttons::YesNoCancel, "VOR",
-                             "I dati sono stati modificati.\r\nSi vogliono salvare le modifiche ?"));
+    EXPECT_TRUE(prompts.calls().empty());
     prompts.clear();
     ASSERT_EQ(w->WorkAreaTestateTassi()->recordCount(), 1);
     EXPECT_EQ(w->WorkAreaTestateTassi()->getText(Codice), "0001");
@@ -464,7 +460,7 @@ TEST_F(InteressiWindow, RowsDeletedAndRestoredByDoubleClickTipsAndSavingWhenLeav
     EXPECT_TRUE(show);
 
     // Leaving the rows asks to save; Yes writes the table without the deleted row, and the
-    // rows take the focus back.
+    // focus goes on where it was going.
     g->setFocus();
     prompts.clear();
     prompts.queueAnswer(prompt::Yes);
@@ -474,7 +470,7 @@ TEST_F(InteressiWindow, RowsDeletedAndRestoredByDoubleClickTipsAndSavingWhenLeav
     EXPECT_EQ(fixture::shown(prompts.calls()[0]),
               fixture::shown(prompt::Icon::Question, prompt::Buttons::YesNoCancel, "VOR",
                              "I dati sono stati modificati.\r\nSi vogliono salvare le modifiche ?"));
-    EXPECT_TRUE(g->hasFocus() || g->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(headers->hasFocus() || headers->isAncestorOf(QApplication::focusWidget()));
     EXPECT_FALSE(w->bTassiModificati());
     EXPECT_FALSE(w->bTestateModificate());
     EXPECT_EQ(f.conto().scalar("SELECT COUNT(*) FROM VOR_InteressiR").toInt(), 1);
@@ -529,6 +525,58 @@ TEST_F(InteressiWindow, AClickOnAnotherTableKeepsTheTypedRatesWhenTheirSaveFails
     }
 }
 
+// Rates typed, then a click on another table, by each answer to the question: Yes saves
+// and shows the table clicked; Cancel keeps the table, its typed rates and the focus in
+// its rows; No drops the rates and shows the table clicked.
+TEST_F(InteressiWindow, AClickOnAnotherTableAfterTypedRatesFollowsTheAnswer) {
+    f.addRateTable(fixture::Account, "0001", {{fixture::d(2023, 3, 1), 7.5}});
+    f.addRateTable(fixture::Account, "0002", {{fixture::d(2023, 6, 1), 3.0}});
+    const db::ConnectionPtr conto = support::Ambiente().ConnConto();
+    const struct {
+        prompt::Answer answer;
+        const char* shown;   // the table current after the click
+        double rate;         // its first rate on screen
+        bool typedKept;      // the typed rate still pending, the focus in the rows
+        double stored;       // table 0001's rate in the file
+    } cases[] = {
+        {prompt::Yes, "0002", 3.0, false, 8.0},
+        {prompt::Cancel, "0001", 8.0, true, 7.5},
+        {prompt::No, "0002", 3.0, false, 7.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        conto->exec("UPDATE VOR_InteressiR SET TIR_PInteresse = 7.5 WHERE TIR_PInteresse = 8");
+        open();
+        w->Option1(2)->click();
+        grid::DataGrid* g = w->TDBGrid1();
+        grid::DataGrid* headers = w->TDBGrid2();
+        ASSERT_EQ(w->WorkAreaTestateTassi()->getText(Codice), QStringLiteral("0001"));
+        g->setFocus();
+        EXPECT_TRUE(g->setCurrentRow(0));
+        EXPECT_TRUE(g->setCurrentColumn(4));
+        enter({"8"});
+        ASSERT_TRUE(w->bTassiModificati());
+        prompts.clear();
+        prompts.queueAnswer(c.answer);
+        QTest::mouseClick(headers->viewport(), Qt::LeftButton, {},
+                          headers->visualRect(headers->model()->index(1, 1)).center());
+        QApplication::processEvents();
+        ASSERT_EQ(prompts.messages().size(), 1u);
+        EXPECT_EQ(w->WorkAreaTestateTassi()->getText(Codice), QString::fromLatin1(c.shown));
+        ASSERT_EQ(rows().recordCount(), 1);
+        EXPECT_EQ(rows().rowAt(0).getDouble(XXX_PInteresse), c.rate);
+        EXPECT_EQ(w->bTassiModificati(), c.typedKept);
+        EXPECT_EQ(g->hasFocus() || g->isAncestorOf(QApplication::focusWidget()), c.typedKept);
+        EXPECT_FLOAT_EQ(float(conto->scalar("SELECT MIN(TIR_PInteresse) FROM VOR_InteressiR r JOIN VOR_InteressiT t "
+                                            "ON t.TIN_ID = r.TIR_IDTestata WHERE t.Codice = '0001'")
+                                  .toDouble()),
+                        float(c.stored));
+        prompts.clear();
+        prompts.queueAnswer(prompt::No);  // the closing question, if any
+        w.reset();
+    }
+}
+
 // A new table typed with the keyboard only, from its description to its second row: Enter
 // on the description goes to its first row, Tab moves one cell at a time, and the average
 // of the table listed before is not shown for the new one.
@@ -538,8 +586,8 @@ TEST_F(InteressiWindow, NewTableTypedWithTheKeyboardOnly) {
     w->Option1(2)->click();
     ASSERT_FALSE(w->txtTassoMedio()->text().isEmpty());
     grid::DataGrid* g = w->TDBGrid1();
-    prompts.queueAnswer(prompt::No);  // leaving the rows for the description: not saved yet
-    w->Command1()->click();
+    w->Command1()->click();  // leaving the rows for the description asks nothing: nothing typed
+    EXPECT_TRUE(prompts.calls().empty());
     ASSERT_EQ(w->WorkAreaTestateTassi()->getText(Codice), "0002");
     EXPECT_TRUE(w->txtTassoMedio()->text().isEmpty());
     // Tab after the description moves one cell, Shift+Tab comes back, Enter goes to the rows.
@@ -568,7 +616,7 @@ TEST_F(InteressiWindow, NewTableTypedWithTheKeyboardOnly) {
     EXPECT_EQ(g->currentColumn(), 4);
     EXPECT_TRUE(g->isEditing());
     enter({"4", "0"});
-    EXPECT_TRUE(prompts.calls().size() == 1) << prompts.calls().back().text.toStdString();
+    EXPECT_TRUE(prompts.calls().empty()) << prompts.calls().back().text.toStdString();
     ASSERT_EQ(rows().recordCount(), 3);  // the next row offered
     EXPECT_EQ(rows().rowAt(0).getDate(XXX_DataRuriridomento), fixture::d(2009, 1, 1));
     EXPECT_EQ(rows().rowAt(0).getDouble(XXX_PInteresse), 5.0);
@@ -1164,3 +1212,64 @@ TEST_F(InteressiWindow, WithoutAnAccountItsKindIsOffAndTheReferenceRatesAreListe
     EXPECT_TRUE(w->Option1(2)->isEnabled());
     EXPECT_TRUE(prompts.messages().empty()) << prompts.messages().front().text.toStdString();
 }
+
+namespace {
+
+// A new table asks to be saved only once something is typed into it: its creation with
+// the focus in the rows (the toolbar's NEW), the row offered for typing and the rows left
+// again ask nothing, nor does a close; a description typed makes the close ask.
+TEST_F(InteressiWindow, ANewTableAsksToBeSavedOnlyOnceSomethingIsTyped) {
+    f.addRateTable(fixture::Account, "0001", {{fixture::d(2023, 3, 1), 7.5}});
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "description typed" : "nothing typed");
+        open();
+        w->Option1(2)->click();
+        grid::DataGrid* g = w->TDBGrid1();
+        g->setFocus();
+        prompts.clear();
+        w->AddNew();
+        QApplication::processEvents();
+        g->setFocus();
+        w->TDBGrid2()->setFocus();
+        QApplication::processEvents();
+        EXPECT_TRUE(prompts.messages().empty()) << prompts.messages().front().text.toStdString();
+        EXPECT_FALSE(w->bTassiModificati());
+        EXPECT_FALSE(w->bTestateModificate());
+        if (typed) {
+            grid::DataGrid* headers = w->TDBGrid2();
+            ASSERT_TRUE(headers->setCurrentColumn(1));
+            headers->editCurrentCell();
+            headers->setCurrentCellText(QStringLiteral("Nuova"));
+            ASSERT_TRUE(headers->commitEdit());
+            EXPECT_TRUE(w->bTestateModificate());
+        }
+        prompts.clear();
+        prompts.queueAnswer(prompt::No);
+        w->close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompts.calls().size(), typed ? 1u : 0u);
+        w.reset();
+    }
+}
+
+// A row added leaves the average box as it stands: the table's average until a rate is typed.
+TEST_F(InteressiWindow, ARowAddedLeavesTheAverageBoxAsItStands) {
+    f.addRateTable(fixture::Account, "0001", {{fixture::d(2023, 1, 1), 4.0}, {fixture::d(2023, 2, 1), 2.0}});
+    open();
+    w->Option1(2)->click();
+    ASSERT_TRUE(w->txtTassoMedio());
+    EXPECT_EQ(w->txtTassoMedio()->text(), "4,0000");
+    grid::DataGrid* g = w->TDBGrid1();
+    g->setFocus();
+    ASSERT_TRUE(g->setCurrentRow(1));
+    ASSERT_TRUE(g->setCurrentColumn(7));
+    QTest::keyClick(focus(), Qt::Key_Return);  // Enter on its limit 0 completes the last row: a row is added
+    QApplication::processEvents();
+    ASSERT_EQ(rows().recordCount(), 3);
+    EXPECT_EQ(w->txtTassoMedio()->text(), "4,0000");
+    prompts.clear();
+    prompts.queueAnswer(prompt::No);
+    w.reset();
+}
+
+}  // namespace

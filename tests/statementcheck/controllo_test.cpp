@@ -731,7 +731,7 @@ TEST_F(Check, ARateTableThatCannotBeReadStopsTheCheck) {
     EXPECT_FALSE(c.completo);
     ASSERT_EQ(prompt.messages().size(), 1u);
     EXPECT_EQ(prompt.messages()[0].title, QStringLiteral("VOR"));
-    EXPECT_EQ(prompt.messages()[0].text, QStringLiteral("Errore: D\r\nTipo non corrispondente\r\nOperazione: Assegnazione Tassi\r\n"));
+    EXPECT_EQ(prompt.messages()[0].text, QStringLiteral("Errore: 5\r\nTasso n. 1: Tasso 1 non valido\r\nOperazione: Assegnazione Tassi\r\n"));
 }
 
 // The quarters offered run over the booking dates within the accepted range only: a

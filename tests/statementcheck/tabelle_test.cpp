@@ -2,6 +2,7 @@
 
 #include "common/account_fixture.h"
 #include "common/fresh_registry.h"
+#include "platform/error.h"
 #include "platform/settings.h"
 #include "statementcheck/tabelle.h"
 
@@ -34,6 +35,20 @@ TEST(Tabelle, ListAndRememberedChoice) {
     EXPECT_EQ(controlloec::indiceTabella(tabelle, letto.debito), 2);
     EXPECT_EQ(controlloec::indiceTabella(tabelle, 999), 0);  // a deleted table: "Nessuna Tabella"
     EXPECT_EQ(controlloec::leggiScelte("ALTRO.MDB").credito, 0);
+}
+
+// A table whose kind no writer stores is refused by name, not left out of the list.
+TEST(Tabelle, AKindNoWriterStoresIsRefusedByName) {
+    fixture::AccountFixture f;
+    f.addRateTable(fixture::Account, "TASSI A");
+    const int b = f.addRateTable(fixture::Account, "TASSI B");
+    f.conto().exec(QStringLiteral("UPDATE VOR_InteressiT SET TIN_Tipo = 'abc' WHERE TIN_ID = %1").arg(b));
+    try {
+        controlloec::tabelleTassi(f.conto());
+        ADD_FAILURE() << "taken";
+    } catch (const vb::Error& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("Tabella Tassi n. %1: Tipo non valido").arg(b));
+    }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "teg/quarterly_credit.h"
 
 #include "common/account_fixture.h"
+#include "common/file_checksum.h"
+#include "common/hostile_dates.h"
 #include "platform/currency.h"
 #include "platform/prompt_double.h"
 #include "schema/columns.h"
+#include "schema/record_fields.h"
 #include "teg_fixture.h"
 
 #include <gtest/gtest.h>
@@ -85,20 +88,23 @@ TEST(QuarterlyCredit, UnreadableTableStopsAtItsBox) {
         {teg::Accordato::Scoperto,
          "Errore: 80040E14\r\nno such table: VOR_Accordato\nIstruzione: SELECT VOA_VLScoperto FROM VOR_Accordato WHERE "
          "VOA_ID = ?\r\nOperazione: Ricerca Accordato da Movimenti\r\n"},
-        {teg::Accordato::Tassi,
-         "Errore: 80040E14\r\nno such table: VOR_InteressiR\nIstruzione: SELECT TIR_DataRuriridomento, TIR_VLInteresse "
-         "FROM VOR_InteressiR WHERE TIR_IDTestata = ? ORDER BY TIR_DataRuriridomento ASC\r\nOperazione: Ricerca "
-         "Accordato da Tabella Interessi\r\n"}};
+        {teg::Accordato::Tassi, nullptr}};
+    // The rate rows are read whole, through their declaration.
+    const std::string tassi = ("Errore: 80040E14\r\nno such table: VOR_InteressiR\nIstruzione: SELECT " +
+                               schema::Tracciato_Colonne(schema::tracciatoTassi()) +
+                               " FROM VOR_InteressiR WHERE TIR_IDTestata = ? ORDER BY TIR_DataRuriridomento ASC, "
+                               "TIR_ID ASC\r\nOperazione: Ricerca Accordato da Tabella Interessi\r\n")
+                                  .toStdString();
     for (const auto& c : cases) {
         prompt::ScriptedPrompt p;
         bool letti = true;
         EXPECT_EQ(lire(teg::TEGT_Accordati(f.conto(), c.metodo, 5, quarters, p, &letti)), (std::vector<double>{0, 0}));
         EXPECT_FALSE(letti);
         const auto boxes = p.messages();
-        ASSERT_EQ(boxes.size(), 1u) << c.box;
+        ASSERT_EQ(boxes.size(), 1u) << (c.box ? c.box : tassi);
         EXPECT_EQ(boxes[0].icon, prompt::Icon::Critical);
         EXPECT_EQ(boxes[0].title, QStringLiteral("VOR"));
-        EXPECT_EQ(boxes[0].text.toStdString(), c.box);
+        EXPECT_EQ(boxes[0].text.toStdString(), c.box ? std::string(c.box) : tassi);
     }
 }
 
@@ -126,6 +132,37 @@ TEST(QuarterlyCredit, ACreditStoredWithoutAValueShowsTheLookupsBox) {
         }
         EXPECT_EQ(credit.at(0).vl, c.accordato.value_or(0));
     }
+}
+
+// A rate row holding a value no writer stores: the lookup by the debit table's limit
+// refuses it by name in its box, no quarter is computed and the file is left as it was.
+TEST(QuarterlyCredit, AHostileRateRowIsRefusedByNameAndNoQuarterIsComputed) {
+    fixture::AccountFixture f;
+    const int table = f.addRateTable(fixture::Account, QStringLiteral("EC"), {{d(1, 1, 2004), 10, 100}, {d(1, 1, 2005), 11, 200}});
+    const long long row = f.conto().scalar("SELECT MAX(TIR_ID) FROM VOR_InteressiR").toLongLong();
+    f.conto().exec(QStringLiteral("CREATE TEMP TABLE sano AS SELECT * FROM VOR_InteressiR WHERE TIR_ID = %1").arg(row));
+    const auto quarters = teg::TEGT_Trimestri(d(1, 1, 2005), d(30, 6, 2005));
+    for (const test::MortgageCase& c : test::hostileRateCases()) {
+        SCOPED_TRACE(c.column + std::string(" = ") + c.stored.substr(0, 40));
+        test::storeRaw(f.conto(), c.table, c.column, "TIR_ID", row, c.stored.c_str());
+        const QByteArray before = fixture::checksum(f.contoPath());
+        prompt::ScriptedPrompt p;
+        bool letti = true;
+        EXPECT_EQ(lire(teg::TEGT_Accordati(f.conto(), teg::Accordato::Tassi, table, quarters, p, &letti)),
+                  (std::vector<double>{0, 0}));
+        EXPECT_FALSE(letti);
+        ASSERT_EQ(p.messages().size(), 1u);
+        EXPECT_TRUE(p.messages()[0].text.contains(
+            QStringLiteral("Tasso n. %1: %2 %3").arg(row).arg(QLatin1String(c.campo), QString::fromStdString(c.fault))))
+            << p.messages()[0].text.left(300).toStdString();
+        EXPECT_EQ(fixture::checksum(f.contoPath()), before);
+        test::restoreRaw(f.conto(), c.table, c.column, "TIR_ID", row, "sano");
+    }
+    prompt::ScriptedPrompt p;
+    bool letti = false;
+    teg::TEGT_Accordati(f.conto(), teg::Accordato::Tassi, table, quarters, p, &letti);
+    EXPECT_TRUE(letti);
+    EXPECT_TRUE(p.messages().empty());
 }
 
 }  // namespace
