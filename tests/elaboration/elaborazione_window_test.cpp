@@ -606,6 +606,30 @@ TEST_F(ElaborazioneWindow, AnOpeningBalanceThatCannotBeReadDropsTheEarlierRunsLi
 
 // A run that fails after a good one leaves the grid empty and prints nothing: the rows
 // still there are the earlier run's.
+// Numbers only: the run reads neither rate list, empty as they are, and the tables of the
+// earlier run stay the engine's.
+TEST_F(ElaborazioneWindow, ANumbersOnlyRunReadsNoRateListAndKeepsTheEarlierTables) {
+    frmVORElaborazione* w = runFromToolbar(1);
+    ASSERT_NE(w, nullptr);
+    const long long avere = modVORMain::shared().nTabellaAvere, dare = modVORMain::shared().nTabellaDare;
+    ASSERT_EQ(avere, sample.creditTable);
+    ASSERT_EQ(dare, sample.debitTable);
+    onModal<frmVORElaborazioniSet>([](frmVORElaborazioniSet& dlg) {
+        dlg.Check6->setChecked(true);
+        dlg.cmdOK->click();
+    });
+    w->cmdImpostazioni_Click();
+    ASSERT_EQ(w->Combo1[0]->count(), 0);
+    ASSERT_EQ(w->Combo1[1]->count(), 0);
+    ASSERT_TRUE(w->cmdOK->isEnabled());
+    prompt.clear();
+    w->cmdOK->click();
+    EXPECT_TRUE(prompt.calls().empty());
+    EXPECT_TRUE(w->risultati()->completed());
+    EXPECT_EQ(modVORMain::shared().nTabellaAvere, avere);
+    EXPECT_EQ(modVORMain::shared().nTabellaDare, dare);
+}
+
 TEST_F(ElaborazioneWindow, ARunThatFailsAfterAGoodOneEmptiesTheGridAndPrintsNothing) {
     frmVORElaborazione* w = runFromToolbar(1);
     ASSERT_NE(w, nullptr);

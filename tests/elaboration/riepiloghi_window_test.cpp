@@ -450,4 +450,42 @@ TEST_F(Riepiloghi, CommissionWithinAndBeyondTheAccountsCreditLine) {
                           pdfText(QStringLiteral("riepilogo_fido.pdf")), fixture::Spacing::Simplified);
 }
 
+// The chooser by keyboard: Alt+E and Alt+T choose, the chosen option red and the other
+// blue; a click on the chosen one keeps it; the close box opens nothing whatever was
+// chosen, Alt+O confirms the choice.
+TEST(RiepilogoSel, AcceleratorsChooseAndConfirmAndTheCloseBoxLeavesOkOff) {
+    const auto red = [](QPushButton* b) { return b->styleSheet().contains(QStringLiteral("#ff0000")); };
+    {
+        frmVORRiepilogoSel s;
+        s.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+        EXPECT_EQ(s.iReport, 0);
+        EXPECT_TRUE(s.Option1[0]->isChecked());
+        EXPECT_TRUE(red(s.Option1[0]));
+        EXPECT_FALSE(red(s.Option1[1]));
+        QTest::keyClick(&s, Qt::Key_E, Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(s.iReport, 1, 2000);  // a mnemonic's click comes as the button goes up
+        EXPECT_TRUE(red(s.Option1[1]));
+        EXPECT_FALSE(red(s.Option1[0]));
+        QTest::keyClick(&s, Qt::Key_T, Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(s.iReport, 0, 2000);
+        QTest::mouseClick(s.Option1[0], Qt::LeftButton);
+        EXPECT_EQ(s.iReport, 0);
+        EXPECT_TRUE(s.Option1[0]->isChecked());
+        EXPECT_TRUE(red(s.Option1[0]));
+        QTest::keyClick(&s, Qt::Key_E, Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(s.iReport, 1, 2000);
+        s.close();
+        EXPECT_FALSE(s.ok);
+        EXPECT_EQ(s.iReport, 1);
+    }
+    frmVORRiepilogoSel s;
+    s.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    QTest::keyClick(&s, Qt::Key_O, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(s.ok, 2000);
+    EXPECT_EQ(s.iReport, 0);
+    EXPECT_FALSE(s.isVisible());
+}
+
 }  // namespace

@@ -300,6 +300,70 @@ TEST_F(RecalcWindow, TheTotalsRowKeepsTheRateButtonsOfTheRowBefore) {
     }
 }
 
+// The totals row's tier rates read 0, as on any row without a first tier: reaching it
+// takes the buttons off both rate columns and narrows them to 900 twips.
+TEST_F(RecalcWindow, DISABLED_TheTotalsRowShowsNoRateButtons) {
+    using modVORComune::toPixels;
+    open();
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    grid::DataGrid* g = w->grdDataGrid1;
+    const int totals = g->workArea()->recordCount() - 1;
+    ASSERT_EQ(g->workArea()->rowAt(totals).getText(Ric::XXX_DataValuta), "TOTALI");
+    ASSERT_EQ(g->workArea()->rowAt(totals).getDouble(Ric::band(true, 0, Ric::PInteresse)), 0.0);
+    ASSERT_EQ(g->workArea()->rowAt(totals).getDouble(Ric::band(false, 0, Ric::PInteresse)), 0.0);
+    const struct {
+        int row;
+        bool button;
+    } cases[] = {{1, true}, {totals, false}};  // a day with both first tiers, then the totals
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        ASSERT_TRUE(g->setCurrentRow(c.row));
+        for (const int col : {15, 16}) {
+            EXPECT_EQ(g->column(col).button, c.button) << col;
+            EXPECT_EQ(g->columnWidth(col), toPixels(c.button ? 1100 : 900)) << col;
+        }
+    }
+}
+
+// A popup opens just under its row, lined up with column 1; where it would reach below
+// the grid it goes above the row instead, its bottom on the row's top edge. The three
+// popups are independent: two stay shown, each for its own row.
+TEST_F(RecalcWindow, APopupThatWouldPassTheGridsBottomGoesAboveItsRow) {
+    for (int i = 0; i < 40; ++i) {
+        fixture::Movement m;
+        m.booked = d(2005, 2, 1) + 3 * i;
+        m.euro = 1;
+        f.addMovement(m);
+    }
+    open();
+    w->resize(w->width(), 700);  // room under the first row, none under the last
+    QApplication::processEvents();
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    grid::DataGrid* g = w->grdDataGrid1;
+    const int lastDay = g->workArea()->recordCount() - 2;
+    const int column1 = g->x() + g->viewport()->x() + g->columnViewportPosition(1);
+
+    ASSERT_TRUE(g->setCurrentRow(0));
+    emit g->cellButtonClicked(0, 6);  // the capitalisation panel, under the first row
+    ASSERT_TRUE(w->Frame1->isVisible());
+    const QRect first = g->rowRect(0);
+    EXPECT_EQ(w->Frame1->y(), g->y() + first.bottom() + 1);
+    EXPECT_EQ(w->Frame1->x(), column1);
+
+    ASSERT_TRUE(g->setCurrentRow(lastDay));
+    emit g->cellButtonClicked(lastDay, 1);  // the day's movements
+    ASSERT_TRUE(w->TDBGrid1->isVisible());
+    const QRect last = g->rowRect(lastDay);
+    ASSERT_FALSE(last.isEmpty());
+    ASSERT_GT(g->y() + last.bottom() + w->TDBGrid1->height(), g->geometry().bottom());  // no room below
+    EXPECT_EQ(w->TDBGrid1->geometry().bottom(), g->y() + last.top() - 1);
+    EXPECT_EQ(w->TDBGrid1->x(), column1);
+    EXPECT_TRUE(w->Frame1->isVisible());
+    EXPECT_EQ(w->Frame1->y(), g->y() + first.bottom() + 1);  // where it was opened
+}
+
 TEST_F(RecalcWindow, RiepilogoETegOpensTheSummariesOfACompletedRun) {
     const auto restore = recalc::riepiloghi.replace(riepilogo::ApriRiepiloghi);
     // The run's rows carry no credit line: the summary's commission takes the account's.
