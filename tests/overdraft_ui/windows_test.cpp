@@ -816,7 +816,8 @@ TEST_F(QuarterWindows, AFailedReadKeepsTheWindowOpenAndTheNextActivationReadsAga
         {"CMS window, band table missing", true, "ALTER TABLE VOR_CMS RENAME TO Altrove", "ALTER TABLE Altrove RENAME TO VOR_CMS",
          noSuch.arg(QStringLiteral("VOR_CMS"), bands)},
         {"CMS window, band without its date", true, "UPDATE VOR_CMS SET CMS_DataRuriridomento = NULL",
-         "UPDATE VOR_CMS SET CMS_DataRuriridomento = '2000-01-01'", null.arg(bands)},
+         "UPDATE VOR_CMS SET CMS_DataRuriridomento = '2000-01-01'",
+         QStringLiteral("Errore: 5\r\nCMS n. 1: Data Variazione mancante\r\nOperazione: %1").arg(bands)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

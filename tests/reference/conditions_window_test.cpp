@@ -96,10 +96,10 @@ protected:
 
 TEST_F(ConditionsWindows, CmsBandsTypedSavedAndReadBack) {
     open<frmVORCms>();
-    // An empty table offers its first row and counts as changed.
+    // An empty table offers its first row, which is nobody's change until typed in.
     ASSERT_EQ(area().recordCount(), 1);
     EXPECT_EQ(area().getDate(cms::XXX_DataRuriridomento), d(2024, 1, 1));
-    EXPECT_TRUE(w->modified());
+    EXPECT_FALSE(w->modified());
     startAt(0, 1);
     const auto tip = [this](int col) {
         QString text;
