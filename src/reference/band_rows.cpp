@@ -49,10 +49,9 @@ BandLayout cmsRowsLayout() {
     L.checkOperation = QStringLiteral("Controllo Riga CMS");
     L.clearOperation = QStringLiteral("Azzeramento Riga CMS");
     L.unbrokenBoxes = true;
-    // The CMS table's own fields: what its readers refuse is refused at typing.
-    const schema::Tracciato& t = schema::tracciatoCMS();
-    L.campo = &t.campo(schema::VOR_CMS::CMS_DataRuriridomento);
-    L.campoLimite = [&t](int band, int offset) { return &t.campi[std::size_t(1 + 3 * band + offset)]; };
+    // A day the table's readers refuse is refused at typing (the grid cannot type an
+    // infinite limit or rate).
+    L.campo = &schema::tracciatoCMS().campo(schema::VOR_CMS::CMS_DataRuriridomento);
     return L;
 }
 
@@ -156,15 +155,8 @@ CellCheck BandRowChecker::leaveCell(int c, BandCells& cells, bool edited) const 
             return {};
         }
         if (offset != L.euro && offset != L.lire) return {};
-        const bool numero = readNumber(cells, c, v);
-        if (numero && L.campoLimite) {
-            if (const QString perche = schema::Campo_Rifiuto(*L.campoLimite(band, offset), v); !perche.isEmpty()) {
-                error({perche});
-                return {CellVerdict::Refuse};
-            }
-        }
         if (band == L.bands - 1) return {};  // the last band has no upper limit to check
-        if (!numero) return {CellVerdict::Refuse};
+        if (!readNumber(cells, c, v)) return {CellVerdict::Refuse};
         bool refused = false;
         if (v != 0 && band > 0) refused = v <= number(cells, c - L.cellsPerBand);
         if (v == 0 && !clearAfter(c, cells)) return {};

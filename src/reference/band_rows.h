@@ -41,9 +41,6 @@ struct BandLayout {
     // The stored field the composed date goes to: a day its declaration refuses is
     // refused at typing, in the words its readers use (schema::Campo_Rifiuto). None: any day.
     const schema::Campo* campo = nullptr;
-    // The stored field a band's limit goes to (band, offset): a limit its declaration
-    // refuses (infinite) is refused at typing in the same words. None: any number.
-    std::function<const schema::Campo*(int band, int offset)> campoLimite;
     // The grid's own texts: the rate range error, the question on a row without rates
     // and the operations named by the error boxes of the row check and of the zeroing.
     QString rateError = QStringLiteral("Errore nel Tasso Immesso");
