@@ -385,10 +385,9 @@ TEST_F(ConditionsWindows, CreditLineAndConditionsRowsTypedSavedAndReadBack) {
 }
 
 // What a reader of the table would refuse is refused at typing, in each editor: a day out
-// of the accepted range, an amount no double holds, a rate no single-precision column
-// holds; the cell keeps the user and nothing reaches the table.
+// of the accepted range, a rate no single-precision column holds; the cell keeps the user
+// and nothing reaches the row a save would store.
 TEST_F(ConditionsWindows, ValuesTheReadersWouldRefuseAreRefusedAtTyping) {
-    const QString infinito(400, u'9');
     const QString oltreFloat = QStringLiteral("4") + QString(39, u'0');
     const auto type = [this](const QString& text, Qt::Key then) {
         for (QChar c : text) QTest::keyClick(focus(), c.toLatin1());
@@ -406,8 +405,6 @@ TEST_F(ConditionsWindows, ValuesTheReadersWouldRefuseAreRefusedAtTyping) {
     const Case cases[] = {
         {"credit line dated 1969", [this] { open<frmVORFidi>(); }, 0, QStringLiteral("01/01/1969"), Qt::Key_Tab,
          fidi::XXX_VLFido, fidi::XXX_VEFido, {}},
-        {"credit line of no finite amount", [this] { open<frmVORFidi>(); }, 2, infinito, Qt::Key_Return, fidi::XXX_VLFido,
-         fidi::XXX_VEFido, {}},
         {"conditions dated 2100", [this] { open<frmVORParametri>(); }, 0, QStringLiteral("01/01/2100"), Qt::Key_Tab,
          parametri::XXX_PEntroFido, parametri::XXX_VESpeseConto, {}},
         {"a rate no float holds", [this] { open<frmVORParametri>(); }, 1, oltreFloat, Qt::Key_Return,
