@@ -6,6 +6,7 @@
 #include "schema/columns.h"
 #include "schema/sql.h"
 
+#include <cstdint>
 #include <limits>
 
 namespace schema {
@@ -17,6 +18,7 @@ namespace P = VOR_Parametri;
 namespace C = VOR_CMS;
 namespace W = VOR_Ritenute;
 namespace R = VOR_Ricalcolo;
+namespace A = VOR_Accordato;
 
 // The editor writes the date and both amounts of every row (a revoked line as 0). A Null
 // amount read as 0 would be a credit line of 0 nobody granted; infinity would make every
@@ -74,7 +76,35 @@ constexpr Campo kPeriodo[] = {
     libero(R::RIC_CodTassiP, "Codice Tassi Passivi"),
 };
 
+// The quarters as the granted-credit and CMS windows store them, keyed by the quarter's
+// serial. The day of the maximum is stored as 30/12/1899 where the quarter had none, and
+// an older layout's rows, carried by the upgrade, have neither it nor its days.
+constexpr long long kUltimoIntero = std::numeric_limits<std::int32_t>::max();
+constexpr Campo kTrimestre[] = {
+    intero(A::VOA_Trimestre, "Numero Trimestre", 1, 4),
+    giorno(A::VOA_DataInizio, "Data Inizio"),
+    giorno(A::VOA_DataFine, "Data Fine"),
+    intero(A::VOA_NGiorni, "Giorni", 0, kUltimoIntero),
+    intero(A::VOA_NMovimenti, "Movimenti", 0, kUltimoIntero),
+    importo(A::VOA_VLScoperto, "Scoperto Lire"),
+    importo(A::VOA_VEScoperto, "Scoperto Euro"),
+    importo(A::VOA_VLAccordato, "Accordato Lire"),
+    importo(A::VOA_VEAccordato, "Accordato Euro"),
+    importo(A::VOA_VLTotaleD, "Totale Dare Lire"),
+    importo(A::VOA_VETotaleD, "Totale Dare Euro"),
+    importo(A::VOA_VLTotaleA, "Totale Avere Lire"),
+    importo(A::VOA_VETotaleA, "Totale Avere Euro"),
+    intero(A::VOA_NGiorniS, "Giorni Scoperto", 0, kUltimoIntero, true),
+    giorno(A::VOA_DataS, "Data Scoperto Massimo", true, vb::Date{0}, kLastAcceptedDate),
+};
+constexpr Campo kSerialeTrimestre = intero(A::VOA_ID, "Trimestre", 1, kUltimoIntero);
+
 }  // namespace
+
+const Tracciato& tracciatoAccordato() {
+    static const Tracciato t{A::name, A::VOA_ID, "Trimestre n. %1", kTrimestre, &kSerialeTrimestre};
+    return t;
+}
 
 const Tracciato& tracciatoFidi() {
     static const Tracciato t{F::name, F::FID_ID, "Fido n. %1", kFido};

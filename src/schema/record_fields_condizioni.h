@@ -4,7 +4,7 @@
 // rates and the rate-table schedule the recalculations read with them: the credit
 // lines (VOR_FIDI), the conditions (VOR_Parametri), the CMS bands (VOR_CMS), the
 // withholding rates (VOR_Ritenute, internal database) and the schedule of rate tables
-// by period (VOR_Ricalcolo). Each field as the program's own editors and build tool
+// by period (VOR_Ricalcolo), and the granted credit by quarter (VOR_Accordato). Each field as the program's own editors and build tool
 // write it: none of them leaves a figure or a date empty, so every one is required.
 // Every reader of these tables reads a whole record through Tracciato_LeggiRecord and
 // refuses by name what it cannot read ("Fido n. 3: Fido Euro non valido"), and the
@@ -21,6 +21,7 @@ const Tracciato& tracciatoParametri();  // VOR_Parametri, "Condizione n. <SPE_ID
 const Tracciato& tracciatoCMS();        // VOR_CMS, "CMS n. <CMS_ID>"
 const Tracciato& tracciatoRitenute();   // VOR_Ritenute, "Ritenuta n. <CRF_ID>"
 const Tracciato& tracciatoRicalcolo();  // VOR_Ricalcolo, "Periodo n. <RIC_ID>"
+const Tracciato& tracciatoAccordato();  // VOR_Accordato, "Trimestre n. <VOA_ID>" (the quarter's serial)
 
 // A whole record as read: its key and each declared field in the record's order.
 struct Record {

@@ -9,6 +9,9 @@
 #include "common/hostile_conditions.h"
 #include "elaboration/riepilogo.h"
 #include "engine/cms_rows.h"
+#include "engine/progress.h"
+#include "engine/quarter.h"
+#include "overdraft/accordato.h"
 #include "platform/error.h"
 #include "platform/prompt_double.h"
 #include "platform/workarea.h"
@@ -19,10 +22,14 @@
 #include "reference/fidi_store.h"
 #include "reference/parametri_store.h"
 #include "reference/standard_data.h"
+#include "teg/quarterly_credit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -83,6 +90,32 @@ void scriviPeriodi(db::Connection& conto, db::Connection& interno, prompt::Promp
     recalc::periodi::Periodi_Scrivi(conto, *s.periodi);
 }
 
+// Two quarters as the granted-credit window stores them: one with its maximum's day, one
+// without (stored as the zero day).
+void scriviAccordato(db::Connection& conto) {
+    auto w = overdraft::WorkAreaAccordato(overdraft::Layout::Accordato);
+    for (const auto& [inizio, fine, massimo] : {std::tuple{d(2005, 1, 1), d(2005, 3, 31), std::optional(d(2005, 2, 28))},
+                                                 {d(2005, 4, 1), d(2005, 6, 30), std::optional<vb::Date>()}}) {
+        w->addNew();
+        w->setInt(overdraft::XXX_NTrimestre, (inizio.month() - 1) / 3 + 1);
+        w->setDate(overdraft::XXX_DataInizio, inizio);
+        w->setDate(overdraft::XXX_DataFine, fine);
+        w->setInt(overdraft::XXX_NGiorni, fine - inizio + 1);
+        w->setInt(overdraft::XXX_NMovimenti, 3);
+        for (overdraft::Campo c : {overdraft::XXX_VLScoperto, overdraft::XXX_VEScoperto, overdraft::XXX_VLTotaleD,
+                                   overdraft::XXX_VETotaleD, overdraft::XXX_VLTotaleA, overdraft::XXX_VETotaleA})
+            w->setDouble(c, 250.5);
+        w->setDouble(overdraft::XXX_VEAccordato, massimo ? 0 : 5000);
+        w->setDouble(overdraft::XXX_VLAccordato, 0);
+        w->setInt(overdraft::XXX_NGiorniS, massimo ? 12 : 0);
+        if (massimo) w->setDate(overdraft::XXX_DataS, *massimo);
+        else w->setNull(overdraft::XXX_DataS);
+        w->setInt(overdraft::XXX_ID, engine::Trimestre_Seriale(inizio));
+    }
+    engine::ProgressSink nessuno;
+    overdraft::Update(conto, *w, false, overdraft::Maschera_Costruisci({}), nessuno);
+}
+
 struct File {
     fixture::AccountFixture f;
     prompt::ScriptedPrompt prompt;
@@ -93,6 +126,7 @@ struct File {
         scriviParametri(f.conto());
         scriviCms(f.conto());
         scriviPeriodi(f.conto(), f.interno(), prompt);
+        scriviAccordato(f.conto());
         prompt.clear();
     }
 };
@@ -107,6 +141,7 @@ struct Percorso {
     const char* nome;
     const char* tabella;
     std::function<Esito(File&)> leggi;
+    std::vector<std::string> colonne = {};  // the columns it reads, when not every one
 };
 
 Esito sollevato(const std::function<int()>& run) {
@@ -116,6 +151,16 @@ Esito sollevato(const std::function<int()>& run) {
         return {-1, e.description()};
     }
 }
+
+// A path that hands out a count and whether it went through.
+struct Lista2 {
+    bool ok;
+    int n;
+    struct Righe {
+        int n;
+        std::size_t size() const { return std::size_t(n); }
+    } rows{n};
+};
 
 template <class L>
 Esito lista(File& file, const L& l) {
@@ -147,6 +192,21 @@ const std::vector<Percorso>& percorsi() {
              });
          }},
         {"reference-date CMS bands", "VOR_CMS", [](File& x) { return lista(x, refdate::RICD_LeggiCMS(x.f.conto(), x.prompt)); }},
+        {"granted-credit window", "VOR_Accordato",
+         [](File& x) { return sollevato([&] { return overdraft::Accordato_Apri(x.f.conto(), overdraft::Layout::Accordato)->recordCount(); }); }},
+        {"CMS recalculation quarters", "VOR_Accordato",
+         [](File& x) { return sollevato([&] { return overdraft::Accordato_Apri(x.f.conto(), overdraft::Layout::CMS)->recordCount(); }); }},
+        {"quarterly TEG's granted credit", "VOR_Accordato", [](File& x) {
+             // Each quarter's credit by its serial: the refused one shows its box, the run takes 0.
+             int lette = 0;
+             for (const vb::Date inizio : {d(2005, 1, 1), d(2005, 4, 1)}) {
+                 teg::TEGT_AccordatoTabella(x.f.conto(), inizio, inizio, x.prompt);
+                 teg::TEGT_AccordatoScoperto(x.f.conto(), inizio, inizio, x.prompt);
+                 lette += x.prompt.messages().empty() ? 1 : 0;
+             }
+             return lista(x, Lista2{lette == 2, lette});
+         },
+         {"VOA_VLAccordato", "VOA_VLScoperto"}},
         {"recalculation withholdings", "VOR_Ritenute",
          [](File& x) { return lista(x, recalc::RIC_LeggiRitenute(x.f.interno(), x.prompt)); }},
         {"recalculation schedule", "VOR_Ricalcolo",
@@ -180,7 +240,8 @@ TEST(ConditionTables, EveryPathTakesTheFilesTheProgramWrites) {
 
 TEST(ConditionTables, EveryPathRefusesAHostileCellByNameAndLeavesTheFile) {
     int cases = 0;
-    for (const char* tabella : {"VOR_FIDI", "VOR_Parametri", "VOR_CMS", "VOR_Ritenute", "VOR_Ricalcolo"}) {
+    for (const char* tabella :
+         {"VOR_FIDI", "VOR_Parametri", "VOR_CMS", "VOR_Ritenute", "VOR_Ricalcolo", "VOR_Accordato"}) {
         File file;
         db::Connection& conn = std::string(tabella) == "VOR_Ritenute" ? file.f.interno() : file.f.conto();
         const QString path = std::string(tabella) == "VOR_Ritenute" ? file.f.internoPath() : file.f.contoPath();
@@ -197,6 +258,8 @@ TEST(ConditionTables, EveryPathRefusesAHostileCellByNameAndLeavesTheFile) {
             const QString refusal = test::conditionRefusal(c, id);
             for (const Percorso& p : percorsi()) {
                 if (std::string(p.tabella) != tabella) continue;
+                if (!p.colonne.empty() && std::find(p.colonne.begin(), p.colonne.end(), c.column) == p.colonne.end())
+                    continue;
                 SCOPED_TRACE(std::string(p.nome) + ": " + c.column + " = " + c.stored.substr(0, 40));
                 file.prompt.clear();
                 const Esito e = p.leggi(file);

@@ -70,7 +70,7 @@ inline void wholes(std::vector<ConditionCase>& out, const ConditionCase& base) {
 }  // namespace hostile_conditions_detail
 
 // Every hostile value of `table` ("VOR_FIDI", "VOR_Parametri", "VOR_CMS", "VOR_Ritenute",
-// "VOR_Ricalcolo"), each in every field its readers hand out.
+// "VOR_Ricalcolo", "VOR_Accordato"), each in every field its readers hand out.
 inline std::vector<ConditionCase> hostileConditionCases(const std::string& table) {
     namespace h = hostile_conditions_detail;
     std::vector<ConditionCase> out;
@@ -107,6 +107,14 @@ inline std::vector<ConditionCase> hostileConditionCases(const std::string& table
     } else if (table == "VOR_Ritenute") {
         h::dates(out, base("VOR_Ritenute", "CRF_ID", "Ritenuta n. ", "DataRuriridomento", "Data"));
         h::amounts(out, base("VOR_Ritenute", "CRF_ID", "Ritenuta n. ", "CRF_PRitenuta", "Ritenuta"), false);
+    } else if (table == "VOR_Accordato") {
+        const char* r = "Trimestre n. ";
+        h::dates(out, base("VOR_Accordato", "VOA_ID", r, "VOA_DataInizio", "Data Inizio"));
+        for (const auto& [column, campo] : {std::pair{"VOA_VEAccordato", "Accordato Euro"},
+                                            {"VOA_VLAccordato", "Accordato Lire"}, {"VOA_VLScoperto", "Scoperto Lire"}})
+            h::amounts(out, base("VOR_Accordato", "VOA_ID", r, column, campo), false);
+        ConditionCase giorni = base("VOR_Accordato", "VOA_ID", r, "VOA_NGiorni", "Giorni");
+        h::wholes(out, giorni);
     } else if (table == "VOR_Ricalcolo") {
         h::dates(out, base("VOR_Ricalcolo", "RIC_ID", "Periodo n. ", "DataRuriridomento", "Data Inizio"));
         h::wholes(out, base("VOR_Ricalcolo", "RIC_ID", "Periodo n. ", "RIC_IDTassiA", "Tabella Tassi Attivi"));
