@@ -49,8 +49,9 @@ BandLayout cmsRowsLayout() {
     L.checkOperation = QStringLiteral("Controllo Riga CMS");
     L.clearOperation = QStringLiteral("Azzeramento Riga CMS");
     L.unbrokenBoxes = true;
-    // A day the table's readers refuse is refused at typing (the grid cannot type an
-    // infinite limit or rate).
+    // The year has no bound of its own, but a day the table's readers refuse is refused
+    // at typing: stored, it would stop every reader of the table (the grid itself cannot
+    // type an infinite limit or rate).
     L.campo = &schema::tracciatoCMS().campo(schema::VOR_CMS::CMS_DataRuriridomento);
     return L;
 }

@@ -296,7 +296,8 @@ TEST_F(Riepiloghi, ARunWithoutMovementsOffersTheSummariesThatOpenNothing) {
 TEST_F(Riepiloghi, UnreadableConditionsAreReportedAndTheSummaryOpens) {
     f.conto().exec(QStringLiteral(
         "INSERT INTO VOR_Parametri (SPE_DataRuriridomento, SPE_PMassScoperto, SPE_PMassScopertoFF, SPE_PRitenutaFiscale, "
-        "SPE_VESpeseConto, SPE_VESpeseOperazioni, SPE_PEntroFido, SPE_PFuoriFido, SPE_VLSpeseConto, SPE_VLSpeseOperazioni) VALUES ('1990-01-01', 0.25, 0, 30, 5, 1, 0, 0, 0, 0), ('abc', 0.5, 0, 27, 25, 1.5, 0, 0, 0, 0)"));
+        "SPE_VESpeseConto, SPE_VESpeseOperazioni, SPE_PEntroFido, SPE_PFuoriFido, SPE_VLSpeseConto, SPE_VLSpeseOperazioni) "
+        "VALUES ('1990-01-01', 0.25, 0, 30, 5, 1, 0, 0, 0, 0), ('abc', 0.5, 0, 27, 25, 1.5, 0, 0, 0, 0)"));
     frmVORElaborazione* w = run(100);
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->risultati()->completed());
@@ -318,7 +319,8 @@ TEST_F(Riepiloghi, UnreadableConditionsAreReportedAndTheSummaryOpens) {
 TEST_F(Riepiloghi, StatementSummaryWithTwoConditionsRowsEditsAndASecondOpening) {
     f.conto().exec(QStringLiteral(
         "INSERT INTO VOR_Parametri (SPE_DataRuriridomento, SPE_PMassScoperto, SPE_PMassScopertoFF, SPE_PRitenutaFiscale, "
-        "SPE_VESpeseConto, SPE_VESpeseOperazioni, SPE_PEntroFido, SPE_PFuoriFido, SPE_VLSpeseConto, SPE_VLSpeseOperazioni) VALUES ('1990-01-01', 0.25, 0, 30, 5, 1, 0, 0, 0, 0), ('2009-06-01', 0.5, 0, 27, 25, 1.5, 0, 0, 0, 0)"));
+        "SPE_VESpeseConto, SPE_VESpeseOperazioni, SPE_PEntroFido, SPE_PFuoriFido, SPE_VLSpeseConto, SPE_VLSpeseOperazioni) "
+        "VALUES ('1990-01-01', 0.25, 0, 30, 5, 1, 0, 0, 0, 0), ('2009-06-01', 0.5, 0, 27, 25, 1.5, 0, 0, 0, 0)"));
     frmVORElaborazione* w = run(100);
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->risultati()->completed());
@@ -427,7 +429,8 @@ TEST_F(Riepiloghi, StatementSummaryWithTwoConditionsRowsEditsAndASecondOpening) 
 TEST_F(Riepiloghi, CommissionWithinAndBeyondTheAccountsCreditLine) {
     f.conto().exec(QStringLiteral(
         "INSERT INTO VOR_Parametri (SPE_DataRuriridomento, SPE_PMassScoperto, SPE_PMassScopertoFF, SPE_PRitenutaFiscale, "
-        "SPE_VESpeseConto, SPE_VESpeseOperazioni, SPE_PEntroFido, SPE_PFuoriFido, SPE_VLSpeseConto, SPE_VLSpeseOperazioni) VALUES ('1990-01-01', 0.5, 1.25, 27, 10, 1, 0, 0, 0, 0)"));
+        "SPE_VESpeseConto, SPE_VESpeseOperazioni, SPE_PEntroFido, SPE_PFuoriFido, SPE_VLSpeseConto, SPE_VLSpeseOperazioni) "
+        "VALUES ('1990-01-01', 0.5, 1.25, 27, 10, 1, 0, 0, 0, 0)"));
     f.addMovement({.booked = d(2010, 2, 20), .euro = 9000, .descrizione = "ADDEBITO"});
     f.addCreditLine(d(2010, 2, 1), 5000);  // the sample's line of 2000 is in force before it
     frmVORElaborazione* w = run(100);
