@@ -2,6 +2,7 @@
 
 #include "elaboration/riepilogo_tabella.h"
 #include "elaboration/riepiloghi.h"
+#include "engine/error_boxes.h"
 #include "platform/clock.h"
 #include "platform/commit_step.h"
 #include "platform/grid.h"
@@ -471,8 +472,10 @@ std::vector<riepilogo::Fido> frmVORRiepilogo::fidiConto() const {
             if (r.isNull(fidi::XXX_DataRuriridomento)) continue;
             out.push_back({r.getDate(fidi::XXX_DataRuriridomento), r.getDouble(m_lire ? fidi::XXX_VLFido : fidi::XXX_VEFido)});
         }
-    } catch (const vb::Error&) {
-        out.clear();  // the CMS goes on as without credit lines; its computation shows no errors
+    } catch (const vb::Error& e) {
+        // A credit line refused is named; the CMS goes on as without credit lines.
+        engine::showRuntimeMessage(prompt::current(), e, QStringLiteral("frmVORRiepilogo.Fidi"));
+        out.clear();
     }
     return out;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/db.h"
 #include "platform/error.h"
+#include "schema/columns.h"
+#include "schema/record_fields_condizioni.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,26 +110,32 @@ std::vector<Condizione> LeggiCondizioniRiepilogo(db::Connection& conto) {
 }
 
 void LeggiCondizioniRiepilogo(db::Connection& conto, std::vector<Condizione>& out) {
-    // A row without a date applies from no date, so no look-up finds it: read, its Null date
-    // would be the zero date and give its rates and charges to every date before the first
-    // dated row (wrong figures).
-    db::Query q = conto.query(QStringLiteral(
-        "SELECT SPE_DataRuriridomento, SPE_PMassScoperto, SPE_PMassScopertoFF, SPE_PRitenutaFiscale, "
-        "SPE_VLSpeseConto, SPE_VESpeseConto, SPE_VLSpeseOperazioni, SPE_VESpeseOperazioni "
-        "FROM VOR_Parametri WHERE SPE_DataRuriridomento IS NOT NULL ORDER BY SPE_DataRuriridomento, SPE_ID"));
-    auto single = [&](int i) { return static_cast<double>(static_cast<float>(q.getDouble(i))); };
+    // Every row through its declaration, all of them before any is handed out: a row left
+    // out (a Null date) or one refused after the rows before it would give the period the
+    // conditions of another date (wrong figures).
+    namespace P = schema::VOR_Parametri;
+    const schema::Tracciato& t = schema::tracciatoParametri();
+    const auto campo = [&t](const char* colonna) { return static_cast<std::size_t>(t.posizione(colonna) - 1); };
+    const std::size_t data = campo(P::SPE_DataRuriridomento), cms = campo(P::SPE_PMassScoperto),
+                      cmsFF = campo(P::SPE_PMassScopertoFF), ritenuta = campo(P::SPE_PRitenutaFiscale),
+                      vlConto = campo(P::SPE_VLSpeseConto), veConto = campo(P::SPE_VESpeseConto),
+                      vlOperazioni = campo(P::SPE_VLSpeseOperazioni), veOperazioni = campo(P::SPE_VESpeseOperazioni);
+    std::vector<Condizione> lette;
+    db::Query q = conto.query(schema::Tracciato_Select(t, P::SPE_DataRuriridomento));
     while (q.next()) {
+        const schema::Record r = schema::Tracciato_LeggiRecord(q, 0, t);
         Condizione c;
-        c.data = q.getDate(0);
-        c.pMassScoperto = single(1);
-        c.pMassScopertoFF = single(2);
-        if (!q.isNull(3)) c.pRitenuta = single(3);
-        c.vlSpeseConto = q.getDouble(4);
-        c.veSpeseConto = q.getDouble(5);
-        c.vlSpeseOperazioni = q.getDouble(6);
-        c.veSpeseOperazioni = q.getDouble(7);
-        out.push_back(c);
+        c.data = r[data].toDate();
+        c.pMassScoperto = r[cms].toDouble();  // read through float
+        c.pMassScopertoFF = r[cmsFF].toDouble();
+        c.pRitenuta = r[ritenuta].toDouble();
+        c.vlSpeseConto = r[vlConto].toDouble();
+        c.veSpeseConto = r[veConto].toDouble();
+        c.vlSpeseOperazioni = r[vlOperazioni].toDouble();
+        c.veSpeseOperazioni = r[veOperazioni].toDouble();
+        lette.push_back(c);
     }
+    out.insert(out.end(), lette.begin(), lette.end());
 }
 
 const Condizione* CondizioniAl(const std::vector<Condizione>& condizioni, vb::Date data) {

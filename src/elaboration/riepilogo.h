@@ -85,15 +85,14 @@ std::vector<Giorno> LeggiGiorni(const wa::WorkArea& rows, bool lire, bool ultima
 struct Condizione {
     vb::Date data;
     double pMassScoperto = 0, pMassScopertoFF = 0;
-    std::optional<double> pRitenuta;  // empty when the row holds none
+    std::optional<double> pRitenuta;  // empty only where no row was read
     double vlSpeseConto = 0, veSpeseConto = 0, vlSpeseOperazioni = 0, veSpeseOperazioni = 0;
 };
 
-// The conditions rows of an account database, oldest first. Read by this module alone
-// until the conditions store offers the same list.
+// The conditions rows of an account database, oldest first, each through its declaration.
 std::vector<Condizione> LeggiCondizioniRiepilogo(db::Connection& conto);
-// The same appended to `out` row by row: a row that cannot be read raises vb::Error
-// with the rows before it in `out`.
+// The same appended to `out`, every row checked first: a row that cannot be read raises
+// vb::Error naming it, `out` as it was.
 void LeggiCondizioniRiepilogo(db::Connection& conto, std::vector<Condizione>& out);
 
 // The conditions in force on a date: the latest row dated on or before it; none when

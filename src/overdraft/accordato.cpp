@@ -6,6 +6,7 @@
 #include "schema/columns.h"
 #include "schema/keys.h"
 #include "schema/keystore.h"
+#include "schema/record_fields_condizioni.h"
 #include "schema/sql.h"
 
 namespace overdraft {
@@ -69,30 +70,37 @@ std::shared_ptr<wa::WorkArea> WorkAreaAccordato(Layout layout) {
 std::shared_ptr<wa::WorkArea> Accordato_Apri(db::Connection& conto, Layout layout) {
     auto w = WorkAreaAccordato(layout);
     w->setLoadStamp(tableStamp(conto));
-    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 ASC").arg(colonne(), sql::name(A::name), sql::name(A::VOA_ID)));
+    // Every quarter through its declaration, in the work area's order of fields: one it
+    // refuses is named and none is shown (a Null figure read as 0 was a credit nobody
+    // granted).
+    const schema::Tracciato& t = schema::tracciatoAccordato();
+    static_assert(kMappa[CampiAccordato - 1].campo == XXX_ID);
+    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 ASC")
+                             .arg(schema::Tracciato_Colonne(t), sql::name(A::name), sql::name(A::VOA_ID)));
     while (q.next()) {
+        const schema::Record r = schema::Tracciato_LeggiRecord(q, 0, t);
         w->addLoaded();
-        for (int i = 0; i < CampiAccordato; ++i) {
+        w->setInt(XXX_ID, r.chiave);
+        for (int i = 0; i + 1 < CampiAccordato; ++i) {
             const Campo c = kMappa[i].campo;
+            const vb::Variant& v = r[std::size_t(i)];
             switch (c) {
             case XXX_DataInizio:
             case XXX_DataFine:
-                // Only the day of the maximum takes an empty date.
-                if (q.isNull(i)) throw vb::RuntimeError(vb::ErrorCode::InvalidUseOfNull);
-                w->setDate(c, q.getDate(i));
+                w->setDate(c, v.toDate());
                 break;
             case XXX_DataS:
-                if (!q.isNull(i) && q.getDate(i) != kDataZero) w->setDate(c, q.getDate(i));
+                // Stored as the zero day where the quarter had no maximum.
+                if (!v.isNull() && v.toDate() != kDataZero) w->setDate(c, v.toDate());
                 break;
             case XXX_NTrimestre:
             case XXX_NGiorni:
             case XXX_NMovimenti:
             case XXX_NGiorniS:
-            case XXX_ID:
-                w->setInt(c, q.getInt(i));
+                w->setInt(c, v.isNull() ? 0 : v.toLongLong());
                 break;
             default:
-                w->setDouble(c, q.getDouble(i));
+                w->setDouble(c, v.toDouble());
                 break;
             }
         }

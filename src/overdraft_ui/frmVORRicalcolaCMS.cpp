@@ -155,8 +155,6 @@ bool frmVORRicalcolaCMS::firstActivation() {
                             QStringLiteral("Attenzione !!\r\nNessuna Tabella CMS Definita\r\nElaborazione Impossibile"));
             return false;
         }
-        for (const cms::RigaCMS& r : righe)
-            if (r.senzaData) throw vb::RuntimeError(vb::ErrorCode::InvalidUseOfNull);
     } catch (const vb::Error& e) {
         // No line break after the operation.
         engine::showStandardErrorUnbroken(prompt::current(), e,

@@ -3,6 +3,7 @@
 #include "engine/error_boxes.h"
 #include "engine/rate_in_force.h"
 #include "schema/columns.h"
+#include "schema/record_fields_condizioni.h"
 #include "schema/sql.h"
 
 namespace recalc {
@@ -56,21 +57,21 @@ Lista<TabellaTassiPeriodo> RIC_LeggiTassi(db::Connection& conto, db::Connection&
     namespace R = schema::VOR_Ricalcolo;
     Lista<TabellaTassiPeriodo> l;
     try {
-        auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 ASC")
-                                 .arg(sql::list({R::DataRuriridomento, R::RIC_IDTassiA, R::RIC_CodTassiA,
-                                                 R::RIC_IDTassiP, R::RIC_CodTassiP}),
-                                      sql::name(R::name), sql::name(R::DataRuriridomento)));
+        // Every period through its declaration: one it refuses is named and none is taken.
+        const schema::Tracciato& t = schema::tracciatoRicalcolo();
+        auto q = conto.query(schema::Tracciato_Select(t, R::DataRuriridomento));
         while (q.next()) {
+            const schema::Record r = schema::Tracciato_LeggiRecord(q, 0, t);
             TabellaTassiPeriodo p;
-            p.data = storedDay(q.value(0));
+            p.data = r[0].toDate();
             p.dataSeriale = p.data.serial();
-            p.idC = q.getInt(1);
-            p.codC = testoColonna(q.getText(2), kCodiceTabella, p.data, QStringLiteral("Codice Tassi Attivi"));
-            p.descrizioneC = testoColonna(descrizione(q.value(2), conto, interno), kDescrizioneTabella, p.data,
+            p.idC = r[1].toLongLong();
+            p.codC = testoColonna(r[2].toString(), kCodiceTabella, p.data, QStringLiteral("Codice Tassi Attivi"));
+            p.descrizioneC = testoColonna(descrizione(r[2], conto, interno), kDescrizioneTabella, p.data,
                                           QStringLiteral("Descrizione Tassi Attivi"));
-            p.idD = q.getInt(3);
-            p.codD = testoColonna(q.getText(4), kCodiceTabella, p.data, QStringLiteral("Codice Tassi Passivi"));
-            p.descrizioneD = testoColonna(descrizione(q.value(4), conto, interno), kDescrizioneTabella, p.data,
+            p.idD = r[3].toLongLong();
+            p.codD = testoColonna(r[4].toString(), kCodiceTabella, p.data, QStringLiteral("Codice Tassi Passivi"));
+            p.descrizioneD = testoColonna(descrizione(r[4], conto, interno), kDescrizioneTabella, p.data,
                                           QStringLiteral("Descrizione Tassi Passivi"));
             l.rows.push_back(std::move(p));
         }
@@ -90,10 +91,12 @@ Lista<engine::WithholdingRate> RIC_LeggiRitenute(db::Connection& interno, prompt
     namespace W = schema::VOR_Ritenute;
     Lista<engine::WithholdingRate> l;
     try {
-        auto q = interno.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 ASC")
-                                   .arg(sql::list({W::DataRuriridomento, W::CRF_PRitenuta}), sql::name(W::name),
-                                        sql::name(W::DataRuriridomento)));
-        while (q.next()) l.rows.push_back({storedDay(q.value(0)).serial(), q.getDouble(1)});
+        const schema::Tracciato& t = schema::tracciatoRitenute();
+        auto q = interno.query(schema::Tracciato_Select(t, W::DataRuriridomento));
+        while (q.next()) {
+            const schema::Record r = schema::Tracciato_LeggiRecord(q, 0, t);
+            l.rows.push_back({r[0].toDate().serial(), r[1].toDouble()});
+        }
         if (l.rows.empty()) {
             notice(prompt, QStringLiteral("Nessuna Tabella Ritenute Fiscali Definita"));
             l.vuota = true;
@@ -110,16 +113,16 @@ Lista<FidoData> RIC_LeggiFidi(db::Connection& conto, prompt::Prompt& prompt, con
     namespace F = schema::VOR_FIDI;
     Lista<FidoData> l;
     try {
-        auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 ASC")
-                                 .arg(sql::list({F::FID_DataRuriridomento, F::FID_ID, F::FID_VLFido, F::FID_VEFido}),
-                                      sql::name(F::name), sql::name(F::FID_DataRuriridomento)));
+        const schema::Tracciato& t = schema::tracciatoFidi();
+        auto q = conto.query(schema::Tracciato_Select(t, F::FID_DataRuriridomento));
         while (q.next()) {
+            const schema::Record r = schema::Tracciato_LeggiRecord(q, 0, t);
             FidoData f;
-            f.data = storedDay(q.value(0));
+            f.data = r[0].toDate();
             f.dataSeriale = f.data.serial();
-            f.id = q.getInt(1);
-            f.vlFido = q.getDouble(2);
-            f.veFido = q.getDouble(3);
+            f.id = r.chiave;
+            f.vlFido = r[1].toDouble();
+            f.veFido = r[2].toDouble();
             l.rows.push_back(f);
         }
         if (l.rows.empty()) {

@@ -4,6 +4,7 @@
 #include "recalculation/conditions.h"
 #include "schema/columns.h"
 #include "schema/date_bounds.h"
+#include "schema/record_fields_condizioni.h"
 #include "schema/sql.h"
 
 namespace recalc::periodi {
@@ -127,21 +128,22 @@ Schedule Periodi_Leggi(db::Connection& conto, db::Connection& interno, const wa:
     wa::WorkArea& w = *s.periodi;
     w.setLoadStamp(std::make_shared<const db::TableStamp>(
         db::TableStamp::take(conto, sql::name(R::name), sql::name(R::RIC_ID))));
-    auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 ASC, %4 ASC")
-                             .arg(sql::list({R::DataRuriridomento, R::RIC_IDTassiP, R::RIC_CodTassiP, R::RIC_IDTassiA,
-                                             R::RIC_CodTassiA, R::RIC_ID}),
-                                  sql::name(R::name), sql::name(R::DataRuriridomento), sql::name(R::RIC_ID)));
+    // Every period through its declaration: one it refuses is named and none is shown.
+    const schema::Tracciato& t = schema::tracciatoRicalcolo();
+    auto q = conto.query(schema::Tracciato_Select(t, R::DataRuriridomento));
     // A debit code stored blank is shown, and written back, as one blank.
     auto code = [](const vb::Variant& v) -> vb::Variant {
         if (v.isNull() || v.toString().trimmed().isEmpty()) return QStringLiteral(" ");
         return v;
     };
     while (q.next()) {
+        const schema::Record r = schema::Tracciato_LeggiRecord(q, 0, t);
         w.addLoaded();
-        setStart(w, storedDay(q.value(0)));
-        setSide(w, true, q.getInt(1), code(q.value(2)), Periodi_Descrizioni(tabelle, q.getInt(1), prompt));
-        setSide(w, false, q.getInt(3), code(q.value(4)), Periodi_Descrizioni(tabelle, q.getInt(3), prompt));
-        w.setInt(XXX_ID, q.getInt(5));
+        setStart(w, r[0].toDate());
+        const long long debito = r[3].toLongLong(), credito = r[1].toLongLong();
+        setSide(w, true, debito, code(r[4]), Periodi_Descrizioni(tabelle, debito, prompt));
+        setSide(w, false, credito, code(r[2]), Periodi_Descrizioni(tabelle, credito, prompt));
+        w.setInt(XXX_ID, r.chiave);
     }
     if (w.recordCount() == 0) Periodi_Crea(s, primo(), interno, tabelle, prompt);
     w.sort({{XXX_DataInizio}});

@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "schema/columns.h"
 #include "schema/record_fields.h"
+#include "schema/record_fields_condizioni.h"
 
 #include <QApplication>
 
@@ -63,6 +64,10 @@ BandLayout cmsRowsLayout() {
     L.checkOperation = QStringLiteral("Controllo Riga CMS");
     L.clearOperation = QStringLiteral("Azzeramento Riga CMS");
     L.unbrokenBoxes = true;
+    // The year has no bound of its own, but a day the table's readers refuse is refused
+    // at typing: stored, it would stop every reader of the table (the grid itself cannot
+    // type an infinite limit or rate).
+    L.campo = &schema::tracciatoCMS().campo(schema::VOR_CMS::CMS_DataRuriridomento);
     return L;
 }
 

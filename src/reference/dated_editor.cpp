@@ -158,6 +158,11 @@ void DatedEditor::rowAppended() {
     // empty table, or Enter once its cell passed the check.
     m_grid->syncReloaded();
     if (!m_appendMarksModified) return;
+    // The row proposed in an empty table is nobody's change: marked modified, the close
+    // asked to save changes nobody made, and "Sì" stored a row of zero rates from 01/01
+    // that nobody typed (the CMS recalculation then ran on it where it says the table is
+    // empty). A cell typed in it marks the window as any other.
+    if (m_area && m_area->recordCount() == 1) return;
     setModified(true);
     if (!saveState()) setSaveState(true);
 }

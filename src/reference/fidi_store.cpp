@@ -3,6 +3,7 @@
 #include "platform/currency.h"
 #include "reference/dated_store.h"
 #include "schema/layout.h"
+#include "schema/record_fields_condizioni.h"
 #include "schema/row_writer.h"
 #include "schema/sql.h"
 
@@ -32,15 +33,16 @@ std::shared_ptr<wa::WorkArea> newArea() { return std::make_shared<wa::WorkArea>(
 std::shared_ptr<wa::WorkArea> load(db::Connection& conto) {
     auto area = newArea();
     area->setLoadStamp(dated::loadStamp(conto, F::table, F::FID_ID));
-    db::Query q = conto.query(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 ORDER BY %2, %1")
-                                  .arg(n(F::FID_ID), n(F::FID_DataRuriridomento), n(F::FID_VLFido), n(F::FID_VEFido),
-                                       n(F::name)));
+    // Every row through its declaration: a row it refuses is named and nothing is shown.
+    const schema::Tracciato& t = schema::tracciatoFidi();
+    db::Query q = conto.query(schema::Tracciato_Select(t, F::FID_DataRuriridomento));
     while (q.next()) {
+        const schema::Record r = schema::Tracciato_LeggiRecord(q, 0, t);
         area->addLoaded();
-        area->setInt(ID, q.getInt(0));
-        area->setDate(XXX_DataRuriridomento, q.getDate(1));
-        area->setDouble(XXX_VLFido, q.getDouble(2));
-        area->setDouble(XXX_VEFido, q.getDouble(3));
+        area->setInt(ID, r.chiave);
+        area->setDate(XXX_DataRuriridomento, r[0].toDate());
+        area->setDouble(XXX_VLFido, r[1].toDouble());
+        area->setDouble(XXX_VEFido, r[2].toDouble());
         area->setBool(Digitata, false);
     }
     area->moveFirst();

@@ -6,6 +6,8 @@
 #include "platform/workarea.h"
 #include "reference/dated_grid_frame.h"
 #include "reference/fidi_store.h"
+#include "schema/columns.h"
+#include "schema/record_fields_condizioni.h"
 #include "shell/modVORComune.h"
 #include "shell/window_registry.h"
 
@@ -34,9 +36,21 @@ std::vector<grid::Column> columns() {
     return cols;
 }
 
-bool nonNegative(const QString& text) {
+// What is typed in a cell, by the rule its stored field is read with: a day its reader
+// refuses (out of range) or an amount (infinite) is refused at typing, not at the next
+// reading.
+bool dateAccepted(const QString& text) {
+    const auto d = vb::ParseDate(text.trimmed());
+    namespace F = schema::VOR_FIDI;
+    return d && schema::Campo_Rifiuto(schema::tracciatoFidi().campo(F::FID_DataRuriridomento), *d).isEmpty();
+}
+
+bool nonNegative(const QString& text, int col) {
     const auto v = vb::ParseNumber(text.trimmed());
-    return v && *v >= 0;
+    namespace F = schema::VOR_FIDI;
+    return v && *v >= 0 &&
+           schema::Campo_Rifiuto(schema::tracciatoFidi().campo(col == ColLire ? F::FID_VLFido : F::FID_VEFido), *v)
+               .isEmpty();
 }
 
 }  // namespace
@@ -46,8 +60,8 @@ frmVORFidi::frmVORFidi(QWidget* parent) : DatedEditor(kSettings, parent) {
     grid::DataGrid* g = m_grid;
     connect(g, &grid::DataGrid::beforeColUpdate, this, [g](int col, bool& cancel) {
         const QString text = g->currentCellText();
-        if (col == ColData) cancel = !vb::ParseDate(text.trimmed());
-        else if (col == ColLire || col == ColEuro) cancel = !nonNegative(text);
+        if (col == ColData) cancel = !dateAccepted(text);
+        else if (col == ColLire || col == ColEuro) cancel = !nonNegative(text, col);
     });
     frame()->committed = [this](int col) {
         // The pair follows the amount typed last, unrounded.
@@ -81,12 +95,12 @@ void frmVORFidi::enterPressed(int& key) {
     const int col = g->currentColumn();
     const QString text = g->isEditing() ? g->currentCellText() : g->text(col);
     if (col == ColData) {
-        if (!vb::ParseDate(text.trimmed())) key = 0;
+        if (!dateAccepted(text)) key = 0;
         return;
     }
     if (col != ColLire && col != ColEuro) return;
     key = 0;
-    if (!nonNegative(text) || !g->commitEdit()) return;
+    if (!nonNegative(text, col) || !g->commitEdit()) return;
     m_lastConfirmed = m_area->getDate(fidi::XXX_DataRuriridomento);
     m_area->moveNext();
     if (m_area->eof()) appendRow();

@@ -4,6 +4,7 @@
 #include "platform/grid.h"
 #include "platform/workarea.h"
 #include "reference/dated_grid_frame.h"
+#include "schema/record_fields_condizioni.h"
 #include "shell/modVORComune.h"
 #include "shell/window_registry.h"
 #include "support/ambiente.h"
@@ -57,9 +58,19 @@ std::vector<grid::Column> columns() {
     return cols;
 }
 
-bool nonNegative(const QString& text) {
+// What is typed in a cell, by the rule its stored field is read with (the columns follow
+// the declaration's fields): a day out of range, or a rate no single-precision column
+// holds, is refused at typing, not at the next reading.
+const schema::Campo& campoDi(int col) { return schema::tracciatoParametri().campi[std::size_t(col)]; }
+
+bool dateAccepted(const QString& text) {
+    const auto d = vb::ParseDate(text.trimmed());
+    return d && schema::Campo_Rifiuto(campoDi(0), *d).isEmpty();
+}
+
+bool nonNegative(const QString& text, int col) {
     const auto v = vb::ParseNumber(text.trimmed());
-    return v && *v >= 0;
+    return v && *v >= 0 && schema::Campo_Rifiuto(campoDi(col), *v).isEmpty();
 }
 
 }  // namespace
@@ -69,8 +80,8 @@ frmVORParametri::frmVORParametri(QWidget* parent) : DatedEditor(kSettings, paren
     grid::DataGrid* g = m_grid;
     connect(g, &grid::DataGrid::beforeColUpdate, this, [g](int col, bool& cancel) {
         const QString text = g->currentCellText();
-        if (col == 0) cancel = !vb::ParseDate(text.trimmed());
-        else if (col < kStato) cancel = !nonNegative(text);
+        if (col == 0) cancel = !dateAccepted(text);
+        else if (col < kStato) cancel = !nonNegative(text, col);
     });
     frame()->committed = [this](int) { setModified(true); };
     connect(g, &grid::DataGrid::keyPress, this, [this](int& key, Qt::KeyboardModifiers) {
@@ -108,11 +119,11 @@ void frmVORParametri::enterPressed(int& key) {
     const int col = g->currentColumn();
     const QString text = g->isEditing() ? g->currentCellText() : g->text(col);
     if (col == 0) {
-        if (!vb::ParseDate(text.trimmed())) key = 0;
+        if (!dateAccepted(text)) key = 0;
         return;
     }
     if (col < 1 || col > 4) return;
-    if (!nonNegative(text)) {
+    if (!nonNegative(text, col)) {
         if (col < 4) key = 0;  // the last rate's check refuses it when the grid commits
         return;
     }

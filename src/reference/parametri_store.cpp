@@ -2,6 +2,7 @@
 
 #include "reference/dated_store.h"
 #include "schema/layout.h"
+#include "schema/record_fields_condizioni.h"
 #include "schema/row_writer.h"
 #include "schema/sql.h"
 
@@ -42,16 +43,17 @@ std::shared_ptr<wa::WorkArea> newArea() { return std::make_shared<wa::WorkArea>(
 std::shared_ptr<wa::WorkArea> load(db::Connection& conto) {
     auto area = newArea();
     area->setLoadStamp(dated::loadStamp(conto, P::table, P::SPE_ID));
-    QStringList cols{n(P::SPE_ID), n(P::SPE_DataRuriridomento)};
-    for (const char* c : kColumns) cols << n(c);
-    db::Query q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4")
-                                  .arg(cols.join(QStringLiteral(", ")), n(P::name), n(P::SPE_DataRuriridomento),
-                                       n(P::SPE_ID)));
+    // Every row through its declaration, whose fields follow the work area's from the date
+    // on: a row it refuses is named and nothing is shown (a Null date read as 30/12/1899).
+    const schema::Tracciato& t = schema::tracciatoParametri();
+    static_assert(std::size(kColumns) == kRates + kCharges);
+    db::Query q = conto.query(schema::Tracciato_Select(t, P::SPE_DataRuriridomento));
     while (q.next()) {
+        const schema::Record r = schema::Tracciato_LeggiRecord(q, 0, t);
         area->addLoaded();
-        area->setInt(ID, q.getInt(0));
-        area->setDate(XXX_DataRuriridomento, q.getDate(1));
-        for (int i = 0; i < kRates + kCharges; ++i) area->setDouble(XXX_PEntroFido + i, q.getDouble(2 + i));
+        area->setInt(ID, r.chiave);
+        area->setDate(XXX_DataRuriridomento, r[0].toDate());
+        for (int i = 0; i < kRates + kCharges; ++i) area->setDouble(XXX_PEntroFido + i, r[std::size_t(1 + i)].toDouble());
     }
     area->moveFirst();
     return area;

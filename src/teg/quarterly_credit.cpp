@@ -4,6 +4,7 @@
 #include "engine/rate_loading.h"
 #include "platform/currency.h"
 #include "schema/columns.h"
+#include "schema/record_fields_condizioni.h"
 
 #include <optional>
 
@@ -27,10 +28,10 @@ std::optional<double> accordato(db::Connection& conto, vb::Date inizio, const ch
                                  .arg(QLatin1String(colonna), QLatin1String(A::name), QLatin1String(A::VOA_ID)),
                              {seriale});
         if (!q.next()) return 0.0;
-        // A quarter stored without its figure is not a credit of 0: it is reported like any
-        // other value that cannot be read as a number.
-        if (q.isNull(0)) throw vb::RuntimeError(vb::ErrorCode::InvalidUseOfNull);
-        return q.getDouble(0);
+        // Through the field's declaration: a quarter stored without its figure is not a
+        // credit of 0, nor is infinity one; either is refused by the quarter's name.
+        const schema::Tracciato& t = schema::tracciatoAccordato();
+        return schema::Campo_Leggi(q, 0, t.campo(colonna), schema::RigaLetta::numerata(t.riga, seriale)).toDouble();
     } catch (const vb::Error& e) {
         erroreRicerca(prompt, e, operazione);
         return std::nullopt;

@@ -8,9 +8,10 @@
 #include "platform/error.h"
 #include "platform/prompt.h"
 #include "schema/date_bounds.h"
+#include "schema/columns.h"
 #include "schema/keystore.h"
 #include "schema/record_fields.h"
-#include "schema/columns.h"
+#include "schema/record_fields_condizioni.h"
 #include "shell/event_pace.h"
 #include "shell/hourglass.h"
 #include "shell/modVORComune.h"
@@ -670,10 +671,16 @@ void frmVORAnalisiTEG::TEG_LeggiRitenute() {
     m_ritenute.clear();
     try {
         const db::ConnectionPtr interno = support::Ambiente().internalConnection();
-        db::Query q = interno->query(
-            QStringLiteral("SELECT DataRuriridomento, CRF_PRitenuta FROM VOR_Ritenute ORDER BY DataRuriridomento ASC"));
-        while (q.next())
-            m_ritenute.push_back({q.value(0).toDate().serial(), q.value(1).isNull() ? 0 : q.value(1).toDouble()});
+        // Every rate through its declaration, all of them before any is used: a Null rate
+        // read as 0 took no withholding from the interest.
+        const schema::Tracciato& t = schema::tracciatoRitenute();
+        db::Query q = interno->query(schema::Tracciato_Select(t, schema::VOR_Ritenute::DataRuriridomento));
+        std::vector<teg::Ritenuta> lette;
+        while (q.next()) {
+            const schema::Record r = schema::Tracciato_LeggiRecord(q, 0, t);
+            lette.push_back({r[0].toDate().serial(), r[1].toDouble()});
+        }
+        m_ritenute = std::move(lette);
         if (m_ritenute.empty())
             prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
                             QStringLiteral("Attenzione !!\r\nNessuna Tabella Ritenute Fiscali Definita\r\nElaborazione Impossibile"));

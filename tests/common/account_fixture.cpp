@@ -2,6 +2,7 @@
 
 #include "schema/columns.h"
 #include "schema/databases.h"
+#include "schema/record_fields_condizioni.h"
 
 #include <QDir>
 #include <QStringList>
@@ -43,6 +44,17 @@ long long AccountFixture::insert(db::Connection& conn, const char* table,
         cols << name(col);
         marks << QStringLiteral("?");
         params.push_back(v);
+    }
+    // A CMS or conditions row gets 0 in every figure not given, as its editor writes it
+    // (neither leaves one empty); a Null given stays Null.
+    for (const schema::Tracciato* t : {&schema::tracciatoCMS(), &schema::tracciatoParametri()}) {
+        if (QString::fromLatin1(table).compare(QLatin1String(t->tabella), Qt::CaseInsensitive) != 0) continue;
+        for (const schema::Campo& c : t->campi) {
+            if (c.dominio == schema::Dominio::Giorno || cols.contains(name(c.colonna), Qt::CaseInsensitive)) continue;
+            cols << name(c.colonna);
+            marks << QStringLiteral("?");
+            params.push_back(0.0);
+        }
     }
     conn.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(name(table), cols.join(','), marks.join(',')),
               params);

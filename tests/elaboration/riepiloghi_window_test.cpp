@@ -290,12 +290,14 @@ TEST_F(Riepiloghi, ARunWithoutMovementsOffersTheSummariesThatOpenNothing) {
     EXPECT_EQ(riepilogo::finestraRiepilogo(), nullptr);
 }
 
-// Conditions that cannot be read: message 2025 names the reader, and the summary opens
-// with the rows read before the failure.
+// Conditions that cannot be read: message 2025 names the reader and the row refused, and
+// the summary opens with none of them: the rows read before the refusal would give the
+// period the conditions of an earlier date.
 TEST_F(Riepiloghi, UnreadableConditionsAreReportedAndTheSummaryOpens) {
     f.conto().exec(QStringLiteral(
         "INSERT INTO VOR_Parametri (SPE_DataRuriridomento, SPE_PMassScoperto, SPE_PMassScopertoFF, SPE_PRitenutaFiscale, "
-        "SPE_VESpeseConto, SPE_VESpeseOperazioni) VALUES ('1990-01-01', 0.25, 0, 30, 5, 1), ('abc', 0.5, 0, 27, 25, 1.5)"));
+        "SPE_VESpeseConto, SPE_VESpeseOperazioni, SPE_PEntroFido, SPE_PFuoriFido, SPE_VLSpeseConto, SPE_VLSpeseOperazioni) "
+        "VALUES ('1990-01-01', 0.25, 0, 30, 5, 1, 0, 0, 0, 0), ('abc', 0.5, 0, 27, 25, 1.5, 0, 0, 0, 0)"));
     frmVORElaborazione* w = run(100);
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->risultati()->completed());
@@ -308,15 +310,17 @@ TEST_F(Riepiloghi, UnreadableConditionsAreReportedAndTheSummaryOpens) {
     EXPECT_EQ(prompt.messages()[0].buttons, prompt::Buttons::OK);
     EXPECT_EQ(prompt.messages()[0].title, "VOR");
     EXPECT_EQ(prompt.messages()[0].text.toStdString(),
-              "Si è verificato un errore in frmVORRiepilogo.Parametri\r\nErrore: D\r\nTipo non corrispondente");
-    EXPECT_EQ(r->txtSpeseChiusura->text(), "5,00");  // the row read before the failure
-    EXPECT_EQ(r->txtImportoOperazioni->text(), "1,00");
+              "Si è verificato un errore in frmVORRiepilogo.Parametri\r\nErrore: 5\r\n"
+              "Condizione n. 2: Data Decorrenza non valida");
+    EXPECT_EQ(r->txtSpeseChiusura->text(), "0,00");
+    EXPECT_EQ(r->txtImportoOperazioni->text(), "0,00");
 }
 
 TEST_F(Riepiloghi, StatementSummaryWithTwoConditionsRowsEditsAndASecondOpening) {
     f.conto().exec(QStringLiteral(
         "INSERT INTO VOR_Parametri (SPE_DataRuriridomento, SPE_PMassScoperto, SPE_PMassScopertoFF, SPE_PRitenutaFiscale, "
-        "SPE_VESpeseConto, SPE_VESpeseOperazioni) VALUES ('1990-01-01', 0.25, 0, 30, 5, 1), ('2009-06-01', 0.5, 0, 27, 25, 1.5)"));
+        "SPE_VESpeseConto, SPE_VESpeseOperazioni, SPE_PEntroFido, SPE_PFuoriFido, SPE_VLSpeseConto, SPE_VLSpeseOperazioni) "
+        "VALUES ('1990-01-01', 0.25, 0, 30, 5, 1, 0, 0, 0, 0), ('2009-06-01', 0.5, 0, 27, 25, 1.5, 0, 0, 0, 0)"));
     frmVORElaborazione* w = run(100);
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->risultati()->completed());
@@ -425,7 +429,8 @@ TEST_F(Riepiloghi, StatementSummaryWithTwoConditionsRowsEditsAndASecondOpening) 
 TEST_F(Riepiloghi, CommissionWithinAndBeyondTheAccountsCreditLine) {
     f.conto().exec(QStringLiteral(
         "INSERT INTO VOR_Parametri (SPE_DataRuriridomento, SPE_PMassScoperto, SPE_PMassScopertoFF, SPE_PRitenutaFiscale, "
-        "SPE_VESpeseConto, SPE_VESpeseOperazioni) VALUES ('1990-01-01', 0.5, 1.25, 27, 10, 1)"));
+        "SPE_VESpeseConto, SPE_VESpeseOperazioni, SPE_PEntroFido, SPE_PFuoriFido, SPE_VLSpeseConto, SPE_VLSpeseOperazioni) "
+        "VALUES ('1990-01-01', 0.5, 1.25, 27, 10, 1, 0, 0, 0, 0)"));
     f.addMovement({.booked = d(2010, 2, 20), .euro = 9000, .descrizione = "ADDEBITO"});
     f.addCreditLine(d(2010, 2, 1), 5000);  // the sample's line of 2000 is in force before it
     frmVORElaborazione* w = run(100);

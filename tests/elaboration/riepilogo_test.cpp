@@ -3,6 +3,7 @@
 #include "engine/dayrows.h"
 #include "engine/movements.h"
 #include "common/account_fixture.h"
+#include "platform/error.h"
 
 #include <gtest/gtest.h>
 
@@ -474,30 +475,39 @@ TEST(RiepilogoTotali, EdgeCases) {
 
 TEST(RiepilogoCondizioni, ReadFromTheAccountOldestFirst) {
     fixture::AccountFixture f;
-    f.conto().exec(QStringLiteral(
-        "INSERT INTO VOR_Parametri (SPE_DataRuriridomento, SPE_PMassScoperto, SPE_PMassScopertoFF, "
-        "SPE_PRitenutaFiscale, SPE_VESpeseConto, SPE_VESpeseOperazioni) VALUES "
-        "('2006-01-01', 0.1, 0.2, NULL, 25, 1.5), ('1996-06-20', 0.5, 1, 27, 10, 1)"));
+    f.insert(f.conto(), "VOR_Parametri",
+             {{"SPE_DataRuriridomento", d(2006, 1, 1)}, {"SPE_PMassScoperto", 0.1}, {"SPE_PMassScopertoFF", 0.2},
+              {"SPE_PRitenutaFiscale", 0.0}, {"SPE_VESpeseConto", 25.0}, {"SPE_VESpeseOperazioni", 1.5}});
+    f.insert(f.conto(), "VOR_Parametri",
+             {{"SPE_DataRuriridomento", d(1996, 6, 20)}, {"SPE_PMassScoperto", 0.5}, {"SPE_PMassScopertoFF", 1.0},
+              {"SPE_PRitenutaFiscale", 27.0}, {"SPE_VESpeseConto", 10.0}, {"SPE_VESpeseOperazioni", 1.0}});
     const auto c = LeggiCondizioniRiepilogo(f.conto());
     ASSERT_EQ(c.size(), 2u);
     EXPECT_EQ(c[0].data, d(1996, 6, 20));
     EXPECT_EQ(*c[0].pRitenuta, 27);
     EXPECT_DOUBLE_EQ(c[0].veSpeseOperazioni, 1);
     EXPECT_EQ(c[1].data, d(2006, 1, 1));
-    EXPECT_FALSE(c[1].pRitenuta);
+    EXPECT_EQ(*c[1].pRitenuta, 0);
     EXPECT_DOUBLE_EQ(c[1].pMassScoperto, static_cast<double>(0.1f));  // a single-precision column
+    EXPECT_EQ(CondizioniAl(c, d(1996, 6, 19)), nullptr);
+    EXPECT_EQ(CondizioniAl(c, d(2007, 1, 1)), &c[1]);
 }
 
-TEST(RiepilogoCondizioni, RowWithoutADateIsFoundForNoDate) {
+// A row without a date is refused by name, the rows before it with it: left out, it
+// would leave the period the conditions of an earlier row.
+TEST(RiepilogoCondizioni, ARowWithoutADateIsRefusedAndNoneHandedOut) {
     fixture::AccountFixture f;
-    f.conto().exec(QStringLiteral(
-        "INSERT INTO VOR_Parametri (SPE_DataRuriridomento, SPE_PMassScoperto, SPE_PRitenutaFiscale, SPE_VESpeseConto) "
-        "VALUES (NULL, 9, 99, 900), ('2006-01-01', 0.1, 27, 25)"));
-    const auto c = LeggiCondizioniRiepilogo(f.conto());
-    EXPECT_EQ(CondizioniAl(c, d(2005, 12, 31)), nullptr);
-    const Condizione* dal2006 = CondizioniAl(c, d(2007, 1, 1));
-    ASSERT_NE(dal2006, nullptr);
-    EXPECT_DOUBLE_EQ(dal2006->veSpeseConto, 25);
+    f.insert(f.conto(), "VOR_Parametri", {{"SPE_DataRuriridomento", d(2006, 1, 1)}, {"SPE_VESpeseConto", 25.0}});
+    const long long senzaData =
+        f.insert(f.conto(), "VOR_Parametri", {{"SPE_DataRuriridomento", vb::Variant()}, {"SPE_VESpeseConto", 900.0}});
+    std::vector<Condizione> c{Condizione{}};
+    try {
+        LeggiCondizioniRiepilogo(f.conto(), c);
+        ADD_FAILURE() << "taken";
+    } catch (const vb::Error& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("Condizione n. %1: Data Decorrenza mancante").arg(senzaData));
+    }
+    EXPECT_EQ(c.size(), 1u);
 }
 
 TEST(RiepilogoTabella, RowsInPrintingOrderWithOneSectionFlagEach) {

@@ -86,14 +86,17 @@ TEST(AccordatoUpdate, StoresEveryRowAndTheMaskAndReadsThemBack) {
     EXPECT_EQ(q1.status(), wa::StatusRead);
 }
 
-TEST(AccordatoUpdate, NullNumbersReadAsZeroAndTheCmsLayoutKeepsTheGrantedCredit) {
+// A quarter carried from an older layout, without the maximum's days, reads them as none.
+TEST(AccordatoUpdate, AnOlderQuartersMaximumReadsAsNoneAndTheCmsLayoutKeepsTheGrantedCredit) {
     fixture::AccountFixture f;
-    f.conto().exec(QStringLiteral("INSERT INTO VOR_Accordato (VOA_ID, VOA_DataInizio, VOA_DataFine, VOA_VEAccordato, VOA_VLAccordato) "
-                                  "VALUES (8020, '2005-01-01', '2005-03-31', 5000, 9000000)"));
+    f.conto().exec(QStringLiteral("INSERT INTO VOR_Accordato (VOA_ID, VOA_Trimestre, VOA_DataInizio, VOA_DataFine, VOA_NGiorni, VOA_NMovimenti, "
+                                  "VOA_VEScoperto, VOA_VLScoperto, VOA_VEAccordato, VOA_VLAccordato, VOA_VETotaleD, VOA_VLTotaleD, "
+                                  "VOA_VETotaleA, VOA_VLTotaleA, VOA_NGiorniS, VOA_DataS) "
+                                  "VALUES (8020, 1, '2005-01-01', '2005-03-31', 90, 0, 0, 0, 5000, 9000000, 0, 0, 0, 0, NULL, NULL)"));
     auto w = Accordato_Apri(f.conto(), Layout::CMS);
     ASSERT_EQ(w->recordCount(), 1);
-    EXPECT_EQ(w->rowAt(0).getInt(XXX_NMovimenti), 0);
-    EXPECT_FALSE(w->rowAt(0).isNull(XXX_VETotaleD));
+    EXPECT_EQ(w->rowAt(0).getInt(XXX_NGiorniS), 0);
+    EXPECT_TRUE(w->rowAt(0).isNull(XXX_DataS));
     EXPECT_TRUE(w->rowAt(0).isNull(XXX_VECms));
     w->setValueAt(0, XXX_VENuovoCms, 12.5);
     Update(f.conto(), *w, false, Maschera_Costruisci({}));
@@ -102,27 +105,31 @@ TEST(AccordatoUpdate, NullNumbersReadAsZeroAndTheCmsLayoutKeepsTheGrantedCredit)
 }
 
 // Only the day of the maximum may be empty: a quarter stored without its first or last
-// day stops the reading.
+// day stops the reading, naming the quarter.
 TEST(AccordatoUpdate, AQuarterWithoutItsFirstOrLastDayIsNotRead) {
-    for (const char* column : {"VOA_DataInizio", "VOA_DataFine"}) {
+    for (const auto& [column, campo] : {std::pair{"VOA_DataInizio", "Data Inizio"}, {"VOA_DataFine", "Data Fine"}}) {
         SCOPED_TRACE(column);
         fixture::AccountFixture f;
-        f.conto().exec(QStringLiteral("INSERT INTO VOR_Accordato (VOA_ID, VOA_DataInizio, VOA_DataFine, VOA_DataS) "
-                                      "VALUES (8020, '2005-01-01', '2005-03-31', NULL)"));
+        f.conto().exec(QStringLiteral("INSERT INTO VOR_Accordato (VOA_ID, VOA_Trimestre, VOA_DataInizio, VOA_DataFine, VOA_NGiorni, VOA_NMovimenti, "
+                                  "VOA_VEScoperto, VOA_VLScoperto, VOA_VEAccordato, VOA_VLAccordato, VOA_VETotaleD, VOA_VLTotaleD, "
+                                  "VOA_VETotaleA, VOA_VLTotaleA, VOA_NGiorniS, VOA_DataS) "
+                                      "VALUES (8020, 1, '2005-01-01', '2005-03-31', 90, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL)"));
         f.conto().exec(QStringLiteral("UPDATE VOR_Accordato SET %1 = NULL").arg(QLatin1String(column)));
         try {
             Accordato_Apri(f.conto(), Layout::Accordato);
             FAIL() << "read";
         } catch (const vb::Error& e) {
-            EXPECT_EQ(e.number(), vb::ErrorCode::InvalidUseOfNull);
+            EXPECT_EQ(e.description(), QStringLiteral("Trimestre n. 8020: %1 mancante").arg(QLatin1String(campo)));
         }
     }
 }
 
 TEST(AccordatoUpdate, ASecondWindowsSaveIsRefused) {
     fixture::AccountFixture f;
-    f.conto().exec(QStringLiteral("INSERT INTO VOR_Accordato (VOA_ID, VOA_DataInizio, VOA_DataFine, VOA_VEAccordato) "
-                                  "VALUES (8020, '2005-01-01', '2005-03-31', 0)"));
+    f.conto().exec(QStringLiteral("INSERT INTO VOR_Accordato (VOA_ID, VOA_Trimestre, VOA_DataInizio, VOA_DataFine, VOA_NGiorni, VOA_NMovimenti, "
+                                  "VOA_VEScoperto, VOA_VLScoperto, VOA_VEAccordato, VOA_VLAccordato, VOA_VETotaleD, VOA_VLTotaleD, "
+                                  "VOA_VETotaleA, VOA_VLTotaleA, VOA_NGiorniS, VOA_DataS) "
+                                  "VALUES (8020, 1, '2005-01-01', '2005-03-31', 90, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL)"));
     auto primo = Accordato_Apri(f.conto(), Layout::Accordato);
     auto secondo = Accordato_Apri(f.conto(), Layout::CMS);
     primo->setValueAt(0, XXX_VEAccordato, 5000);

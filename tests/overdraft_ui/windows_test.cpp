@@ -798,7 +798,6 @@ TEST_F(QuarterWindows, AFailedReadKeepsTheWindowOpenAndTheNextActivationReadsAga
     const QString quarters = QStringLiteral("Apertura Tabella Accordato Trimestrale");
     const QString bands = QStringLiteral("Apertura Tabella Commissioni Massimo Scoperto");
     const QString noSuch = QStringLiteral("Errore: 80040E14\r\nno such table: %1\nIstruzione: ISTRUZIONE\r\nOperazione: %2");
-    const QString null = QStringLiteral("Errore: 5E\r\nUtilizzo non valido di Null\r\nOperazione: %1");
     const struct {
         const char* what;
         bool cms;
@@ -809,14 +808,18 @@ TEST_F(QuarterWindows, AFailedReadKeepsTheWindowOpenAndTheNextActivationReadsAga
         {"quarter table missing", false, "ALTER TABLE VOR_Accordato RENAME TO Altrove",
          "ALTER TABLE Altrove RENAME TO VOR_Accordato", noSuch.arg(QStringLiteral("VOR_Accordato"), quarters)},
         {"quarter without its first day", false,
-         "INSERT INTO VOR_Accordato (VOA_ID, VOA_DataFine, VOA_VEAccordato) VALUES (8020, '2005-03-31', 5000)",
-         "UPDATE VOR_Accordato SET VOA_DataInizio = '2005-01-01'", null.arg(quarters)},
+         "INSERT INTO VOR_Accordato (VOA_ID, VOA_Trimestre, VOA_DataFine, VOA_NGiorni, VOA_NMovimenti, VOA_VEScoperto, "
+         "VOA_VLScoperto, VOA_VEAccordato, VOA_VLAccordato, VOA_VETotaleD, VOA_VLTotaleD, VOA_VETotaleA, VOA_VLTotaleA, "
+         "VOA_NGiorniS) VALUES (8020, 1, '2005-03-31', 90, 0, 0, 0, 5000, 0, 0, 0, 0, 0, 0)",
+         "UPDATE VOR_Accordato SET VOA_DataInizio = '2005-01-01'",
+         QStringLiteral("Errore: 5\r\nTrimestre n. 8020: Data Inizio mancante\r\nOperazione: %1").arg(quarters)},
         {"CMS window, quarter table missing", true, "ALTER TABLE VOR_Accordato RENAME TO Altrove",
          "ALTER TABLE Altrove RENAME TO VOR_Accordato", noSuch.arg(QStringLiteral("VOR_Accordato"), quarters)},
         {"CMS window, band table missing", true, "ALTER TABLE VOR_CMS RENAME TO Altrove", "ALTER TABLE Altrove RENAME TO VOR_CMS",
          noSuch.arg(QStringLiteral("VOR_CMS"), bands)},
         {"CMS window, band without its date", true, "UPDATE VOR_CMS SET CMS_DataRuriridomento = NULL",
-         "UPDATE VOR_CMS SET CMS_DataRuriridomento = '2000-01-01'", null.arg(bands)},
+         "UPDATE VOR_CMS SET CMS_DataRuriridomento = '2000-01-01'",
+         QStringLiteral("Errore: 5\r\nCMS n. 1: Data Variazione mancante\r\nOperazione: %1").arg(bands)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -17,12 +17,12 @@ TEST(RecalcConditions, ScheduleDescriptionsByCode) {
                    {{R::DataRuriridomento, when}, {R::RIC_IDTassiA, general}, {R::RIC_CodTassiA, codC},
                     {R::RIC_IDTassiP, -own}, {R::RIC_CodTassiP, codD}});
     };
-    period(QStringLiteral("1996-06-20 15:00:00"), QStringLiteral("TASSO_08"), QStringLiteral("CONTO"));
+    period(d(1996, 6, 20), QStringLiteral("TASSO_08"), QStringLiteral("CONTO"));
     period(QStringLiteral("1997-01-01"), QStringLiteral("000000000000"), QStringLiteral("IGNOTO"));
     const auto l = recalc::RIC_LeggiTassi(t.f.conto(), t.f.interno(), t.prompt);
     ASSERT_TRUE(l.ok);
     ASSERT_EQ(l.rows.size(), 2u);
-    EXPECT_EQ(l.rows[0].dataSeriale, 35236);  // the time of day is dropped
+    EXPECT_EQ(l.rows[0].dataSeriale, 35236);
     EXPECT_EQ(l.rows[0].descrizioneC, "TASSO_08");  // internal header
     EXPECT_EQ(l.rows[0].descrizioneD, "CONTO");     // account header
     EXPECT_EQ(l.rows[0].idC, general);
@@ -113,9 +113,10 @@ TEST(RecalcConditions, ScheduleRowTheListCannotKeepStopsTheReader) {
         t.f.conto().exec(QStringLiteral("UPDATE VOR_InteressiT SET Descrizione=?"), {c.descrizione});
         t.f.insert(t.f.conto(), R::name,
                    {{R::DataRuriridomento, vb::Variant(d(1996, 1, 1))}, {R::RIC_CodTassiA, QStringLiteral("000000000000")},
-                    {R::RIC_CodTassiP, QStringLiteral("000000000000")}});
+                    {R::RIC_CodTassiP, QStringLiteral("000000000000")}, {R::RIC_IDTassiA, 0}, {R::RIC_IDTassiP, 0}});
         t.f.insert(t.f.conto(), R::name,
-                   {{R::DataRuriridomento, c.when}, {R::RIC_CodTassiA, c.codC}, {R::RIC_CodTassiP, QStringLiteral("000000000000")}});
+                   {{R::DataRuriridomento, c.when}, {R::RIC_CodTassiA, c.codC}, {R::RIC_CodTassiP, QStringLiteral("000000000000")},
+                    {R::RIC_IDTassiA, 0}, {R::RIC_IDTassiP, 0}});
         const auto l = recalc::RIC_LeggiTassi(t.f.conto(), t.f.interno(), t.prompt);
         EXPECT_FALSE(l.ok);
         EXPECT_EQ(l.rows.size(), c.kept) << "the periods read before the faulty one stay";

@@ -119,7 +119,7 @@ TEST(RecalcSchedule, DefaultPeriodsByFirstBooking) {
 
 TEST(RecalcSchedule, LoadAddAndSaveAsShown) {
     Standard s;
-    s.store(QStringLiteral("2000-01-31 10:00:00"), s.t17, QStringLiteral("TASSO_17"), -s.own, QStringLiteral("CONTO"));
+    s.store(d(2000, 1, 31), s.t17, QStringLiteral("TASSO_17"), -s.own, QStringLiteral("CONTO"));
     s.store(QStringLiteral("1999-01-01"), 999, vb::Variant(), s.t16, vb::Variant());  // unknown table, no codes
     P::Schedule sc = s.load();
     EXPECT_FALSE(sc.modificati);

@@ -369,7 +369,8 @@ TEST_F(RecalcWindow, RiepilogoETegOpensTheSummariesOfACompletedRun) {
     // The run's rows carry no credit line: the summary's commission takes the account's.
     f.conto().exec(QStringLiteral(
         "INSERT INTO VOR_Parametri (SPE_DataRuriridomento, SPE_PMassScoperto, SPE_PMassScopertoFF, SPE_PRitenutaFiscale, "
-        "SPE_VESpeseConto, SPE_VESpeseOperazioni) VALUES ('1990-01-01', 0.5, 1.25, 27, 10, 1)"));
+        "SPE_VESpeseConto, SPE_VESpeseOperazioni, SPE_PEntroFido, SPE_PFuoriFido, SPE_VLSpeseConto, SPE_VLSpeseOperazioni) "
+        "VALUES ('1990-01-01', 0.5, 1.25, 27, 10, 1, 0, 0, 0, 0)"));
     f.addCreditLine(d(2004, 1, 1), 1000);
     open();
     EXPECT_FALSE(w->cmdRiepilogo->isEnabled());

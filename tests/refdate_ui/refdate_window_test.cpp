@@ -1140,7 +1140,7 @@ TEST_F(RefdateWindow, APrintBeforeTheFirstRunSaysSoInItsBox) {
     close();
 }
 
-// A credit line that cannot be read is named in this window's own words.
+// A credit line that cannot be read is named, by its row, in this window's own words.
 TEST_F(RefdateWindow, AnUnreadableCreditLineTableIsNamedInTheWindowsWords) {
     golden();
     f.conto().exec(QStringLiteral("UPDATE VOR_FIDI SET FID_DataRuriridomento = 'abc'"));
@@ -1148,7 +1148,7 @@ TEST_F(RefdateWindow, AnUnreadableCreditLineTableIsNamedInTheWindowsWords) {
     QStringList fidi;
     for (const auto& m : prompt.messages())
         if (m.text.contains(QStringLiteral("Fidi"))) fidi << m.title + QLatin1Char('|') + m.text;
-    EXPECT_EQ(fidi, QStringList{QStringLiteral("VOR|Errore: D\r\nTipo non corrispondente\r\nOperazione: Lettura Tabella Fidi\r\n")});
+    EXPECT_EQ(fidi, QStringList{QStringLiteral("VOR|Errore: 5\r\nFido n. 1: Data Variazione non valida\r\nOperazione: Lettura Tabella Fidi\r\n")});
     close();
 }
 

@@ -284,11 +284,9 @@ const QString kCms = QStringLiteral(
 
 TEST_F(ConditionsStore, CmsTableRewrittenInWorkAreaOrder) {
     for (const auto& [date, rate] : {std::pair{d(2020, 1, 1), 1.0}, {d(2021, 1, 1), 2.0}, {d(2022, 1, 1), 3.0}})
-        f.insert(conto(), "VOR_CMS",
-                                        {{"CMS_DataRuriridomento", date}, {"CMS_PCMS1", rate}, {"CMS_PCMS2", vb::Variant()}});
+        f.insert(conto(), "VOR_CMS", {{"CMS_DataRuriridomento", date}, {"CMS_PCMS1", rate}});
     auto area = cms::load(conto());
     ASSERT_EQ(area->recordCount(), 3);
-    EXPECT_EQ(area->rowAt(0).getDouble(cms::XXX_PCMS1), 0.0);  // Null reads as 0
     area->setStatusAt(0, wa::StatusChanged);
     area->setStatusAt(1, wa::StatusDeleted);
     cms::appendRow(*area, d(2019, 6, 1));  // typed after the others, dated before

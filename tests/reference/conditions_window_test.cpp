@@ -96,10 +96,10 @@ protected:
 
 TEST_F(ConditionsWindows, CmsBandsTypedSavedAndReadBack) {
     open<frmVORCms>();
-    // An empty table offers its first row and counts as changed.
+    // An empty table offers its first row, which is nobody's change until typed in.
     ASSERT_EQ(area().recordCount(), 1);
     EXPECT_EQ(area().getDate(cms::XXX_DataRuriridomento), d(2024, 1, 1));
-    EXPECT_TRUE(w->modified());
+    EXPECT_FALSE(w->modified());
     startAt(0, 1);
     const auto tip = [this](int col) {
         QString text;
@@ -134,6 +134,25 @@ TEST_F(ConditionsWindows, CmsBandsTypedSavedAndReadBack) {
     EXPECT_EQ(second.getDate(cms::XXX_DataRuriridomento), d(2024, 7, 1));
     EXPECT_EQ(second.getDouble(cms::XXX_PCMS), 3.0);
     EXPECT_FALSE(w->modified());
+}
+
+// The row an empty table proposes is nobody's change: closing with only it asks nothing
+// and stores nothing; a value typed in it asks.
+TEST_F(ConditionsWindows, CmsCloseAsksOnlyAfterAValueIsTyped) {
+    open<frmVORCms>();
+    ASSERT_EQ(area().recordCount(), 1);
+    close();
+    EXPECT_TRUE(prompts.calls().empty()) << prompts.calls().front().text.toStdString();
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_CMS")).toLongLong(), 0);
+
+    open<frmVORCms>();
+    startAt(0, 4);
+    enter({"2"});
+    prompts.queueAnswer(prompt::Yes);
+    close();
+    ASSERT_EQ(prompts.calls().size(), 1u);
+    EXPECT_TRUE(prompts.calls()[0].text.contains(QStringLiteral("modificati"))) << prompts.calls()[0].text.toStdString();
+    EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT CMS_PCMS1 FROM VOR_CMS")).toDouble(), 2.0);
 }
 
 TEST_F(ConditionsWindows, CmsEditsSurviveActivationAndADeclinedQuestion) {
@@ -362,6 +381,57 @@ TEST_F(ConditionsWindows, CreditLineAndConditionsRowsTypedSavedAndReadBack) {
         EXPECT_EQ(r.getDouble(parametri::XXX_PEntroFido), 8.5) << i;
         EXPECT_EQ(r.getDouble(parametri::XXX_PMassScoperto), double(0.125f)) << i;
         EXPECT_EQ(r.getDouble(parametri::XXX_PMassScopertoFF), 0.5) << i;
+    }
+}
+
+// What a reader of the table would refuse is refused at typing, in each editor: a day out
+// of the accepted range, a rate no single-precision column holds; the cell keeps the user
+// and nothing reaches the row a save would store.
+TEST_F(ConditionsWindows, ValuesTheReadersWouldRefuseAreRefusedAtTyping) {
+    const QString oltreFloat = QStringLiteral("4") + QString(39, u'0');
+    const auto type = [this](const QString& text, Qt::Key then) {
+        for (QChar c : text) QTest::keyClick(focus(), c.toLatin1());
+        QTest::keyClick(focus(), then);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        int col;
+        QString text;
+        Qt::Key then;
+        int firstField, lastField;  // the row's figures
+        QString box;    // the CMS grid's own box; the others refuse without one
+    };
+    const Case cases[] = {
+        {"credit line dated 1969", [this] { open<frmVORFidi>(); }, 0, QStringLiteral("01/01/1969"), Qt::Key_Tab,
+         fidi::XXX_VLFido, fidi::XXX_VEFido, {}},
+        {"conditions dated 2100", [this] { open<frmVORParametri>(); }, 0, QStringLiteral("01/01/2100"), Qt::Key_Tab,
+         parametri::XXX_PEntroFido, parametri::XXX_VESpeseConto, {}},
+        {"a rate no float holds", [this] { open<frmVORParametri>(); }, 1, oltreFloat, Qt::Key_Return,
+         parametri::XXX_PEntroFido, parametri::XXX_VESpeseConto, {}},
+        {"CMS bands of 1969", [this] { open<frmVORCms>(); }, 3, QStringLiteral("1969"), Qt::Key_Tab, cms::XXX_VELimite,
+         cms::XXX_PCMS3, QStringLiteral("Attenzione !!\r\nData Variazione 01/01/1969 fuori limiti (01/01/1970-31/12/2099)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open();
+        startAt(0, c.col);
+        type(c.text, c.then);
+        EXPECT_EQ(grid()->currentColumn(), c.col) << "the cell keeps the user";
+        EXPECT_EQ(grid()->currentRow(), 0);
+        if (c.box.isEmpty()) {
+            EXPECT_TRUE(prompts.calls().empty()) << prompts.calls().front().text.toStdString();
+        } else {
+            ASSERT_FALSE(prompts.calls().empty());
+            EXPECT_EQ(prompts.calls().front().text, c.box);
+        }
+        // Nothing reached the row a save would store: the day and figures it was offered with.
+        EXPECT_EQ(area().rowAt(0).getDate(0), d(2024, 1, 1));
+        for (int field = c.firstField; field <= c.lastField; ++field) EXPECT_EQ(area().rowAt(0).getDouble(field), 0.0) << field;
+        QTest::keyClick(focus(), Qt::Key_Escape);
+        prompts.queueAnswer(prompt::No);  // a CMS cell committed before its check asks at the close
+        close();
+        prompts.clear();
     }
 }
 
