@@ -37,6 +37,8 @@ enum class Dominio : std::uint8_t {
     Segno,     // "D" (debit) or "A" (credit), exactly: any other sign refused, never taken
                // as a credit (a debit stored "d" or "D " would add to the credits)
     Libero,    // a text, flag or number no run decides by: read as stored
+    Flag,      // a Boolean a run decides by, stored as a whole number: 0 false, any other
+               // true; its Null reads as `zeroVale` (one meaning for every reader)
 };
 
 struct Campo {
@@ -73,6 +75,10 @@ constexpr Campo segno(const char* colonna, const char* nome = "Segno") {
 constexpr Campo libero(const char* colonna, const char* nome) {
     return Campo{colonna, nome, Dominio::Libero, true};
 }
+// A flag whose stored Null means `nullo`.
+constexpr Campo flag(const char* colonna, const char* nome, bool nullo, bool femminile = false) {
+    return Campo{colonna, nome, Dominio::Flag, true, 0, 0, femminile, nullo ? 1 : 0};
+}
 // The same field where its row must have it: a Null is "mancante" (a selection by it has
 // no place for one).
 constexpr Campo richiesto(Campo c) {
@@ -84,6 +90,10 @@ constexpr Campo conZero(Campo c, long long vale) {
     c.zeroVale = vale;
     return c;
 }
+
+// The whole numbers stored that a reader of the field takes as `letto` (with conZero, a
+// stored 0 too): for a selection by stored value in SQL.
+std::vector<long long> Campo_Memorizzati(const Campo& c, long long letto);
 
 // A table's record: its key, which names a row in a refusal, and every field a reader
 // may hand out, in the order of its select list.
@@ -108,6 +118,8 @@ struct Tracciato {
 const Tracciato& tracciatoMovimenti();      // VOR_Movimenti
 const Tracciato& tracciatoScomposizioni();  // VOR_CBX
 const Tracciato& tracciatoSaldi();          // VOR_Saldi
+// The movement's type, as every reader takes it (a stored 0 reads as 1).
+const Campo& campoTipoMovimento();
 
 // ---- the pre-analysis rows ----
 // VOR_Preanalisi holds two kinds of row, told apart by MvA_TipoOperazione (0: the numbers
@@ -194,6 +206,48 @@ private:
     std::optional<long long> m_primo;  // the lowest key of a refused value
     QString m_perche;
 };
+
+// ---- what a path requires, and a writer's columns ---------------------------------------
+// Declared next to the table's declaration, once: a reader takes its fields through its
+// path, a writer its SQL and its checks through its columns.
+
+// The fields a path requires where its table lets them be empty (a run by value date
+// needs the value date), and those it lets be empty where the table requires them.
+struct Percorso {
+    const Tracciato& (*tracciato)();
+    std::span<const char* const> richiesti;
+    std::span<const char* const> facoltativi = {};
+
+    // The field of `colonna` as this path reads it.
+    Campo campo(std::string_view colonna) const;
+    // Every field of the record as this path reads it, in the declaration's order.
+    std::vector<Campo> campi() const;
+    // Tracciato_Leggi on this path.
+    vb::Variant leggi(const db::Query& q, int first, std::string_view colonna, const RigaLetta& riga) const;
+};
+
+// A writer's columns in the order it binds its values, the key left out.
+struct Scrittura {
+    const Tracciato& (*tracciato)();
+    std::span<const char* const> colonne;
+
+    QString colonneSql() const;                     // "a, b, c"
+    QString insertSql() const;                      // INSERT INTO t (a, b, c) VALUES (?,?,?)
+    QString updateSql() const;                      // UPDATE t SET a=?, b=?, c=? WHERE key=?
+    // Each value, in the columns' order, by its field's writer's rule (Campo_ControllaScrittura).
+    void controlla(const db::Params& valori, const RigaLetta& riga) const;
+};
+
+// The movements' paths: a reader of the value date requires it (the ledger, a run by
+// value date), a run by booking date lets it be empty.
+const Percorso& percorsoMovimentiValuta();
+const Percorso& percorsoMovimentiContabile();
+// The writers of the account's tables: a movement's every field in the declaration's
+// order; a breakdown's eight amounts, then CBX_IDRiga; a month's date, count, Euro debit,
+// Lire debit, Euro credit, Lire credit.
+const Scrittura& scritturaMovimenti();
+const Scrittura& scritturaScomposizioni();
+const Scrittura& scritturaSaldi();
 
 // ---- the mortgage's tables (record_fields_zel.cpp) -------------------------------------
 // Their days run from kFirstMortgageDate. An instalment is named "Rata n. <RAT_Rata>", a
