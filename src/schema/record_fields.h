@@ -266,6 +266,28 @@ const Tracciato& tracciatoTassiMora();        // ZEL_InteressiR
 // reads 0.
 double Campo_LeggiNumero(const db::Query& q, int i, const Campo& c, const RigaLetta& riga);
 
+// ---- the key store's values (record_fields_chiavi.cpp) -----------------------------------
+// A key of VOR_TabKeys whose value a run decides by, declared as a field of one of its
+// value columns: a refusal names the key's code ("Chiave MUTUO02: Frequenza non valida").
+// Numbers and flags are stored as doubles and Booleans: a whole-number field takes a
+// whole value of its range however stored.
+struct CampoChiave {
+    const char* codice;  // schema/keys.h
+    int tipo;            // the key store's kind (modVORComune::KeyNumber ...)
+    Campo campo;
+};
+
+// The mortgage's parameters: MUTUO01 to MUTUO10, by code and kind; raises when undeclared.
+const CampoChiave& chiaveMutuo(const char* codice, int tipo);
+// The value of the key's first row through its field; nothing when no row has the code
+// (the window's reading stops there). Raises the refusal naming the key.
+std::optional<vb::Variant> Chiave_LeggiCampo(db::Connection& conn, const CampoChiave& k);
+// A number kept as the text the window shows (an amount, a rate, a count), read as the
+// user's typing is read; a text that is none raises the refusal naming the key.
+enum class NumeroInTesto : std::uint8_t { Double, Single, Intero };
+double Chiave_NumeroInTesto(const char* codice, const char* nome, const QString& testo,
+                            NumeroInTesto come = NumeroInTesto::Double);
+
 // ---- a key stored as any other value ----
 
 // The key in column i of the query's row, through its field where the table declares one
