@@ -341,8 +341,10 @@ void ricostruisciMese(db::Connection& conto, int anno, int mese) {
                                   name(M::name), name(M::DataRuriridomento), name(M::MvB_ID)),
                          {first, last});
     const Tracciato& t = tracciatoMovimenti();
-    const Campo &segno = t.campo(M::MvB_Segno), &ve = t.campo(M::MvB_VEImporto), &vl = t.campo(M::MvB_VLImporto),
-                &data = t.campo(M::DataRuriridomento);
+    const Campo &segno = t.campo(M::MvB_Segno), &ve = t.campo(M::MvB_VEImporto), &vl = t.campo(M::MvB_VLImporto);
+    // Any real day, its range aside: the purge rebuilds the months of the movements it
+    // keeps outside it, as the opening offered.
+    const Campo data = Tracciato_CampoControllato(t, M::DataRuriridomento, true, Limiti::Qualsiasi);
     while (q.next()) {
         VoceSaldo v;
         v.id = q.getInt(3);
@@ -360,7 +362,7 @@ void ricostruisciMese(db::Connection& conto, int anno, int mese) {
 // stored with a time, or in another form, would sort out of its month, or into it, and the
 // month would be written a movement short or long.
 void controllaDate(db::Connection& conto) {
-    Tracciato_ControllaColonna(conto, tracciatoMovimenti(), M::DataRuriridomento, true);
+    Tracciato_ControllaColonna(conto, tracciatoMovimenti(), M::DataRuriridomento, true, Limiti::Qualsiasi);
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ QString perNumero(const Campo& c, double v) {
 // A whole number outside its range is none of the field's values (a type, a state).
 QString perIntero(const Campo& c, long long v) { return v >= c.minimo && v <= c.massimo ? QString() : nonValido(c); }
 
+// Wider than its column: another program's text, which no editor of the program writes.
+QString perTesto(const Campo& c, const QString& t) { return t.size() <= c.massimo ? QString() : nonValido(c); }
+
 QString perSegno(const Campo& c, const QString& s) {
     return s == QLatin1String("D") || s == QLatin1String("A") ? QString() : nonValido(c);
 }
@@ -127,6 +130,15 @@ Lettura leggi(const db::Query& q, int i, const Campo& c) {
         if (std::optional<Lettura> n = nullo(q, i, c)) return std::move(*n);
         const QString s = q.getText(i);
         return {s, perSegno(c, s)};
+    }
+    case Dominio::Testo: {
+        if (const std::optional<std::string_view> stored = q.storedText(i)) {
+            // Counted in characters only when the bytes could exceed the width.
+            if (static_cast<long long>(stored->size()) <= c.massimo) return {q.getText(i), {}};
+        }
+        if (std::optional<Lettura> n = nullo(q, i, c)) return std::move(*n);
+        const QString t = q.getText(i);
+        return {t, perTesto(c, t)};
     }
     case Dominio::Flag:
         // A whole number, as every writer stores a Boolean; a Null has the one meaning the
@@ -224,6 +236,7 @@ QString perDouble(const Campo& c, double d) {
         return {};
     case Dominio::Flag:
         return std::isfinite(d) && d == std::floor(d) ? QString() : nonValido(c);
+    case Dominio::Testo:
     case Dominio::Libero:
         return {};
     case Dominio::Giorno:
@@ -241,6 +254,7 @@ QString perLongLong(const Campo& c, long long v) {
     case Dominio::Intero:
         return perIntero(c, v);
     case Dominio::Flag:
+    case Dominio::Testo:
     case Dominio::Libero:
         return {};
     case Dominio::Giorno:
@@ -280,6 +294,8 @@ QString percheScritto(const Campo& c, const vb::Variant& v) {
     case Dominio::Segno:
         if (v.type() != T::String) return nonValido(c);
         return perSegno(c, v.toString());
+    case Dominio::Testo:
+        return v.type() == T::String ? perTesto(c, v.toString()) : QString();
     case Dominio::Libero:
         return {};
     case Dominio::Flag:

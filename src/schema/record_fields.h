@@ -37,6 +37,8 @@ enum class Dominio : std::uint8_t {
     Segno,     // "D" (debit) or "A" (credit), exactly: any other sign refused, never taken
                // as a credit (a debit stored "d" or "D " would add to the credits)
     Libero,    // a text, flag or number no run decides by: read as stored
+    Testo,     // a text of at most `massimo` characters, as its column is declared (a
+               // number reads as its text); a blob or a longer text is refused
     Flag,      // a Boolean a run decides by, stored as a whole number: 0 false, any other
                // true; its Null reads as `zeroVale` (one meaning for every reader)
 };
@@ -74,6 +76,9 @@ constexpr Campo segno(const char* colonna, const char* nome = "Segno") {
 }
 constexpr Campo libero(const char* colonna, const char* nome) {
     return Campo{colonna, nome, Dominio::Libero, true};
+}
+constexpr Campo testo(const char* colonna, const char* nome, long long lunghezza, bool facoltativo = false) {
+    return Campo{colonna, nome, Dominio::Testo, facoltativo, 0, lunghezza};
 }
 // A flag whose stored Null means `nullo`.
 constexpr Campo flag(const char* colonna, const char* nome, bool nullo, bool femminile = false) {
@@ -287,6 +292,14 @@ std::optional<vb::Variant> Chiave_LeggiCampo(db::Connection& conn, const CampoCh
 enum class NumeroInTesto : std::uint8_t { Double, Single, Intero };
 double Chiave_NumeroInTesto(const char* codice, const char* nome, const QString& testo,
                             NumeroInTesto come = NumeroInTesto::Double);
+
+// ---- the annex catalogue (record_fields_chiavi.cpp) --------------------------------------
+// VOR_Allegati of the internal database, as its build tool and the annex editor write it:
+// "Allegato n. <ALL_ID>". Every reader checks the rows of the application it lists first.
+const Tracciato& tracciatoAllegati();
+// Every row of the application (its code compared as the readers compare it) checked
+// against the declaration: the first refused, by key, raises its refusal.
+void Allegati_Controlla(db::Connection& interno, const QString& applicazione);
 
 // ---- a key stored as any other value ----
 

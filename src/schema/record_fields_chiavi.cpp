@@ -95,3 +95,45 @@ double Chiave_NumeroInTesto(const char* codice, const char* nome, const QString&
 }
 
 }  // namespace schema
+
+// ---- the annex catalogue ------------------------------------------------------------------
+
+namespace schema {
+
+namespace {
+
+namespace A = VOR_Allegati;
+
+// As the build tool registers a row and the annex editor rewrites its title and number:
+// every width that of its column. A title may be Null (the editor's list stops there, as
+// its own rule says); the group is 0 for an annex of one format.
+constexpr Campo kAllegato[] = {
+    testo(A::Codice, "Codice", 32),
+    testo(A::ALL_Applicazione, "Applicazione", 32),
+    testo(A::ALL_Elaborazione, "Sezione", 32, true),
+    testo(A::ALL_TitStandard, "Titolo Standard", 64, true),
+    testo(A::ALL_NumStandard, "Numero Standard", 8, true),
+    intero(A::ALL_NumGruppo, "Gruppo", 0, std::numeric_limits<std::int16_t>::max()),  // the format window's
+    testo(A::ALL_Titolo, "Titolo", 64, true),
+    testo(A::ALL_NumImpostato, "Numero", 8, true),
+    testo(A::Descrizione, "Descrizione", 64, true),
+};
+
+}  // namespace
+
+const Tracciato& tracciatoAllegati() {
+    static const Tracciato t{A::name, A::ALL_ID, "Allegato n. %1", kAllegato};
+    return t;
+}
+
+void Allegati_Controlla(db::Connection& interno, const QString& applicazione) {
+    const Tracciato& t = tracciatoAllegati();
+    // A small table: every row of the application, by key, checked whole.
+    auto q = interno.query(QStringLiteral("SELECT %1 FROM %2 WHERE UPPER(%3) = ? ORDER BY %4")
+                               .arg(Tracciato_Colonne(t), sql::name(t.tabella), sql::name(A::ALL_Applicazione),
+                                    sql::name(t.chiave)),
+                           {applicazione.trimmed().toUpper()});
+    while (q.next()) Tracciato_Controlla(q, 0, t);
+}
+
+}  // namespace schema
