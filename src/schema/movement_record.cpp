@@ -361,8 +361,18 @@ void ricostruisciMese(db::Connection& conto, int anno, int mese) {
 // Every stored booking date the selection by month could misplace, refused by name: one
 // stored with a time, or in another form, would sort out of its month, or into it, and the
 // month would be written a movement short or long.
+// Any real day stored as one passes, its range aside (the purge rebuilds the months of the
+// movements it keeps outside it); one refused is named in the words of the field's own rule.
 void controllaDate(db::Connection& conto) {
-    Tracciato_ControllaColonna(conto, tracciatoMovimenti(), M::DataRuriridomento, true, Limiti::Qualsiasi);
+    const Tracciato& t = tracciatoMovimenti();
+    ControlloColonna collocabile(t, M::DataRuriridomento, true, Limiti::Qualsiasi);
+    ControlloColonna campo(t, M::DataRuriridomento, true, Limiti::DelCampo);
+    auto q = conto.query(QStringLiteral("SELECT MIN(%1), %2 FROM %3 GROUP BY %2")
+                             .arg(name(M::MvB_ID), name(M::DataRuriridomento), name(M::name)));
+    while (q.next())
+        if (!collocabile.riga(q, 0, 1)) campo.riga(q, 0, 1);
+    campo.concludi();
+    collocabile.concludi();
 }
 
 }  // namespace
@@ -392,6 +402,17 @@ void Saldi_ScriviMese(db::Connection& conto, int anno, int mese, std::vector<Voc
         db::Params p = values;
         p.push_back(id);
         conto.exec(scritturaSaldi().updateSql(), p);
+    }
+}
+
+void Movimenti_RuriridoSaldi(db::Connection& conto, const std::vector<std::pair<int, int>>& mesi,
+                             const std::function<void(int)>& fatto) {
+    if (mesi.empty()) return;
+    controllaDate(conto);
+    int n = 0;
+    for (const auto& [anno, mese] : mesi) {
+        ricostruisciMese(conto, anno, mese);
+        if (fatto) fatto(++n);
     }
 }
 

@@ -267,6 +267,17 @@ const Tracciato& tracciatoPiano(bool ricalcolo);
 const Tracciato& tracciatoPagamenti();        // ZEL_Pagamenti
 const Tracciato& tracciatoTassiMora();        // ZEL_InteressiR
 
+// The plan's paths: a payment proposal requires the due and reference dates; the
+// writers every field they store; a late-interest run the due date, and lets the capital
+// share of the currency it does not sum (Euro with `lire`, else Lire) be absent.
+const Percorso& percorsoRateProposta();
+const Percorso& percorsoRateScritte();
+const Percorso& percorsoRateMora(bool ricalcolo, bool lire);
+// The payments window's writer: the instalment, Attivo, the note, the reference date, the
+// payment date, the late-interest rate, the Lire and Euro amounts, the Euro and Lire charges
+// (PAG_ID, a new key, before them).
+const Scrittura& scritturaPagamenti();
+
 // An Importo or Tasso through Campo_Leggi, where an absent optional figure (a charge)
 // reads 0.
 double Campo_LeggiNumero(const db::Query& q, int i, const Campo& c, const RigaLetta& riga);
