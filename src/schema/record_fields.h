@@ -38,7 +38,7 @@ enum class Dominio : std::uint8_t {
                // as a credit (a debit stored "d" or "D " would add to the credits)
     Libero,    // a text, flag or number no run decides by: read as stored
     Testo,     // a text of at most `massimo` characters, as its column is declared (a
-               // number reads as its text); a blob or a longer text is refused
+               // number or a blob reads as its text); a longer one is refused
     Flag,      // a Boolean a run decides by, stored as a whole number: 0 false, any other
                // true; its Null reads as `zeroVale` (one meaning for every reader)
 };
