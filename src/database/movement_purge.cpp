@@ -126,10 +126,7 @@ long long deleteMovements(db::Connection& conto, DateKind kind, vb::Date from, v
     // Left as they were, the months' totals would still count the movements deleted (the
     // ledger's opening balance of every later month).
     const int total = static_cast<int>(months.size());
-    for (int i = 0; i < total; ++i) {
-        schema::Movimenti_RuriridoSaldi(conto, months[i].first, months[i].second);
-        progress.progress(i + 1, total, {});
-    }
+    schema::Movimenti_RuriridoSaldi(conto, months, [&](int i) { progress.progress(i, total, {}); });
     transaction.commit();
     return deleted;
 }

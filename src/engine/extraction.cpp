@@ -192,10 +192,11 @@ ExtractionResult Estrazione_Movimenti(db::Connection& conto, db::Connection& int
                                  sel.params);
             int done = 0;
             while (q.next()) {
-                // A movement without a value date matches no day of the run (its date stays Null).
+                // A run by value date (kinds 1 and 3) has no day for a movement without one:
+                // refused by name, not left out of the numbers; a run by booking date takes it.
                 const schema::Movimento m = [&] {
                     try {
-                        return schema::readMovimento(q, 0, true);
+                        return schema::readMovimento(q, 0, options.nTipoElaborazione == 2);
                     } catch (const vb::Error&) {
                         repairs.clear();  // a refused file is left as it is
                         throw;

@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "schema/columns.h"
 #include "schema/date_bounds.h"
+#include "schema/record_fields.h"
 #include "schema/sql.h"
 
 #include <algorithm>
@@ -79,19 +80,23 @@ QString TipoMovimenti_Selezione(wa::WorkArea& lista) {
 }
 
 bool tipoIncluso(const QString& selezione, int tipo) {
-    const int pos = tipo == 0 ? 1 : tipo;
-    return pos >= 1 && pos <= selezione.size() && selezione.at(pos - 1) == QLatin1Char('0');
+    return tipo >= 1 && tipo <= selezione.size() && selezione.at(tipo - 1) == QLatin1Char('0');
+}
+
+std::vector<int> tipiMemorizzati(const QString& selezione, int ultimo) {
+    std::vector<int> out;
+    for (int tipo = 1; tipo <= ultimo; ++tipo)
+        if (tipoIncluso(selezione, tipo))
+            for (long long v : schema::Campo_Memorizzati(schema::campoTipoMovimento(), tipo)) out.push_back(static_cast<int>(v));
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 TipoMovimentiFiltro TipoMovimenti_Filtro(QString& selezione) {
     if (selezione.isEmpty())
         selezione = QString(20, QLatin1Char('0'));
     TipoMovimentiFiltro f;
-    if (tipoIncluso(selezione, 0))
-        f.tipi.push_back(0);
-    for (int i = 1; i <= selezione.size(); ++i)
-        if (selezione.at(i - 1) == QLatin1Char('0'))
-            f.tipi.push_back(i);
+    f.tipi = tipiMemorizzati(selezione, static_cast<int>(selezione.size()));
     return f;
 }
 

@@ -67,9 +67,11 @@ struct TipoMovimentiFiltro {
 // An empty selection is replaced, in the caller's variable too, by twenty "0".
 TipoMovimentiFiltro TipoMovimenti_Filtro(QString& selezione);
 
-// True when the movement type takes part under the selection string: its character is
-// "0" (type 0, read as MGE, takes the character of type 1: with none of its own it would
-// be left out of every listing, check and elaboration that keeps MGE).
+// True when the movement type (as the reader takes it) takes part under the selection
+// string: its character is "0".
 bool tipoIncluso(const QString& selezione, int tipo);
+// The stored types, ascending, of the kept types 1 to `ultimo`, for a selection in SQL:
+// with type 1 a stored 0 too, which every reader takes as 1 (schema::campoTipoMovimento).
+std::vector<int> tipiMemorizzati(const QString& selezione, int ultimo);
 
 }  // namespace engine

@@ -879,6 +879,9 @@ void frmZELCreaDB::Parametri_Leggi() {
             return;
         const mortgage::StoredParameters stored = mortgage::readParameters(*conn);
         conn->close();
+        // A stored value refused stops the reading there, with its box naming the key: the
+        // fields after it keep what they showed, and the plan stays off.
+        if (stored.rifiuto) prompt::showError(*stored.rifiuto, QStringLiteral("Lettura Parametri"), Zel);
         const mortgage::Parameters& p = stored.values;
         using mortgage::ReadStop;
         auto set = [&](int i, const QString& text) { m_txtFields[static_cast<std::size_t>(i)]->setText(text); };

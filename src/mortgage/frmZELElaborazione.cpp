@@ -6,6 +6,8 @@
 #include "mortgage/parameters.h"
 #include "mortgage/plan_header.h"
 
+#include "schema/keys.h"
+#include "schema/record_fields.h"
 #include "platform/clock.h"
 #include "platform/date_picker.h"
 #include "platform/db.h"
@@ -938,15 +940,17 @@ void frmZELElaborazione::cmdStampa_Click() {
         d.afterHeader = [&]() -> long {
             const support::Utilita util;
             // A figure the record does not hold prints as 0; one that is no number stops the
-            // print with its box.
-            auto figure = [&util](const QString& text, bool single) {
+            // print with its box, naming its key.
+            if (stored.rifiuto) throw *stored.rifiuto;
+            using schema::NumeroInTesto;
+            auto figure = [](const char* code, const char* nome, const QString& text, NumeroInTesto come) {
                 if (text.trimmed().isEmpty())
                     return 0.0;
-                return single ? util.TestoInSingle(text) : util.TestoInDouble(text);
+                return schema::Chiave_NumeroInTesto(code, nome, text, come);
             };
-            double importo = figure(p.importo, false);
-            const double durata = figure(p.durata, false);
-            const double tasso = figure(p.tasso, true);
+            double importo = figure(schema::key::MUTUO01, "Importo", p.importo, NumeroInTesto::Double);
+            const double durata = figure(schema::key::MUTUO01, "Durata", p.durata, NumeroInTesto::Double);
+            const double tasso = figure(schema::key::MUTUO03, "Tasso", p.tasso, NumeroInTesto::Single);
             // The financed amount is kept in the mortgage's currency; the heading shows it in
             // the statement's, else a Lire amount would stand over a Euro statement.
             if (p.lire != m_lire) importo = m_lire ? util.EuroInLire(importo) : util.LireInEuro(importo);

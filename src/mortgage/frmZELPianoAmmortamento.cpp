@@ -8,6 +8,8 @@
 #include "mortgage/plan_store.h"
 #include "mortgage/window_keys_ui.h"
 
+#include "schema/keys.h"
+#include "schema/record_fields.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/error.h"
@@ -662,10 +664,11 @@ void frmZELPianoAmmortamento::cmdStampa_Click() {
         d.afterHeader = [mortgageDb, capitale]() -> long {
             const mortgage::StoredParameters stored = mortgage::readParameters(*mortgageDb);
             const mortgage::Parameters& p = stored.values;
-            support::Utilita u;
-            return mortgage::Report_IntestazioneMutuo(*support::Ambiente().internalConnection(), prompt::current(),
-                                                      capitale, p.dataAccensione, u.TestoInDouble(p.durata),
-                                                      static_cast<float>(u.TestoInSingle(p.tasso)), p.frequenza);
+            if (stored.rifiuto) throw *stored.rifiuto;
+            return mortgage::Report_IntestazioneMutuo(
+                *support::Ambiente().internalConnection(), prompt::current(), capitale, p.dataAccensione,
+                schema::Chiave_NumeroInTesto(schema::key::MUTUO01, "Durata", p.durata),
+                static_cast<float>(p.tassoValue()), p.frequenza);
         };
         mortgage::addPlanFunctions(d);
         d.windowTitle = windowTitle();

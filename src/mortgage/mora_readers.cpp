@@ -36,10 +36,9 @@ PlanReading readPlan(db::Connection& conn, bool recalculation, bool lire) {
                              QString::fromLatin1(t.tabella) + QStringLiteral(" ORDER BY RAT_Rata, RAT_DataScadenza, RAT_ID"));
     // The fields as declared: the due date the run requires, and the other currency's
     // capital share, which it does not sum, may be absent.
-    schema::Campo scadenza = t.campo(R::RAT_DataScadenza);
-    scadenza.facoltativo = false;
-    schema::Campo vlQCapitale = t.campo(R::RAT_VLQCapitale), veQCapitale = t.campo(R::RAT_VEQCapitale);
-    (lire ? veQCapitale : vlQCapitale).facoltativo = true;
+    const schema::Percorso& percorso = schema::percorsoRateMora(recalculation, lire);
+    const schema::Campo scadenza = percorso.campo(R::RAT_DataScadenza), vlQCapitale = percorso.campo(R::RAT_VLQCapitale),
+                        veQCapitale = percorso.campo(R::RAT_VEQCapitale);
     const schema::Campo &tasso = t.campo(R::RAT_PInteresse), &vlImporto = t.campo(R::RAT_VLImporto),
                         &veImporto = t.campo(R::RAT_VEImporto);
     PlanReading r;

@@ -5,6 +5,7 @@
 #include "schema/date_bounds.h"
 #include "schema/keys.h"
 #include "schema/keystore.h"
+#include "schema/record_fields.h"
 #include "support/utilita.h"
 
 namespace mortgage {
@@ -15,11 +16,21 @@ using modVORComune::KeyDate;
 using modVORComune::KeyNumber;
 using modVORComune::KeyText;
 
-double Parameters::importoValue() const { return support::Utilita().TestoInDouble(importo); }
-double Parameters::tassoValue() const { return support::Utilita().TestoInSingle(tasso); }
-double Parameters::tassoInizialeValue() const { return support::Utilita().TestoInSingle(tassoIniziale); }
-int Parameters::durataValue() const { return support::Utilita().TestoInInteger(durata); }
-int Parameters::rateInizialiValue() const { return support::Utilita().TestoInInteger(rateIniziali); }
+// Each text read as the user's typing is read; one that is none is refused naming its key.
+using schema::NumeroInTesto;
+double Parameters::importoValue() const { return schema::Chiave_NumeroInTesto(key::MUTUO01, "Importo", importo); }
+double Parameters::tassoValue() const {
+    return schema::Chiave_NumeroInTesto(key::MUTUO03, "Tasso", tasso, NumeroInTesto::Single);
+}
+double Parameters::tassoInizialeValue() const {
+    return schema::Chiave_NumeroInTesto(key::MUTUO05, "Tasso Iniziale", tassoIniziale, NumeroInTesto::Single);
+}
+int Parameters::durataValue() const {
+    return static_cast<int>(schema::Chiave_NumeroInTesto(key::MUTUO01, "Durata", durata, NumeroInTesto::Intero));
+}
+int Parameters::rateInizialiValue() const {
+    return static_cast<int>(schema::Chiave_NumeroInTesto(key::MUTUO04, "Rate Iniziali", rateIniziali, NumeroInTesto::Intero));
+}
 
 void saveParameters(db::Connection& conn, const Parameters& p) {
     // Checked before the first write: a years text that is no number writes nothing.
@@ -84,6 +95,15 @@ struct Reader {
         return v;
     }
     QString text(const char* code) { return read(code, KeyText).toString(); }
+    // A value a run decides by, through its declaration: false for a missing key, a value
+    // the declaration refuses raised naming the key.
+    bool declared(const char* code, int kind, vb::Variant& into) {
+        if (failed) return false;
+        const std::optional<vb::Variant> v = schema::Chiave_LeggiCampo(conn, schema::chiaveMutuo(code, kind));
+        if (!v) return false;
+        into = *v;
+        return true;
+    }
     // A missing key (the empty text) or a Null cannot be a number, a flag or a date.
     bool value(const char* code, int kind, vb::Variant& into) {
         into = read(code, kind);
@@ -99,21 +119,16 @@ void readMortgage(Reader& r, Parameters& p, ReadStop& at) {
     vb::Variant v;
     auto next = [&](ReadStop value, const char* code, int kind) {
         at = value;
-        return r.value(code, kind, v);
+        return r.declared(code, kind, v);
     };
     if (!next(ReadStop::DataAccensione, key::MUTUO01, KeyDate)) return;
     p.dataAccensione = v.toDate();
-    // A date outside the range ends the read as an unreadable one.
-    schema::DataLetta_Controlla(p.dataAccensione, QStringLiteral("Mutuo"), QStringLiteral("Data Accensione"),
-                                schema::kFirstMortgageDate);
     if (!next(ReadStop::Durata, key::MUTUO01, KeyNumber)) return;
     p.durata = v.toString();
     if (!next(ReadStop::Frequenza, key::MUTUO02, KeyNumber)) return;
     p.frequenza = listIndex(v);
     if (!next(ReadStop::DataPrimaScadenza, key::MUTUO02, KeyDate)) return;
     p.dataPrimaScadenza = v.toDate();
-    schema::DataLetta_Controlla(p.dataPrimaScadenza, QStringLiteral("Mutuo"), QStringLiteral("Data Prima Scadenza"),
-                                schema::kFirstMortgageDate);
     if (!next(ReadStop::TipoMutuo, key::MUTUO03, KeyNumber)) return;
     p.tipoMutuo = listIndex(v);
     p.tasso = r.text(key::MUTUO03);
@@ -156,11 +171,13 @@ StoredParameters readParameters(db::Connection& conn) {
     p.importo = r.text(key::MUTUO01);
     if (r.failed)
         return out;
-    // A stored value that cannot be read as its kind ends the read as a missing one.
+    // A stored value its declaration refuses ends the read there, its refusal kept for the
+    // caller to show: it ended the window's reading with no box.
     ReadStop at = ReadStop::DataAccensione;
     try {
         readMortgage(r, p, at);
-    } catch (const vb::Error&) {
+    } catch (const vb::Error& e) {
+        out.rifiuto = e;
     }
     out.reached = at;
     return out;
@@ -175,6 +192,7 @@ Parameters planParameters(db::Connection& conn) {
     const auto refuse = [](long number, const char* code, const QString& why) {
         throw vb::Error(number, QStringLiteral("Parametri del Mutuo: %1 %2").arg(QLatin1String(code), why));
     };
+    if (stored.rifiuto) throw *stored.rifiuto;
     if (!stored.has(ReadStop::Lire)) {
         const char* code = key::MUTUO01;
         switch (stored.reached) {

@@ -9,9 +9,12 @@
 // four values; MUTUO01 and MUTUO02 carry a true date (start date, first due date) in
 // DataRuriridomento, which every write stamps, so their date is written last.
 
+#include "platform/error.h"
 #include "platform/vb.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace db {
 class Connection;
@@ -88,6 +91,9 @@ enum class ReadStop {
 struct StoredParameters {
     Parameters values;
     ReadStop reached = ReadStop::Heading;  // the first value not read; Complete when all were
+    // Where the read stopped at a stored value its declaration refuses, that refusal, which
+    // names the key ("Chiave MUTUO02: Frequenza non valida").
+    std::optional<vb::Error> rifiuto;
     bool complete() const { return reached == ReadStop::Complete; }
     // True when the read got past the value.
     bool has(ReadStop value) const { return reached > value; }

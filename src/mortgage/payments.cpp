@@ -124,8 +124,8 @@ std::vector<Instalment> readPlan(db::Connection& conn) {
     std::vector<Instalment> out;
     const schema::Tracciato& t = schema::tracciatoRate();
     // A proposal dates a payment on its instalment's due date: here both dates are required.
-    schema::Campo scadenza = t.campo(R::RAT_DataScadenza), riferimento = t.campo(R::DataRuriridomento);
-    scadenza.facoltativo = riferimento.facoltativo = false;
+    const schema::Percorso& percorso = schema::percorsoRateProposta();
+    const schema::Campo scadenza = percorso.campo(R::RAT_DataScadenza), riferimento = percorso.campo(R::DataRuriridomento);
     const schema::Campo &vl = t.campo(R::RAT_VLImporto), &ve = t.campo(R::RAT_VEImporto);
     auto q = conn.query(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 ORDER BY %1, %2, %7")
                             .arg(sql::name(R::RAT_Rata), sql::name(R::RAT_DataScadenza), sql::name(R::DataRuriridomento),
@@ -235,24 +235,11 @@ void save(db::Connection& conn, wa::WorkArea& area) {
         if (const db::TableStamp* loaded = area.loadStamp()) loaded->verifyAll(conn);
         plan::PaymentIds ids(conn);
         conn.exec(QStringLiteral("DELETE FROM %1").arg(sql::name(P::name)));
-        schema::RowWriter writer(conn, P::table,
-                                 {P::PAG_ID, P::PAG_NumeroRata, P::Attivo, P::Descrizione, P::DataRuriridomento,
-                                  P::PAG_DataPagamento, P::PAG_PMORA, P::PAG_VLImporto, P::PAG_VEImporto,
-                                  P::PAG_VESpese, P::PAG_VLSpese});
-        // The declared field of each value written, in the writer's order (none for the id).
-        const PaymentFields fields;
-        const schema::Tracciato& t = fields.t;
-        const schema::Campo* scritti[] = {nullptr,
-                                          &fields.rata,
-                                          &t.campo(P::Attivo),
-                                          &t.campo(P::Descrizione),
-                                          &fields.riferimento,
-                                          &fields.pagamento,
-                                          &fields.mora,
-                                          &fields.vlImporto,
-                                          &fields.veImporto,
-                                          &fields.veSpese,
-                                          &fields.vlSpese};
+        const schema::Scrittura& scrittura = schema::scritturaPagamenti();
+        std::vector<const char*> colonne{P::PAG_ID};
+        colonne.insert(colonne.end(), scrittura.colonne.begin(), scrittura.colonne.end());
+        schema::RowWriter writer(conn, P::table, colonne);
+        const schema::Tracciato& t = schema::tracciatoPagamenti();
         for (int pos = 0; pos < area.recordCount(); ++pos) {
             const wa::RowRef row = area.rowAt(pos);
             if (row.status() != wa::StatusRead && row.status() != wa::StatusChanged) continue;
@@ -275,9 +262,8 @@ void save(db::Connection& conn, wa::WorkArea& area) {
                                     row.getDouble(XXX_VLImporto), row.getDouble(XXX_VEImporto),
                                     row.getDouble(XXX_VESpese), row.getDouble(XXX_VLSpese)};
             // What the readers would refuse is never stored: the next load would refuse the table.
-            const schema::RigaLetta riga = schema::RigaLetta::numerata(fields.t.riga, values[0].toLongLong());
-            for (std::size_t i = 1; i < values.size(); ++i)
-                if (const schema::Campo* c = scritti[i]) schema::Campo_ControllaScrittura(*c, values[i], riga);
+            const schema::RigaLetta riga = schema::RigaLetta::numerata(t.riga, values[0].toLongLong());
+            scrittura.controlla(db::Params(values.begin() + 1, values.end()), riga);
             writer.insert(values);
         }
         stamp = stampOf(conn);

@@ -47,14 +47,15 @@ namespace {
 struct CampiScritti {
     schema::Campo scadenza, riferimento, tasso, vlImporto, veImporto, vlQCapitale, veQCapitale, stato, numero;
     CampiScritti() : numero(schema::tracciatoRate().campo(R::RAT_Rata)) {
-        const schema::Tracciato& t = schema::tracciatoRate();
-        schema::Campo* campi[] = {&scadenza, &riferimento, &tasso, &vlImporto, &veImporto, &vlQCapitale, &veQCapitale, &stato};
-        const char* colonne[] = {R::RAT_DataScadenza, R::DataRuriridomento, R::RAT_PInteresse, R::RAT_VLImporto,
-                                 R::RAT_VEImporto,    R::RAT_VLQCapitale,   R::RAT_VEQCapitale, R::RAT_Stato};
-        for (std::size_t i = 0; i < std::size(campi); ++i) {
-            *campi[i] = t.campo(colonne[i]);
-            campi[i]->facoltativo = false;
-        }
+        const schema::Percorso& p = schema::percorsoRateScritte();
+        scadenza = p.campo(R::RAT_DataScadenza);
+        riferimento = p.campo(R::DataRuriridomento);
+        tasso = p.campo(R::RAT_PInteresse);
+        vlImporto = p.campo(R::RAT_VLImporto);
+        veImporto = p.campo(R::RAT_VEImporto);
+        vlQCapitale = p.campo(R::RAT_VLQCapitale);
+        veQCapitale = p.campo(R::RAT_VEQCapitale);
+        stato = p.campo(R::RAT_Stato);
     }
 };
 

@@ -21,8 +21,8 @@ namespace SD = schema::VOR_SaldiDisponibilita;
 using schema::sql::name;
 
 // Every movement a listing prints, booked from `di` to `df` and of a type the selection
-// keeps (or none of the program's, for the reader to refuse), read once, each checked by
-// the movement's reader before `f` sees its row. The listings select by booking date in
+// keeps (or none of the program's, for the reader to refuse), read once, each through
+// the movement's reader before `f` sees it. The listings select by booking date in
 // SQL: every stored booking date is checked first, so none is left out in silence.
 template <class F>
 void movimentiStampati(db::Connection& conto, vb::Date di, vb::Date df, QString selezione, bool valutaFacoltativa,
@@ -35,10 +35,7 @@ void movimentiStampati(db::Connection& conto, vb::Date di, vb::Date df, QString 
                                   .arg(schema::movimentoColumns(), name(M::name), name(M::DataRuriridomento),
                                        filtro.clause()),
                               params);
-    while (q.next()) {
-        schema::Movimento_Controlla(q, 0, valutaFacoltativa);
-        f(q);
-    }
+    while (q.next()) f(schema::readMovimento(q, 0, valutaFacoltativa));
 }
 
 }  // namespace
@@ -50,7 +47,7 @@ void Tabulato_Controlla(db::Connection& conto, int nStampa, int nTipo, vb::Date 
         selezione = QString(30, QLatin1Char('1'));
         selezione[schema::kTipoComplesso - 1] = QLatin1Char('0');
     }
-    movimentiStampati(conto, di, df, selezione, nTipo == 0, [](const db::Query&) {});
+    movimentiStampati(conto, di, df, selezione, nTipo == 0, [](const schema::Movimento&) {});
     if (nStampa == 2) schema::Scomposizioni_Periodo(conto, di, df);
 }
 
@@ -142,9 +139,8 @@ long DataDisponibilita_Ordina(db::Connection& conto, vb::Date di, vb::Date df, Q
     // Every field the listing prints is read through the movement's reader, before the
     // table is touched: a Null amount would print as 0, an infinite one as "inf", a
     // value date out of the calendar as a day of no year.
-    movimentiStampati(conto, di, df, std::move(selezione), false, [&](const db::Query& q) {
-        // A Null flag counts as set: the value date is the availability date.
-        letti.push_back({q.getDate(1), q.getDate(2), q.getInt(0), q.isNull(6) || q.getInt(6) != 0});
+    movimentiStampati(conto, di, df, std::move(selezione), false, [&](const schema::Movimento& m) {
+        letti.push_back({m.contabile, m.valuta, m.id, m.operazione});
     });
     struct Fine {
         engine::ProgressSink& p;

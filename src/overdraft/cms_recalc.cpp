@@ -102,7 +102,7 @@ Memorizzazione CMS_Memorizza(db::Connection& conto, const wa::WorkArea& w, engin
            {kTipoCMS},
            QStringLiteral("UPDATE %1 SET %2=0, %3=0 WHERE %4=?")
                .arg(sql::name(M::name), sql::name(M::MvB_VEImporto), sql::name(M::MvB_VLImporto), sql::name(M::MvB_ID)));
-    for (const auto& [anno, mese] : mesi) schema::Movimenti_RuriridoSaldi(conto, anno, mese);
+    schema::Movimenti_RuriridoSaldi(conto, std::vector<std::pair<int, int>>(mesi.begin(), mesi.end()));
 
     // Every closing movement once, by booking date and, on a day, the higher id first.
     struct Chiusura {

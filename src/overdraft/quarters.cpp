@@ -90,9 +90,9 @@ std::vector<Letto> leggiMovimenti(db::Connection& conto, const QString& maschera
     const auto aggiungi = [&tipi](int tipo) {
         tipi += (tipi.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(tipo);
     };
-    for (int tipo = 1; tipo <= 8; ++tipo)
-        if (tipo == schema::kTipoComplesso || engine::tipoIncluso(maschera, tipo)) aggiungi(tipo);
-    if (engine::tipoIncluso(maschera, 0)) aggiungi(0);  // read as type 1
+    for (int tipo : engine::tipiMemorizzati(maschera, 8))
+        if (tipo != schema::kTipoComplesso) aggiungi(tipo);
+    aggiungi(schema::kTipoComplesso);
     auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE (%3 IN (%4) OR %7) ORDER BY %5, %6")
                              .arg(schema::sql::list({M::MvB_ID, M::DataRuriridomento, M::MvB_TipoOperazione,
                                                      M::MvB_Segno, M::MvB_VEImporto}),

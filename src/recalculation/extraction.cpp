@@ -77,8 +77,7 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
     wa::WorkArea& m = *r.rstMovimenti;
 
     db::Params tipi;
-    for (int t = 1; t <= 8; ++t)
-        if (engine::tipoIncluso(mask, t)) tipi.push_back(t);
+    for (int t : engine::tipiMemorizzati(mask, 8)) tipi.push_back(t);
     if (tipi.empty()) {
         // No type kept: the condition is empty and the database refuses the statement. The
         // box is shown and the run ends as for an account without movements.
@@ -91,7 +90,6 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
         }
         return r;
     }
-    if (engine::tipoIncluso(mask, 1)) tipi.push_back(0);
     QString marks;
     for (std::size_t i = 0; i < tipi.size(); ++i) marks += i ? QStringLiteral(",?") : QStringLiteral("?");
 
@@ -115,7 +113,8 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
                                              .arg(sql::name(M::DataRuriridomento), sql::name(M::MvB_ID)),
                              tipi);
         const schema::Tracciato& t = schema::tracciatoMovimenti();
-        const schema::Campo cValuta = schema::richiesto(t.campo(M::MvB_DataValuta));
+        const schema::Percorso& percorso = schema::percorsoMovimentiValuta();
+        const schema::Campo cValuta = percorso.campo(M::MvB_DataValuta), cOperazione = percorso.campo(M::MvB_Operazione);
         const schema::Campo &cData = t.campo(M::DataRuriridomento), &cSegno = t.campo(M::MvB_Segno),
                             &cVl = t.campo(M::MvB_VLImporto), &cVe = t.campo(M::MvB_VEImporto),
                             &cTipo = t.campo(M::MvB_TipoOperazione);
@@ -131,7 +130,7 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, vb::Date al, const QStrin
             const double ve = schema::Campo_Leggi(q, 4, cVe, riga).toDouble();
             const int tipo = static_cast<int>(schema::Campo_Leggi(q, 5, cTipo, riga).toLongLong());  // a stored 0 reads 1
             l.causale = q.getInt(7);
-            l.operazione = q.getInt(8) != 0;
+            l.operazione = schema::Campo_Leggi(q, 8, cOperazione, riga).toBool();
             const bool alValore = segno == QLatin1String("D") ? nBaseDebito == kDataValuta : nBaseCredito == kDataValuta;
             const vb::Date conta = alValore ? l.valuta : l.contabile;
             const vb::Date altra = alValore ? l.contabile : l.valuta;

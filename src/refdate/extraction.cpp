@@ -88,7 +88,8 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, const QString& sTipo, con
             letti.reserve(static_cast<std::size_t>(
                 conto.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(sql::name(M::name))).toLongLong()));
             const schema::Tracciato& t = schema::tracciatoMovimenti();
-            const schema::Campo cValuta = schema::richiesto(t.campo(M::MvB_DataValuta));
+            const schema::Percorso& percorso = schema::percorsoMovimentiValuta();
+            const schema::Campo cValuta = percorso.campo(M::MvB_DataValuta), cOperazione = percorso.campo(M::MvB_Operazione);
             const schema::Campo &cData = t.campo(M::DataRuriridomento), &cVl = t.campo(M::MvB_VLImporto),
                                 &cVe = t.campo(M::MvB_VEImporto), &cSegno = t.campo(M::MvB_Segno),
                                 &cTipo = t.campo(M::MvB_TipoOperazione);
@@ -101,7 +102,7 @@ Estrazione RIC_Movimenti_Estrai(db::Connection& conto, const QString& sTipo, con
                 m.vl = schema::Campo_Leggi(q, 3, cVl, riga).toDouble();
                 m.ve = schema::Campo_Leggi(q, 4, cVe, riga).toDouble();
                 m.segno = schema::Campo_Leggi(q, 5, cSegno, riga).toString();
-                m.operazione = q.getInt(6) != 0;
+                m.operazione = schema::Campo_Leggi(q, 6, cOperazione, riga).toBool();
                 // A type none of the program's (9 to 31 among them, which no writer stores) is
                 // refused by name, not listed with a blank text: taken, it would enter this run
                 // and be left out of the others.

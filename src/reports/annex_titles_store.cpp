@@ -1,6 +1,8 @@
 #include "reports/annex_titles_store.h"
 
 #include "platform/db.h"
+#include "schema/columns.h"
+#include "schema/record_fields.h"
 
 namespace reports {
 
@@ -23,6 +25,11 @@ std::vector<AnnexRow> annexRows(db::Connection& interno, const QString& applicaz
     std::vector<AnnexRow> rows;
     if (applicazione != QLatin1String("VOR"))
         return rows;
+    // Every row of the catalogue through its declaration first: a Null group read as 0, an
+    // infinite one as a huge negative, or a text wider than its column dropped the annex
+    // from its section without a word.
+    schema::Allegati_Controlla(interno, applicazione);
+    const schema::Campo& cGruppo = schema::tracciatoAllegati().campo(schema::VOR_Allegati::ALL_NumGruppo);
     for (const Section& s : kSections) {
         db::Query q = interno.query(
             QStringLiteral("SELECT ALL_ID, ALL_NumImpostato, ALL_Titolo, ALL_NumStandard, ALL_TitStandard, Descrizione, "
@@ -32,7 +39,8 @@ std::vector<AnnexRow> annexRows(db::Connection& interno, const QString& applicaz
             {app(applicazione), QString::fromLatin1(s.group)});
         long long lastGroup = 0;
         while (q.next()) {
-            const long long group = q.getInt(6);
+            const long long group =
+                schema::Campo_Leggi(q, 6, cGruppo, schema::RigaLetta::numerata("Allegato n. %1", q.getInt(0))).toLongLong();
             if (group != 0 && group == lastGroup)
                 continue;  // one format of a group is shown
             AnnexRow r;
@@ -68,6 +76,7 @@ void saveAnnexRows(db::Connection& interno, const QString& applicazione, const s
 std::optional<AnnexRow> recordFormat(db::Connection& interno, const QString& applicazione, long long chosenId,
                                      const QString& numero) {
     AnnexRow chosen;
+    schema::Allegati_Controlla(interno, applicazione);
     {
         db::Query q = interno.query(
             QStringLiteral("SELECT ALL_NumGruppo, ALL_Titolo, ALL_TitStandard FROM VOR_Allegati WHERE ALL_ID = ?"),

@@ -5,6 +5,7 @@
 #include "platform/prompt.h"
 #include "platform/vb.h"
 #include "schema/columns.h"
+#include "schema/record_fields.h"
 #include "shell/window_frame.h"
 #include "support/ambiente.h"
 
@@ -105,6 +106,7 @@ void frmVORAllegatiFormatSet::Formati_Mostra() {
         const db::ConnectionPtr conn = support::Ambiente().ConnInterno();
         if (!conn)
             throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Il DataBase Interno non è aperto"));
+        schema::Allegati_Controlla(*conn, Applicazione);
         const vb::Variant numGruppo = conn->scalar(
             QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(A::ALL_NumGruppo, A::name, A::ALL_ID),
             {static_cast<long long>(Selezionato)});

@@ -18,25 +18,15 @@ using sql::name;
 
 namespace {
 
-// Every column but the key, in the order of the declaration, which the writers bind.
-QString movimentoValues() {
-    QStringList out;
-    for (const Campo& c : tracciatoMovimenti().campi) out << name(c.colonna);
-    return out.join(QStringLiteral(", "));
-}
-
 db::Params movimentoParams(const Movimento& m) {
     return {m.contabile, m.valuta,   m.vl,        m.ve,          m.segno, m.operazione,
             m.tipo,      m.idCausale, m.causale, m.documento, m.descrizione, m.attivo};
 }
 
-QString scomposizioneAmounts() {
-    return sql::list({X::CBX_VEInteressiD, X::CBX_VLInteressiD, X::CBX_VEInteressiA, X::CBX_VLInteressiA,
-                      X::CBX_VESpese, X::CBX_VLSpese, X::CBX_VECMS, X::CBX_VLCMS});
-}
-
+// In the order of scritturaScomposizioni(): the amounts, then the movement.
 db::Params scomposizioneParams(const Scomposizione& s) {
-    return {s.veInteressiD, s.vlInteressiD, s.veInteressiA, s.vlInteressiA, s.veSpese, s.vlSpese, s.veCms, s.vlCms};
+    return {s.veInteressiD, s.vlInteressiD, s.veInteressiA, s.vlInteressiA, s.veSpese,
+            s.vlSpese,      s.veCms,        s.vlCms,        s.idRiga};
 }
 
 vb::Date lastOfMonth(int anno, int mese) { return vb::DateSerial(anno, mese + 1, 1) - 1; }
@@ -71,7 +61,7 @@ void riempi(Movimento& m, const db::Query& q, int c, Leggi leggi) {
     if (const vb::Variant v = leggi(kVl); v.isNumber()) m.vl = v.toDouble();
     if (const vb::Variant v = leggi(kVe); v.isNumber()) m.ve = v.toDouble();
     if (const vb::Variant v = leggi(kSegno); v.type() == vb::Variant::Type::String) m.segno = v.toString();
-    m.operazione = numeroLibero(q, c + 1 + kOperazione) != 0;
+    if (const vb::Variant v = leggi(kOperazione); v.type() == vb::Variant::Type::Bool) m.operazione = v.toBool();
     if (const vb::Variant v = leggi(kTipo); v.isNumber()) m.tipo = static_cast<int>(v.toLongLong());
     m.idCausale = numeroLibero(q, c + 1 + kIdCausale);
     m.causale = q.getText(c + 1 + kCausale);
@@ -83,28 +73,26 @@ void riempi(Movimento& m, const db::Query& q, int c, Leggi leggi) {
 }  // namespace
 
 Movimento readMovimento(const db::Query& q, int c, bool valutaFacoltativa) {
-    const Tracciato& t = tracciatoMovimenti();
+    // Each path's fields made once: a run reads a hundred thousand movements.
+    static const std::vector<Campo> perValuta = percorsoMovimentiValuta().campi();
+    static const std::vector<Campo> perContabile = percorsoMovimentiContabile().campi();
+    const std::vector<Campo>& campi = valutaFacoltativa ? perContabile : perValuta;
     const RigaLetta riga = RigaLetta::movimento(q.getInt(c));
     Movimento m;
-    riempi(m, q, c, [&](int k) {
-        Campo campo = t.campi[static_cast<std::size_t>(k)];
-        if (k == kValuta && !valutaFacoltativa) campo.facoltativo = false;
-        return Campo_Leggi(q, c + 1 + k, campo, riga);
-    });
+    riempi(m, q, c, [&](int k) { return Campo_Leggi(q, c + 1 + k, campi[static_cast<std::size_t>(k)], riga); });
     return m;
 }
 
 void Movimento_Controlla(const db::Query& q, int c, bool valutaFacoltativa) { (void)readMovimento(q, c, valutaFacoltativa); }
 
 MovimentoLetto Movimento_LeggiPerCorrezione(const db::Query& q, int c) {
-    const Tracciato& t = tracciatoMovimenti();
+    // A movement of the ledger has its value date.
+    static const std::vector<Campo> campi = percorsoMovimentiValuta().campi();
     const RigaLetta riga = RigaLetta::movimento(q.getInt(c));
     MovimentoLetto out;
     riempi(out.m, q, c, [&](int k) -> vb::Variant {
-        Campo campo = t.campi[static_cast<std::size_t>(k)];
-        if (k == kValuta) campo.facoltativo = false;  // a movement of the ledger has its value date
         try {
-            return Campo_Leggi(q, c + 1 + k, campo, riga);
+            return Campo_Leggi(q, c + 1 + k, campi[static_cast<std::size_t>(k)], riga);
         } catch (const vb::Error& e) {
             out.rifiutati |= 1u << k;
             out.rifiuti << e.description();
@@ -139,27 +127,33 @@ std::vector<Movimento> Movimenti_Periodo(db::Connection& conto, vb::Date from, v
 
 namespace {
 
+// The columns of the bits `campi` alone, in the writer's order.
+std::vector<const char*> colonneDi(unsigned campi) {
+    std::vector<const char*> out;
+    const auto colonne = scritturaMovimenti().colonne;
+    for (std::size_t k = 0; k < colonne.size(); ++k)
+        if (campi & (1u << k)) out.push_back(colonne[k]);
+    return out;
+}
+
 QString updateSql(unsigned campi) {
-    QString set;
-    const QStringList colonne = movimentoValues().split(QStringLiteral(", "));
-    for (int k = 0; k < colonne.size(); ++k)
-        if (campi & (1u << k)) set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + colonne[k] + QStringLiteral("=?");
-    return QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(name(M::name), set, name(M::MvB_ID));
+    const std::vector<const char*> colonne = colonneDi(campi);
+    return Scrittura{&tracciatoMovimenti, colonne}.updateSql();
 }
 
 // The writer's rule of the declaration on every decided field it stores: what the
 // program writes, every run reads.
 void controllaScrittura(const Movimento& m, unsigned campi) {
-    const Tracciato& t = tracciatoMovimenti();
     const RigaLetta riga = m.id != 0 ? RigaLetta::movimento(m.id) : RigaLetta(QStringLiteral("Movimento nuovo"));
-    const db::Params p = movimentoParams(m);
-    for (std::size_t k = 0; k < t.campi.size(); ++k)
-        if (campi & (1u << k)) Campo_ControllaScrittura(t.campi[k], p[k], riga);
+    const db::Params tutti = movimentoParams(m);
+    const std::vector<const char*> colonne = colonneDi(campi);
+    db::Params p;
+    for (std::size_t k = 0; k < tutti.size(); ++k)
+        if (campi & (1u << k)) p.push_back(tutti[k]);
+    Scrittura{&tracciatoMovimenti, colonne}.controlla(p, riga);
 }
 
-QString insertSql() {
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)").arg(name(M::name), movimentoValues());
-}
+QString insertSql() { return scritturaMovimenti().insertSql(); }
 
 // The breakdown on the query's row, selected as Tracciato_Colonne lists it: every field
 // through its declaration, refused by name ("Dettaglio n. <CBX_ID>: ...").
@@ -182,9 +176,9 @@ Scomposizione readScomposizione(const db::Query& q) {
 void controllaScomposizione(const Scomposizione& s) {
     const Tracciato& t = tracciatoScomposizioni();
     const RigaLetta riga = s.id != 0 ? RigaLetta::numerata(t.riga, s.id) : RigaLetta::movimento(s.idRiga);
-    const db::Params valori = scomposizioneParams(s);
-    for (std::size_t k = 0; k < valori.size(); ++k)
-        Campo_ControllaScrittura(t.campi[k + 1], valori[k], riga);
+    db::Params valori = scomposizioneParams(s);
+    valori.pop_back();  // the movement's own id, which names the row
+    scritturaScomposizioni().controlla(valori, riga);
 }
 
 }  // namespace
@@ -271,22 +265,14 @@ std::unordered_map<long long, Scomposizione> Scomposizioni_Periodo(db::Connectio
 
 long long Scomposizione_Scrivi(db::Connection& conto, const Scomposizione& s) {
     controllaScomposizione(s);
+    const Scrittura& w = scritturaScomposizioni();
     db::Params p = scomposizioneParams(s);
-    p.push_back(s.idRiga);
     if (s.id != 0) {
-        QString set;
-        for (const QString& c : scomposizioneAmounts().split(QStringLiteral(", ")))
-            set += c + QStringLiteral("=?, ");
         p.push_back(s.id);
-        if (conto.exec(QStringLiteral("UPDATE %1 SET %2%3=? WHERE %4=?")
-                           .arg(name(X::name), set, name(X::CBX_IDRiga), name(X::CBX_ID)),
-                       p) > 0)
-            return s.id;
+        if (conto.exec(w.updateSql(), p) > 0) return s.id;
         p.pop_back();
     }
-    conto.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?,?,?,?,?,?,?,?,?)")
-                   .arg(name(X::name), scomposizioneAmounts(), name(X::CBX_IDRiga)),
-               p);
+    conto.exec(w.insertSql(), p);
     return conto.lastInsertId();
 }
 
@@ -330,14 +316,20 @@ void aggiungiVoce(SaldoMese& s, bool dare, double ve, double vl, long long id) {
     Campo_ControllaScrittura(*c.movimenti, s.movimenti, riga);
 }
 
-// The row's values in the order both writers list the columns.
+// The row's values in the order of scritturaSaldi().
 db::Params valoriSaldo(vb::Date first, const SaldoMese& s) {
     return {first, s.movimenti, s.veDare, s.vlDare, s.veAvere, s.vlAvere};
 }
 
 }  // namespace
 
-void Movimenti_RuriridoSaldi(db::Connection& conto, int anno, int mese) {
+namespace {
+
+// The month's row rebuilt from its movements, each field it sums read through its
+// declaration as the whole rebuild reads it, the booking date too (the column checked
+// first). Only those: a movement the ledger keeps for correction, its other fields as
+// stored, is saved and counted in its month.
+void ricostruisciMese(db::Connection& conto, int anno, int mese) {
     const vb::Date first = vb::DateSerial(anno, mese, 1);
     const vb::Date last = lastOfMonth(anno, mese);
     std::vector<VoceSaldo> voci;
@@ -350,6 +342,9 @@ void Movimenti_RuriridoSaldi(db::Connection& conto, int anno, int mese) {
                          {first, last});
     const Tracciato& t = tracciatoMovimenti();
     const Campo &segno = t.campo(M::MvB_Segno), &ve = t.campo(M::MvB_VEImporto), &vl = t.campo(M::MvB_VLImporto);
+    // Any real day, its range aside: the purge rebuilds the months of the movements it
+    // keeps outside it, as the opening offered.
+    const Campo data = Tracciato_CampoControllato(t, M::DataRuriridomento, true, Limiti::Qualsiasi);
     while (q.next()) {
         VoceSaldo v;
         v.id = q.getInt(3);
@@ -357,12 +352,34 @@ void Movimenti_RuriridoSaldi(db::Connection& conto, int anno, int mese) {
         v.dare = Campo_Leggi(q, 0, segno, riga).toString() == QLatin1String("D");
         v.ve = Campo_Leggi(q, 1, ve, riga).toDouble();
         v.vl = Campo_Leggi(q, 2, vl, riga).toDouble();
-        // The day the month was selected by, read from its stored bytes as the readers do.
-        const std::optional<vb::Date> giorno = q.storedIsoDay(4);
-        v.data = giorno ? *giorno : q.getDate(4);
+        v.data = Campo_Leggi(q, 4, data, riga).toDate();
         voci.push_back(v);
     }
     Saldi_ScriviMese(conto, anno, mese, std::move(voci));
+}
+
+// Every stored booking date the selection by month could misplace, refused by name: one
+// stored with a time, or in another form, would sort out of its month, or into it, and the
+// month would be written a movement short or long.
+// Any real day stored as one passes, its range aside (the purge rebuilds the months of the
+// movements it keeps outside it); one refused is named in the words of the field's own rule.
+void controllaDate(db::Connection& conto) {
+    const Tracciato& t = tracciatoMovimenti();
+    ControlloColonna collocabile(t, M::DataRuriridomento, true, Limiti::Qualsiasi);
+    ControlloColonna campo(t, M::DataRuriridomento, true, Limiti::DelCampo);
+    auto q = conto.query(QStringLiteral("SELECT MIN(%1), %2 FROM %3 GROUP BY %2")
+                             .arg(name(M::MvB_ID), name(M::DataRuriridomento), name(M::name)));
+    while (q.next())
+        if (!collocabile.riga(q, 0, 1)) campo.riga(q, 0, 1);
+    campo.concludi();
+    collocabile.concludi();
+}
+
+}  // namespace
+
+void Movimenti_RuriridoSaldi(db::Connection& conto, int anno, int mese) {
+    controllaDate(conto);
+    ricostruisciMese(conto, anno, mese);
 }
 
 void Saldi_ScriviMese(db::Connection& conto, int anno, int mese, std::vector<VoceSaldo> voci) {
@@ -379,26 +396,33 @@ void Saldi_ScriviMese(db::Connection& conto, int anno, int mese, std::vector<Voc
                                             .arg(name(S::SAL_ID), name(S::name), name(S::DataRuriridomento)),
                                         {first});
     const db::Params values = valoriSaldo(first, s);
-    const QString cols = sql::list(
-        {S::DataRuriridomento, S::SAL_Movimenti, S::SAL_VEDare, S::SAL_VLDare, S::SAL_VEAvere, S::SAL_VLAvere});
     if (id.isEmpty() || id.isNull()) {
-        conto.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?,?,?,?,?,?)").arg(name(S::name), cols), values);
+        conto.exec(scritturaSaldi().insertSql(), values);
     } else {
         db::Params p = values;
         p.push_back(id);
-        conto.exec(QStringLiteral("UPDATE %1 SET %2=?, %3=?, %4=?, %5=?, %6=?, %7=? WHERE %8=?")
-                       .arg(name(S::name), name(S::DataRuriridomento), name(S::SAL_Movimenti), name(S::SAL_VEDare),
-                            name(S::SAL_VLDare), name(S::SAL_VEAvere), name(S::SAL_VLAvere), name(S::SAL_ID)),
-                   p);
+        conto.exec(scritturaSaldi().updateSql(), p);
+    }
+}
+
+void Movimenti_RuriridoSaldi(db::Connection& conto, const std::vector<std::pair<int, int>>& mesi,
+                             const std::function<void(int)>& fatto) {
+    if (mesi.empty()) return;
+    controllaDate(conto);
+    int n = 0;
+    for (const auto& [anno, mese] : mesi) {
+        ricostruisciMese(conto, anno, mese);
+        if (fatto) fatto(++n);
     }
 }
 
 void Movimenti_RuriridoSaldi(db::Connection& conto, vb::Date from, vb::Date to) {
     if (to < from)
         return;
+    controllaDate(conto);
     db::Transaction t(conto);
     for (int k = from.year() * 12 + from.month() - 1; k <= to.year() * 12 + to.month() - 1; ++k)
-        Movimenti_RuriridoSaldi(conto, k / 12, k % 12 + 1);
+        ricostruisciMese(conto, k / 12, k % 12 + 1);
     t.commit();
 }
 
@@ -430,10 +454,7 @@ void Saldi_Ricostruisci(db::Connection& conto) {
     }
     db::Transaction t(conto);
     conto.exec(QStringLiteral("DELETE FROM %1").arg(name(S::name)));
-    db::Statement insert(
-        conto, QStringLiteral("INSERT INTO %1 (%2) VALUES (?,?,?,?,?,?)")
-            .arg(name(S::name), sql::list({S::DataRuriridomento, S::SAL_Movimenti, S::SAL_VEDare, S::SAL_VLDare,
-                                            S::SAL_VEAvere, S::SAL_VLAvere})));
+    db::Statement insert(conto, scritturaSaldi().insertSql());
     for (const auto& [first, s] : mesi)
         insert.exec(valoriSaldo(first, s));
     t.commit();

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -144,6 +145,10 @@ struct SaldoMese {
 void Movimenti_RuriridoSaldi(db::Connection& conto, int anno, int mese);
 // The same for every month booked from `from` to `to`.
 void Movimenti_RuriridoSaldi(db::Connection& conto, vb::Date from, vb::Date to);
+// The same for each month (year, month) of the list, the booking dates checked once;
+// `fatto` is told the number of months rebuilt after each.
+void Movimenti_RuriridoSaldi(db::Connection& conto, const std::vector<std::pair<int, int>>& mesi,
+                             const std::function<void(int)>& fatto = {});
 // What that rebuild sums of one movement, and its second half, for a caller that keeps
 // a month's movements in hand (the merge): the month's row written from its movements
 // given in any order, summed in booking order as the rebuild sums them.

@@ -5,6 +5,7 @@
 #include "schema/sql.h"
 
 #include <QTime>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -46,13 +47,16 @@ QString perNumero(const Campo& c, double v) {
 // A whole number outside its range is none of the field's values (a type, a state).
 QString perIntero(const Campo& c, long long v) { return v >= c.minimo && v <= c.massimo ? QString() : nonValido(c); }
 
+// Wider than its column: another program's text, which no editor of the program writes.
+QString perTesto(const Campo& c, const QString& t) { return t.size() <= c.massimo ? QString() : nonValido(c); }
+
 QString perSegno(const Campo& c, const QString& s) {
     return s == QLatin1String("D") || s == QLatin1String("A") ? QString() : nonValido(c);
 }
 
 [[noreturn]] void rifiuta(const RigaLetta& riga, const Campo& c, const QString& perche) {
     throw vb::Error(vb::ErrorCode::InvalidArgument,
-                    QStringLiteral("%1: %2 %3").arg(riga.text(), QLatin1String(c.nome), perche));
+                    QStringLiteral("%1: %2 %3").arg(riga.text(), QString::fromUtf8(c.nome), perche));
 }
 
 // The day of a text "yyyy-mm-dd hh:mm:ss" (a real day and time, nothing after them).
@@ -140,6 +144,21 @@ Lettura leggi(const db::Query& q, int i, const Campo& c) {
         const QString s = q.getText(i);
         return {s, perSegno(c, s)};
     }
+    case Dominio::Testo: {
+        if (const std::optional<std::string_view> stored = q.storedText(i)) {
+            // Counted in characters only when the bytes could exceed the width.
+            if (static_cast<long long>(stored->size()) <= c.massimo) return {q.getText(i), {}};
+        }
+        if (std::optional<Lettura> n = nullo(q, i, c)) return std::move(*n);
+        const QString t = q.getText(i);
+        return {t, perTesto(c, t)};
+    }
+    case Dominio::Flag:
+        // A whole number, as every writer stores a Boolean; a Null has the one meaning the
+        // field declares; a fraction, text or blob is no flag.
+        if (q.isNull(i)) return {c.zeroVale != 0, {}};
+        if (q.isStoredInteger(i)) return {q.getInt(i) != 0, {}};
+        return {{}, nonValido(c)};
     case Dominio::Libero:
         break;
     }
@@ -148,6 +167,13 @@ Lettura leggi(const db::Query& q, int i, const Campo& c) {
 }
 
 }  // namespace
+
+std::vector<long long> Campo_Memorizzati(const Campo& c, long long letto) {
+    std::vector<long long> out;
+    if (c.zeroVale != 0 && letto == c.zeroVale) out.push_back(0);
+    if (!(c.zeroVale != 0 && letto == 0)) out.push_back(letto);
+    return out;
+}
 
 const Campo& Tracciato::campo(std::string_view colonna) const {
     const int p = posizione(colonna);
@@ -221,6 +247,9 @@ QString perDouble(const Campo& c, double d) {
         if (!std::isfinite(d) || d != std::floor(d)) return nonValido(c);
         if (d < static_cast<double>(c.minimo) || d > static_cast<double>(c.massimo)) return nonValido(c);
         return {};
+    case Dominio::Flag:
+        return std::isfinite(d) && d == std::floor(d) ? QString() : nonValido(c);
+    case Dominio::Testo:
     case Dominio::Libero:
         return {};
     case Dominio::Giorno:
@@ -237,6 +266,8 @@ QString perLongLong(const Campo& c, long long v) {
         return perNumero(c, static_cast<double>(v));
     case Dominio::Intero:
         return perIntero(c, v);
+    case Dominio::Flag:
+    case Dominio::Testo:
     case Dominio::Libero:
         return {};
     case Dominio::Giorno:
@@ -254,6 +285,10 @@ QString perData(const Campo& c, vb::Date d) {
 QString percheScritto(const Campo& c, const vb::Variant& v) {
     if (v.isNull() || v.isEmpty()) return c.facoltativo ? QString() : mancante();
     using T = vb::Variant::Type;
+    if (c.dominio == Dominio::Flag) {
+        if (v.type() == T::Bool) return {};
+        return v.isNumber() ? perDouble(c, v.toDouble()) : nonValido(c);
+    }
     switch (v.type()) {
     case T::Double:
         return perDouble(c, v.toDouble());
@@ -272,8 +307,11 @@ QString percheScritto(const Campo& c, const vb::Variant& v) {
     case Dominio::Segno:
         if (v.type() != T::String) return nonValido(c);
         return perSegno(c, v.toString());
+    case Dominio::Testo:
+        return v.type() == T::String ? perTesto(c, v.toString()) : QString();
     case Dominio::Libero:
         return {};
+    case Dominio::Flag:
     case Dominio::Giorno:
     case Dominio::Intero:
         break;
@@ -282,7 +320,7 @@ QString percheScritto(const Campo& c, const vb::Variant& v) {
 }
 
 QString conNome(const Campo& c, const QString& perche) {
-    return perche.isEmpty() ? perche : QLatin1String(c.nome) + QLatin1Char(' ') + perche;
+    return perche.isEmpty() ? perche : QString::fromUtf8(c.nome) + QLatin1Char(' ') + perche;
 }
 
 }  // namespace
@@ -387,7 +425,7 @@ std::vector<RigaRifiutata> Tracciato_RifiutiColonna(db::Connection& conn, const 
     }
     std::sort(out.begin(), out.end(), [](const RigaRifiutata& a, const RigaRifiutata& b) { return a.chiave < b.chiave; });
     for (RigaRifiutata& r : out)
-        r.rifiuto = QStringLiteral("%1: %2 %3").arg(t.rigaN(r.chiave), QLatin1String(c.nome), r.rifiuto);
+        r.rifiuto = QStringLiteral("%1: %2 %3").arg(t.rigaN(r.chiave), QString::fromUtf8(c.nome), r.rifiuto);
     return out;
 }
 
@@ -399,6 +437,62 @@ long long Tracciato_Chiave(const db::Query& q, int i, const Tracciato& t) {
     if (l.rifiuto.isEmpty()) return l.valore.toLongLong();
     // No number names the row: it has none.
     rifiuta(RigaLetta(QString::fromLatin1(t.riga).arg(QLatin1Char('?'))), *t.campoChiave, l.rifiuto);
+}
+
+// ---- what a path requires, and a writer's columns -----------------------------------------
+
+namespace {
+
+bool tra(std::span<const char* const> colonne, const char* colonna) {
+    return std::any_of(colonne.begin(), colonne.end(), [&](const char* c) {
+        return QLatin1String(c).compare(QLatin1String(colonna), Qt::CaseInsensitive) == 0;
+    });
+}
+
+}  // namespace
+
+Campo Percorso::campo(std::string_view colonna) const {
+    Campo c = tracciato().campo(colonna);
+    if (tra(richiesti, c.colonna)) c.facoltativo = false;
+    if (tra(facoltativi, c.colonna)) c.facoltativo = true;
+    return c;
+}
+
+std::vector<Campo> Percorso::campi() const {
+    std::vector<Campo> out;
+    for (const Campo& c : tracciato().campi) out.push_back(campo(c.colonna));
+    return out;
+}
+
+vb::Variant Percorso::leggi(const db::Query& q, int first, std::string_view colonna, const RigaLetta& riga) const {
+    return Campo_Leggi(q, first + tracciato().posizione(colonna), campo(colonna), riga);
+}
+
+QString Scrittura::colonneSql() const {
+    QStringList out;
+    for (const char* c : colonne) out << sql::name(c);
+    return out.join(QStringLiteral(", "));
+}
+
+QString Scrittura::insertSql() const {
+    QStringList segnaposto;
+    for (std::size_t k = 0; k < colonne.size(); ++k) segnaposto << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(sql::name(tracciato().tabella), colonneSql(), segnaposto.join(QLatin1Char(',')));
+}
+
+QString Scrittura::updateSql() const {
+    QStringList set;
+    for (const char* c : colonne) set << sql::name(c) + QStringLiteral("=?");
+    const Tracciato& t = tracciato();
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
+        .arg(sql::name(t.tabella), set.join(QStringLiteral(", ")), sql::name(t.chiave));
+}
+
+void Scrittura::controlla(const db::Params& valori, const RigaLetta& riga) const {
+    const Tracciato& t = tracciato();
+    for (std::size_t k = 0; k < colonne.size() && k < valori.size(); ++k)
+        Campo_ControllaScrittura(t.campo(colonne[k]), valori[k], riga);
 }
 
 // ---- the account's tables ---------------------------------------------------------------
@@ -418,7 +512,9 @@ constexpr Campo kMovimento[] = {
     importo(M::MvB_VLImporto, "Importo Lire"),
     importo(M::MvB_VEImporto, "Importo Euro"),
     segno(M::MvB_Segno),
-    libero(M::MvB_Operazione, "Disponibilità"),
+    // The runs decide by it which date is the movement's availability date; a Null one
+    // takes the value date, as the listing by availability date reads it.
+    flag(M::MvB_Operazione, "Disponibilità", true, true),
     conZero(intero(M::MvB_TipoOperazione, "Tipo", 0, kUltimoTipoMovimento), 1),
     libero(M::MvB_IDCausale, "Causale"),
     libero(M::MvB_Causale, "Causale"),
@@ -454,6 +550,8 @@ const Tracciato& tracciatoMovimenti() {
     return t;
 }
 
+const Campo& campoTipoMovimento() { return tracciatoMovimenti().campo(M::MvB_TipoOperazione); }
+
 const Tracciato& tracciatoScomposizioni() {
     static const Tracciato t{X::name, X::CBX_ID, "Dettaglio n. %1", kScomposizione};
     return t;
@@ -462,6 +560,43 @@ const Tracciato& tracciatoScomposizioni() {
 const Tracciato& tracciatoSaldi() {
     static const Tracciato t{S::name, S::SAL_ID, "Saldo n. %1", kSaldo};
     return t;
+}
+
+namespace {
+constexpr const char* kValuta[] = {M::MvB_DataValuta};
+constexpr const char* kColonneMovimento[] = {
+    M::DataRuriridomento, M::MvB_DataValuta, M::MvB_VLImporto, M::MvB_VEImporto, M::MvB_Segno,   M::MvB_Operazione,
+    M::MvB_TipoOperazione, M::MvB_IDCausale, M::MvB_Causale,   M::MvB_Documento, M::Descrizione, M::Attivo};
+constexpr const char* kColonneScomposizione[] = {X::CBX_VEInteressiD, X::CBX_VLInteressiD, X::CBX_VEInteressiA,
+                                                 X::CBX_VLInteressiA, X::CBX_VESpese,      X::CBX_VLSpese,
+                                                 X::CBX_VECMS,        X::CBX_VLCMS,        X::CBX_IDRiga};
+constexpr const char* kColonneSaldo[] = {S::DataRuriridomento, S::SAL_Movimenti, S::SAL_VEDare,
+                                         S::SAL_VLDare,        S::SAL_VEAvere,   S::SAL_VLAvere};
+}  // namespace
+
+const Percorso& percorsoMovimentiValuta() {
+    static const Percorso p{&tracciatoMovimenti, kValuta};
+    return p;
+}
+
+const Percorso& percorsoMovimentiContabile() {
+    static const Percorso p{&tracciatoMovimenti, {}};
+    return p;
+}
+
+const Scrittura& scritturaMovimenti() {
+    static const Scrittura s{&tracciatoMovimenti, kColonneMovimento};
+    return s;
+}
+
+const Scrittura& scritturaScomposizioni() {
+    static const Scrittura s{&tracciatoScomposizioni, kColonneScomposizione};
+    return s;
+}
+
+const Scrittura& scritturaSaldi() {
+    static const Scrittura s{&tracciatoSaldi, kColonneSaldo};
+    return s;
 }
 
 // ---- the pre-analysis rows ----------------------------------------------------------------

@@ -37,6 +37,10 @@ enum class Dominio : std::uint8_t {
     Segno,     // "D" (debit) or "A" (credit), exactly: any other sign refused, never taken
                // as a credit (a debit stored "d" or "D " would add to the credits)
     Libero,    // a text, flag or number no run decides by: read as stored
+    Testo,     // a text of at most `massimo` characters, as its column is declared (a
+               // number or a blob reads as its text); a longer one is refused
+    Flag,      // a Boolean a run decides by, stored as a whole number: 0 false, any other
+               // true; its Null reads as `zeroVale` (one meaning for every reader)
 };
 
 struct Campo {
@@ -74,6 +78,13 @@ constexpr Campo segno(const char* colonna, const char* nome = "Segno") {
 constexpr Campo libero(const char* colonna, const char* nome) {
     return Campo{colonna, nome, Dominio::Libero, true};
 }
+constexpr Campo testo(const char* colonna, const char* nome, long long lunghezza, bool facoltativo = false) {
+    return Campo{colonna, nome, Dominio::Testo, facoltativo, 0, lunghezza};
+}
+// A flag whose stored Null means `nullo`.
+constexpr Campo flag(const char* colonna, const char* nome, bool nullo, bool femminile = false) {
+    return Campo{colonna, nome, Dominio::Flag, true, 0, 0, femminile, nullo ? 1 : 0};
+}
 // The same field where its row must have it: a Null is "mancante" (a selection by it has
 // no place for one).
 constexpr Campo richiesto(Campo c) {
@@ -92,6 +103,9 @@ constexpr Campo conOra(Campo c) {
     c.conOra = true;
     return c;
 }
+// The whole numbers stored that a reader of the field takes as `letto` (with conZero, a
+// stored 0 too): for a selection by stored value in SQL.
+std::vector<long long> Campo_Memorizzati(const Campo& c, long long letto);
 
 // A table's record: its key, which names a row in a refusal, and every field a reader
 // may hand out, in the order of its select list.
@@ -116,6 +130,8 @@ struct Tracciato {
 const Tracciato& tracciatoMovimenti();      // VOR_Movimenti
 const Tracciato& tracciatoScomposizioni();  // VOR_CBX
 const Tracciato& tracciatoSaldi();          // VOR_Saldi
+// The movement's type, as every reader takes it (a stored 0 reads as 1).
+const Campo& campoTipoMovimento();
 
 // ---- the pre-analysis rows ----
 // VOR_Preanalisi holds two kinds of row, told apart by MvA_TipoOperazione (0: the numbers
@@ -203,6 +219,48 @@ private:
     QString m_perche;
 };
 
+// ---- what a path requires, and a writer's columns ---------------------------------------
+// Declared next to the table's declaration, once: a reader takes its fields through its
+// path, a writer its SQL and its checks through its columns.
+
+// The fields a path requires where its table lets them be empty (a run by value date
+// needs the value date), and those it lets be empty where the table requires them.
+struct Percorso {
+    const Tracciato& (*tracciato)();
+    std::span<const char* const> richiesti;
+    std::span<const char* const> facoltativi = {};
+
+    // The field of `colonna` as this path reads it.
+    Campo campo(std::string_view colonna) const;
+    // Every field of the record as this path reads it, in the declaration's order.
+    std::vector<Campo> campi() const;
+    // Tracciato_Leggi on this path.
+    vb::Variant leggi(const db::Query& q, int first, std::string_view colonna, const RigaLetta& riga) const;
+};
+
+// A writer's columns in the order it binds its values, the key left out.
+struct Scrittura {
+    const Tracciato& (*tracciato)();
+    std::span<const char* const> colonne;
+
+    QString colonneSql() const;                     // "a, b, c"
+    QString insertSql() const;                      // INSERT INTO t (a, b, c) VALUES (?,?,?)
+    QString updateSql() const;                      // UPDATE t SET a=?, b=?, c=? WHERE key=?
+    // Each value, in the columns' order, by its field's writer's rule (Campo_ControllaScrittura).
+    void controlla(const db::Params& valori, const RigaLetta& riga) const;
+};
+
+// The movements' paths: a reader of the value date requires it (the ledger, a run by
+// value date), a run by booking date lets it be empty.
+const Percorso& percorsoMovimentiValuta();
+const Percorso& percorsoMovimentiContabile();
+// The writers of the account's tables: a movement's every field in the declaration's
+// order; a breakdown's eight amounts, then CBX_IDRiga; a month's date, count, Euro debit,
+// Lire debit, Euro credit, Lire credit.
+const Scrittura& scritturaMovimenti();
+const Scrittura& scritturaScomposizioni();
+const Scrittura& scritturaSaldi();
+
 // ---- the mortgage's tables (record_fields_zel.cpp) -------------------------------------
 // Their days run from kFirstMortgageDate. An instalment is named "Rata n. <RAT_Rata>", a
 // payment "Pagamento n. <PAG_ID>", a late-interest rate "Tasso di Mora" (its window shows
@@ -216,6 +274,17 @@ const Tracciato& tracciatoPiano(bool ricalcolo);
 const Tracciato& tracciatoPagamenti();        // ZEL_Pagamenti
 const Tracciato& tracciatoTassiMora();        // ZEL_InteressiR
 
+// The plan's paths: a payment proposal requires the due and reference dates; the
+// writers every field they store; a late-interest run the due date, and lets the capital
+// share of the currency it does not sum (Euro with `lire`, else Lire) be absent.
+const Percorso& percorsoRateProposta();
+const Percorso& percorsoRateScritte();
+const Percorso& percorsoRateMora(bool ricalcolo, bool lire);
+// The payments window's writer: the instalment, Attivo, the note, the reference date, the
+// payment date, the late-interest rate, the Lire and Euro amounts, the Euro and Lire charges
+// (PAG_ID, a new key, before them).
+const Scrittura& scritturaPagamenti();
+
 // An Importo or Tasso through Campo_Leggi, where an absent optional figure (a charge)
 // reads 0.
 double Campo_LeggiNumero(const db::Query& q, int i, const Campo& c, const RigaLetta& riga);
@@ -227,6 +296,35 @@ double Campo_LeggiNumero(const db::Query& q, int i, const Campo& c, const RigaLe
 // series go back to 1942.
 const Tracciato& tracciatoTassi();         // VOR_InteressiR
 const Tracciato& tracciatoTestateTassi();  // VOR_InteressiT
+// ---- the key store's values (record_fields_chiavi.cpp) -----------------------------------
+// A key of VOR_TabKeys whose value a run decides by, declared as a field of one of its
+// value columns: a refusal names the key's code ("Chiave MUTUO02: Frequenza non valida").
+// Numbers and flags are stored as doubles and Booleans: a whole-number field takes a
+// whole value of its range however stored.
+struct CampoChiave {
+    const char* codice;  // schema/keys.h
+    int tipo;            // the key store's kind (modVORComune::KeyNumber ...)
+    Campo campo;
+};
+
+// The mortgage's parameters: MUTUO01 to MUTUO10, by code and kind; raises when undeclared.
+const CampoChiave& chiaveMutuo(const char* codice, int tipo);
+// The value of the key's first row through its field; nothing when no row has the code
+// (the window's reading stops there). Raises the refusal naming the key.
+std::optional<vb::Variant> Chiave_LeggiCampo(db::Connection& conn, const CampoChiave& k);
+// A number kept as the text the window shows (an amount, a rate, a count), read as the
+// user's typing is read; a text that is none raises the refusal naming the key.
+enum class NumeroInTesto : std::uint8_t { Double, Single, Intero };
+double Chiave_NumeroInTesto(const char* codice, const char* nome, const QString& testo,
+                            NumeroInTesto come = NumeroInTesto::Double);
+
+// ---- the annex catalogue (record_fields_chiavi.cpp) --------------------------------------
+// VOR_Allegati of the internal database, as its build tool and the annex editor write it:
+// "Allegato n. <ALL_ID>". Every reader checks the rows of the application it lists first.
+const Tracciato& tracciatoAllegati();
+// Every row of the application (its code compared as the readers compare it) checked
+// against the declaration: the first refused, by key, raises its refusal.
+void Allegati_Controlla(db::Connection& interno, const QString& applicazione);
 
 // ---- a key stored as any other value ----
 

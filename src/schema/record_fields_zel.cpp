@@ -67,7 +67,42 @@ constexpr Campo kTassoMora[] = {
     libero(T::TIR_IDTestata, "Testata"),
 };
 
+// What each path of the plan requires beyond the declaration.
+constexpr const char* kDateRata[] = {R::RAT_DataScadenza, R::DataRuriridomento};
+constexpr const char* kScritti[] = {R::RAT_DataScadenza, R::DataRuriridomento, R::RAT_PInteresse, R::RAT_VLImporto,
+                                    R::RAT_VEImporto,    R::RAT_VLQCapitale,   R::RAT_VEQCapitale, R::RAT_Stato};
+constexpr const char* kScadenza[] = {R::RAT_DataScadenza};
+constexpr const char* kQuotaEuro[] = {R::RAT_VEQCapitale};
+constexpr const char* kQuotaLire[] = {R::RAT_VLQCapitale};
+constexpr const char* kColonnePagamento[] = {P::PAG_NumeroRata,   P::Attivo,        P::Descrizione,
+                                             P::DataRuriridomento, P::PAG_DataPagamento, P::PAG_PMORA,
+                                             P::PAG_VLImporto,    P::PAG_VEImporto, P::PAG_VESpese,
+                                             P::PAG_VLSpese};
+
 }  // namespace
+
+const Scrittura& scritturaPagamenti() {
+    static const Scrittura s{&tracciatoPagamenti, kColonnePagamento};
+    return s;
+}
+
+const Percorso& percorsoRateProposta() {
+    static const Percorso p{&tracciatoRate, kDateRata};
+    return p;
+}
+
+const Percorso& percorsoRateScritte() {
+    static const Percorso p{&tracciatoRate, kScritti};
+    return p;
+}
+
+const Percorso& percorsoRateMora(bool ricalcolo, bool lire) {
+    static const Percorso p[] = {{&tracciatoRate, kScadenza, kQuotaLire},
+                                 {&tracciatoRate, kScadenza, kQuotaEuro},
+                                 {&tracciatoRateRicalcolo, kScadenza, kQuotaLire},
+                                 {&tracciatoRateRicalcolo, kScadenza, kQuotaEuro}};
+    return p[(ricalcolo ? 2 : 0) + (lire ? 1 : 0)];
+}
 
 double Campo_LeggiNumero(const db::Query& q, int i, const Campo& c, const RigaLetta& riga) {
     const vb::Variant v = Campo_Leggi(q, i, c, riga);

@@ -8,6 +8,7 @@
 #include "shell/report_titles.h"
 #include "shell/services.h"
 #include "shell/window_frame.h"
+#include "schema/record_fields.h"
 #include "support/ambiente.h"
 
 #include <QApplication>
@@ -145,6 +146,8 @@ void AnnexChooser::Opzioni_Carica() {
     std::size_t i = 0;
     try {
         const db::ConnectionPtr interno = support::Ambiente().internalConnection();
+        // The catalogue through its declaration first: a row it refuses is named in the box.
+        schema::Allegati_Controlla(*interno, QStringLiteral("VOR"));
         db::Query q = interno->query(QStringLiteral("SELECT Codice, ALL_Titolo, ALL_NumImpostato FROM VOR_Allegati "
                                                     "WHERE ALL_Applicazione = 'VOR' AND ALL_Elaborazione = ? AND "
                                                     "ALL_NumImpostato <> '-1' "

@@ -112,11 +112,17 @@ QStringList elencoTrimestri(std::optional<vb::Date> primo, std::optional<vb::Dat
 }
 
 std::pair<std::optional<vb::Date>, std::optional<vb::Date>> limitiMovimenti(db::Connection& conto) {
+    // The first and last movement by booking date, each through the movement's reader;
+    // every stored booking date checked first: one the reader refuses (stored with a time,
+    // as a number, as a blob) would sort before or after every day and end the list.
+    const schema::Tracciato& t = schema::tracciatoMovimenti();
+    schema::Tracciato_ControllaColonna(conto, t, M::DataRuriridomento, true);
     auto estremo = [&](const char* verso) -> std::optional<vb::Date> {
-        auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL ORDER BY %1 %3 LIMIT 1")
-                                 .arg(sql::name(M::DataRuriridomento), sql::name(M::name), QLatin1String(verso)));
+        auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 %4, %5 %4 LIMIT 1")
+                                 .arg(schema::movimentoColumns(), sql::name(M::name), sql::name(M::DataRuriridomento),
+                                      QLatin1String(verso), sql::name(M::MvB_ID)));
         if (!q.next()) return std::nullopt;
-        return q.getDate(0);
+        return schema::readMovimento(q, 0, true).contabile;
     };
     return {estremo("ASC"), estremo("DESC")};
 }

@@ -50,7 +50,8 @@ std::optional<Trimestre> trimestreDa(const QString& label);
 // in order ("4/2004", "1/2005", ...). Nothing when either date is missing.
 QStringList elencoTrimestri(std::optional<vb::Date> primo, std::optional<vb::Date> ultimo);
 
-// The first and last booking dates of the account (nothing without movements).
+// The first and last booking dates of the account (nothing without movements), read
+// through the movement's reader: a movement it refuses raises its refusal by name.
 std::pair<std::optional<vb::Date>, std::optional<vb::Date>> limitiMovimenti(db::Connection& conto);
 
 inline constexpr int kTipoSaldo = 5;       // intermediate balances: the opening row's type

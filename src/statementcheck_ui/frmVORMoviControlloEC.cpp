@@ -339,9 +339,11 @@ void frmVORMoviControlloEC::Form_Load() {
     modVORMain::shared().bChildAttivo = true;
     modVORMain::setSalva_Button(false);
     TabelleTassi_Carica();
-    if (Periodi_Carica() == 0) {
-        prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
-                        QStringLiteral("Nessun Movimento Estratto - Controllo Impossibile"));
+    if (const int periodi = Periodi_Carica(); periodi <= 0) {
+        // A refused movement has shown its own box: the account is not empty.
+        if (periodi == 0)
+            prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
+                            QStringLiteral("Nessun Movimento Estratto - Controllo Impossibile"));
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
     }
@@ -364,7 +366,7 @@ int frmVORMoviControlloEC::Periodi_Carica() {
         return static_cast<int>(trimestri.size());
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Caricamento Periodi"));
-        return 0;
+        return -1;
     }
 }
 

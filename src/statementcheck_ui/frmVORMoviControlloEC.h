@@ -76,6 +76,7 @@ protected:
 
 private:
     void Form_Load();
+    // The quarters listed; -1 when a movement could not be read (its box shown).
     int Periodi_Carica();
     void TabelleTassi_Carica();
     void Scalare_Visualizza();

@@ -176,7 +176,8 @@ std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection&
         wa::WorkArea componenti = engine::WorkAreaMovimenti();
         // Each field through its declaration; every movement here has its value date.
         const schema::Tracciato& tr = schema::tracciatoMovimenti();
-        const schema::Campo cValuta = schema::richiesto(tr.campo(M::MvB_DataValuta));
+        const schema::Percorso& percorso = schema::percorsoMovimentiValuta();
+        const schema::Campo cValuta = percorso.campo(M::MvB_DataValuta), cOperazione = percorso.campo(M::MvB_Operazione);
         const schema::Campo &cData = tr.campo(M::DataRuriridomento), &cVl = tr.campo(M::MvB_VLImporto),
                             &cVe = tr.campo(M::MvB_VEImporto), &cSegno = tr.campo(M::MvB_Segno),
                             &cTipo = tr.campo(M::MvB_TipoOperazione);
@@ -193,7 +194,7 @@ std::shared_ptr<const MovimentiTEG> TEG_EstraiMovimentiTipizzati(db::Connection&
             // none; a stored type 0 reads as 1.
             const bool dare = schema::Campo_Leggi(q, 5, cSegno, riga).toString() == QLatin1String("D");
             const int tipo = static_cast<int>(schema::Campo_Leggi(q, 6, cTipo, riga).toLongLong());
-            MovimentoComplesso m{mvbId, booked, value, q.getInt(8) != 0, q.getInt(7), ve};
+            MovimentoComplesso m{mvbId, booked, value, schema::Campo_Leggi(q, 8, cOperazione, riga).toBool(), q.getInt(7), ve};
             const auto [primo, ultimo] = std::minmax(m.booked, m.value);
             if (!limiti) limiti.emplace(primo, ultimo);
             limiti->first = std::min(limiti->first, primo);
@@ -290,8 +291,6 @@ EstrazioneTEG TEG_EstraiMovimenti(db::Connection& conto, engine::ProgressSink& p
 }
 
 bool tipoTEGIncluso(const QString& mask, int tipo) {
-    // A stored type 0 is the ordinary movement: left out, no pass would count it.
-    if (tipo == 0) tipo = 1;
     if (!((tipo >= 1 && tipo <= 7) || tipo == 19)) return false;
     return tipo <= mask.size() && mask.at(tipo - 1) == u'0';
 }

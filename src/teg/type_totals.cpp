@@ -64,7 +64,7 @@ std::optional<TotaliTipoResult> TEG_TotaliTipoMovimento(const std::vector<TipoMo
         progress.hourglass(true);
         for (int i = 0; i < n; ++i) {
             const MovimentoTEG& m = *movimenti[static_cast<size_t>(i)];
-            const int tipo = m.tipo == 0 ? 1 : m.tipo;  // stored type 0 is the ordinary movement
+            const int tipo = m.tipo;  // as the reader took it: a stored 0 reads as 1
             const auto it = rowOf.constFind(tipo);
             if (it != rowOf.constEnd()) {
                 Somme& s = somme[static_cast<size_t>(*it)];

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -173,6 +174,23 @@ TEST(SoundMovementFiles, EveryRunTakesWhatTheLedgerWrote) {
             {"monthly rows", [&] {
                  schema::Saldi_Ricostruisci(f.conto());
                  return true;
+             }},
+            // The month rebuild after every save, each month of the account at once and
+            // one by one: each counts every movement the ledger wrote.
+            {"month rebuild",
+             [&] {
+                 schema::Movimenti_RuriridoSaldi(f.conto(), c.primo, c.ultimo);
+                 for (const Voce& v : c.voci) schema::Movimenti_RuriridoSaldi(f.conto(), v.contabile.year(), v.contabile.month());
+                 return f.conto().scalar(QStringLiteral("SELECT SUM(SAL_Movimenti) FROM VOR_Saldi")).toLongLong() ==
+                        static_cast<long long>(c.voci.size());
+             }},
+            {"quarter list",
+             [&] {
+                 const auto [primo, ultimo] = controlloec::limitiMovimenti(f.conto());
+                 const auto [a, b] = std::minmax_element(c.voci.begin(), c.voci.end(), [](const Voce& x, const Voce& y) {
+                     return x.contabile < y.contabile;
+                 });
+                 return primo == a->contabile && ultimo == b->contabile;
              }},
         };
         for (const auto& [nome, run] : runs) {

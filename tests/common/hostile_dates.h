@@ -89,6 +89,14 @@ inline constexpr UnreadableValue kUnreadableTypes[] = {
     {"2.5", "non valido"},
 };
 
+// An availability flag (MvB_Operazione) that is no whole number: no run can tell which
+// date makes the movement available. A Null is no fault: it reads as set (the value date).
+inline constexpr UnreadableValue kUnreadableFlags[] = {
+    {"'abc'", "non valida"},
+    {"X'01'", "non valida"},
+    {"0.5", "non valida"},
+};
+
 // One unreadable value in one field of a movement: the column written, the field's name
 // in the refusal, the literal and the refusal's last words.
 struct UnreadableCase {

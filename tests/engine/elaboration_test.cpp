@@ -1,4 +1,5 @@
 #include "common/account_fixture.h"
+#include "common/file_checksum.h"
 #include "common/hostile_dates.h"
 #include "common/listed_dates.h"
 #include "common/message_box.h"
@@ -570,45 +571,25 @@ TEST_F(RatesTest, SampleAccountFromExtractionToTotalRow) {
 }
 
 
-// A movement booked in the period without a value date matches no day: the run by value
-// date is that of the other movements, from their first day (never from 30/12/1899), and
-// shows no box.
-TEST_F(RatesTest, AMovementWithoutAValueDateMatchesNoDay) {
+// A movement booked in the period without a value date has no day in the run by value
+// date: refused by name before anything is computed (it was left out of the numbers
+// without a word), the file unchanged.
+TEST_F(RatesTest, AMovementWithoutAValueDateIsRefusedByNameInTheRunByValueDate) {
     const fixture::Sample s = fx.addSampleAccount();
     opt.sPeriodoDal = s.periodStart;
     opt.sPeriodoAl = s.periodEnd;
     opt.nTabellaAvere = s.creditTable;
     opt.nTabellaDare = s.debitTable;
     opt.nTipoElaborazione = 1;
-    const auto elaborate = [&] {
-        EngineResults r;
-        EXPECT_TRUE(extractForRun(r, fx.conto(), fx.interno(), opt, noProgress(), prompt, true));
-        EXPECT_EQ(Elaborazione_Movimenti(r, opt, sources, noProgress(), prompt, settings), RunStatus::Completed);
-        return r;
-    };
-    const EngineResults without = elaborate();
     const long long id = fx.addMovement({.booked = s.periodStart + 10, .euro = 5000});
     test::storeRaw(fx.conto(), "VOR_Movimenti", "MvB_DataValuta", "MvB_ID", id, "NULL");
-    const EngineResults with = elaborate();
-
-    const wa::WorkArea& mov = *with.rstMovimenti;
-    bool found = false;
-    for (int pos = 0; pos < mov.recordCount(); ++pos)
-        if (mov.rowAt(pos).getInt(Mov::MvB_ID) == id) {
-            found = true;
-            EXPECT_TRUE(mov.rowAt(pos).isNull(Mov::MvB_DataValuta));
-        }
-    EXPECT_TRUE(found);
-    const std::vector<DayView> a = days(*without.rstWorkArea), b = days(*with.rstWorkArea);
-    ASSERT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < a.size(); ++i) {
-        EXPECT_EQ(a[i].date, b[i].date);
-        EXPECT_DOUBLE_EQ(a[i].saldo, b[i].saldo);
-        EXPECT_EQ(a[i].giorni, b[i].giorni);
-    }
-    EXPECT_DOUBLE_EQ(with.tVEInteresseD, without.tVEInteresseD);
-    EXPECT_DOUBLE_EQ(with.tVEInteresseC, without.tVEInteresseC);
-    EXPECT_TRUE(prompt.messages().empty());
+    const QByteArray bytes = fixture::checksum(fx.contoPath());
+    EngineResults r;
+    EXPECT_FALSE(extractForRun(r, fx.conto(), fx.interno(), opt, noProgress(), prompt, true));
+    ASSERT_EQ(prompt.messages().size(), 1u);
+    EXPECT_TRUE(prompt.messages().front().text.contains(QStringLiteral("Movimento n. %1: Data Valuta mancante").arg(id)))
+        << prompt.messages().front().text.toStdString();
+    EXPECT_EQ(fixture::checksum(fx.contoPath()), bytes);
 }
 
 // The status label names each phase as it starts, the interest phase also when no rate

@@ -433,7 +433,7 @@ TEST_F(ExtractionTest, AStoredDateOutsideTheAcceptedRangeIsRefusedBeforeTheRun) 
 // A date that is no date or that the selection by booking date cannot place, an amount
 // that is absent, no number or infinite, a sign other than "D" or "A" or a type none of
 // the program's, is refused by name with one box, as a date out of range is: nothing is written and the run does not start. A value date
-// that is absent is no fault here: the movement matches no day of the run.
+// that is absent too: this run is by value date (a run by booking date takes it, below).
 TEST_F(ExtractionTest, AnUnreadableDateOrAmountIsRefusedBeforeTheRun) {
     f.addMovement({.booked = d(2010, 2, 1), .value = d(2010, 1, 2), .euro = 100, .lire = 1});
     const long long id = f.addMovement({.booked = d(2010, 2, 3), .euro = 50});
@@ -448,8 +448,7 @@ TEST_F(ExtractionTest, AnUnreadableDateOrAmountIsRefusedBeforeTheRun) {
         prompt::ScriptedPrompt p;
         engine::EngineResults results;
         const bool extracted = engine::extractForRun(results, f.conto(), f.interno(), options(1), engine::noProgress(), p);
-        // A movement without a value date is taken, matching no day.
-        const bool taken = QLatin1String(c.column) == u"MvB_DataValuta" && QLatin1String(c.stored) == u"NULL";
+        const bool taken = false;
         EXPECT_EQ(extracted, taken);
         EXPECT_EQ(test::boxesAfter(QString(), p),
                   taken ? std::string()
@@ -572,11 +571,26 @@ TEST_F(ExtractionTest, AValueDateTheSelectionCannotPlaceIsRefusedByName) {
             EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
         }
     }
-    // A by-booking-date run without those options reads a Null value date as none.
+    // A Null value date: the run by value date (kind 1) has no day for it and refuses it by
+    // name, as kind 3 does, where it left it out of the numbers; the run by booking date
+    // (kind 2) takes it.
     test::storeRaw(f.conto(), "VOR_Movimenti", "MvB_DataValuta", "MvB_ID", id, "NULL");
-    prompt::ScriptedPrompt p;
-    engine::EngineResults results;
-    EXPECT_TRUE(engine::extractForRun(results, f.conto(), f.interno(), options(1), engine::noProgress(), p));
+    for (const int tipo : {1, 3, 2}) {
+        SCOPED_TRACE(tipo);
+        prompt::ScriptedPrompt p;
+        engine::EngineResults results;
+        const QByteArray bytes = fixture::checksum(f.contoPath());
+        const bool perContabile = tipo == 2;
+        EXPECT_EQ(engine::extractForRun(results, f.conto(), f.interno(), options(tipo), engine::noProgress(), p),
+                  perContabile);
+        EXPECT_EQ(test::boxesAfter(QString(), p),
+                  perContabile ? std::string()
+                               : (QLatin1Char('\n') + test::unreadableBox(QStringLiteral("Movimento n. %1").arg(id),
+                                                                          QStringLiteral("Data Valuta"), "mancante",
+                                                                          QStringLiteral("Estrazione Movimenti")))
+                                     .toStdString());
+        EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
+    }
 }
 
 namespace {

@@ -1,3 +1,4 @@
+#include "common/file_checksum.h"
 #include "common/hostile_dates.h"
 #include "common/mortgage_file.h"
 #include "mortgage/mortgage_file.h"
@@ -250,4 +251,96 @@ TEST(MortgageFile, PlanSpanCountsTheRowsAndTakesTheirDatesInOrder) {
     EXPECT_EQ(span.last, d(2010, 12, 15));
     EXPECT_EQ(mortgage::planSummary(120, QStringLiteral("15/01/2001"), QStringLiteral("15/12/2010")),
               QStringLiteral("Piano Ammortamento: 120 Rate   Periodo: 15/01/2001-15/12/2010"));
+}
+
+namespace {
+
+// One hostile value in one of the mortgage's keys: where the read stops and the refusal.
+struct KeyCase {
+    const char* code;
+    const char* column;
+    const char* stored;
+    mortgage::ReadStop stop;
+    const char* refusal;
+};
+
+// What another program may leave in the keys a plan is developed by: each was taken (a
+// frequency of 99 as monthly, a Null duration as 0 years) or ended the reading without a
+// box; each is refused naming its key, by the window's reading and by the plan's alike.
+const KeyCase kHostileKeys[] = {
+    {"MUTUO01", "DataRuriridomento", "'abc'", mortgage::ReadStop::DataAccensione, "Data Accensione non valida"},
+    {"MUTUO01", "DataRuriridomento", "NULL", mortgage::ReadStop::DataAccensione, "Data Accensione mancante"},
+    {"MUTUO01", "DataRuriridomento", "'2001-03-15 10:00'", mortgage::ReadStop::DataAccensione,
+     "Data Accensione non valida"},
+    {"MUTUO01", "BAS_Numerico", "NULL", mortgage::ReadStop::Durata, "Durata mancante"},
+    {"MUTUO01", "BAS_Numerico", "9e999", mortgage::ReadStop::Durata, "Durata non valido"},
+    {"MUTUO01", "BAS_Numerico", "'abc'", mortgage::ReadStop::Durata, "Durata non valido"},
+    {"MUTUO02", "BAS_Numerico", "99", mortgage::ReadStop::Frequenza, "Frequenza non valida"},
+    {"MUTUO02", "BAS_Numerico", "1.5", mortgage::ReadStop::Frequenza, "Frequenza non valida"},
+    {"MUTUO02", "BAS_Numerico", "NULL", mortgage::ReadStop::Frequenza, "Frequenza mancante"},
+    {"MUTUO02", "DataRuriridomento", "X'00'", mortgage::ReadStop::DataPrimaScadenza, "Data Prima Scadenza non valida"},
+    {"MUTUO03", "BAS_Numerico", "7", mortgage::ReadStop::TipoMutuo, "Tipo Mutuo non valido"},
+    {"MUTUO04", "BAS_Numerico", "-1", mortgage::ReadStop::TipoRateIniziali, "Tipo Rate Iniziali non valido"},
+    {"MUTUO05", "BAS_Numerico", "5", mortgage::ReadStop::TipoTassoIniziale, "Tipo Tasso Iniziale non valido"},
+    {"MUTUO01", "BAS_Boolean", "99", mortgage::ReadStop::Lire, "Lire non valido"},
+    {"MUTUO10", "BAS_Boolean", "'abc'", mortgage::ReadStop::MoraAggiunta, "Mora Aggiunta non valido"},
+};
+
+}  // namespace
+
+TEST(MortgageParameters, AHostileKeyIsRefusedNamingItsCodeAndTheFileIsUnchanged) {
+    {
+        MortgageDb db;
+        mortgage::saveParameters(*db.conn, sample());
+        const mortgage::StoredParameters read = mortgage::readParameters(*db.conn);
+        EXPECT_TRUE(read.complete());
+        EXPECT_FALSE(read.rifiuto.has_value()) << "what the window writes, every reader takes";
+        EXPECT_NO_THROW(mortgage::planParameters(*db.conn));
+    }
+    for (const KeyCase& c : kHostileKeys) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.column + " " + c.stored);
+        MortgageDb db;
+        mortgage::saveParameters(*db.conn, sample());
+        db.conn->exec(QStringLiteral("UPDATE VOR_TabKeys SET %1 = %2 WHERE Codice = ?")
+                          .arg(QLatin1String(c.column), QLatin1String(c.stored)),
+                      {QString::fromLatin1(c.code)});
+        const QByteArray bytes = fixture::checksum(db.path);
+        const QString refusal = QStringLiteral("Chiave %1: %2").arg(QLatin1String(c.code), QString::fromUtf8(c.refusal));
+        const mortgage::StoredParameters read = mortgage::readParameters(*db.conn);
+        EXPECT_EQ(read.reached, c.stop);
+        ASSERT_TRUE(read.rifiuto.has_value());
+        EXPECT_EQ(read.rifiuto->description(), refusal);
+        QString text;
+        try {
+            mortgage::planParameters(*db.conn);
+        } catch (const vb::Error& e) {
+            text = e.description();
+        }
+        EXPECT_EQ(text, refusal);
+        EXPECT_EQ(fixture::checksum(db.path), bytes);
+    }
+}
+
+// The amount and rates are kept as the window's texts: one that is no number is refused
+// naming its key, where "\"\" non è un numero" or "Overflow" named none.
+TEST(MortgageParameters, ANumberTextThatIsNoneIsRefusedNamingItsKey) {
+    mortgage::Parameters p = sample();
+    const auto refusal = [](auto&& f) {
+        try {
+            f();
+        } catch (const vb::Error& e) {
+            return e.description();
+        }
+        return QString();
+    };
+    p.importo = QStringLiteral("");
+    EXPECT_EQ(refusal([&] { p.importoValue(); }), QStringLiteral("Chiave MUTUO01: Importo non valido (\"\")"));
+    p.tasso = QStringLiteral("abc");
+    EXPECT_EQ(refusal([&] { p.tassoValue(); }), QStringLiteral("Chiave MUTUO03: Tasso non valido (\"abc\")"));
+    p.rateIniziali = QStringLiteral("99999999");
+    EXPECT_EQ(refusal([&] { p.rateInizialiValue(); }),
+              QStringLiteral("Chiave MUTUO04: Rate Iniziali non valido (\"99999999\")"));
+    p.tassoIniziale = QStringLiteral("1e300");
+    EXPECT_EQ(refusal([&] { p.tassoInizialeValue(); }),
+              QStringLiteral("Chiave MUTUO05: Tasso Iniziale non valido (\"1e300\")"));
 }

@@ -1060,7 +1060,7 @@ TEST_F(ElaborationPrint, AFailedFillRunsNoReport) {
 }
 
 // A heading figure the parameters hold as no number stops the print with the launch's
-// box; a figure they do not hold prints as 0.
+// box, naming its key; a figure they do not hold prints as 0.
 TEST_F(ElaborationPrint, AHeadingFigureThatIsNoNumberStopsThePrint) {
     auto w = open();
     ASSERT_TRUE(run(*w, d(2005, 4, 30)));
@@ -1070,7 +1070,7 @@ TEST_F(ElaborationPrint, AHeadingFigureThatIsNoNumberStopsThePrint) {
     ASSERT_EQ(env.scripted.messages().size(), 1u);
     EXPECT_EQ(fixture::shown(env.scripted.messages()[0]),
               fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR Analisi Trimestrale"),
-                             QStringLiteral("Attenzione !!\r\nErrore 13 \"abc\" non è un numero\r\n"
+                             QStringLiteral("Attenzione !!\r\nErrore 5 Chiave MUTUO03: Tasso non valido (\"abc\")\r\n"
                                             "Lancio Rapporto ZEL_ELABORAZIONE_01")));
 
     env.scripted.clear();

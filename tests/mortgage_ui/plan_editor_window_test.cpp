@@ -808,13 +808,20 @@ TEST_F(PlanEditorWindow, ShowsTheMortgagesCurrencyColumnsWhateverTheBankSideShow
 }
 
 // The frequency index gives the months between instalments and the instalments a year;
-// any index but 1 and 2 is monthly.
+// an index none of the list's (5) is refused naming its key, where it was taken as monthly.
 TEST_F(PlanEditorWindow, TheFrequencyGivesTheMonthsAndTheInstalmentCount) {
+    {
+        conn->exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Numerico = 5 WHERE Codice = 'MUTUO02'"));
+        auto w = open(0);
+        EXPECT_TRUE(messages().join(QLatin1Char('|')).contains(QStringLiteral("Chiave MUTUO02: Frequenza non valida")))
+            << messages().join(QLatin1Char('|')).toStdString();
+        env.scripted.clear();
+    }
     const struct {
         int frequenza;
         const char* months;
         const char* count;
-    } cases[] = {{0, "1", "12"}, {1, "3", "4"}, {2, "6", "2"}, {5, "1", "12"}};
+    } cases[] = {{0, "1", "12"}, {1, "3", "4"}, {2, "6", "2"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frequenza);
         conn->exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Numerico = ? WHERE Codice = 'MUTUO02'"), {c.frequenza});

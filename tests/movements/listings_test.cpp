@@ -306,6 +306,9 @@ TEST_F(ListingPdf, AvailabilityOrderRefusesAnUnreadableMovementByName) {
     for (const test::HostileDate& h : test::kHostileDates)
         cases.push_back({"MvB_DataValuta", h.stored,
                          QStringLiteral("Data Valuta%1 fuori limiti (01/01/1970-31/12/2099)").arg(QLatin1String(h.shown))});
+    // The flag that chooses the availability date, read as the movement's reader reads it.
+    for (const test::UnreadableValue& v : test::kUnreadableFlags)
+        cases.push_back({"MvB_Operazione", v.stored, QStringLiteral("Disponibilità %1").arg(QLatin1String(v.fault))});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
         SCOPED_TRACE(c.stored);

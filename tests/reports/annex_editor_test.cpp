@@ -115,8 +115,8 @@ TEST_F(AnnexEditor, DuplicatesCompareAsTrimmedText) {
 }
 
 TEST_F(AnnexEditor, ASaveHidesEveryUnlistedRowAndAFailingOneLeavesTheCatalogueWhole) {
-    interno().exec("INSERT INTO VOR_Allegati (Codice, ALL_Applicazione, ALL_Elaborazione, ALL_NumImpostato, ALL_Titolo) "
-                   "VALUES ('ALTRO', 'VOR', 'ALTRA', '30', 'Altro')");
+    interno().exec("INSERT INTO VOR_Allegati (Codice, ALL_Applicazione, ALL_Elaborazione, ALL_NumImpostato, ALL_Titolo, "
+                   "ALL_NumGruppo) VALUES ('ALTRO', 'VOR', 'ALTRA', '30', 'Altro', 0)");
     const QString before = interno().scalar("SELECT group_concat(ALL_NumImpostato || ALL_Titolo, '|') FROM VOR_Allegati").toString();
     interno().exec("CREATE TRIGGER refuse BEFORE UPDATE ON VOR_Allegati WHEN NEW.ALL_Titolo = 'Guasto' "
                    "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
@@ -237,4 +237,58 @@ TEST_F(AnnexEditor, ANullTitleEndsTheFillThereWithTheLoadBox) {
     w->cmdStandard()->click();
     EXPECT_TRUE(scripted.calls().empty());
     EXPECT_TRUE(w->txtOption(19)->isEnabled());
+}
+
+// The catalogue is read through its declaration by every reader of it (the editor, the
+// format chooser's record, the annex chooser): a Null group read as 0, an infinite one as
+// -9223372036854775808, a text wider than its column left the annex out of its section.
+// Each is refused naming the row, the catalogue unchanged; the registered one is taken whole.
+TEST_F(AnnexEditor, AHostileCatalogueRowIsRefusedNamingItByEveryReader) {
+    EXPECT_NO_THROW(reports::annexRows(interno(), QStringLiteral("VOR")));
+    const long long id = interno().scalar("SELECT ALL_ID FROM VOR_Allegati WHERE ALL_NumStandard = '05'").toLongLong();
+    const struct {
+        const char* column;
+        const char* stored;
+        const char* refusal;
+    } cases[] = {
+        {"ALL_NumGruppo", "NULL", "Gruppo mancante"},
+        {"ALL_NumGruppo", "9e999", "Gruppo non valido"},
+        {"ALL_NumGruppo", "'abc'", "Gruppo non valido"},
+        {"ALL_NumGruppo", "70000", "Gruppo non valido"},
+        {"ALL_Elaborazione", "'BATABTEG' || hex(zeroblob(100))", "Sezione non valido"},
+        {"ALL_Titolo", "hex(zeroblob(100))", "Titolo non valido"},
+    };
+    interno().exec("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_Allegati WHERE ALL_ID = ?", {id});
+    const QString all = QStringLiteral("SELECT * FROM VOR_Allegati ORDER BY ALL_ID");
+    const auto rowsOf = [] {
+        QStringList out;
+        auto q = interno().query(QStringLiteral("SELECT quote(ALL_NumGruppo), quote(ALL_Titolo), ALL_NumImpostato "
+                                                "FROM VOR_Allegati ORDER BY ALL_ID"));
+        while (q.next()) out << q.getText(0) + q.getText(1) + q.getText(2);
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.stored);
+        interno().exec(QStringLiteral("UPDATE VOR_Allegati SET %1 = %2 WHERE ALL_ID = ?")
+                           .arg(QLatin1String(c.column), QLatin1String(c.stored)),
+                       {id});
+        const QStringList before = rowsOf();
+        const QString refusal = QStringLiteral("Allegato n. %1: %2").arg(id).arg(QLatin1String(c.refusal));
+        const auto text = [](auto&& f) {
+            try {
+                f();
+            } catch (const vb::Error& e) {
+                return e.description();
+            }
+            return QString();
+        };
+        EXPECT_EQ(text([] { reports::annexRows(interno(), QStringLiteral("VOR")); }), refusal);
+        EXPECT_EQ(text([&] { reports::recordFormat(interno(), QStringLiteral("VOR"), id, QStringLiteral("05")); }),
+                  refusal);
+        EXPECT_EQ(rowsOf(), before);
+        interno().exec(QStringLiteral("UPDATE VOR_Allegati SET %1 = (SELECT %1 FROM Sano) WHERE ALL_ID = ?")
+                           .arg(QLatin1String(c.column)),
+                       {id});
+    }
+    EXPECT_NO_THROW(reports::annexRows(interno(), QStringLiteral("VOR")));
 }

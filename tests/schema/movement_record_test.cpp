@@ -183,7 +183,9 @@ TEST_F(MovementRecordTest, RebuildsAndTheBalanceBroughtForwardRefuseWhatCannotBe
     const QStringList prima = fixture::queryRows(f.conto(), tutti);
     for (const test::UnreadableCase& c : test::everyUnreadableMovementCase()) {
         const QLatin1String column(c.column);
-        if (column == u"MvB_DataValuta" || column == u"MvB_TipoOperazione") continue;  // neither is read
+        // Neither rebuild reads the value date, the type or the flag: the ledger saves a
+        // movement it keeps for correction with those as stored.
+        if (column == u"MvB_DataValuta" || column == u"MvB_TipoOperazione" || column == u"MvB_Operazione") continue;
         SCOPED_TRACE(c.column);
         SCOPED_TRACE(c.stored);
         test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, c.stored);
@@ -197,10 +199,10 @@ TEST_F(MovementRecordTest, RebuildsAndTheBalanceBroughtForwardRefuseWhatCannotBe
             return QStringLiteral("rebuilt");
         };
         EXPECT_EQ(errore([&] { schema::Saldi_Ricostruisci(f.conto()); }), atteso);
-        // The month's rebuild selects its movements by booking date: only the others concern it.
-        if (column != u"DataRuriridomento") {
-            EXPECT_EQ(errore([&] { schema::Movimenti_RuriridoSaldi(f.conto(), 2012, 2); }), atteso);
-        }
+        // The month's rebuild, after every save, refuses as the whole one does: a booking date
+        // its selection by month would misplace too, wherever it sorts.
+        EXPECT_EQ(errore([&] { schema::Movimenti_RuriridoSaldi(f.conto(), 2012, 2); }), atteso);
+        EXPECT_EQ(errore([&] { schema::Movimenti_RuriridoSaldi(f.conto(), d(2012, 1, 1), d(2012, 2, 29)); }), atteso);
         EXPECT_EQ(fixture::queryRows(f.conto(), tutti), prima);
         test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
                        QStringLiteral("(SELECT %1 FROM Sano)").arg(column).toLatin1().constData());
@@ -278,3 +280,65 @@ TEST_F(MovementRecordTest, BookingDatesNotStoredAsADayRefuseTheLowestMovement) {
 }
 
 }  // namespace
+
+namespace {
+
+long long countIn(db::Connection& conto, vb::Date first) {
+    return conto.scalar(QStringLiteral("SELECT SAL_Movimenti FROM VOR_Saldi WHERE DataRuriridomento = ?"), {first})
+        .toLongLong();
+}
+
+}  // namespace
+
+// A booking date stored with a time sorts after its day: the month's rebuild after a save
+// selected March without it and wrote the month a movement short, where the whole rebuild
+// refused it. Refused by name by both, the totals left as they were.
+TEST_F(MovementRecordTest, TheMonthRebuildRefusesABookingDateStoredWithATime) {
+    f.addMovement({.booked = d(2011, 3, 10), .euro = 5});
+    const long long id = f.addMovement({.booked = d(2011, 3, 31), .euro = 7});
+    schema::Saldi_Ricostruisci(f.conto());
+    ASSERT_EQ(countIn(f.conto(), d(2011, 3, 1)), 2);
+    test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", id, "'2011-03-31 10:00'");
+    const QString atteso = QStringLiteral("Movimento n. %1: Data Contabile non valida").arg(id);
+    for (const auto& run : std::vector<std::function<void()>>{
+             [&] { schema::Movimenti_RuriridoSaldi(f.conto(), 2011, 3); },
+             [&] { schema::Movimenti_RuriridoSaldi(f.conto(), d(2011, 3, 1), d(2011, 3, 31)); },
+             [&] { schema::Saldi_Ricostruisci(f.conto()); }}) {
+        QString text;
+        try {
+            run();
+        } catch (const vb::Error& e) {
+            text = e.description();
+        }
+        EXPECT_EQ(text, atteso);
+        EXPECT_EQ(countIn(f.conto(), d(2011, 3, 1)), 2);
+    }
+}
+
+// The availability flag decides which date makes a movement available: one rule for its
+// Null in every reader (set: the value date, as the listing by availability date reads it),
+// where the movement reader took it as not set; a value that is no flag is refused by name.
+TEST_F(MovementRecordTest, TheAvailabilityFlagHasOneRuleForItsNull) {
+    const long long id = f.addMovement({.booked = d(2011, 3, 10), .value = d(2011, 3, 20), .euro = 5});
+    const auto leggi = [&] {
+        auto q = f.conto().query(QStringLiteral("SELECT %1 FROM VOR_Movimenti WHERE MvB_ID = ?").arg(schema::movimentoColumns()),
+                                 {id});
+        EXPECT_TRUE(q.next());
+        return schema::readMovimento(q);
+    };
+    EXPECT_FALSE(leggi().operazione);
+    test::storeRaw(f.conto(), "VOR_Movimenti", "MvB_Operazione", "MvB_ID", id, "NULL");
+    EXPECT_TRUE(leggi().operazione);
+    EXPECT_TRUE(schema::Movimenti_Periodo(f.conto(), d(2011, 3, 1), d(2011, 3, 31)).at(0).operazione);
+    for (const test::UnreadableValue& v : test::kUnreadableFlags) {
+        SCOPED_TRACE(v.stored);
+        test::storeRaw(f.conto(), "VOR_Movimenti", "MvB_Operazione", "MvB_ID", id, v.stored);
+        QString text;
+        try {
+            leggi();
+        } catch (const vb::Error& e) {
+            text = e.description();
+        }
+        EXPECT_EQ(text, QStringLiteral("Movimento n. %1: Disponibilità %2").arg(id).arg(QLatin1String(v.fault)));
+    }
+}

@@ -177,3 +177,41 @@ TEST_F(RecordFieldsTest, TheColumnCheckNamesTheFirstRowOfAValueWhereverItSorts) 
 }
 
 }  // namespace
+
+// A writer's columns are declared once beside its table: each a field of the table, the
+// movement's in the order of its reader's select list (a writer binding them in another
+// order stores one field's value in another), and its check refuses by the field's rule,
+// naming the row, what that field's reader would refuse.
+TEST(RecordFieldsWriters, EachWritersColumnsAreItsTablesFieldsAndItsCheckIsTheReadersRule) {
+    const schema::Tracciato& m = schema::tracciatoMovimenti();
+    const schema::Scrittura& w = schema::scritturaMovimenti();
+    ASSERT_EQ(w.colonne.size(), m.campi.size());
+    for (std::size_t k = 0; k < m.campi.size(); ++k) EXPECT_STREQ(w.colonne[k], m.campi[k].colonna) << k;
+    for (const schema::Scrittura* s : {&schema::scritturaScomposizioni(), &schema::scritturaSaldi(),
+                                       &schema::scritturaPagamenti()})
+        for (const char* c : s->colonne) EXPECT_NO_THROW(s->tracciato().campo(c)) << c;
+    const schema::Scrittura& saldi = schema::scritturaSaldi();
+    const db::Params sano = {vb::Date::fromYmd(2011, 3, 1), 2LL, 1.0, 2.0, 3.0, 4.0};
+    EXPECT_NO_THROW(saldi.controlla(sano, schema::RigaLetta(QStringLiteral("Saldo n. 4"))));
+    db::Params infinito = sano;
+    infinito[4] = std::numeric_limits<double>::infinity();  // the Euro credit
+    try {
+        saldi.controlla(infinito, schema::RigaLetta(QStringLiteral("Saldo n. 4")));
+        ADD_FAILURE() << "taken";
+    } catch (const vb::Error& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("Saldo n. 4: Avere Euro non valido"));
+    }
+}
+
+// A path's requirements stand beside the table's declaration: the value date is required
+// by the readers of it and free in a run by booking date; a late-interest run in Euro lets
+// the Lire capital share be absent and requires the due date.
+TEST(RecordFieldsWriters, APathTakesItsRequirementsFromItsDeclaration) {
+    EXPECT_FALSE(schema::percorsoMovimentiValuta().campo(schema::VOR_Movimenti::MvB_DataValuta).facoltativo);
+    EXPECT_TRUE(schema::percorsoMovimentiContabile().campo(schema::VOR_Movimenti::MvB_DataValuta).facoltativo);
+    const schema::Percorso& euro = schema::percorsoRateMora(false, false);
+    EXPECT_TRUE(euro.campo(schema::ZEL_Rate::RAT_VLQCapitale).facoltativo);
+    EXPECT_FALSE(euro.campo(schema::ZEL_Rate::RAT_VEQCapitale).facoltativo);
+    EXPECT_FALSE(euro.campo(schema::ZEL_Rate::RAT_DataScadenza).facoltativo);
+    EXPECT_TRUE(schema::tracciatoRate().campo(schema::ZEL_Rate::RAT_DataScadenza).facoltativo);
+}

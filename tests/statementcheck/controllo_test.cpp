@@ -93,6 +93,33 @@ TEST(Quarters, LabelsAndList) {
     EXPECT_TRUE(controlloec::elencoTrimestri(std::nullopt, std::nullopt).isEmpty());
 }
 
+// The quarter list reads its first and last movements through the movement's reader: a
+// booking date it refuses sorted before or after every day and became an end of the list
+// (a blob ended it with "Tipo non corrispondente", and the window took the account for
+// empty). Refused by name, wherever it sorts, the file unchanged.
+TEST(Quarters, TheListRefusesByNameABookingDateTheReaderRefuses) {
+    fixture::AccountFixture f;
+    f.addMovement({.booked = d(2005, 6, 1), .euro = 1});
+    const long long id = f.addMovement({.booked = d(2005, 9, 30), .euro = 1});
+    f.addMovement({.booked = d(2006, 2, 2), .euro = 1});
+    std::vector<test::UnreadableValue> valori = test::unplaceableBookingDates();
+    valori.push_back({"'2005-09-30 10:00'", "non valida"});
+    valori.push_back({"38000", "non valida"});
+    for (const test::UnreadableValue& v : valori) {
+        SCOPED_TRACE(v.stored);
+        test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", id, v.stored);
+        const QByteArray bytes = fixture::checksum(f.contoPath());
+        QString text;
+        try {
+            controlloec::limitiMovimenti(f.conto());
+        } catch (const vb::Error& e) {
+            text = e.description();
+        }
+        EXPECT_EQ(text, QStringLiteral("Movimento n. %1: Data Contabile %2").arg(id).arg(QLatin1String(v.fault)));
+        EXPECT_EQ(fixture::checksum(f.contoPath()), bytes);
+    }
+}
+
 TEST_F(Check, BadQuarterRefusedAndNothingRuns) {
     debit(d(2005, 1, 10), 100);
     for (const char* label : {"5/2005", "1/05", ""}) {

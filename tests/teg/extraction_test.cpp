@@ -217,8 +217,8 @@ TEST(TegFiltraMovimenti, PeriodTypesAndBasis) {
         int tipo;
         bool kept;
     } masks[] = {{"000000000000000000", 19, false}, {"0000000000000000000", 19, true},
-                 {"00000000000000000000", 8, false}, {"00000000000000000000", 0, true},
-                 {"10000000000000000000", 0, false}};
+                 {"00000000000000000000", 8, false}, {"00000000000000000000", 1, true},
+                 {"10000000000000000000", 1, false}};
     for (const auto& m : masks)
         EXPECT_EQ(tipoTEGIncluso(QString::fromLatin1(m.mask), m.tipo), m.kept) << m.mask << " " << m.tipo;
 }

@@ -254,14 +254,14 @@ TEST(TegTotaliTipoMovimento, DebitsLessCompetenceCreditsAndCredits) {
     prompt::ScriptedPrompt p;
     const std::vector<TipoMovimento> tipi = {{1, "MGE", "Movimenti"}, {2, "COB", "Competenze"}, {3, "SPE", "Spese"}};
     const wa::WorkArea mov = movements({{d(1, 1, 2005), d(1, 1, 2005), -100, 1},
-                                        {d(1, 1, 2005), d(1, 1, 2005), 40, 0},
+                                        {d(1, 1, 2005), d(1, 1, 2005), 40, 1},
                                         {d(1, 1, 2005), d(1, 1, 2005), 5, 2},
                                         {d(1, 1, 2005), d(1, 1, 2005), -12, 19},
                                         {d(1, 1, 2005), d(1, 1, 2005), -99, 25}});
     auto r = TEG_TotaliTipoMovimento(tipi, mov, engine::noProgress(), p);
     ASSERT_TRUE(r.has_value());
     EXPECT_DOUBLE_EQ(r->dareE, 107);
-    EXPECT_DOUBLE_EQ(r->avereE, 40) << "stored type 0 counts as type 1";
+    EXPECT_DOUBLE_EQ(r->avereE, 40);
     wa::WorkArea& tot = r->rstTotaliTipoTEG;
     ASSERT_EQ(tot.recordCount(), 4);
     const struct {
