@@ -108,7 +108,7 @@ frmZELCreaDB::frmZELCreaDB(QWidget* parent)
                        static_cast<QWidget*>(m_cmdPiano)})
         m_fields->addButton(b);
     // After the checks' own highlight: the late-interest options show none.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusWatch.start([this](QWidget*, QWidget* now) {
         if (now == m_option2[0] || now == m_option2[1])
             support::Utilita().FocusRipristina(this);
     });

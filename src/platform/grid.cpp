@@ -99,7 +99,7 @@ DataGrid::DataGrid(QWidget* parent)
     commitstep::install();  // what is typed here is committed before any verb of its window
     m_clickEdit->setSingleShot(true);
     connect(m_clickEdit, &QTimer::timeout, this, [this] { editCurrentCell(); });
-    connect(qApp, &QApplication::focusChanged, this, &DataGrid::focusMoved);
+    m_focusWatch.start([this](QWidget* from, QWidget* to) { focusMoved(from, to); });
     setModel(m_model);
     QItemSelectionModel* plain = selectionModel();
     setSelectionModel(new GuardSelectionModel(m_model, this));

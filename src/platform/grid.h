@@ -71,6 +71,7 @@
 // setColumnWidth) is the program's, and remembered as the user's it would take the
 // place of the width the user gave.
 
+#include "platform/focus_watch.h"
 #include "platform/grid_column.h"
 #include "platform/workarea.h"
 
@@ -408,6 +409,7 @@ private:
     QLabel* m_caption = nullptr;
     bool m_layingCaption = false;
     std::map<int, std::vector<BandLine>> m_bands;
+    focuswatch::Watch m_focusWatch;  // focusMoved, until the grid goes
 };
 
 }  // namespace grid

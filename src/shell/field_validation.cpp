@@ -18,7 +18,7 @@ namespace shell {
 
 FieldValidation::FieldValidation(QWidget* window, Check check)
     : QObject(window), m_window(window), m_check(std::move(check)) {
-    connect(qApp, &QApplication::focusChanged, this, &FieldValidation::onFocusChanged);
+    m_focusWatch.start([this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
 }
 
 FieldValidation::~FieldValidation() = default;

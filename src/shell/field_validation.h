@@ -15,6 +15,8 @@
 // A command button does not check when the focus merely moves to it: its click does
 // (checkPending), so a key shortcut that clicks without moving the focus checks too.
 
+#include "platform/focus_watch.h"
+
 #include <QObject>
 #include <QString>
 #include <QPointer>
@@ -77,6 +79,7 @@ private:
     QPointer<QWidget> m_pending;
     bool m_checking = false;
     bool m_checkQueued = false;
+    focuswatch::Watch m_focusWatch;
 };
 
 // The checks of a tax code, a VAT number and a postcode typed into a heading (the
