@@ -322,7 +322,7 @@ void frmZELCreaDB::buildControls() {
     connect(m_cmdPiano, &QPushButton::clicked, this, [this] { cmdPiano_Click(); });
     for (int i = 0; i < 2; ++i)
         connect(m_cmdInteressi[static_cast<std::size_t>(i)], &QToolButton::clicked, this, [this, i] {
-            if (m_fields->checkPending())
+            if (commitstep::commitTyped(this))
                 cmdInteressi_Click(i);
         });
 }
@@ -823,7 +823,7 @@ mortgage::Parameters frmZELCreaDB::parameters() const {
 
 void frmZELCreaDB::Command1_Click() {
     try {
-        if (!m_fields->checkPending())
+        if (!commitstep::commitTyped(this))
             return;
         for (int i : {FieldImporto, FieldAnni, FieldTasso, FieldRateIniziali}) {
             if (!txtFields_Validate(i)) {

@@ -8,6 +8,7 @@
 #include "mortgage/plan_store.h"
 #include "mortgage/window_keys_ui.h"
 
+#include "platform/commit_step.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/error.h"
@@ -299,17 +300,17 @@ void frmZELPianoAmmortamento::buildControls() {
     setTabOrder(m_txtPagamenti, m_grid);
     m_txtCapitale->installEventFilter(this);
     connect(m_cmdSalva, &QPushButton::clicked, this, [this] {
-        if (m_fields->checkPending()) cmdSalva_Click();
+        if (commitstep::commitTyped(this)) cmdSalva_Click();
     });
     // F10 is "&Salva" wherever the window offers it.
     mortgage::windowKeys(this, [this] {
         if (m_cmdSalva->isVisibleTo(this) && m_cmdSalva->isEnabled()) m_cmdSalva->click();
     });
     connect(m_cmdRicalcola, &QPushButton::clicked, this, [this] {
-        if (m_fields->checkPending()) cmdRicalcola_Click();
+        if (commitstep::commitTyped(this)) cmdRicalcola_Click();
     });
     connect(m_cmdStampa, &QPushButton::clicked, this, [this] {
-        if (m_fields->checkPending()) cmdStampa_Click();
+        if (commitstep::commitTyped(this)) cmdStampa_Click();
     });
 }
 

@@ -118,8 +118,7 @@ public:
     // itself bound, reloaded or rewrote the rows in a verb past the commit step, a grid
     // that takes no edits), or a window that checks no cell it leaves. Never refused; an
     // open edit is committed, or dropped when refused, as above. A leave check it would
-    // skip is the caller's fault (asserted); the cell skipped so stays pending for the
-    // next save, never dropped.
+    // skip is not lost: the cell skipped so stays pending for the next save, never dropped.
     void syncReloaded();
 
     // ---- columns, by index ----
@@ -166,8 +165,10 @@ public:
     // refused (the cell is back in edit), or there is no such cell.
     [[nodiscard]] bool setCurrentRow(int row);
     [[nodiscard]] bool setCurrentColumn(int col);
-    // Places the cursor where no check can refuse it, as syncReloaded() does, with no cell
-    // in edit (asserted); col -1 keeps the current column. Never refused.
+    // Places the cursor where no check can refuse it, as syncReloaded() does; col -1 keeps
+    // the current column. Outside a hook a cell in edit, or a written cell whose leave
+    // check would be passed by, makes it the checked move: a refusal keeps the cell, its
+    // value and the keyboard, and the cursor stays.
     void placeCursor(int row, int col = -1);
     // Puts the cursor on a cell of the current row for the user to type into, and the
     // keyboard on the grid. A Tab pressed next opens that cell rather than leaving it: a
@@ -328,8 +329,8 @@ private:
     // refused with it); false places the cursor as it is, for the checks themselves.
     bool moveInCode(int row, int col, bool checked = true);
     bool syncRows(bool checked);
-    // No check would meet a move in code off the current cell: what syncReloaded() and
-    // placeCursor() assume.
+    // No check would meet a move in code off the current cell: where placeCursor() needs
+    // no checked move.
     bool leaveUnchecked();
     // The check of a pending current cell before a move in code; false refused.
     bool checkBeforeMoveInCode(const QModelIndex& to);
