@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -89,7 +90,7 @@ TEST(CommitStep, ARefusedValueHoldsUpEveryKindOfVerbAndAPassingOneLetsItGo) {
             EXPECT_EQ(v.ran(), !refused);
             EXPECT_EQ(grid->hasTypedValue(), refused);
             if (grid->isEditing())
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                QTest::keyClick(grid->viewport()->findChild<QLineEdit*>(), Qt::Key_Escape);
             grid->dropPendingCells();
         }
     }
