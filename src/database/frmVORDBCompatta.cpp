@@ -205,7 +205,7 @@ frmVORDBCompatta::frmVORDBCompatta(QWidget* parent)
     });
     // The name box is highlighted while it has the focus; the buttons and the list take
     // the highlight away.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusWatch.start([this](QWidget*, QWidget* now) {
         if (!now)
             return;
         if (now == m_txtNomeFile) {

@@ -5,6 +5,7 @@
 // (database_archive.h), which can then be handed to the mail compose window. One
 // instance is kept by the services window; every showing starts afresh.
 
+#include "platform/focus_watch.h"
 #include "platform/workarea.h"
 
 #include <QDialog>
@@ -88,4 +89,5 @@ private:
     QString m_elenco;
     bool m_busy = false;
     bool m_scanQueued = false;
+    focuswatch::Watch m_focusWatch;  // the highlight rule, stopped before the widgets go
 };

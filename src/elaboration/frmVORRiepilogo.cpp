@@ -282,14 +282,14 @@ frmVORRiepilogo::frmVORRiepilogo(QWidget* parent)
     m_campi->addButton(cmdChiudi);
     m_campi->addButton(cmdOperazioni);
     connect(cmdStampa, &QPushButton::clicked, this, [this] {
-        if (m_campi->checkPending()) Stampa();
+        if (commitstep::commitTyped(this)) Stampa();
     });
     connect(cmdChiudi, &QPushButton::clicked, this, [this] {
         m_campi->forget();
         close();
     });
     connect(cmdOperazioni, &QPushButton::clicked, this, [this] {
-        if (m_campi->checkPending()) cmdOperazioni_Click();
+        if (commitstep::commitTyped(this)) cmdOperazioni_Click();
     });
     disponi();
 }

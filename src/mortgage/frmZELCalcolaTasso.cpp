@@ -5,6 +5,7 @@
 #include "mortgage/solver_rate.h"
 #include "shell/window_frame.h"
 
+#include "platform/commit_step.h"
 #include "platform/error.h"
 #include "platform/prompt.h"
 #include "platform/vb.h"
@@ -208,7 +209,7 @@ void frmZELCalcolaTasso::buildControls() {
 
     connect(m_option1[0], &QRadioButton::toggled, this, [this] { Option1_Click(); });
     connect(m_cmdCalcola, &QPushButton::clicked, this, [this] {
-        if (m_fields->checkPending()) cmdCalcola_Click();
+        if (commitstep::commitTyped(this)) cmdCalcola_Click();
     });
     connect(m_cmdEsci, &QPushButton::clicked, this, [this] { reject(); });
 }

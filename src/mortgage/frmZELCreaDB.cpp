@@ -108,7 +108,7 @@ frmZELCreaDB::frmZELCreaDB(QWidget* parent)
                        static_cast<QWidget*>(m_cmdPiano)})
         m_fields->addButton(b);
     // After the checks' own highlight: the late-interest options show none.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusWatch.start([this](QWidget*, QWidget* now) {
         if (now == m_option2[0] || now == m_option2[1])
             support::Utilita().FocusRipristina(this);
     });
@@ -322,7 +322,7 @@ void frmZELCreaDB::buildControls() {
     connect(m_cmdPiano, &QPushButton::clicked, this, [this] { cmdPiano_Click(); });
     for (int i = 0; i < 2; ++i)
         connect(m_cmdInteressi[static_cast<std::size_t>(i)], &QToolButton::clicked, this, [this, i] {
-            if (m_fields->checkPending())
+            if (commitstep::commitTyped(this))
                 cmdInteressi_Click(i);
         });
 }
@@ -823,7 +823,7 @@ mortgage::Parameters frmZELCreaDB::parameters() const {
 
 void frmZELCreaDB::Command1_Click() {
     try {
-        if (!m_fields->checkPending())
+        if (!commitstep::commitTyped(this))
             return;
         for (int i : {FieldImporto, FieldAnni, FieldTasso, FieldRateIniziali}) {
             if (!txtFields_Validate(i)) {

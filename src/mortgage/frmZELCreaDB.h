@@ -17,6 +17,7 @@
 // (not for "&Esci" or "&Piano Ammortamento", though a date left for the plan is checked
 // before it opens); a refused check puts the focus back.
 
+#include "platform/focus_watch.h"
 #include "mortgage/parameters.h"
 #include "shell/service.h"
 
@@ -181,4 +182,5 @@ private:
     bool m_loaded = false;
     bool m_unloaded = false;
     shell::FieldValidation* m_fields = nullptr;
+    focuswatch::Watch m_focusWatch;  // the highlight rule, stopped before the widgets go
 };

@@ -134,7 +134,7 @@ frmZELPagamenti::frmZELPagamenti(QWidget* parent) : WorkingForm(kDesign, parent)
     setTabOrder(m_stampa, m_fields[0]);
     for (int i = 0; i + 1 < 6; ++i) setTabOrder(m_fields[std::size_t(i)], m_fields[std::size_t(i + 1)]);
 
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusWatch.start([this](QWidget*, QWidget* now) {
         if (!now || !isAncestorOf(now)) return;
         support::Utilita utilita;
         for (QLineEdit* field : m_fields)

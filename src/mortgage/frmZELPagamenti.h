@@ -5,6 +5,7 @@
 // instalment's payment), marked deleted and restored by a double click, saved and
 // printed. A top-level window of the mortgage side, opened by its main window.
 
+#include "platform/focus_watch.h"
 #include "mortgage/payments.h"
 #include "shell/working_form.h"
 
@@ -81,4 +82,5 @@ private:
     bool m_lire = false;
     bool m_activated = false;
     bool m_activating = false;
+    focuswatch::Watch m_focusWatch;  // the highlight rule, stopped before the widgets go
 };

@@ -10,6 +10,7 @@
 
 #include "schema/keys.h"
 #include "schema/record_fields.h"
+#include "platform/commit_step.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/error.h"
@@ -301,17 +302,17 @@ void frmZELPianoAmmortamento::buildControls() {
     setTabOrder(m_txtPagamenti, m_grid);
     m_txtCapitale->installEventFilter(this);
     connect(m_cmdSalva, &QPushButton::clicked, this, [this] {
-        if (m_fields->checkPending()) cmdSalva_Click();
+        if (commitstep::commitTyped(this)) cmdSalva_Click();
     });
     // F10 is "&Salva" wherever the window offers it.
     mortgage::windowKeys(this, [this] {
         if (m_cmdSalva->isVisibleTo(this) && m_cmdSalva->isEnabled()) m_cmdSalva->click();
     });
     connect(m_cmdRicalcola, &QPushButton::clicked, this, [this] {
-        if (m_fields->checkPending()) cmdRicalcola_Click();
+        if (commitstep::commitTyped(this)) cmdRicalcola_Click();
     });
     connect(m_cmdStampa, &QPushButton::clicked, this, [this] {
-        if (m_fields->checkPending()) cmdStampa_Click();
+        if (commitstep::commitTyped(this)) cmdStampa_Click();
     });
 }
 

@@ -397,7 +397,7 @@ void frmVORMovi::Form_Load() {
         shell::GrigliaFormatta(*m_grid);
         FormImposta();
         // After the form's own rule: the month picker shows no highlight, the option boxes do.
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        m_focusWatch.start([this](QWidget*, QWidget* now) {
             support::Utilita utilita;
             if (now == m_picker->lineEdit()) {
                 utilita.FocusRipristina(this);

@@ -17,6 +17,7 @@
 // delete or restore it, move it to another booking date (the date panel), or find a
 // movement by its registration number (the search panel). Stampa prints the listings.
 
+#include "platform/focus_watch.h"
 #include "movements/ledger_store.h"
 #include "shell/working_form.h"
 
@@ -205,4 +206,5 @@ private:
     // Period of the status bar as last found.
     long m_nMovimentiConto = 0;
     QString m_dPrimaData, m_dUltimaData;
+    focuswatch::Watch m_focusWatch;  // the highlight rule, stopped before the widgets go
 };

@@ -1,10 +1,9 @@
 #include "platform/commit_step.h"
 
-#include "platform/date_picker.h"
-#include "platform/grid.h"
-
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
@@ -17,6 +16,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
 #include <vector>
 
 namespace commitstep {
@@ -25,51 +25,76 @@ namespace {
 
 const char kLeaves[] = "vorLeavesTyped";
 
-// The editor a widget belongs to: a grid (its cell editor included) or a date box.
+struct Enrolled {
+    QPointer<QWidget> widget;
+    Editor editor;
+};
+
+std::vector<Enrolled>& enrolled() {
+    static std::vector<Enrolled> list;
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Enrolled& e) { return !e.widget; }), list.end());
+    return list;
+}
+
+const Editor* enrolment(const QWidget* w) {
+    for (const Enrolled& e : enrolled())
+        if (e.widget == w)
+            return &e.editor;
+    return nullptr;
+}
+
+// The editor a widget belongs to: the nearest one enrolled that holds it (a grid's cell
+// editor is the grid's, a date box's button the box's).
 QWidget* editorOf(QWidget* w) {
     for (QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
-        if (qobject_cast<grid::DataGrid*>(p) || qobject_cast<datepicker::DTPicker*>(p))
+        if (enrolment(p))
             return p;
     return nullptr;
 }
 
+// Each called through a copy: a commit that makes an editor (a box, a window) enrols it,
+// and the list may move its entries meanwhile.
 bool commitOne(QWidget* editor) {
-    if (auto* g = qobject_cast<grid::DataGrid*>(editor))
-        return !g->hasTypedValue() || g->finishEdit();
-    if (auto* p = qobject_cast<datepicker::DTPicker*>(editor))
-        return p->commit();
-    return true;
+    const Editor* e = enrolment(editor);
+    if (!e)
+        return true;
+    const std::function<bool()> commit = e->commit;
+    return commit();
 }
 
-enum class Counts { Any, Data };
+enum class Counts { Any, Data, AtPress };
 
 bool typedIn(const QWidget* editor, Counts counts) {
-    if (auto* g = qobject_cast<const grid::DataGrid*>(editor))
-        return g->hasTypedValue();
-    if (auto* p = qobject_cast<const datepicker::DTPicker*>(editor))
-        return p->hasTypedValue() && (counts == Counts::Any || !p->choosesView());
-    return false;
+    const Editor* e = enrolment(editor);
+    if (!e || (counts == Counts::AtPress && !e->atPress))
+        return false;
+    const std::function<bool()> typed = counts == Counts::Data && e->typedData ? e->typedData : e->typed;
+    return typed();
 }
 
 std::vector<QWidget*> editorsIn(const QWidget* window) {
     std::vector<QWidget*> out;
     if (!window)
         return out;
-    // The grids of a drop-down list are popups of their grid: nothing is typed there.
-    for (grid::DataGrid* g : window->findChildren<grid::DataGrid*>())
-        if (!g->window()->windowFlags().testFlag(Qt::Popup) || g->window() == window)
-            out.push_back(g);
-    for (datepicker::DTPicker* p : window->findChildren<datepicker::DTPicker*>())
-        out.push_back(p);
+    for (const Enrolled& e : enrolled()) {
+        QWidget* w = e.widget;
+        if (w != window && !window->isAncestorOf(w))
+            continue;
+        // The editors of a drop-down list are popups of their editor: nothing is typed there.
+        if (w->window()->windowFlags().testFlag(Qt::Popup) && w->window() != window)
+            continue;
+        out.push_back(w);
+    }
     return out;
 }
 
-// A button the user presses for a verb; a picture of an editor, a check box, an option
-// and a button that leaves what is typed are none.
+// A button the user presses for a verb, a check box ticked among them (a tick may read or
+// compute as a button does); a picture of an editor, an option and a button that leaves
+// what is typed are none.
 bool isVerbButton(QObject* o) {
     auto* b = qobject_cast<QAbstractButton*>(o);
-    if (!b || !(qobject_cast<QPushButton*>(b) || qobject_cast<QToolButton*>(b)) || !b->isEnabled() ||
-        b->property(kLeaves).toBool() || editorOf(b))
+    if (!b || !(qobject_cast<QPushButton*>(b) || qobject_cast<QToolButton*>(b) || qobject_cast<QCheckBox*>(b)) ||
+        !b->isEnabled() || b->property(kLeaves).toBool() || editorOf(b))
         return false;
     if (auto* box = qobject_cast<QDialogButtonBox*>(b->parentWidget());
         box && box->buttonRole(b) == QDialogButtonBox::RejectRole)
@@ -77,10 +102,40 @@ bool isVerbButton(QObject* o) {
     return true;
 }
 
+// A combo box whose choice is the user's verb (a list read again, a table chosen); one of
+// an editor is the editor's.
+QComboBox* choiceBox(QObject* o) {
+    auto* c = qobject_cast<QComboBox*>(o);
+    return c && c->isEnabled() && !editorOf(c) ? c : nullptr;
+}
+
+// The keys that choose in a combo box or open its list.
+bool choosesIn(const QComboBox* c, const QKeyEvent* k) {
+    switch (k->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_F4:
+        return !c->isEditable() || k->key() == Qt::Key_Up || k->key() == Qt::Key_Down || k->key() == Qt::Key_F4;
+    case Qt::Key_Space:
+        return !c->isEditable();
+    default:
+        // a letter chooses the first item it begins
+        return !c->isEditable() && !k->text().isEmpty() && k->text().at(0).isPrint() &&
+               !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    }
+}
+
 bool isEnter(const QKeyEvent* k) {
     return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier));
 }
+
+bool anyTyped(const QWidget* window, Counts counts);
+bool commitIn(QWidget* window, Counts counts);
 
 class Filter : public QObject {
 public:
@@ -91,25 +146,31 @@ protected:
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && isVerbButton(watched))
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+                (isVerbButton(watched) || choiceBox(watched)))
                 return !passes(static_cast<QWidget*>(watched));
             return false;
+        case QEvent::Wheel:
+            return choiceBox(watched) && !passes(static_cast<QWidget*>(watched));
         case QEvent::Shortcut:
             return isVerbButton(watched) && !passes(static_cast<QWidget*>(watched));
         case QEvent::KeyPress: {
+            // An auto-repeated key is a press like the first one: each verb it starts commits.
             const auto* k = static_cast<QKeyEvent*>(event);
-            if (k->isAutoRepeat())
-                return false;
+            if (QComboBox* c = choiceBox(watched); c && choosesIn(c, k))
+                return !passes(c);
             if (qobject_cast<QAbstractButton*>(watched))
                 return isVerbButton(watched) && (k->key() == Qt::Key_Space || isEnter(k)) &&
                        !passes(static_cast<QWidget*>(watched));
             // Enter in a dialog clicks its default button, wherever the focus is but in a grid
             // (whose Enter is its own) or a text of many lines.
             auto* w = qobject_cast<QWidget*>(watched);
-            if (!w || !isEnter(k) || !qobject_cast<QDialog*>(w->window()) || qobject_cast<grid::DataGrid*>(editorOf(w)) ||
-                qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
+            if (!w || !isEnter(k) || !qobject_cast<QDialog*>(w->window()) || qobject_cast<QTextEdit*>(w) ||
+                qobject_cast<QPlainTextEdit*>(w))
                 return false;
-            return !commitTyped(w->window());
+            if (QWidget* e = editorOf(w); e && enrolment(e)->ownsEnter)
+                return false;
+            return !commitIn(w->window(), Counts::AtPress);
         }
         default:
             return false;
@@ -121,9 +182,9 @@ private:
     static bool passes(QWidget* button) {
         const QPointer<QWidget> b(button);
         QWidget* scope = scopeOf(button);
-        if (!scope || !hasTyped(scope))
+        if (!scope || !anyTyped(scope, Counts::AtPress))
             return true;
-        if (!commitTyped(scope))
+        if (!commitIn(scope, Counts::AtPress))
             return false;
         // What was committed may have turned the verb off (a range that no longer holds).
         return b && b->isEnabled() && b->isVisible();
@@ -158,13 +219,7 @@ bool anyTyped(const QWidget* window, Counts counts) {
     return false;
 }
 
-}  // namespace
-
-bool hasTyped(const QWidget* window) { return anyTyped(window, Counts::Any); }
-
-bool hasTypedData(const QWidget* window) { return anyTyped(window, Counts::Data); }
-
-bool commitTyped(QWidget* window) {
+bool commitIn(QWidget* window, Counts counts) {
     std::vector<QWidget*> editors = editorsIn(window);
     // The editor the user is in first: its refusal is the one expected.
     if (QWidget* focused = editorOf(QApplication::focusWidget())) {
@@ -177,15 +232,42 @@ bool commitTyped(QWidget* window) {
         }
     }
     std::vector<QPointer<QWidget>> kept(editors.begin(), editors.end());
-    for (const QPointer<QWidget>& e : kept)
-        if (e && !commitOne(e))
+    for (const QPointer<QWidget>& e : kept) {
+        if (!e)
+            continue;
+        const Editor* enrolledAs = enrolment(e);
+        if (counts == Counts::AtPress && enrolledAs && !enrolledAs->atPress)
+            continue;
+        if (!commitOne(e))
             return false;
+    }
     return true;
 }
+
+}  // namespace
+
+bool hasTyped(const QWidget* window) { return anyTyped(window, Counts::Any); }
+
+bool hasTypedData(const QWidget* window) { return anyTyped(window, Counts::Data); }
+
+bool commitTyped(QWidget* window) { return commitIn(window, Counts::Any); }
 
 void leavesTyped(QAbstractButton* button) {
     if (button)
         button->setProperty(kLeaves, true);
+}
+
+void enrol(QWidget* widget, Editor editor) {
+    if (!widget)
+        return;
+    install();
+    for (Enrolled& e : enrolled()) {
+        if (e.widget == widget) {
+            e.editor = std::move(editor);
+            return;
+        }
+    }
+    enrolled().push_back({widget, std::move(editor)});
 }
 
 void install() {

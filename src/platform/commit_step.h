@@ -1,23 +1,43 @@
 #pragma once
 
 // What is typed before a verb acts. Every open editor of a window (a grid's cell in edit
-// or written and not yet checked, a date box's typed text) is committed before any verb
-// of that window reads a value, and a refusal stops the verb, its box shown before
-// anything runs.
+// or written and not yet checked, a date box's typed text, a checked text field's value
+// not yet checked) is committed before any verb of that window reads a value, and a
+// refusal stops the verb, its box shown before anything runs. Each editor kind takes part
+// through one registration (enrol), made when the editor is made.
 //
 // The verbs a user starts are taken here for every window, once the first editor is
-// made: a push or tool button pressed (a click, Space or Enter on it, its mnemonic) and
-// Enter in a dialog, which clicks its default button. The buttons of a window holding an
+// made: a push or tool button pressed (a click, Space or Enter on it, its mnemonic), a
+// check box ticked, a choice in a combo box (a click, the wheel, a key that chooses or
+// opens its list) and Enter in a dialog, which clicks its default button; a key held
+// down commits at each repeat, as at its first press. The buttons of a window holding an
 // MDI area (a toolbar's) commit nothing themselves. The verbs a window calls in code
 // (the working-window kit's F-keys, the main window's verbs, the closing question's
-// save) call commitTyped themselves.
+// save) call commitTyped themselves, and so do the verbs of a window with checked text
+// fields, whose checks run at the verb's own commit only.
 //
 //   commitstep::leavesTyped(cmdAnnulla);   // a button that leaves what is typed behind
+
+#include <functional>
 
 class QAbstractButton;
 class QWidget;
 
 namespace commitstep {
+
+// An editor taking part in the commit: a grid, a date box, a checked text field. Each
+// kind enrols its editors when it makes them; the step knows no kind by name.
+struct Editor {
+    std::function<bool()> typed;      // holds a value typed and not yet taken or checked
+    std::function<bool()> typedData;  // of that, data the window would have to save (unset: typed)
+    std::function<bool()> commit;     // takes it; false: refused, its box shown, the keyboard kept
+    bool ownsEnter = false;           // Enter is the editor's own, not the dialog's default button
+    // Committed at the user's press of any verb's button, key or choice; false: only by the
+    // verb's own commitTyped (a text field, whose window's exit buttons leave it unchecked).
+    bool atPress = true;
+};
+// Enrols `widget` (and what lies inside it) for as long as it lives; again, replaces.
+void enrol(QWidget* widget, Editor editor);
 
 // Commits every open editor of `window` and its children, the one with the focus first.
 // False at the first refusal (its box shown; the editor keeps the keyboard), true when
@@ -37,8 +57,7 @@ void leavesTyped(QAbstractButton* button);
 // toolbar of a window holding an MDI area.
 QWidget* scopeOf(QWidget* w);
 
-// Takes the user's verbs for every window of the application; the editors call it when
-// they are made (once is enough).
+// Takes the user's verbs for every window of the application; enrol calls it.
 void install();
 
 }  // namespace commitstep

@@ -43,7 +43,11 @@ DTPicker::DTPicker(QWidget* parent)
       m_value(vb::Today()),
       m_min(vb::Date::fromYmd(1900, 1, 1)),
       m_max(vb::Date::fromYmd(9999, 12, 31)) {
-    commitstep::install();  // what is typed here is committed before any verb of its window
+    // What is typed here is committed before any verb of its window; a box that only
+    // chooses what is shown holds no data to save.
+    commitstep::enrol(this, {.typed = [this] { return hasTypedValue(); },
+                             .typedData = [this] { return hasTypedValue() && !choosesView(); },
+                             .commit = [this] { return commit(); }});
     setFocusProxy(m_edit);
     m_edit->setMaxLength(10);
     m_button->setArrowType(Qt::DownArrow);

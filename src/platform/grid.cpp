@@ -144,10 +144,14 @@ private:
 DataGrid::DataGrid(QWidget* parent)
     : QTableView(parent), m_model(new WorkAreaModel(this)), m_delegate(new GridDelegate(this)),
       m_clickEdit(new QTimer(this)) {
-    commitstep::install();  // what is typed here is committed before any verb of its window
+    // What is typed here is committed before any verb of its window; Enter is the grid's.
+    commitstep::enrol(this, {.typed = [this] { return hasTypedValue(); },
+                             .typedData = {},
+                             .commit = [this] { return !hasTypedValue() || finishEdit(); },
+                             .ownsEnter = true});
     m_clickEdit->setSingleShot(true);
     connect(m_clickEdit, &QTimer::timeout, this, [this] { editCurrentCell(); });
-    connect(qApp, &QApplication::focusChanged, this, &DataGrid::focusMoved);
+    m_focusWatch.start([this](QWidget* from, QWidget* to) { focusMoved(from, to); });
     setModel(m_model);
     QItemSelectionModel* plain = selectionModel();
     setSelectionModel(new GuardSelectionModel(m_model, this));
@@ -229,7 +233,7 @@ bool DataGrid::syncRows(bool checked) {
         QScopedValueRollback code(m_inCode, true);
         m_model->refreshRows();
     }
-    Q_ASSERT(checked || leaveUnchecked());
+    // A cell pending here skipped by the unchecked move stays pending for the next save.
     if (pos >= 0 && pos < m_model->rowCount())
         return moveInCode(pos, currentColumn() >= 0 ? currentColumn() : firstVisibleColumn(), checked);
     return true;
@@ -478,11 +482,14 @@ bool DataGrid::leaveUnchecked() {
 }
 
 void DataGrid::placeCursor(int row, int col) {
-    // Outside a hook, an open edit whose commit is refused would be dropped here, where the
-    // checked move keeps it.
-    Q_ASSERT(m_inCommit || m_inGuard || m_inCode || !currentEditor());
-    Q_ASSERT(leaveUnchecked());
-    moveInCode(row, col >= 0 ? col : currentColumn() >= 0 ? currentColumn() : firstVisibleColumn(), false);
+    const int to = col >= 0 ? col : currentColumn() >= 0 ? currentColumn() : firstVisibleColumn();
+    // Outside a hook, an open edit whose commit is refused would be dropped by the unchecked
+    // move, and a pending cell passed by unchecked: the checked move keeps both.
+    if (!m_inCommit && !m_inGuard && !m_inCode && (currentEditor() || !leaveUnchecked())) {
+        (void)moveInCode(row, to, true);
+        return;
+    }
+    moveInCode(row, to, false);
 }
 
 void DataGrid::offerCell(int col) {

@@ -71,6 +71,7 @@
 // setColumnWidth) is the program's, and remembered as the user's it would take the
 // place of the width the user gave.
 
+#include "platform/focus_watch.h"
 #include "platform/grid_column.h"
 #include "platform/workarea.h"
 
@@ -117,8 +118,7 @@ public:
     // itself bound, reloaded or rewrote the rows in a verb past the commit step, a grid
     // that takes no edits), or a window that checks no cell it leaves. Never refused; an
     // open edit is committed, or dropped when refused, as above. A leave check it would
-    // skip is the caller's fault (asserted); the cell skipped so stays pending for the
-    // next save, never dropped.
+    // skip is not lost: the cell skipped so stays pending for the next save, never dropped.
     void syncReloaded();
 
     // ---- columns, by index ----
@@ -168,8 +168,10 @@ public:
     // refused (the cell is back in edit), or there is no such cell.
     [[nodiscard]] bool setCurrentRow(int row);
     [[nodiscard]] bool setCurrentColumn(int col);
-    // Places the cursor where no check can refuse it, as syncReloaded() does, with no cell
-    // in edit (asserted); col -1 keeps the current column. Never refused.
+    // Places the cursor where no check can refuse it, as syncReloaded() does; col -1 keeps
+    // the current column. Outside a hook a cell in edit, or a written cell whose leave
+    // check would be passed by, makes it the checked move: a refusal keeps the cell, its
+    // value and the keyboard, and the cursor stays.
     void placeCursor(int row, int col = -1);
     // Puts the cursor on a cell of the current row for the user to type into, and the
     // keyboard on the grid. A Tab pressed next opens that cell rather than leaving it: a
@@ -330,8 +332,8 @@ private:
     // refused with it); false places the cursor as it is, for the checks themselves.
     bool moveInCode(int row, int col, bool checked = true);
     bool syncRows(bool checked);
-    // No check would meet a move in code off the current cell: what syncReloaded() and
-    // placeCursor() assume.
+    // No check would meet a move in code off the current cell: where placeCursor() needs
+    // no checked move.
     bool leaveUnchecked();
     // The check of a pending current cell before a move in code; false refused.
     bool checkBeforeMoveInCode(const QModelIndex& to);
@@ -411,6 +413,7 @@ private:
     QLabel* m_caption = nullptr;
     bool m_layingCaption = false;
     std::map<int, std::vector<BandLine>> m_bands;
+    focuswatch::Watch m_focusWatch;  // focusMoved, until the grid goes
 };
 
 }  // namespace grid

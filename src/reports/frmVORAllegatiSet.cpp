@@ -1,5 +1,6 @@
 #include "reports/frmVORAllegatiSet.h"
 
+#include "platform/commit_step.h"
 #include "platform/error.h"
 #include "platform/prompt.h"
 #include "reports/store_error.h"
@@ -130,14 +131,14 @@ frmVORAllegatiSet::frmVORAllegatiSet(QWidget* parent) : QDialog(parent) {
     shell::applyFrame(this, kFrame);
 
     connect(m_cmdOK, &QPushButton::clicked, this, [this] {
-        if (!m_fields->checkPending() || !Allegati_Verifica())
+        if (!commitstep::commitTyped(this) || !Allegati_Verifica())
             return;
         Titoli_Memorizza();
         m_fields->forget();
         close();
     });
     connect(m_cmdStandard, &QPushButton::clicked, this, [this] {
-        if (m_fields->checkPending())
+        if (commitstep::commitTyped(this))
             Titoli_Mostra(true);
     });
 }

@@ -1,5 +1,6 @@
 #include "reports/frmVORIntestazioneStudio.h"
 
+#include "platform/commit_step.h"
 #include "platform/error.h"
 #include "platform/prompt.h"
 #include "reports/letterhead_store.h"
@@ -110,7 +111,7 @@ frmVORIntestazioneStudio::frmVORIntestazioneStudio(QWidget* parent) : QDialog(pa
     m_fields->addButton(m_command2);
 
     connect(m_command1, &QPushButton::clicked, this, [this] {
-        if (m_fields->checkPending())
+        if (commitstep::commitTyped(this))
             IntestazioneStudio_Salva();
     });
     connect(m_command2, &QPushButton::clicked, this, [this] {

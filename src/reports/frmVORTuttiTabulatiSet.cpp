@@ -1,5 +1,6 @@
 #include "reports/frmVORTuttiTabulatiSet.h"
 
+#include "platform/commit_step.h"
 #include "platform/error.h"
 #include "platform/prompt.h"
 #include "reports/store_error.h"
@@ -119,11 +120,11 @@ frmVORTuttiTabulatiSet::frmVORTuttiTabulatiSet(QWidget* parent) : QDialog(parent
     m_fields->addButton(m_cmdStandard);
 
     connect(m_cmdOK, &QPushButton::clicked, this, [this] {
-        if (m_fields->checkPending())
+        if (commitstep::commitTyped(this))
             cmdOK_Click();
     });
     connect(m_cmdStandard, &QPushButton::clicked, this, [this] {
-        if (!m_fields->checkPending())
+        if (!commitstep::commitTyped(this))
             return;
         Titoli_Mostra(true);
         bTitoliStandard = true;

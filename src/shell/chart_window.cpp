@@ -1,5 +1,6 @@
 #include "shell/chart_window.h"
 
+#include "platform/commit_step.h"
 #include "platform/chart_render.h"
 #include "platform/chart_view.h"
 #include "platform/clock.h"
@@ -170,7 +171,7 @@ ChartWindow::ChartWindow(QWidget* parent, const QString& caption, const Parts& p
     };
     connect(cmdImposta, &QPushButton::clicked, this, [this] { cmdImposta_Click(); });
     connect(cmdRurirido, &QPushButton::clicked, this, [this] {
-        if (m_fields->checkPending()) Grafico_Rurirido();
+        if (commitstep::commitTyped(this)) Grafico_Rurirido();
     });
     connect(cmbTipoGrafico, &QComboBox::currentIndexChanged, this, [this] { cmbTipoGrafico_Click(); });
 }

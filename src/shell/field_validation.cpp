@@ -1,5 +1,6 @@
 #include "shell/field_validation.h"
 
+#include "platform/commit_step.h"
 #include "platform/date_picker.h"
 #include "platform/prompt.h"
 #include "platform/vb.h"
@@ -18,7 +19,7 @@ namespace shell {
 
 FieldValidation::FieldValidation(QWidget* window, Check check)
     : QObject(window), m_window(window), m_check(std::move(check)) {
-    connect(qApp, &QApplication::focusChanged, this, &FieldValidation::onFocusChanged);
+    m_focusWatch.start([this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
 }
 
 FieldValidation::~FieldValidation() = default;
@@ -28,9 +29,46 @@ void FieldValidation::addInputs(std::initializer_list<QWidget*> fields) {
         addInput(f);
 }
 
+namespace {
+QString textOf(const QWidget* w) {
+    for (const char* name : {"text", "currentText", "plainText"})
+        if (const QVariant v = w->property(name); v.isValid())
+            return v.toString();
+    return {};
+}
+}  // namespace
+
 void FieldValidation::addInput(QWidget* field) {
     m_inputs.emplace_back(field);
     field->installEventFilter(this);
+    enrol(field);
+}
+
+QWidget* FieldValidation::pendingField() const {
+    if (m_pending)
+        return m_pending;
+    QWidget* f = m_window->focusWidget();
+    return isInput(f) ? f : nullptr;
+}
+
+void FieldValidation::enrol(QWidget* field) {
+    // A date box takes part through its own enrolment, whose taking runs this check.
+    for (QWidget* p = field->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (qobject_cast<datepicker::DTPicker*>(p))
+            return;
+    const QPointer<QWidget> f(field);
+    commitstep::enrol(field, {.typed = [this, f] {
+                                  return f && pendingField() == f && !(m_passed == f && textOf(f) == m_passedText);
+                              },
+                              // Closing checks nothing: the field holds nothing the closing question saves.
+                              .typedData = [] { return false; },
+                              .commit = [this, f] {
+                                  if (!f || pendingField() != f || (m_passed == f && textOf(f) == m_passedText))
+                                      return true;
+                                  return checkPending();
+                              },
+                              .ownsEnter = true,
+                              .atPress = false});
 }
 
 void FieldValidation::addDateBox(datepicker::DTPicker* box) {
@@ -55,6 +93,7 @@ void FieldValidation::addDateBox(datepicker::DTPicker* box) {
 void FieldValidation::addPlainInput(QWidget* field) {
     m_plain.emplace_back(field);
     field->installEventFilter(this);
+    enrol(field);
 }
 
 void FieldValidation::addButton(QWidget* button) { m_buttons.emplace_back(button); }
@@ -128,6 +167,8 @@ bool FieldValidation::checkPending() {
     if (!ok)
         p->setFocus(Qt::OtherFocusReason);
     m_checking = false;
+    m_passed = ok ? p : nullptr;
+    m_passedText = ok ? textOf(p) : QString();
     if (ok) {
         for (const QPointer<datepicker::DTPicker>& box : m_dateBoxes)
             if (box && box->lineEdit() == p)

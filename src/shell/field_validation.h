@@ -9,11 +9,17 @@
 //   m_fields = new shell::FieldValidation(this, [this](QWidget* f) { return check(f); });
 //   m_fields->addInputs({m_txtNome, m_txtIndirizzo});
 //   m_fields->addButton(m_cmdEsci);              // leaves without the checks
-//   // a command button runs the pending check first:
-//   connect(m_cmdSalva, &QPushButton::clicked, [this] { if (m_fields->checkPending()) save(); });
+//   // a command button's verb passes the commit step, which runs the pending check:
+//   connect(m_cmdSalva, &QPushButton::clicked, [this] { if (commitstep::commitTyped(this)) save(); });
 //
-// A command button does not check when the focus merely moves to it: its click does
-// (checkPending), so a key shortcut that clicks without moving the focus checks too.
+// The fields take part in the commit step as its other editors do, through its one
+// registration, but only at the verb's own commit: a button does not check when the focus
+// merely moves to it, nor when it is pressed; its verb does (commitTyped), so a key
+// shortcut that clicks without moving the focus checks too, and an exit button that never
+// asks leaves unchecked. A value that passed is not checked again by the next verb until
+// it changes (its question is not asked twice).
+
+#include "platform/focus_watch.h"
 
 #include <QObject>
 #include <QString>
@@ -56,7 +62,7 @@ public:
     // Puts the focus into the field and makes it the one checked when left.
     void start(QWidget* first);
     // Runs the check of the field left last (or holding the focus), if any: false when
-    // refused, the focus then back in that field.
+    // refused, the focus then back in that field. The verbs reach it through the commit step.
     bool checkPending();
     // Forgets the pending check (the window closes).
     void forget() { m_pending = nullptr; }
@@ -67,6 +73,8 @@ protected:
 
 private:
     void onFocusChanged(QWidget* old, QWidget* now);
+    void enrol(QWidget* field);
+    QWidget* pendingField() const;
 
     QWidget* m_window;
     Check m_check;
@@ -75,8 +83,11 @@ private:
     std::vector<QPointer<QWidget>> m_plain;
     std::vector<QPointer<datepicker::DTPicker>> m_dateBoxes;
     QPointer<QWidget> m_pending;
+    QPointer<QWidget> m_passed;  // the field whose check passed last, with the text it passed with
+    QString m_passedText;
     bool m_checking = false;
     bool m_checkQueued = false;
+    focuswatch::Watch m_focusWatch;
 };
 
 // The checks of a tax code, a VAT number and a postcode typed into a heading (the

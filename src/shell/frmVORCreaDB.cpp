@@ -2,6 +2,7 @@
 
 #include "shell/field_validation.h"
 
+#include "platform/commit_step.h"
 #include "platform/db.h"
 #include "platform/error.h"
 #include "platform/prompt.h"
@@ -440,7 +441,7 @@ bool frmVORCreaDB::txtFields_Validate(int index) {
 
 void frmVORCreaDB::Command1_Click() {
     // A key shortcut presses the button without moving the focus: the check covers that too.
-    if (!m_fields->checkPending())
+    if (!commitstep::commitTyped(this))
         return;
     if (Operazione == 0) {
         DB = QStringLiteral("VOR_") + m_txtCodice->text().trimmed() + QStringLiteral(".MDB");

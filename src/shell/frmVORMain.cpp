@@ -194,6 +194,8 @@ frmVORMain::frmVORMain(QWidget* parent) : QMainWindow(parent) {
     m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(m_mdi);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmVORMain::onSubWindowActivated);
+    // Before the area's own handling of a window leaving it (giveActivationBack).
+    m_mdi->viewport()->installEventFilter(this);
 
     buildToolbar();
     buildMenus();
@@ -873,8 +875,11 @@ QWidget* frmVORMain::addWorkingWindow(const QString& key, QWidget* window) {
         shared().*(slot->flag) = true;
     // The size the window gave itself, else the one its layout asks for.
     const QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
+    // The window the command came from gets the activation back when this one closes.
+    QMdiSubWindow* opener = m_mdi->currentSubWindow();
     QMdiSubWindow* sub = m_mdi->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    m_openers.insert(sub, opener);
     sub->setWindowIcon(windowIcon());
     connect(window, &QObject::destroyed, this, [this, key, window] { workingWindowGone(key, window); });
     sub->show();
@@ -907,6 +912,28 @@ void frmVORMain::workingWindowGone(const QString& key, QWidget* window) {
         setFil_Buttons();
         setPro_Buttons();
     }
+}
+
+void frmVORMain::giveActivationBack(QObject* child) {
+    auto* sub = static_cast<QMdiSubWindow*>(child);  // compared only: it may be going
+    const auto it = m_openers.find(sub);
+    if (it == m_openers.end())
+        return;
+    QPointer<QMdiSubWindow> opener = it.value();
+    m_openers.erase(it);
+    // Only the active window's closing moves the activation; the area would give it to
+    // the window made after the one closed, whatever window that one was opened from.
+    const QList<QMdiSubWindow*> history = m_mdi->subWindowList(QMdiArea::ActivationHistoryOrder);
+    if (m_unloading || history.isEmpty() || history.last() != sub)
+        return;
+    // An opener closed since: the one it was opened from, and so on.
+    QList<QMdiSubWindow*> seen;
+    while (opener && (!opener->isVisible() || !history.contains(opener.data())) && !seen.contains(opener.data())) {
+        seen.append(opener.data());
+        opener = m_openers.value(opener.data());
+    }
+    if (opener && opener != sub && opener->isVisible())
+        m_mdi->setActiveSubWindow(opener);
 }
 
 void frmVORMain::onSubWindowActivated(QMdiSubWindow* sub) {
@@ -1046,6 +1073,8 @@ void frmVORMain::StatusBar1_PanelClick(const QString& key) {
 }
 
 bool frmVORMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ChildRemoved && watched == m_mdi->viewport())
+        giveActivationBack(static_cast<QChildEvent*>(event)->child());
     if (event->type() == QEvent::ToolTip && watched->property("noToolTip").toBool())
         return true;
     if (event->type() == QEvent::MouseButtonRelease) {

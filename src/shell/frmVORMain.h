@@ -130,6 +130,9 @@ private:
     void callVerb(int verb);
     void workingWindowGone(const QString& key, QWidget* window);
     void onSubWindowActivated(QMdiSubWindow* sub);
+    // A working window leaving the area: the activation goes back to the window it was
+    // opened from, before the area hands it to another one.
+    void giveActivationBack(QObject* child);
     void toggleCurrency(int index);
     bool queryUnload();
     void unloadWindow();
@@ -162,4 +165,6 @@ private:
     bool m_unloaded = false;
     bool m_activatedOnce = false;
     QPointer<QWindow> m_lastOtherWindow;  // the window that had the focus before us
+    // Each working window's frame, with the one active when it was opened.
+    QHash<QMdiSubWindow*, QPointer<QMdiSubWindow>> m_openers;
 };

@@ -1,6 +1,7 @@
 #include "shell/report_launch.h"
 
 #include "platform/clock.h"
+#include "platform/deletions_held.h"
 #include "platform/prompt.h"
 #include "schema/columns.h"
 #include "schema/sql.h"
@@ -23,33 +24,12 @@ namespace {
 
 std::optional<int> g_pauseOverride;
 
-// Holds back, while it lives, every deletion asked for (deleteLater) and asks for it
-// again when it ends, from the launch's own level: carried out once the caller's handler
-// has returned to the event loop.
-class DeletionsHeld : public QObject {
-public:
-    DeletionsHeld() { QCoreApplication::instance()->installEventFilter(this); }
-    ~DeletionsHeld() override {
-        QCoreApplication::instance()->removeEventFilter(this);
-        for (const QPointer<QObject>& o : m_held)
-            if (o) o->deleteLater();
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::DeferredDelete || watched == this) return false;
-        m_held.emplace_back(watched);
-        return true;
-    }
-
-private:
-    std::vector<QPointer<QObject>> m_held;
-};
-
 // Five waits, each followed by the pending events. Clicks and keys run meanwhile, but a
 // window closed by them (its close box, Esc, the toolbar's close) is deleted only after the
 // launch: deleted here, it would go with the print still running in it, and the program
 // would crash.
 void pauseFiveTimes(int ms) {
-    const DeletionsHeld held;
+    const platform::DeletionsHeld held;
     const int wait = g_pauseOverride.value_or(ms);
     for (int i = 0; i < 5; ++i) {
         if (wait > 0) {

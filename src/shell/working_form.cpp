@@ -132,10 +132,8 @@ void WorkingForm::FormImposta() {
 }
 
 void WorkingForm::highlightInputBoxes() {
-    if (m_highlighting)
-        return;
-    m_highlighting = true;
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
+    if (!m_focusWatch.watching())
+        m_focusWatch.start([this](QWidget*, QWidget* now) { focusChanged(now); });
 }
 
 void WorkingForm::focusChanged(QWidget* now) {

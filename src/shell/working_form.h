@@ -32,6 +32,7 @@
 //       bool firstActivation() override { return Carica(); }
 //   };
 
+#include "platform/focus_watch.h"
 #include "shell/window_frame.h"
 #include "shell/working_window.h"
 
@@ -176,7 +177,6 @@ private:
     bool m_saveState = false;
     bool m_saveOff = false;  // resetSaveState's: off whatever editors are open
     bool m_loadFailed = false;
-    bool m_highlighting = false;
     bool m_readAgain = false;
     bool m_loaded = false;
     bool m_placed = false;
@@ -193,6 +193,7 @@ private:
         unsigned changes = 0;  // the count once the write and what the window derived from it were over
     };
     std::vector<std::pair<grid::DataGrid*, Kept>> m_kept;  // by grid, from its first pending cell
+    focuswatch::Watch m_focusWatch;  // the input boxes' highlight
 };
 
 }  // namespace shell

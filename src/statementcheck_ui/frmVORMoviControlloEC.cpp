@@ -312,7 +312,7 @@ frmVORMoviControlloEC::frmVORMoviControlloEC(QWidget* parent) : QDialog(parent) 
 
     // The window sees every key before its controls: Esc, F10 and Enter are its own.
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusCambiato(now); });
+    m_focusWatch.start([this](QWidget*, QWidget* now) { focusCambiato(now); });
 }
 
 frmVORMoviControlloEC::~frmVORMoviControlloEC() = default;

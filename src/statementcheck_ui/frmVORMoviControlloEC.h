@@ -6,6 +6,7 @@
 // the grid shows its staircase. The date button of a row lists its movements, the rate
 // buttons its bands; "&Stampa" prints the synthetic or the analytic statement.
 
+#include "platform/focus_watch.h"
 #include "shell/band_panes.h"
 #include "statementcheck/controllo.h"
 #include "statementcheck/tabelle.h"
@@ -92,4 +93,5 @@ private:
     std::vector<controlloec::Tabella> m_tabelle;
     controlloec::Controllo m_controllo;
     std::shared_ptr<wa::WorkArea> m_scalare;
+    focuswatch::Watch m_focusWatch;  // the highlight rule, stopped before the widgets go
 };

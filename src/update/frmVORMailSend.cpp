@@ -85,7 +85,7 @@ frmVORMailSend::frmVORMailSend(QWidget* parent)
             [this](const QString& t) { cmdSend->setEnabled(!t.trimmed().isEmpty()); });
     connect(cmdSend, &QPushButton::clicked, this, [this] { cmdSend_Click(); });
     connect(cmdEMailAddress, &QPushButton::clicked, this, [this] { cmdEMailAddress_Click(); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusWatch.start([this](QWidget*, QWidget* now) {
         if (now == txtEMailAddress || now == txtOggetto || now == txtTesto) {
             const support::Ambiente ambiente;
             support::Utilita().FocusEvidenzia(this, ambiente.FocusColore1(), ambiente.FocusColore2());

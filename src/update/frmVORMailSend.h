@@ -5,6 +5,7 @@
 // hand-over of the shared state (aMailAllegati, sMailIndirizzo, sMailOggetto,
 // sMailTesto) and stays open after sending, so a message can be sent again.
 
+#include "platform/focus_watch.h"
 #include "platform/mail.h"
 
 #include <QDialog>
@@ -42,6 +43,7 @@ private:
 
     bool m_newSession = false;  // signed on
     mail::Account m_account;
+    focuswatch::Watch m_focusWatch;  // the highlight rule, stopped before the widgets go
 };
 
 namespace posta {

@@ -684,6 +684,38 @@ TEST_F(GridTest, ARefusedValueHoldsMovesInCodeUntilEscPutsItsRowBack) {
     EXPECT_TRUE(grid.finishEdit());
 }
 
+// The cursor placed in code outside a hook, with a value in edit or written and refused:
+// the value meets its check and a refusal keeps it, its cell and the keyboard, in a build
+// without assertions too; a value that passes lets the cursor go.
+TEST_F(GridTest, PlacingTheCursorNeverDropsNorPassesByAValueTyped) {
+    QObject::connect(&grid, &grid::DataGrid::beforeRowColChange, &grid, [&](bool& cancel) {
+        if (grid.currentColumn() == 1) cancel = grid.value(1).toDouble() > 100;
+    });
+    struct Case {
+        const char* typed;
+        bool written;  // written and refused before the cursor is placed, else still in edit
+        int rowAfter;
+    };
+    for (const Case& c : {Case{"150", false, 0}, Case{"150", true, 0}, Case{"50", false, 1}}) {
+        SCOPED_TRACE(std::string(c.typed) + (c.written ? " written" : " in edit"));
+        QApplication::processEvents();  // no refusal of the events before
+        goTo(0, 1);
+        type(c.typed);
+        if (c.written) {
+            EXPECT_FALSE(grid.finishEdit());
+        }
+        grid.placeCursor(1);
+        EXPECT_EQ(grid.currentRow(), c.rowAfter);
+        if (c.rowAfter == 0) {
+            EXPECT_TRUE(grid.isEditing());
+            EXPECT_TRUE(grid.currentCellText().startsWith(QString(c.typed))) << grid.currentCellText().toStdString();
+            press(Qt::Key_Escape);
+        }
+        EXPECT_EQ(area->valueAt(0, Importo), c.rowAfter == 0 ? Variant(1234.5) : Variant(50.0));
+        grid.dropPendingCells();
+    }
+}
+
 // A row asked from a paged view while the grid's cell holds a refused value: the grid
 // stays on the refused cell, and the view follows the grid, not the row it was asked for.
 TEST_F(GridTest, APagedViewStaysOnTheGridsRowWhenTheMoveIsRefused) {

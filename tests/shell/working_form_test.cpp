@@ -1,18 +1,25 @@
+#include "common/doomed_widget.h"
 #include "common/main_window_fixture.h"
 #include "common/message_box.h"
 #include "platform/db.h"
 #include "platform/error.h"
+#include "platform/focus_watch.h"
 #include "platform/grid.h"
 #include "shell/working_form.h"
 #include "support/ambiente.h"
 
+#include <QEventLoop>
 #include <QHeaderView>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using modVORMain::shared;
 
@@ -24,7 +31,8 @@ public:
     struct Script {
         bool readFails = false;
         bool saveFails = false;
-        int created = 0, reads = 0, saves = 0;
+        bool saveOn = true;  // the save button its first read turns on
+        int created = 0, reads = 0, saves = 0, activations = 0;
     };
 
     KitForm(Script& script, QWidget* parent, const char* key = shell::windowKey::CAUSALI)
@@ -45,6 +53,10 @@ public:
         } catch (const vb::Error& e) {
             loadFailed(e);
         }
+    }
+    void activated() override {
+        ++m_script.activations;
+        WorkingForm::activated();
     }
     shell::Verbs offeredVerbs() const override { return static_cast<shell::Verbs>(shell::Verb::Update); }
     void Update() override {
@@ -68,7 +80,7 @@ protected:
             {QStringLiteral("Codice"), wa::FieldType::Text, 5}, {QStringLiteral("Descrizione"), wa::FieldType::Text}});
         grid->setWorkArea(area);
         applyKeptWidths();
-        setSaveState(true);
+        setSaveState(m_script.saveOn);
         return true;
     }
 
@@ -278,6 +290,105 @@ TEST_F(WorkingFormTest, ClosingTheLedgerGivesItsToolbarButtonBack) {
     EXPECT_TRUE(main->button(QStringLiteral("MOVIMENTI"))->isEnabled());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(main->button(QStringLiteral("MOVIMENTI"))->isEnabled());
+}
+
+// Closing a working window gives the activation back to the window it was opened from,
+// however the others were opened or visited since, with that window's own save button;
+// after No and after Yes at the closing question alike.
+TEST_F(WorkingFormTest, ClosingAWindowActivatesTheOneItWasOpenedFrom) {
+    // Two windows that keep no save button on while they are open: the rate tables (the
+    // opener) and the elaboration.
+    KitForm::Script elaboration, rateTables;
+    elaboration.saveOn = rateTables.saveOn = false;
+    shell::registerWindow(QLatin1String(shell::windowKey::COMPUTE),
+                          [&elaboration](QWidget* parent) { return new KitForm(elaboration, parent, shell::windowKey::COMPUTE); });
+    shell::registerWindow(QLatin1String(shell::windowKey::INTERESSI),
+                          [&rateTables](QWidget* parent) { return new KitForm(rateTables, parent, shell::windowKey::INTERESSI); });
+    env.openAccount();
+    main->show();
+    const auto openKey = [this](const char* key) {
+        main->Toolbar1_ButtonMenuClick(QLatin1String(key));
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char* name;
+        bool openerFirst;  // opened before the other one, else after it
+        bool visitOther;   // the other one activated while the new window is open
+        std::optional<prompt::Answer> answer;  // the closing question, when modified
+    };
+    const Case cases[] = {
+        {"opened last", false, false, std::nullopt},
+        {"another one visited since", true, true, std::nullopt},
+        {"No at the question", false, true, prompt::No},
+        {"Yes at the question", true, false, prompt::Yes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openKey(c.openerFirst ? shell::windowKey::INTERESSI : shell::windowKey::COMPUTE);
+        openKey(c.openerFirst ? shell::windowKey::COMPUTE : shell::windowKey::INTERESSI);
+        QWidget* opener = shared().objInteressi.data();
+        QWidget* other = shared().objElaborazione.data();
+        ASSERT_TRUE(opener && other);
+        main->mdiArea()->setActiveSubWindow(frame(opener));
+        QApplication::processEvents();
+        KitForm* w = open();  // from the rate tables
+        ASSERT_NE(w, nullptr);
+        if (c.visitOther) {
+            main->mdiArea()->setActiveSubWindow(frame(other));
+            QApplication::processEvents();
+            main->mdiArea()->setActiveSubWindow(frame(w));
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(main->button(QStringLiteral("SALVA"))->isEnabled());
+        const int otherActivations = elaboration.activations;
+        if (c.answer) {
+            w->setModified(true);
+            prompt.queueAnswer(*c.answer);
+        }
+        EXPECT_TRUE(frame(w)->close());
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(main->activeWorkingWindow(), opener);
+        EXPECT_EQ(elaboration.activations, otherActivations);
+        EXPECT_FALSE(main->button(QStringLiteral("SALVA"))->isEnabled());
+        EXPECT_EQ(frame(opener)->isVisible(), true);
+        for (QWidget* left : {opener, other})
+            EXPECT_TRUE(frame(left)->close());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A control's focus handler that runs before the window's own (a grid's, made first)
+// closes the widget Qt reports as taking the focus and shows a box, whose event loop would
+// delete it: as a refused save does with the cell editor a click had given the focus to.
+// Neither the window's highlight rule nor its frame's handler meets it gone.
+TEST_F(WorkingFormTest, AWidgetClosedByAnEarlierFocusHandlerIsNeverFollowedGone) {
+    QPointer<QLineEdit> doomed;
+    int arrivals = 0;
+    focuswatch::Watch earlier([&](QWidget*, QWidget* now) {
+        if (!doomed || now != doomed || ++arrivals != 2)
+            return;
+        doomed->deleteLater();
+        QEventLoop box;
+        QTimer::singleShot(0, &box, &QEventLoop::quit);
+        box.exec();
+    });
+    KitForm* w = open();
+    ASSERT_NE(w, nullptr);
+    main->show();
+    QApplication::setActiveWindow(main);
+    auto* redirect = new fixture::FocusRedirect(w);
+    doomed = new fixture::DoomedLineEdit(w);
+    redirect->to = doomed;
+    redirect->show();
+    doomed->show();
+    w->grid->setFocus();
+    redirect->setFocus();
+    EXPECT_EQ(arrivals, 2);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(doomed.isNull());
+    w->box->setFocus();
+    EXPECT_EQ(w->box->palette().color(QPalette::Base), QColor(0xFFFFC0));
 }
 
 TEST_F(WorkingFormTest, ASaveGoesOnlyIntoTheDatabaseTheRowsCameFrom) {
