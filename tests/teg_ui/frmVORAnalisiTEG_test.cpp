@@ -1330,6 +1330,7 @@ TEST_F(AnalisiTEGWindow, DISABLED_ACreditLineThatIsNoNumberHoldsTheRunButton) {
     const QString key = QStringLiteral("SOFTWARE\\VOR\\CONTO");
     for (const bool numeric : {false, true}) {
         SCOPED_TRACE(numeric ? "a number" : "letters");
+        prompts.clear();
         open();
         w->Option1[1]->click();
         w->txtAccordato->setFocus();
