@@ -167,3 +167,86 @@ TEST(RecalcDetails, RateTiers) {
     ASSERT_EQ(debit->recordCount(), 3);
     EXPECT_EQ(debit->rowAt(2).getDouble(S::XXX_PInteresseC), 0);
 }
+
+// A day from hand-made rows: the side of a balance follows its Euro figure alone, a sign
+// other than "D" is a credit, a row kept out of the balances never shows, the two
+// recalculation-only types have their codes, and a type not in the list none.
+TEST(RecalcDetails, MovementsOfADayAtTheEdges) {
+    namespace R = recalc::Ric;
+    namespace Mov = engine::Mov;
+    const auto giorni = recalc::RIC_CreaWorkArea();
+    const struct {
+        const char* data;
+        long long serial;
+        double vl, ve;
+    } days[] = {{"01/04/2005", 38443, 5, 0}, {"02/04/2005", 38444, 5, 0}, {"03/04/2005", 38445, -96813.5, -50},
+                 {"04/04/2005", 38446, -96813.5, -50}};
+    for (const auto& g : days) {
+        giorni->addNew();
+        giorni->setText(R::XXX_DataValuta, QLatin1String(g.data));
+        giorni->setInt(R::XXX_GiornoSeriale, g.serial);
+        giorni->setDouble(R::XXX_VLSaldi, g.vl);
+        giorni->setDouble(R::XXX_VESaldi, g.ve);
+    }
+    wa::WorkArea movimenti = engine::WorkAreaMovimenti();
+    const struct {
+        long long id;
+        const char* segno;
+        double vl, ve;
+        int tipo;
+        bool status;
+    } moves[] = {{5, "D", 20, 10, 1, true}, {3, "", 8, 4, 18, true},  {7, "A", 12, 6, 1, false},
+                 {9, "A", 12, 6, 19, true}, {4, "A", 0, 0, 99, true}};
+    for (const auto& m : moves) {
+        movimenti.addNew();
+        movimenti.setDate(Mov::DataRuriridomento, vb::Date(38444));
+        movimenti.setInt(Mov::MvB_ID, m.id);
+        movimenti.setText(Mov::MvB_Segno, QLatin1String(m.segno));
+        movimenti.setDouble(Mov::MvB_VLImporto, m.vl);
+        movimenti.setDouble(Mov::MvB_VEImporto, m.ve);
+        movimenti.setInt(Mov::MvB_TipoOperazione, m.tipo);
+        movimenti.setText(Mov::Descrizione, QStringLiteral("  MOV %1 ").arg(m.id));
+        movimenti.setBool(Mov::MvB_Status, m.status);
+    }
+    wa::WorkArea tipi({{QStringLiteral("TIM_ID"), wa::FieldType::Int32}, {QStringLiteral("Codice"), wa::FieldType::Text, 12}});
+    tipi.addNew();
+    tipi.setInt(0, 1);
+    tipi.setText(1, QStringLiteral("MGE"));
+
+    struct Row {
+        QString tipo, descrizione;
+        std::optional<double> vlD, veD, vlA, veA;
+        long long id;
+        bool operator==(const Row&) const = default;
+    };
+    auto rows = [](const wa::WorkArea& w) {
+        std::vector<Row> out;
+        for (int i = 0; i < w.recordCount(); ++i) {
+            const wa::RowRef r = w.rowAt(i);
+            auto v = [&](int f) { return r.isNull(f) ? std::nullopt : std::optional<double>(r.getDouble(f)); };
+            out.push_back({r.getText(G::XXX_TipoM), r.getText(G::Descrizione), v(G::XXX_VLTotaleD), v(G::XXX_VETotaleD),
+                           v(G::XXX_VLTotaleA), v(G::XXX_VETotaleA), r.getInt(G::XXX_ID)});
+        }
+        return out;
+    };
+    const auto none = std::nullopt;
+    // 02/04: the previous Euro balance is 0, so no opening row, though the Lire one is 5 and
+    // the running Lire balance starts from it; the closing Euro balance of 0 is a credit.
+    const auto day = recalc::RIC_DettaglioMovimenti(*giorni, 1, movimenti, &tipi);
+    ASSERT_TRUE(day);
+    EXPECT_EQ(rows(*day), (std::vector<Row>{{"CMT", "MOV 3", none, none, 8, 4, 3},
+                                            {"", "MOV 4", none, none, 0, 0, 4},
+                                            {"MGE", "MOV 5", 20, 10, none, none, 5},
+                                            {"SPT", "MOV 9", none, none, 12, 6, 9},
+                                            {"***", "SALDO CORRENTE", none, none, 5, 0, 9999999}}));
+    // Days without movements: after a Euro balance of 0 the closing row alone, at the
+    // running balance it starts from; after a debit balance both rows, in the debit columns.
+    const auto afterZero = recalc::RIC_DettaglioMovimenti(*giorni, 2, movimenti, &tipi);
+    ASSERT_TRUE(afterZero);
+    EXPECT_EQ(rows(*afterZero), (std::vector<Row>{{"***", "SALDO CORRENTE", none, none, 5, 0, 9999999}}));
+    const auto afterDebit = recalc::RIC_DettaglioMovimenti(*giorni, 3, movimenti, &tipi);
+    ASSERT_TRUE(afterDebit);
+    EXPECT_EQ(rows(*afterDebit), (std::vector<Row>{{"***", "SALDO PRECEDENTE", 96813.5, 50, none, none, 0},
+                                                   {"***", "SALDO CORRENTE", 96813.5, 50, none, none, 9999999}}));
+    EXPECT_EQ(afterDebit->rowAt(0).getDate(G::XXX_DataOperazione), vb::Date(38445));
+}

@@ -1319,3 +1319,52 @@ TEST_F(AnalisiTEGWindow, OneQuarterlyWindowAtATime) {
 }
 
 }  // namespace
+
+namespace {
+
+// A credit line that is no number keeps the focus in its box: the click on "&Elabora" that
+// tried to leave it starts nothing, and no setting of a run is written. A number lets the
+// same click through.
+TEST_F(AnalisiTEGWindow, DISABLED_ACreditLineThatIsNoNumberHoldsTheRunButton) {
+    const support::Registro reg;
+    const QString key = QStringLiteral("SOFTWARE\\VOR\\CONTO");
+    for (const bool numeric : {false, true}) {
+        SCOPED_TRACE(numeric ? "a number" : "letters");
+        prompts.clear();
+        open();
+        w->Option1[1]->click();
+        w->txtAccordato->setFocus();
+        w->txtAccordato->setText(numeric ? QStringLiteral("15000") : QStringLiteral("abc"));
+        for (int i = 0; i < 4; ++i) prompts.queueAnswer(prompt::Yes);
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        EXPECT_EQ(reg.LeggiValore(key, QStringLiteral("ATG_PRECISIONE")).isEmpty(), !numeric)
+            << "the run button writes its settings first";
+        EXPECT_EQ(w->bElaborato(), numeric);
+        if (!numeric) {
+            EXPECT_TRUE(w->txtAccordato->hasFocus());
+        }
+        w->close();
+        w.reset();
+    }
+}
+
+// The debit-table list's click ignores a credit line that cannot be read: the loading goes
+// on to the credit-table list and the currency, with no box. A readable table shows none
+// either.
+TEST_F(AnalisiTEGWindow, DISABLED_ACreditLineThatCannotBeReadLeavesTheLoadingGoingOn) {
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable ? "readable" : "unreadable");
+        prompts.clear();
+        if (!readable) f.conto().exec(QStringLiteral("ALTER TABLE VOR_InteressiR RENAME TO VOR_InteressiR_altrove"));
+        open();
+        EXPECT_TRUE(prompts.messages().empty()) << (prompts.messages().empty() ? "" : prompts.messages()[0].text.toStdString());
+        EXPECT_GE(w->Combo1[2]->currentIndex(), 0) << "the credit-table list";
+        EXPECT_TRUE(w->Option1[0]->isChecked() || w->Option1[1]->isChecked()) << "the currency";
+        EXPECT_EQ(w->AccordatoMedioE, readable ? 20000 : 0);
+        w->close();
+        w.reset();
+    }
+    f.conto().exec(QStringLiteral("ALTER TABLE VOR_InteressiR_altrove RENAME TO VOR_InteressiR"));
+}
+
+}  // namespace
