@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <tuple>
+
 namespace {
 
 using tegtest::CancelAfterQuarters;
@@ -454,6 +457,38 @@ TEST(QuarterlyTeg, DayTable) {
     EXPECT_EQ(t.rows.back().date, d(31, 3, 2005));
     EXPECT_DOUBLE_EQ(t.rows.back()[G::XXX_VETotaliD], 200);
     EXPECT_DOUBLE_EQ(t.rows.back()[G::XXX_VESaldi], -170);
+}
+
+// Each row names the value date of the last movement placed on its day, one of another
+// sign included; the rows without movements of their own (a first day, a quarter's ends)
+// name none and carry the balance in force with its Lire twin.
+TEST(QuarterlyTeg, DayTableKeepsTheValueDateOfEachDaysLastMovement) {
+    const auto valued = [](vb::Date booked, vb::Date valuta, double euro, bool altroSegno = false) {
+        teg::MovimentoTEG m = mov(booked, euro, altroSegno);
+        m.valuta = valuta;
+        return m;
+    };
+    prompt::ScriptedPrompt p;
+    const teg::TabellaGiorniTEGT t = teg::TEGT_CalcolaPeriodo(
+        {valued(d(10, 2, 2005), d(12, 2, 2005), -100), valued(d(10, 2, 2005), d(8, 2, 2005), -50),
+         valued(d(20, 3, 2005), d(25, 3, 2005), 5, true), valued(d(31, 3, 2005), d(2, 4, 2005), 30)},
+        d(1, 2, 2005), d(10, 4, 2005), engine::noProgress(), p);
+    ASSERT_EQ(t.stato, teg::TabellaGiorniTEGT::Stato::Completa);
+    const std::vector<std::tuple<vb::Date, std::optional<vb::Date>, double, int>> expected{
+        {d(1, 2, 2005), std::nullopt, 0, 0},       {d(10, 2, 2005), d(8, 2, 2005), -150, 2},
+        {d(20, 3, 2005), d(25, 3, 2005), -150, 0}, {d(31, 3, 2005), d(2, 4, 2005), -120, 1},
+        {d(1, 4, 2005), std::nullopt, -120, -1},   {d(30, 6, 2005), std::nullopt, -120, -1}};
+    ASSERT_EQ(t.rows.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const auto& [date, valuta, saldo, operazioni] = expected[i];
+        const teg::GiornoTEG& r = t.rows[i];
+        SCOPED_TRACE(qPrintable(r.date.toString()));
+        EXPECT_EQ(r.date, date);
+        EXPECT_EQ(r.dataOperazione, valuta);
+        EXPECT_DOUBLE_EQ(r[G::XXX_VESaldi], saldo);
+        EXPECT_DOUBLE_EQ(r[G::XXX_VLSaldi], currency::EuroInLire(saldo));
+        EXPECT_EQ(r[G::XXX_Operazioni], operazioni);
+    }
 }
 
 TEST(QuarterlyTeg, DayTableWithoutMovementsOrCancelled) {

@@ -40,6 +40,7 @@
 #include <QTimer>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QToolButton>
 #include <QToolTip>
@@ -1044,6 +1045,25 @@ TEST_F(QuarterlyWindow, TheBandsControlsStandAtTheirDesignedTwips) {
                   QRect(0, toPixels(1365), across,
                         std::min(outer.height() - toPixels(465), f.height()) - toPixels(1365)));
     }
+}
+
+// Loaded, the window shows maximised with the title-bar buttons of an ordinary window;
+// restored, it stands at its designed 14715 x 6405 twips, centred on the screen.
+TEST_F(QuarterlyWindow, DISABLED_OpensMaximisedAndRestoresToItsDesignedSizeCentred) {
+    using modVORComune::toPixels;
+    win = std::make_unique<frmVORAnalisiTEGTrimestrale>(request);
+    win->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(win->isMaximized());
+    EXPECT_TRUE(win->isWindow());
+    EXPECT_TRUE(win->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(win->windowFlags() & Qt::WindowMaximizeButtonHint);
+    win->showNormal();
+    QTest::qWait(50);
+    const QSize design(toPixels(14715), toPixels(6405));
+    const QRect screen = win->screen()->geometry();
+    EXPECT_EQ(win->frameGeometry(),
+              QRect(QPoint((screen.width() - design.width()) / 2, (screen.height() - design.height()) / 2), design));
 }
 
 namespace {
