@@ -2,9 +2,12 @@
 
 #include "shell/modVORComune.h"
 
+#include "platform/report_preview.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QPointer>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -260,6 +263,15 @@ void moveFrameTo(QWidget* window, QPoint at) {
     window->setAttribute(Qt::WA_Resized, sized);
 }
 
+namespace {
+
+// The report preview, a window of the platform's, is framed and placed by the same rule.
+[[maybe_unused]] const bool kPreviewFramed = (report::ReportPreview::setFrameRule(
+                                 {.margins = &frameMarginsOf, .moveFrameTo = &moveFrameTo}),
+                             true);
+
+}  // namespace
+
 void keepPlaceWhenFramed(QWidget* window) {
     if (window)
         FrameRecord::of(window)->keepCentre(false);
@@ -291,6 +303,48 @@ QSize roomInside(const QWidget* window, QSize roomTwips) {
 
 QSize insideUpTo(const QWidget* window, QSize roomTwips) {
     return (window->size() - roomInside(window, roomTwips)).expandedTo(QSize(0, 0));
+}
+
+namespace {
+
+// Keeps a layout's right and bottom margins at the room's part inside the window's frame.
+class Room : public QObject {
+public:
+    Room(QWidget* window, QLayout* layout, QSize roomTwips) : QObject(window), m_window(window), m_layout(layout), m_room(roomTwips) {
+        window->installEventFilter(this);
+        apply();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type t = event->type();
+        if (watched == m_window && (t == QEvent::Resize || t == QEvent::Show || t == QEvent::ParentChange))
+            apply();
+        return false;
+    }
+
+private:
+    void apply() {
+        if (!m_layout)
+            return;
+        const QSize inside = roomInside(m_window, m_room);
+        QMargins m = m_layout->contentsMargins();
+        if (m.right() == inside.width() && m.bottom() == inside.height())
+            return;
+        m.setRight(inside.width());
+        m.setBottom(inside.height());
+        m_layout->setContentsMargins(m);
+    }
+
+    QWidget* m_window;
+    QPointer<QLayout> m_layout;
+    QSize m_room;
+};
+
+}  // namespace
+
+void leaveRoom(QWidget* window, QLayout* layout, QSize roomTwips) {
+    if (window && layout)
+        new Room(window, layout, roomTwips);
 }
 
 QSize insideHolding(const QWidget* window, QSize controls, QSize roomTwips) {

@@ -93,6 +93,11 @@ QSize designedOuter(const QWidget* window, const WindowFrame& design);
 // below nothing. A resize rule lays its controls out on the inside with it.
 QSize insideUpTo(const QWidget* window, QSize roomTwips);
 
+// A layout that runs its controls to the room a design leaves (twips) before the window's
+// outer right and bottom edges: its right and bottom margins are that room's part inside the
+// frame (as insideUpTo takes it off), kept so at every resize and change of frame.
+void leaveRoom(QWidget* window, QLayout* layout, QSize roomTwips);
+
 // The other way round: the inside a window needs to hold its controls (pixels) and the room
 // a design leaves after them before its outer right and bottom edges (twips), the frame's
 // part of that room taken off once (never more than the room). A window sized to its
