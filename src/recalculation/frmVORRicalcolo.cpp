@@ -193,13 +193,7 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     connect(cmdGrafico, &QPushButton::clicked, this, [this] { cmdGrafico_Click(); });
     connect(cmdTrimestre, &QPushButton::clicked, this, [this] { cmdTrimestre_Click(); });
     connect(cmdRiepilogo, &QPushButton::clicked, this, [this] { cmdRiepilogo_Click(); });
-    connect(cmdFirst, &QPushButton::clicked, this, [this] {
-        if (m_risultatoAperto && m_risultati.rstRicalcolo->recordCount() > 0) grdDataGrid1->placeCursor(0);
-    });
-    connect(cmdLast, &QPushButton::clicked, this, [this] {
-        if (m_risultatoAperto && m_risultati.rstRicalcolo->recordCount() > 0)
-            grdDataGrid1->placeCursor(m_risultati.rstRicalcolo->recordCount() - 1);
-    });
+    recalc::connectRowButtons(*this, [this] { return m_risultatoAperto ? m_risultati.rstRicalcolo->recordCount() : 0; });
 
     // The grids start in the program's currency, not in Euro: with the program in Lire the
     // grid and its panels would show Euro figures, the panels without a currency sign, that

@@ -136,17 +136,18 @@ std::vector<int> buildResultWindow(QWidget* window, ResultControls& c, const Res
     c.grdDataGrid1->hide();
     layout->addWidget(c.grdDataGrid1, 1);
 
-    const DetailPopups popups = DetailPopups::crea(window);
-    c.TDBGrid1 = popups.TDBGrid1;
-    c.TDBGrid3 = popups.TDBGrid3;
-    c.Frame1 = popups.Frame1;
-    c.lblInteressiD = popups.lblInteressiD;
-    c.lblInteressiC = popups.lblInteressiC;
-    c.lblRitenuta = popups.lblRitenuta;
-    c.lblPercRitenuta = popups.lblPercRitenuta;
-    c.lblInteressiCapitalizzati = popups.lblInteressiCapitalizzati;
-    c.Label5 = popups.Label5;
+    static_cast<DetailPopups&>(c) = DetailPopups::crea(window);
     return widths;
+}
+
+void connectRowButtons(ResultControls& c, std::function<int()> rows) {
+    grid::DataGrid* grid = c.grdDataGrid1;
+    QObject::connect(c.cmdFirst, &QPushButton::clicked, grid, [grid, rows] {
+        if (rows() > 0) grid->placeCursor(0);
+    });
+    QObject::connect(c.cmdLast, &QPushButton::clicked, grid, [grid, rows] {
+        if (const int n = rows(); n > 0) grid->placeCursor(n - 1);
+    });
 }
 
 void layoutResultHeader(ResultControls& c, const ResultHeaderDesign& d) {

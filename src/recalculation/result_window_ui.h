@@ -6,10 +6,12 @@
 // the grid. Each window declares where its design differs and adds its own controls.
 
 #include "platform/grid_column.h"
+#include "recalculation/detail_popups_ui.h"
 
 #include <QRect>
 
 #include <array>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -31,9 +33,8 @@ class QWidget;
 
 namespace recalc {
 
-class TierPopup;
-
-struct ResultControls {
+// With the detail popups over the day grid.
+struct ResultControls : DetailPopups {
     QFrame* frmTestata = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdGrafico = nullptr;
@@ -50,15 +51,6 @@ struct ResultControls {
     QProgressBar* ProgressBar2 = nullptr;
     QCheckBox* Check1 = nullptr;
     grid::DataGrid* grdDataGrid1 = nullptr;
-    grid::DataGrid* TDBGrid1 = nullptr;     // the movements of the selected day
-    TierPopup* TDBGrid3 = nullptr;          // the rate tiers of the selected row
-    QFrame* Frame1 = nullptr;               // the capitalisation panel
-    QLabel* lblInteressiD = nullptr;
-    QLabel* lblInteressiC = nullptr;
-    QLabel* lblRitenuta = nullptr;
-    QLabel* lblPercRitenuta = nullptr;
-    QLabel* lblInteressiCapitalizzati = nullptr;
-    QLabel* Label5 = nullptr;
 };
 
 // Where a window's header differs from the other's (places in twips, in the header).
@@ -96,6 +88,10 @@ enum ResultColumnIndex : int { kColData = 1, kColCapL = 6, kColCapE = 7, kColGio
 // "3"). Returns the columns' design widths.
 std::vector<int> buildResultWindow(QWidget* window, ResultControls& c, const ResultHeaderDesign& design,
                                    std::span<const ResultColumn> columns, const wa::WorkArea& layout, int periodicity);
+
+// "cmdFirst" and "cmdLast" move the day grid to its first or last row, while `rows` (the
+// rows of the run shown, 0 without one) has any.
+void connectRowButtons(ResultControls& c, std::function<int()> rows);
 
 // The header's resize: the count 100 twips from its right edge, its title over it and the
 // view's box 10 twips left of it; the messages end at the count, and the two bars share

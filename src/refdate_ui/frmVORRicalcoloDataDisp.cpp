@@ -215,13 +215,7 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
     connect(cmdImpostazioni, &QPushButton::clicked, this, [this] { cmdImpostazioni_Click(); });
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     connect(cmdRiepilogo, &QPushButton::clicked, this, [this] { cmdRiepilogo_Click(); });
-    connect(cmdFirst, &QPushButton::clicked, this, [this] {
-        if (risultatoAperto() && m_risultati.rstGiorni->recordCount() > 0) grdDataGrid1->placeCursor(0);
-    });
-    connect(cmdLast, &QPushButton::clicked, this, [this] {
-        if (risultatoAperto() && m_risultati.rstGiorni->recordCount() > 0)
-            grdDataGrid1->placeCursor(m_risultati.rstGiorni->recordCount() - 1);
-    });
+    recalc::connectRowButtons(*this, [this] { return risultatoAperto() ? m_risultati.rstGiorni->recordCount() : 0; });
 
     // The grids start in the program's currency, not in Euro: with the program in Lire and a
     // period that needs no switch, the grid would show Euro figures the user takes for Lire,
