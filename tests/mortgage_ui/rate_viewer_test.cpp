@@ -214,8 +214,17 @@ TEST_F(RateViewer, PrintsTheSeriesShown) {
 }
 
 // A series long enough for the vertical scroll bar shows every column whole beside it, at
-// the program's font: no column past the grid's inside, no horizontal scroll bar.
+// a font wider than the design's (the desktop's 9 points cut the rate): no column past the
+// grid's inside, no horizontal scroll bar.
 TEST_F(RateViewer, EveryColumnOfALongSeriesIsWholeBesideTheScrollBar) {
+    const QFont before = QApplication::font();
+    QFont desktop = before;
+    desktop.setPointSize(10);
+    QApplication::setFont(desktop);
+    struct Back {
+        QFont font;
+        ~Back() { QApplication::setFont(font); }
+    } back{before};
     std::vector<std::pair<vb::Date, double>> rows;
     for (int m = 0; m < 60; ++m) rows.push_back({d(2000 + m / 12, m % 12 + 1, 1), 12.3456});
     interno().exec(QStringLiteral("DELETE FROM VOR_InteressiR WHERE TIR_IDTestata = ?"), {static_cast<long long>(m3)});
