@@ -6,7 +6,6 @@
 #include "recalculation/detail_popups_ui.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
-#include "shell/window_frame.h"
 #include "shell/working_window_helpers.h"
 
 #include <QCheckBox>
@@ -42,11 +41,12 @@ std::vector<int> buildResultWindow(QWidget* window, ResultControls& c, const Res
     using modVORComune::placeAt;
     using modVORComune::toPixels;
     // The header at 0,0 across the window; the grid 30 twips under it at the left edge, down
-    // to the room the design leaves before the window's foot.
+    // to the foot. The design's 100 twips before the right edge and 400 before the foot are
+    // the MDI frame's border and title bar: the window is maximised at every activation, and
+    // a maximised frame's border lies past the area's edges.
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(toPixels(30));
-    shell::leaveRoom(window, layout, QSize(100, 400));
     c.frmTestata = new QFrame(window);
     c.frmTestata->setObjectName(QStringLiteral("frmTestata"));
     // The recalculation windows' font, in which the design's places hold every caption whole.

@@ -257,6 +257,12 @@ void moveFrameTo(QWidget* window, QPoint at) {
         return;
     }
     const QMargins frame = frameMarginsOf(window);
+    // With no frame known yet a window not made yet takes the place as its frame's when it
+    // is shown, the platform placing the frame.
+    if (frame.isNull() && !window->testAttribute(Qt::WA_WState_Created)) {
+        window->move(at);
+        return;
+    }
     // Placed, not sized: a window not shown yet still takes its layout's size at its showing.
     const bool sized = window->testAttribute(Qt::WA_Resized);
     window->setGeometry(QRect(at + QPoint(frame.left(), frame.top()), window->size()));
@@ -312,17 +318,33 @@ class Room : public QObject {
 public:
     Room(QWidget* window, QLayout* layout, QSize roomTwips) : QObject(window), m_window(window), m_layout(layout), m_room(roomTwips) {
         window->installEventFilter(this);
+        watchFrame();
         apply();
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type t = event->type();
-        if (watched == m_window && (t == QEvent::Resize || t == QEvent::Show || t == QEvent::ParentChange))
+        if (watched == m_window && t == QEvent::ParentChange)
+            watchFrame();
+        // An MDI frame has no border while maximised: its margins change with its state.
+        if (t == QEvent::Resize || t == QEvent::Show || t == QEvent::ParentChange || t == QEvent::WindowStateChange ||
+            t == QEvent::ContentsRectChange)
             apply();
         return false;
     }
 
 private:
+    void watchFrame() {
+        auto* sub = qobject_cast<QMdiSubWindow*>(m_window->parentWidget());
+        if (sub == m_frame)
+            return;
+        if (m_frame)
+            m_frame->removeEventFilter(this);
+        m_frame = sub;
+        if (sub)
+            sub->installEventFilter(this);
+    }
+
     void apply() {
         if (!m_layout)
             return;
@@ -336,6 +358,7 @@ private:
     }
 
     QWidget* m_window;
+    QPointer<QMdiSubWindow> m_frame;
     QPointer<QLayout> m_layout;
     QSize m_room;
 };

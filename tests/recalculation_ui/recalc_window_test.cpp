@@ -442,8 +442,8 @@ TEST_F(RecalcWindow, HeaderControlsStandAtTheirDesignedPlaces) {
         QApplication::processEvents();
         SCOPED_TRACE(w->width());
         EXPECT_LE(w->minimumSizeHint().width(), 1020);
-        // across the window, up to the room the design leaves before its right edge
-        const int across = shell::insideUpTo(w.get(), QSize(100, 400)).width();
+        // across the window
+        const int across = w->width();
         EXPECT_EQ(header->geometry(), QRect(0, 0, across, toPixels(1065)));
         EXPECT_EQ(w->grdDataGrid1->geometry().topLeft(), QPoint(0, toPixels(1065) + toPixels(30)));
         EXPECT_EQ(w->grdDataGrid1->width(), across);
