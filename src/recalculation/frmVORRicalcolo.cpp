@@ -339,13 +339,7 @@ void frmVORRicalcolo::dettaglioCapitalizzazione(int row) {
 }
 
 void frmVORRicalcolo::place(QWidget* popup, int row, int height) {
-    const int left = grdDataGrid1->popupLeft();
-    QRect r = grdDataGrid1->popupRect(row, left, QSize(popup->width(), height), 0, grdDataGrid1->geometry().bottom());
-    if (r.isEmpty()) return;
-    if (r.top() < 0) r.moveTop(0);
-    popup->setGeometry(r);
-    popup->show();
-    popup->raise();
+    recalc::placePopup(*this, popup, row, height);
 }
 
 void frmVORRicalcolo::RIC_LeggiBaseDate() {

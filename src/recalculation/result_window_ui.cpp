@@ -150,6 +150,16 @@ void connectRowButtons(ResultControls& c, std::function<int()> rows) {
     });
 }
 
+void placePopup(ResultControls& c, QWidget* popup, int row, int height) {
+    grid::DataGrid* grid = c.grdDataGrid1;
+    QRect r = grid->popupRect(row, grid->popupLeft(), QSize(popup->width(), height), 0, grid->geometry().bottom());
+    if (r.isEmpty()) return;
+    if (r.top() < 0) r.moveTop(0);
+    popup->setGeometry(r);
+    popup->show();
+    popup->raise();
+}
+
 void layoutResultHeader(ResultControls& c, const ResultHeaderDesign& d) {
     using modVORComune::toPixels;
     QLabel* count = c.lblRegistrazioni;

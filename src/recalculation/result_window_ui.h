@@ -93,6 +93,10 @@ std::vector<int> buildResultWindow(QWidget* window, ResultControls& c, const Res
 // rows of the run shown, 0 without one) has any.
 void connectRowButtons(ResultControls& c, std::function<int()> rows);
 
+// Shows a popup under the day grid's row (above it where it would not fit), lined up with
+// the date column, never above the window's top.
+void placePopup(ResultControls& c, QWidget* popup, int row, int height);
+
 // The header's resize: the count 100 twips from its right edge, its title over it and the
 // view's box 10 twips left of it; the messages end at the count, and the two bars share
 // their span at the count's height.

@@ -81,7 +81,8 @@ void keepPlaceWhenFramed(QWidget* window);
 void centreWhenFramed(QWidget* window, bool onMain);
 // Puts a window's outer frame's top left corner at `at`: a window of its own by its inside,
 // with its frame or the one assumed (a platform that does not know the frame yet would put
-// the inside there); an MDI frame or a frameless window as it is.
+// the inside there); one not made yet with no frame known by its frame's place, which the
+// platform keeps when it frames it; an MDI frame or a frameless window as it is.
 void moveFrameTo(QWidget* window, QPoint at);
 
 // The outer size a design's frame gives a window in its frame now (a working window's MDI
