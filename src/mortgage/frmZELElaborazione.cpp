@@ -843,9 +843,10 @@ bool frmZELElaborazione::eventFilter(QObject* watched, QEvent* e) {
 
 void frmZELElaborazione::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    // The heading and the grid across the window, the grid 30 twips under the heading and
-    // down to the foot.
-    const int inner = width();
+    // The heading and the grid across the window up to 100 twips before its right edge, the
+    // grid 30 twips under the heading and down to 460 twips before the window's foot.
+    const QSize upTo = shell::insideUpTo(this, QSize(100, 460));
+    const int inner = upTo.width();
     m_testata->setGeometry(0, 0, inner, m_testata->height());
     // The bar at the second check box, from the totals' left edge to the heading's width
     // less a row button's and 40 twips; the row buttons 20 twips from the right edge.
@@ -854,7 +855,7 @@ void frmZELElaborazione::resizeEvent(QResizeEvent* e) {
     for (QPushButton* b : {m_cmdFirst, m_cmdLast, m_cmdGrid}) b->move(inner - b->width() - toPixels(20), b->y());
     const int gridTop = m_testata->height() + toPixels(30);
     m_grouping->setGeometry(0, gridTop, inner, 0);
-    m_grid->setGeometry(0, gridTop, inner, std::max(0, height() - gridTop));
+    m_grid->setGeometry(0, gridTop, inner, std::max(0, upTo.height() - gridTop));
 }
 
 void frmZELElaborazione::closeEvent(QCloseEvent* e) {

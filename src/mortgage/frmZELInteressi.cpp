@@ -57,7 +57,9 @@ void tableBox(const QString& text) {
 
 // The five columns across the design's grid width, whatever the font: each as wide as its
 // heading (the first on two lines) and its widest value, the rate taking what is left, room
-// kept for the scroll bar of a long series. A rate cut at the edge would read as another.
+// kept for the scroll bar of a long series. Where the font needs more than that width the
+// grid is as wide as its columns need, and the window with it: a rate cut at the edge would
+// read as another.
 void frmZELInteressi::fitColumns() {
     const QHeaderView* headings = m_grid->horizontalHeader();
     const QFontMetrics cells(m_grid->font()), heads(headings->font());
@@ -71,14 +73,15 @@ void frmZELInteressi::fitColumns() {
         std::max(heading(1, QStringLiteral("GG")), cells.horizontalAdvance(QStringLiteral("00")) + margin),
         std::max(heading(2, QStringLiteral("MM")), cells.horizontalAdvance(QStringLiteral("00")) + margin),
         std::max(heading(3, QStringLiteral("AA")), cells.horizontalAdvance(QStringLiteral("0000")) + margin)};
-    int left = modVORComune::toPixels(3585) - 2 * m_grid->frameWidth() -
-               m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
+    const int rate = std::max(heading(4, QStringLiteral("Tasso")), cells.horizontalAdvance(QStringLiteral("00,0000")) + margin);
+    int columns = rate;
     for (int c = 0; c < 4; ++c) {
         m_grid->setColumnWidth(c, widths[c]);
-        left -= widths[c];
+        columns += widths[c];
     }
-    m_grid->setColumnWidth(4, std::max({left, heading(4, QStringLiteral("Tasso")),
-                                        cells.horizontalAdvance(QStringLiteral("00,0000")) + margin}));
+    const int needed = m_grid->widthHolding(columns, true);
+    m_gridWidth = std::max(modVORComune::toPixels(3585), needed);
+    m_grid->setColumnWidth(4, rate + m_gridWidth - needed);
 }
 
 frmZELInteressi::frmZELInteressi(QWidget* parent) : QDialog(parent) {
@@ -131,8 +134,10 @@ frmZELInteressi::frmZELInteressi(QWidget* parent) : QDialog(parent) {
     // Load
     try {
         m_cmdStampa->setEnabled(false);
-        m_frame->setFixedSize(modVORComune::toPixels(3585),
-                              std::max(modVORComune::toPixels(855), m_frame->sizeHint().height()));
+        m_frame->setFixedSize(m_gridWidth, std::max(modVORComune::toPixels(855), m_frame->sizeHint().height()));
+        // The window 30 twips wider than its frame, as designed.
+        if (const int inside = m_gridWidth + modVORComune::toPixels(3615 - 3585); inside > width())
+            shell::resizeWindow(this, inside, height());
         // The kept geometry is only read: nothing writes it.
         WindowGeometry(QStringLiteral("ZEL_INTERESSI"))
             .restore(this, 0, WindowGeometry::Taking{.nonzeroTest = true, .centreOnScreen = true});

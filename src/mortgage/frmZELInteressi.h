@@ -57,6 +57,7 @@ private:
     bool SerieTassi_Leggi();
 
     QFrame* m_frame = nullptr;
+    int m_gridWidth = 0;  // the grid's and its frame's, as its columns need
     QComboBox* m_cmbTipoMutuo = nullptr;
     QLabel* m_label1 = nullptr;
     QPushButton* m_cmdStampa = nullptr;

@@ -198,8 +198,9 @@ frmZELRicalcoloPiano::frmZELRicalcoloPiano(QWidget* parent) : QDialog(parent) {
     m_gridFrame->mayToggle = [](int) { return false; };  // no rows to mark here
 
     auto* layout = new QVBoxLayout(this);
-    // The grid down to 50 twips above the window's foot.
-    layout->setContentsMargins(0, 0, 0, modVORComune::toPixels(50));
+    // The grid down to 450 twips before the window's foot.
+    layout->setContentsMargins(0, 0, 0, 0);
+    shell::leaveRoom(this, layout, QSize(0, 450));
     layout->setSpacing(0);  // the grid right under the heading
     layout->addWidget(m_frame, 0, Qt::AlignLeft);
     layout->addWidget(m_grid, 1, Qt::AlignLeft);  // as wide as the heading

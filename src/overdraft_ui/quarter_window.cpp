@@ -254,8 +254,13 @@ void QuarterWindow::placeGrid() {
         const int left = c->property("designLeft").toInt();
         c->move(std::min(left, width - c->width()), c->y());
     }
-    const int h = shell::insideUpTo(this, QSize(0, 400)).height() - frmTestata->height();
-    grdDataGrid1->setGeometry(shell::keptInside(this, QRect(0, frmTestata->height() + toPixels(30), frmTestata->width(),
+    // A window the MDI area holds wider (maximised) gives the grid its whole inside up to
+    // the design's 50 twips: kept at the header's width it would leave a fifth of a 1024-pixel
+    // screen empty while its columns are cut behind the scroll bar.
+    const QSize upTo = shell::insideUpTo(this, QSize(50, 400));
+    const int h = upTo.height() - frmTestata->height();
+    grdDataGrid1->setGeometry(shell::keptInside(this, QRect(0, frmTestata->height() + toPixels(30),
+                                                            std::max(frmTestata->width(), upTo.width()),
                                                             h > 0 ? h : grdDataGrid1->height())));
 }
 

@@ -320,6 +320,11 @@ void DataGrid::setHeadingStrip(int height) {
     horizontalHeader()->viewport()->update();
 }
 
+int DataGrid::widthHolding(int columns, bool scrollBar) const {
+    const int selectors = verticalHeader()->isHidden() ? 0 : verticalHeader()->width();
+    return columns + 2 * frameWidth() + selectors + (scrollBar ? verticalScrollBar()->sizeHint().width() : 0);
+}
+
 int DataGrid::headingStrip() const { return static_cast<const SortMarkHeader*>(horizontalHeader())->strip; }
 
 bool DataGrid::headingWhole(int col) const { return static_cast<const SortMarkHeader*>(horizontalHeader())->whole(col); }

@@ -133,6 +133,9 @@ public:
     // In place of QTableView's: the column shows the width and keeps it when rows are
     // bound again; not reported by columnWidthChanged.
     void setColumnWidth(int col, int width);
+    // The grid's outer width that shows `columns` pixels of columns whole beside its frame,
+    // its record selectors and, with `scrollBar`, its vertical scroll bar.
+    int widthHolding(int columns, bool scrollBar) const;
     // The mark shown in a heading, set by the window that sorts; col -1 shows none.
     // Binding a work area takes it off: the new rows are in their own order.
     void setSortMark(int col, Qt::SortOrder order);

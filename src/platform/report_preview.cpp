@@ -154,19 +154,13 @@ ReportPreview::ReportPreview(std::shared_ptr<const Document> document, const QSt
 
 namespace {
 
-// Room for the frame the window manager puts around a window: as large as the one
-// around `window`, and never less than a title bar and borders (before a window is
-// framed its frame is not known).
+ReportPreview::FrameRule& frameRule() {
+    static ReportPreview::FrameRule rule;
+    return rule;
+}
+
 QMargins frameOf(const QWidget* window) {
-    QMargins room(4, 28, 4, 4);
-    if (window && window->isVisible()) {
-        const QRect outer = window->frameGeometry(), inner = window->geometry();
-        room.setLeft(std::max(room.left(), inner.left() - outer.left()));
-        room.setTop(std::max(room.top(), inner.top() - outer.top()));
-        room.setRight(std::max(room.right(), outer.right() - inner.right()));
-        room.setBottom(std::max(room.bottom(), outer.bottom() - inner.bottom()));
-    }
-    return room;
+    return frameRule().margins ? frameRule().margins(window) : QMargins();
 }
 
 // `outer` moved, not resized, inside `area` (its top-left corner first where it is larger).
@@ -190,30 +184,21 @@ void ReportPreview::place(QWidget* parent) {
         return;
     }
     const QRect area = screen->availableGeometry();
-    const QMargins frame = frameOf(owner);
+    const QMargins frame = frameOf(this);
     size = size.boundedTo(area.size().shrunkBy(frame));
     resize(size);
     QRect outer(QPoint(), size.grownBy(frame));
-    outer.moveCenter(owner && owner->isVisible() ? owner->frameGeometry().center() : area.center());
+    const QRect over = owner && owner->isVisible() ? owner->geometry().marginsAdded(frameOf(owner)) : area;
+    outer.moveCenter(over.center());
     // A window's place is its frame's, title bar included.
-    move(inside(outer, area).topLeft());
+    if (frameRule().moveFrameTo)
+        frameRule().moveFrameTo(this, inside(outer, area).topLeft());
+    else
+        move(inside(outer, area).topLeft());
 }
 
-bool ReportPreview::event(QEvent* event) {
-    const bool done = QDialog::event(event);
-    // Once the window manager has framed it (the first move, resize or activation with a
-    // frame known), the frame is brought inside the screen: window managers differ in
-    // where they put a frame around a window placed before it was shown.
-    const QEvent::Type t = event->type();
-    if (m_framing && (t == QEvent::Move || t == QEvent::Resize || t == QEvent::WindowActivate)) {
-        const QRect outer = frameGeometry();
-        if (const QScreen* s = screen(); s && outer != geometry()) {
-            m_framing = false;
-            const QRect moved = inside(outer, s->availableGeometry());
-            if (moved != outer) move(pos() + (moved.topLeft() - outer.topLeft()));
-        }
-    }
-    return done;
+void ReportPreview::setFrameRule(FrameRule rule) {
+    frameRule() = rule;
 }
 
 bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {

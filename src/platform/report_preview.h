@@ -45,10 +45,18 @@ public:
     // Asks for a printer through the print dialog and prints.
     void print();
 
+    // How a window of its own is framed: the frame the window manager puts (or will put)
+    // around it, and the placing of its outer frame's top left corner. The program's frame
+    // record provides both; without it a window has no frame and is placed by its inside.
+    struct FrameRule {
+        QMargins (*margins)(const QWidget* window) = nullptr;
+        void (*moveFrameTo)(QWidget* window, QPoint at) = nullptr;
+    };
+    static void setFrameRule(FrameRule rule);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -58,7 +66,6 @@ private:
 
     std::shared_ptr<const Document> m_doc;
     QPointer<QWidget> m_owner;  // the window it was opened from
-    bool m_framing = true;      // not yet seen with its frame
     QString m_pdfName;
     int m_page = 0;
     double m_zoom = -1;

@@ -17,6 +17,7 @@
 #include "recalculation/frmVORRicalcoloSet.h"
 #include "recalculation/frmVORRicalcoloStampa.h"
 #include "recalculation/frmVORRicalcoloTrimestre.h"
+#include "recalculation/result_window_ui.h"
 #include "recalculation/settings_store.h"
 #include "shell/grid_format.h"
 #include "shell/hourglass.h"
@@ -72,24 +73,28 @@ public:
     }
 };
 
-// The header's design width: narrower, the controls kept at its right edge would lie over
-// those at its left.
-constexpr int kHeaderTwips = 13245;
-
 constexpr shell::WorkingForm::Design kDesign{
     shell::windowKey::MNU_RICALCOLO, "frmVORRicalcolo", "VOR_RICALCOLO",
-    {.widthTwips = kHeaderTwips + 100, .heightTwips = 7485,  // the header's width and 100
+    {.widthTwips = 13245 + 100, .heightTwips = 7485,  // the header's width and 100
      .place = shell::WindowFrame::Place::Maximised, .widthWithFrame = true}};
 
-struct Colonna {
-    const char* caption;
-    int field;
-    bool visible;
-    int width;  // twips
-    grid::Currency currency = grid::Currency::None;
-};
+// The chart's button over the summaries' (the header has no other room for them); the
+// messages at the pickers' height, their width as designed, ending at the count.
+constexpr recalc::ResultHeaderDesign kTestata{
+    .trimestre = "&Massimo\nScoperto per\nTrimestre",  // broken where the design's narrow button wraps it
+    .trimestreShown = true,
+    .grafico = QRect(1245, 120, 1215, 443),
+    .riepilogo = QRect(1245, 563, 1215, 442),
+    .impostazioniLeft = 3675,
+    .periodo = QRect(4920, 120, 2625, 195),
+    .pickersTop = 330,
+    .messaggi = QRect(6990, 330, 5595, 315),
+    .messaggiWrap = false,
+    .messaggiKeepWidth = true,
+    .check1 = "Visualizza solo le &Capitalizzazioni"};
+
 using grid::Currency;
-const Colonna kColonne[] = {
+const recalc::ResultColumn kColonne[] = {
     {"C", Ric::XXX_Capitalizzazione, true, 450},
     {"Data Valuta", Ric::XXX_DataValuta, true, 1931},
     {"Movimenti del £", Ric::XXX_VLTotali, false, 2434},
@@ -124,9 +129,9 @@ const Colonna kColonne[] = {
     {"Interessi Credito Progressivi £", Ric::XXX_VLInteresseCProg, true, 2725, Currency::Lire},
     {"Interessi Credito Progressivo €", Ric::XXX_VEInteresseCProg, true, 2725, Currency::Euro},
 };
-constexpr int kColonneCount = static_cast<int>(std::size(kColonne));
-constexpr int kColDataValuta = 1, kColCapL = 6, kColCapE = 7, kColTassoD = 15, kColTassoC = 16, kColRitL = 21,
-              kColRitE = 22;
+constexpr int kColPeriodicita = 28;  // the capitalisation period of the row
+constexpr int kColDataValuta = recalc::kColData;
+using recalc::kColCapE, recalc::kColCapL, recalc::kColRitE, recalc::kColRitL, recalc::kColTassoC, recalc::kColTassoD;
 
 db::Connection& conto() {
     const db::ConnectionPtr c = support::Ambiente().ConnConto();
@@ -140,118 +145,15 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     using modVORComune::toPixels;
     setWindowTitle(QStringLiteral("VOR - Ricalcolo Interessi"));
     setFocusPolicy(Qt::ClickFocus);  // the keys' receiver while no command takes the focus
-    using modVORComune::placeAt;
-    // The header at 0,0 across the window; the grid 30 twips under it, down to the foot.
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(toPixels(30));
-    frmTestata = new QFrame(this);
-    frmTestata->setObjectName(QStringLiteral("frmTestata"));
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPointSizeF(8.25);
-    frmTestata->setFont(tahoma);
-    frmTestata->setFixedHeight(toPixels(1065));
-    frmTestata->setMinimumWidth(toPixels(kHeaderTwips));
-    // Each control at its design place (twips, in the header); the resize moves those on
-    // the right (layoutHeader).
-    auto button = [&](const char* text, int left) {
-        auto* b = new QPushButton(QString::fromUtf8(text), frmTestata);
-        placeAt(b, left, 120, 1215, 885);
-        return b;
-    };
-    cmdOK = button("&Elabora", 30);
-    cmdGrafico = button("&Grafico", 1245);
-    // Broken where the design's narrow button wraps its caption.
-    cmdTrimestre = button("&Massimo\nScoperto per\nTrimestre", 2460);
-    cmdImpostazioni = button("&Impostazioni", 3675);
-    // The summaries have no place of their own in the header, which has no other room:
-    // they share the chart's, under it.
-    cmdRiepilogo = button("&Riepilogo e TEG", 1245);
-    placeAt(cmdGrafico, 1245, 120, 1215, 443);
-    placeAt(cmdRiepilogo, 1245, 563, 1215, 442);
-    for (QPushButton* b : {cmdOK, cmdGrafico, cmdTrimestre, cmdRiepilogo}) b->setEnabled(false);
-    auto* lblDataRuriridomento = new QLabel(QStringLiteral("Periodo Analisi"), frmTestata);
-    lblDataRuriridomento->setObjectName(QStringLiteral("lblDataRuriridomento"));
-    placeAt(lblDataRuriridomento, 4920, 120, 2625, 195);
-    for (int i = 0; i < 2; ++i) {
-        DTPicker1[i] = new datepicker::DTPicker(frmTestata);
-        // The date whole in the design's width, beside the arrow.
-        DTPicker1[i]->lineEdit()->setMinimumWidth(
-            modVORComune::lineEditWidthFor(DTPicker1[i]->lineEdit(), QStringLiteral("00/00/0000")));
-        placeAt(DTPicker1[i], i == 0 ? 4920 : 6240, 330, 1335, 345);
-    }
+    const std::vector<int> widths =
+        recalc::buildResultWindow(this, *this, kTestata, kColonne, *recalc::RIC_CreaWorkArea(), kColPeriodicita);
+    frmTestata->installEventFilter(this);
     lblCapitalizzazione = new QLabel(frmTestata);
     lblCapitalizzazione->setFrameShape(QFrame::Box);
     lblCapitalizzazione->setAlignment(Qt::AlignCenter);
-    placeAt(lblCapitalizzazione, 4920, 690, 2625, 315);
-    lblMessaggi = new QLabel(frmTestata);
-    lblMessaggi->setAlignment(Qt::AlignCenter);
-    placeAt(lblMessaggi, 6990, 345, 5595, 315);
-    delete shell::gridMoveButtons(frmTestata, cmdFirst, cmdLast);  // placed here, not in its row
-    for (QPushButton* b : {cmdLast, cmdFirst}) b->setMaximumWidth(QWIDGETSIZE_MAX);
-    placeAt(cmdLast, 7560, 570, 465, 435);
-    placeAt(cmdFirst, 8040, 570, 465, 435);
-    Check1 = new QCheckBox(QStringLiteral("Visualizza solo le &Capitalizzazioni"), frmTestata);
-    placeAt(Check1, 9720, 780, 2715, 195);
-    // Its caption whole: in this face the design's 2715 twips cut its last letter; the
-    // box keeps its right edge (layoutHeader) and grows to the left.
-    Check1->resize(std::max(Check1->width(), Check1->sizeHint().width()), Check1->height());
-    Label2 = new QLabel(QStringLiteral("N.R."), frmTestata);
-    placeAt(Label2, 12540, 405, 645, 195);
-    lblRegistrazioni = new QLabel(frmTestata);
-    lblRegistrazioni->setFrameShape(QFrame::Box);
-    lblRegistrazioni->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    placeAt(lblRegistrazioni, 12540, 690, 645, 315);
-    // Over the controls they cover while a run goes on.
-    ProgressBar2 = new QProgressBar(frmTestata);
-    ProgressBar1 = new QProgressBar(frmTestata);
-    placeAt(ProgressBar2, 6990, 720, 1995, 315);
-    placeAt(ProgressBar1, 8940, 510, 3645, 315);
-    ProgressBar1->hide();
-    ProgressBar2->hide();
-    frmTestata->installEventFilter(this);
-    layout->addWidget(frmTestata, 0, Qt::AlignTop);
+    modVORComune::placeAt(lblCapitalizzazione, 4920, 690, 2625, 315);
+    lblCapitalizzazione->stackUnder(ProgressBar2);  // the bars over it while a run goes on
 
-    grdDataGrid1 = new grid::DataGrid(this);
-    std::vector<grid::Column> cols(kColonneCount);
-    std::vector<int> widths;
-    for (int i = 0; i < kColonneCount; ++i) {
-        const Colonna& c = kColonne[i];
-        cols[i].field = recalc::RIC_CreaWorkArea()->fieldDef(c.field).name;
-        cols[i].caption = QString::fromUtf8(c.caption);
-        cols[i].visible = c.visible;
-        cols[i].currency = c.currency;
-        cols[i].locked = true;
-        widths.push_back(c.width);
-    }
-    cols[0].pictures = {{0, grid::dotPicture(Qt::green, 12)},
-                        {1, grid::dotPicture(Qt::red, 12)},
-                        {2, grid::dotPicture(Qt::yellow, 12)}};
-    cols[0].align = Qt::AlignCenter;
-    cols[kColCapL].align = cols[kColCapE].align = Qt::AlignRight | Qt::AlignVCenter;
-    cols[15].mask = cols[16].mask = QStringLiteral("##,###,##0.0000");
-    cols[10].mask = QStringLiteral("0");
-    cols[28].valueTexts = {{0, QStringLiteral("N")}, {1, QStringLiteral("12")}, {2, QStringLiteral("6")},
-                           {3, QStringLiteral("3")}};
-    cols[kColDataValuta].button = true;
-    cols[kColCapL].button = cols[kColCapE].button = true;
-    grdDataGrid1->setColumns(cols);
-    grdDataGrid1->setAllowEdits(false);  // nothing is typed here: no move of the grid's is ever refused
-    grdDataGrid1->hide();
-    layout->addWidget(grdDataGrid1, 1);
-
-    {
-        const recalc::DetailPopups popups = recalc::DetailPopups::crea(this);
-        TDBGrid1 = popups.TDBGrid1;
-        TDBGrid3 = popups.TDBGrid3;
-        Frame1 = popups.Frame1;
-        lblInteressiD = popups.lblInteressiD;
-        lblInteressiC = popups.lblInteressiC;
-        lblRitenuta = popups.lblRitenuta;
-        lblPercRitenuta = popups.lblPercRitenuta;
-        lblInteressiCapitalizzati = popups.lblInteressiCapitalizzati;
-        Label5 = popups.Label5;
-    }
     connect(grdDataGrid1, &grid::DataGrid::cellButtonClicked, this, [this](int row, int col) {
         if (col == kColDataValuta) dettaglioMovimenti(row);
         if (col == kColCapL || col == kColCapE) dettaglioCapitalizzazione(row);
@@ -291,13 +193,7 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
     connect(cmdGrafico, &QPushButton::clicked, this, [this] { cmdGrafico_Click(); });
     connect(cmdTrimestre, &QPushButton::clicked, this, [this] { cmdTrimestre_Click(); });
     connect(cmdRiepilogo, &QPushButton::clicked, this, [this] { cmdRiepilogo_Click(); });
-    connect(cmdFirst, &QPushButton::clicked, this, [this] {
-        if (m_risultatoAperto && m_risultati.rstRicalcolo->recordCount() > 0) grdDataGrid1->placeCursor(0);
-    });
-    connect(cmdLast, &QPushButton::clicked, this, [this] {
-        if (m_risultatoAperto && m_risultati.rstRicalcolo->recordCount() > 0)
-            grdDataGrid1->placeCursor(m_risultati.rstRicalcolo->recordCount() - 1);
-    });
+    recalc::connectRowButtons(*this, [this] { return m_risultatoAperto ? m_risultati.rstRicalcolo->recordCount() : 0; });
 
     // The grids start in the program's currency, not in Euro: with the program in Lire the
     // grid and its panels would show Euro figures, the panels without a currency sign, that
@@ -343,17 +239,7 @@ bool frmVORRicalcolo::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmVORRicalcolo::layoutHeader() {
-    using modVORComune::toPixels;
-    // The count 100 twips from the header's right edge, its title over it and the
-    // capitalisation box 10 twips left of it; the messages end at the count, at the
-    // pickers' height, and the two bars share their span at the count's height.
-    lblRegistrazioni->move(frmTestata->width() - toPixels(100) - lblRegistrazioni->width(), lblRegistrazioni->y());
-    Check1->move(lblRegistrazioni->x() - Check1->width() - toPixels(10), Check1->y());
-    Label2->move(lblRegistrazioni->x(), Label2->y());
-    lblMessaggi->move(lblRegistrazioni->x() - lblMessaggi->width(), DTPicker1[0]->y());
-    ProgressBar2->move(lblMessaggi->x(), lblRegistrazioni->y());
-    ProgressBar1->setGeometry(lblMessaggi->x() + ProgressBar2->width(), lblRegistrazioni->y(),
-                              std::max(0, lblMessaggi->width() - ProgressBar2->width()), ProgressBar1->height());
+    recalc::layoutResultHeader(*this, kTestata);
 }
 
 // Esc hides the tiers, then the movements, before it closes the window.
@@ -453,13 +339,7 @@ void frmVORRicalcolo::dettaglioCapitalizzazione(int row) {
 }
 
 void frmVORRicalcolo::place(QWidget* popup, int row, int height) {
-    const int left = grdDataGrid1->popupLeft();
-    QRect r = grdDataGrid1->popupRect(row, left, QSize(popup->width(), height), 0, grdDataGrid1->geometry().bottom());
-    if (r.isEmpty()) return;
-    if (r.top() < 0) r.moveTop(0);
-    popup->setGeometry(r);
-    popup->show();
-    popup->raise();
+    recalc::placePopup(*this, popup, row, height);
 }
 
 void frmVORRicalcolo::RIC_LeggiBaseDate() {

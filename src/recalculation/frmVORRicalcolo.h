@@ -5,6 +5,7 @@
 // grid, optionally only the capitalisation rows. While a run works the header and the
 // main window take no input and the window refuses to close.
 
+#include "recalculation/result_window_ui.h"
 #include "recalculation/run.h"
 #include "recalculation/stampe.h"
 #include "shell/service.h"
@@ -41,7 +42,7 @@ inline shell::Service<void(QWidget* parent, std::shared_ptr<const engine::Engine
     riepiloghi;
 }  // namespace recalc
 
-class frmVORRicalcolo : public shell::WorkingForm {
+class frmVORRicalcolo : public shell::WorkingForm, public recalc::ResultControls {
     Q_OBJECT
 
 public:
@@ -68,32 +69,7 @@ public:
     // The latest run's results (day table, movements, totals); empty before the first.
     const recalc::RecalcResults& risultati() const { return m_risultati; }
 
-    QFrame* frmTestata = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdGrafico = nullptr;
-    QPushButton* cmdTrimestre = nullptr;
-    QPushButton* cmdRiepilogo = nullptr;
-    QPushButton* cmdImpostazioni = nullptr;
-    QPushButton* cmdFirst = nullptr;
-    QPushButton* cmdLast = nullptr;
-    std::array<datepicker::DTPicker*, 2> DTPicker1{};
     QLabel* lblCapitalizzazione = nullptr;
-    QLabel* lblMessaggi = nullptr;
-    QLabel* lblRegistrazioni = nullptr;
-    QLabel* Label2 = nullptr;  // "N.R."
-    QProgressBar* ProgressBar1 = nullptr;
-    QProgressBar* ProgressBar2 = nullptr;
-    QCheckBox* Check1 = nullptr;
-    grid::DataGrid* grdDataGrid1 = nullptr;
-    grid::DataGrid* TDBGrid1 = nullptr;  // the movements of the selected day
-    recalc::TierPopup* TDBGrid3 = nullptr;  // the rate tiers of the selected row, debit beside credit
-    QFrame* Frame1 = nullptr;            // the capitalisation panel
-    QLabel* lblInteressiD = nullptr;
-    QLabel* lblInteressiC = nullptr;
-    QLabel* lblRitenuta = nullptr;
-    QLabel* lblPercRitenuta = nullptr;
-    QLabel* lblInteressiCapitalizzati = nullptr;
-    QLabel* Label5 = nullptr;
 
     // The settings dialog; a hook lets tests stand in (returns bOk).
     std::function<bool()> apriImpostazioni;

@@ -73,7 +73,8 @@ frmVORRicalcoloSet::frmVORRicalcoloSet(QWidget* parent) : QDialog(parent) {
     // (wider where the screen's font needs it); the row of switches under them at its
     // own places, and the grid below both.
     auto* main = new QVBoxLayout(this);
-    main->setContentsMargins(0, 0, 0, toPixels(60));
+    main->setContentsMargins(0, 0, 0, 0);
+    shell::leaveRoom(this, main, QSize(0, 460));
     main->setSpacing(0);
     auto* top = new QHBoxLayout;
     top->setSpacing(0);
@@ -291,8 +292,9 @@ void frmVORRicalcoloSet::showEvent(QShowEvent* event) {
     if (!m_attivato) {
         // As wide as the top row's frames, then centred on the main window: centred
         // first, a dialog that grows at its showing would run off the right of the screen.
-        int larghezza = modVORComune::toPixels(100);
+        int larghezza = 0;
         for (QWidget* w : m_riga) larghezza += w->minimumWidth();
+        larghezza = shell::insideHolding(this, QSize(larghezza, 0), QSize(100, 0)).width();
         resize(std::max(larghezza, minimumSizeHint().width()), height());
         modVORComune::Form_Centra(this, true);
     }

@@ -114,11 +114,13 @@ frmVORRicalcoloTrimestre::frmVORRicalcoloTrimestre(QWidget* parent) : QDialog(pa
 
 void frmVORRicalcoloTrimestre::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    // The header across the top, the grid under it as wide and down to the foot; the
-    // grid's height only while there is room for it.
-    frmTestata->setGeometry(0, 0, width(), frmTestata->height());
+    // The header across the top up to 100 twips before the window's right edge, the grid
+    // under it as wide and down to 400 twips before its foot; the grid's height only while
+    // there is room for it.
+    const QSize upTo = shell::insideUpTo(this, QSize(100, 400));
+    frmTestata->setGeometry(0, 0, upTo.width(), frmTestata->height());
     const int top = frmTestata->height() + modVORComune::toPixels(kSottoTestata);
-    grdDataGrid1->setGeometry(0, top, width(), height() > top ? height() - top : grdDataGrid1->height());
+    grdDataGrid1->setGeometry(0, top, upTo.width(), upTo.height() > top ? upTo.height() - top : grdDataGrid1->height());
 }
 
 frmVORRicalcoloTrimestre::~frmVORRicalcoloTrimestre() = default;

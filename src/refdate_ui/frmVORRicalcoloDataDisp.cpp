@@ -13,6 +13,7 @@
 #include "recalculation/detail_popups_ui.h"
 #include "recalculation/frmVORRicalcolo.h"
 #include "recalculation/details.h"
+#include "recalculation/result_window_ui.h"
 #include "recalculation/run.h"
 #include "refdate/day_table.h"
 #include "refdate_ui/frmVORRicalcoloDataDispSet.h"
@@ -49,25 +50,32 @@ namespace R = refdate::Rdd;
 
 namespace {
 
-// The header's design width: narrower, the controls kept at its right edge would lie over
-// those at its left.
-constexpr int kHeaderTwips = 13245;
-
 constexpr shell::WorkingForm::Design kDesign{
     shell::windowKey::MNU_RICALCOLODATA, "frmVORRicalcoloDataDisp", "VOR_RICALCOLODD",
-    {.widthTwips = kHeaderTwips + 100, .heightTwips = 7485,  // the header's width and 100
+    {.widthTwips = 13245 + 100, .heightTwips = 7485,  // the header's width and 100
      .place = shell::WindowFrame::Place::Maximised, .widthWithFrame = true}};
 
+// This window must offer the summaries, "&Riepilogo e TEG": they take the place of
+// "&Massimo Scoperto per Trimestre", a button with no action here, which is not shown,
+// since the header has no other room for them. The messages keep their left and stretch
+// to the count, over the period's title, which ends at them (the design's 2625 twips
+// would run under them).
+constexpr recalc::ResultHeaderDesign kTestata{
+    .trimestre = "&Massimo Scoperto per Trimestre",
+    .trimestreShown = false,
+    .grafico = QRect(1245, 120, 1215, 885),
+    .riepilogo = QRect(2460, 120, 1215, 885),
+    .impostazioniLeft = 3690,
+    .periodo = QRect(4920, 450, 7020 - 4920, 195),
+    .pickersTop = 660,
+    .messaggi = QRect(7020, 330, 5595, 255),
+    .messaggiWrap = true,
+    .messaggiKeepWidth = false,
+    .check1 = "Visualizza solo i trimestri "};
+
 using grid::Currency;
-struct Colonna {
-    const char* caption;
-    int field;
-    bool visible;
-    int width;  // twips
-    Currency currency = Currency::None;
-};
 constexpr Currency L = Currency::Lire, E = Currency::Euro;
-const Colonna kColonne[] = {
+const recalc::ResultColumn kColonne[] = {
     {"C", R::XXX_Capitalizzazione, true, 450},
     {"Data Disponibilità", R::XXX_DataRiferimento, true, 1600},
     {"Movimenti del £", R::XXX_VLTotali, false, 2000},  // hidden in both currencies
@@ -132,10 +140,10 @@ const Colonna kColonne[] = {
     {"% CMS 3", R::cms(2, R::PCMS), true, 900},
     {"% CMS 4", R::cms(3, R::PCMS), true, 900},
 };
-constexpr int kColonneCount = static_cast<int>(std::size(kColonne));
-static_assert(kColonneCount == 63);
-constexpr int kColData = 1, kColCapL = 6, kColCapE = 7, kColTassoD = 15, kColTassoC = 16, kColRitL = 21,
-              kColRitE = 22;
+static_assert(std::size(kColonne) == 63);
+constexpr int kColPeriodicita = 26;  // the capitalisation period of the row
+using recalc::kColCapE, recalc::kColCapL, recalc::kColData, recalc::kColRitE, recalc::kColRitL, recalc::kColTassoC,
+    recalc::kColTassoD;
 
 db::Connection& conto() {
     const db::ConnectionPtr c = support::Ambiente().ConnConto();
@@ -148,124 +156,20 @@ db::Connection& conto() {
 frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(kDesign, parent) {
     using modVORComune::toPixels;
     setWindowTitle(QStringLiteral("VOR - Ricalcolo Interessi Ricalcalo Interessi per Data di Disponibilità"));
-    using modVORComune::placeAt;
-    // The header at 0,0 across the window; the grid 30 twips under it at the left edge, down
-    // to the foot. That is where the resize of the form puts them at every showing, the window
-    // being maximised: the form's drawn places (header 30 twips lower, grid 30 twips to the
-    // right) are never seen.
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(toPixels(30));
-    frmTestata = new QFrame(this);
-    frmTestata->setObjectName(QStringLiteral("frmTestata"));
-    // The recalculation windows' font, in which the design's places hold every caption whole.
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPointSizeF(8.25);
-    frmTestata->setFont(tahoma);
-    frmTestata->setFixedHeight(toPixels(1065));
-    frmTestata->setMinimumWidth(toPixels(kHeaderTwips));
-    // Each control at its design place (twips, in the header); the resize moves those on
-    // the right (layoutHeader).
-    auto button = [&](const char* text, int left) {
-        auto* b = new QPushButton(QString::fromUtf8(text), frmTestata);
-        placeAt(b, left, 120, 1215, 885);
-        return b;
-    };
-    cmdOK = button("&Elabora", 30);
-    cmdGrafico = button("&Grafico", 1245);
-    cmdTrimestre = button("&Massimo Scoperto per Trimestre", 2460);
-    // This window must offer the summaries, "&Riepilogo e TEG": they take the place of
-    // "&Massimo Scoperto per Trimestre", a button with no action here, which is not shown,
-    // since the header has no other room for them.
-    cmdTrimestre->hide();
-    cmdRiepilogo = button("&Riepilogo e TEG", 2460);
-    cmdImpostazioni = button("&Impostazioni", 3690);
-    for (QPushButton* b : {cmdOK, cmdGrafico, cmdTrimestre, cmdRiepilogo}) b->setEnabled(false);
+    // The form's drawn places (header 30 twips lower, grid 30 twips to the right) are never
+    // seen: the resize puts them at 0,0 and under the header at every showing, the window
+    // being maximised.
+    const std::vector<int> widths =
+        recalc::buildResultWindow(this, *this, kTestata, kColonne, *refdate::RICD_CreaWorkArea(), kColPeriodicita);
+    frmTestata->installEventFilter(this);
     Check2 = new QCheckBox(QStringLiteral("Pagamento per Saldo Attivo"), frmTestata);
     Check2->setChecked(true);
-    placeAt(Check2, 4950, 150, 2715, 195);
-    auto* lblDataRuriridomento = new QLabel(QStringLiteral("Periodo Analisi"), frmTestata);
-    lblDataRuriridomento->setObjectName(QStringLiteral("lblDataRuriridomento"));
-    // Up to the messages, which the design's 2625 twips would run under.
-    placeAt(lblDataRuriridomento, 4920, 450, 7020 - 4920, 195);
-    for (int i = 0; i < 2; ++i) {
-        DTPicker1[i] = new datepicker::DTPicker(frmTestata);
-        // The date whole in the design's width, beside the arrow: the picker's own
-        // minimum keeps a spare margin these 1335 twips have no room for.
-        DTPicker1[i]->lineEdit()->setMinimumWidth(
-            modVORComune::lineEditWidthFor(DTPicker1[i]->lineEdit(), QStringLiteral("00/00/0000")));
-        placeAt(DTPicker1[i], i == 0 ? 4920 : 6240, 660, 1335, 345);
-    }
-    lblMessaggi = new QLabel(frmTestata);
-    lblMessaggi->setAlignment(Qt::AlignCenter);
-    lblMessaggi->setWordWrap(true);
-    placeAt(lblMessaggi, 7020, 330, 5595, 255);
-    delete shell::gridMoveButtons(frmTestata, cmdFirst, cmdLast);  // placed here, not in its row
-    for (QPushButton* b : {cmdLast, cmdFirst}) b->setMaximumWidth(QWIDGETSIZE_MAX);
-    placeAt(cmdLast, 7560, 570, 465, 435);
-    placeAt(cmdFirst, 8040, 570, 465, 435);
-    Check1 = new QCheckBox(QStringLiteral("Visualizza solo i trimestri "), frmTestata);
-    placeAt(Check1, 9720, 780, 2715, 195);
-    Label2 = new QLabel(QStringLiteral("N.R."), frmTestata);
-    placeAt(Label2, 12540, 405, 645, 195);
-    lblRegistrazioni = new QLabel(frmTestata);
-    lblRegistrazioni->setFrameShape(QFrame::Box);
-    lblRegistrazioni->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    placeAt(lblRegistrazioni, 12540, 690, 645, 315);
-    // Over the controls they cover while a run goes on.
-    ProgressBar2 = new QProgressBar(frmTestata);
-    ProgressBar1 = new QProgressBar(frmTestata);
-    placeAt(ProgressBar2, 6990, 720, 1995, 315);
-    placeAt(ProgressBar1, 8940, 510, 3645, 315);
-    ProgressBar1->hide();
-    ProgressBar2->hide();
-    frmTestata->installEventFilter(this);
-    layout->addWidget(frmTestata, 0, Qt::AlignTop);
-
-    grdDataGrid1 = new grid::DataGrid(this);
-    std::vector<grid::Column> cols(kColonneCount);
-    std::vector<int> widths;
-    const std::shared_ptr<wa::WorkArea> layoutArea = refdate::RICD_CreaWorkArea();
-    for (int i = 0; i < kColonneCount; ++i) {
-        const Colonna& c = kColonne[i];
-        cols[i].field = layoutArea->fieldDef(c.field).name;
-        cols[i].caption = QString::fromUtf8(c.caption);
-        cols[i].visible = c.visible;
-        cols[i].currency = c.currency;
-        cols[i].locked = true;
-        widths.push_back(c.width);
-    }
-    cols[0].pictures = {{0, grid::dotPicture(Qt::green, 12)},
-                        {1, grid::dotPicture(Qt::red, 12)},
-                        {2, grid::dotPicture(Qt::yellow, 12)}};
-    cols[0].align = Qt::AlignCenter;
-    cols[kColCapL].align = cols[kColCapE].align = Qt::AlignRight | Qt::AlignVCenter;
-    cols[kColTassoD].mask = cols[kColTassoC].mask = QStringLiteral("##,###,##0.0000");
-    cols[10].mask = QStringLiteral("0");
-    cols[26].valueTexts = {{0, QStringLiteral("N")}, {1, QStringLiteral("12")}, {2, QStringLiteral("6")},
-                           {3, QStringLiteral("3")}};
-    cols[kColData].button = true;
-    cols[kColCapL].button = cols[kColCapE].button = true;
-    grdDataGrid1->setColumns(cols);
-    grdDataGrid1->setAllowEdits(false);  // nothing is typed here: no move of the grid's is ever refused
+    modVORComune::placeAt(Check2, 4950, 150, 2715, 195);
+    Check2->stackUnder(lblMessaggi);
     // Headings wrap onto two lines: the design widths are narrower than most captions.
     grdDataGrid1->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     grdDataGrid1->horizontalHeader()->setMinimumHeight(2 * grdDataGrid1->fontMetrics().height() + 8);
-    grdDataGrid1->hide();
-    layout->addWidget(grdDataGrid1, 1);
 
-    {
-        const recalc::DetailPopups popups = recalc::DetailPopups::crea(this);
-        TDBGrid1 = popups.TDBGrid1;
-        TDBGrid3 = popups.TDBGrid3;
-        Frame1 = popups.Frame1;
-        lblInteressiD = popups.lblInteressiD;
-        lblInteressiC = popups.lblInteressiC;
-        lblRitenuta = popups.lblRitenuta;
-        lblPercRitenuta = popups.lblPercRitenuta;
-        lblInteressiCapitalizzati = popups.lblInteressiCapitalizzati;
-        Label5 = popups.Label5;
-    }
     connect(grdDataGrid1, &grid::DataGrid::cellButtonClicked, this, [this](int row, int col) {
         if (col == kColData) dettaglioMovimenti(row);
         if (col == kColCapL || col == kColCapE) dettaglioCapitalizzazione(row);
@@ -311,13 +215,7 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
     connect(cmdImpostazioni, &QPushButton::clicked, this, [this] { cmdImpostazioni_Click(); });
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     connect(cmdRiepilogo, &QPushButton::clicked, this, [this] { cmdRiepilogo_Click(); });
-    connect(cmdFirst, &QPushButton::clicked, this, [this] {
-        if (risultatoAperto() && m_risultati.rstGiorni->recordCount() > 0) grdDataGrid1->placeCursor(0);
-    });
-    connect(cmdLast, &QPushButton::clicked, this, [this] {
-        if (risultatoAperto() && m_risultati.rstGiorni->recordCount() > 0)
-            grdDataGrid1->placeCursor(m_risultati.rstGiorni->recordCount() - 1);
-    });
+    recalc::connectRowButtons(*this, [this] { return risultatoAperto() ? m_risultati.rstGiorni->recordCount() : 0; });
 
     // The grids start in the program's currency, not in Euro: with the program in Lire and a
     // period that needs no switch, the grid would show Euro figures the user takes for Lire,
@@ -339,18 +237,7 @@ bool frmVORRicalcoloDataDisp::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmVORRicalcoloDataDisp::layoutHeader() {
-    using modVORComune::toPixels;
-    // The count 100 twips from the header's right edge, its title over it and the quarter
-    // view's box 10 twips left of it; the messages end at the count and the bars share
-    // their width, the second following the first, at the count's height.
-    lblRegistrazioni->move(frmTestata->width() - toPixels(100) - lblRegistrazioni->width(), lblRegistrazioni->y());
-    Label2->move(lblRegistrazioni->x(), Label2->y());
-    Check1->move(lblRegistrazioni->x() - toPixels(10) - Check1->width(), Check1->y());
-    lblMessaggi->resize(std::max(0, lblRegistrazioni->x() - lblMessaggi->x()), lblMessaggi->height());
-    ProgressBar2->move(lblMessaggi->x(), lblRegistrazioni->y());
-    const int second = ProgressBar2->x() + ProgressBar2->width();
-    ProgressBar1->setGeometry(second, lblRegistrazioni->y(), std::max(0, lblMessaggi->x() + lblMessaggi->width() - second),
-                              ProgressBar1->height());
+    recalc::layoutResultHeader(*this, kTestata);
 }
 
 shell::Verbs frmVORRicalcoloDataDisp::offeredVerbs() const {
@@ -546,13 +433,7 @@ void frmVORRicalcoloDataDisp::dettaglioCapitalizzazione(int row) {
 }
 
 void frmVORRicalcoloDataDisp::place(QWidget* popup, int row, int height) {
-    const int left = grdDataGrid1->popupLeft();
-    QRect r = grdDataGrid1->popupRect(row, left, QSize(popup->width(), height), 0, grdDataGrid1->geometry().bottom());
-    if (r.isEmpty()) return;
-    if (r.top() < 0) r.moveTop(0);
-    popup->setGeometry(r);
-    popup->show();
-    popup->raise();
+    recalc::placePopup(*this, popup, row, height);
 }
 
 void frmVORRicalcoloDataDisp::leggiOpzioni() {

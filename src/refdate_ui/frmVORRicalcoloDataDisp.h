@@ -7,6 +7,7 @@
 // take no input and the window refuses to close. The run's results stay in the window.
 
 #include "recalculation/conditions.h"
+#include "recalculation/result_window_ui.h"
 #include "refdate/options.h"
 #include "refdate/run.h"
 #include "refdate_ui/stampe.h"
@@ -34,7 +35,7 @@ class QFrame;
 class QProgressBar;
 class QPushButton;
 
-class frmVORRicalcoloDataDisp : public shell::WorkingForm {
+class frmVORRicalcoloDataDisp : public shell::WorkingForm, public recalc::ResultControls {
     Q_OBJECT
 
 public:
@@ -57,35 +58,10 @@ public:
     // The latest run's results; empty before the first.
     const refdate::RisultatoRD& risultati() const { return m_risultati; }
 
-    QFrame* frmTestata = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdGrafico = nullptr;
-    QPushButton* cmdTrimestre = nullptr;
-    QPushButton* cmdRiepilogo = nullptr;
-    QPushButton* cmdImpostazioni = nullptr;
-    QPushButton* cmdFirst = nullptr;
-    QPushButton* cmdLast = nullptr;
     QCheckBox* Check2 = nullptr;  // "Pagamento per Saldo Attivo"
-    std::array<datepicker::DTPicker*, 2> DTPicker1{};
-    QLabel* lblMessaggi = nullptr;
-    QLabel* Label2 = nullptr;  // "N.R."
-    QLabel* lblRegistrazioni = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QProgressBar* ProgressBar2 = nullptr;
-    QCheckBox* Check1 = nullptr;  // only the quarter and change days
-    grid::DataGrid* grdDataGrid1 = nullptr;
     QMenu* mnuGriglia = nullptr;  // the day grid's context menu, its entries on after a completed run
     QAction* mnuScalare = nullptr;
     QAction* mnuMovimenti = nullptr;
-    grid::DataGrid* TDBGrid1 = nullptr;  // the movements of the selected day
-    recalc::TierPopup* TDBGrid3 = nullptr;  // the rate bands of the selected row, one side
-    QFrame* Frame1 = nullptr;            // the capitalisation panel
-    QLabel* lblInteressiD = nullptr;
-    QLabel* lblInteressiC = nullptr;
-    QLabel* lblRitenuta = nullptr;
-    QLabel* lblPercRitenuta = nullptr;
-    QLabel* lblInteressiCapitalizzati = nullptr;
-    QLabel* Label5 = nullptr;
 
     // The settings dialog; a hook lets tests stand in (returns bOk).
     std::function<bool()> apriImpostazioni;

@@ -59,7 +59,8 @@ frmVORRicalcoloDataDispSet::frmVORRicalcoloDataDispSet(QWidget* parent) : QDialo
     auto* main = new QVBoxLayout(this);
     // The buttons' frame at the top left, the periods' frame under it as wide as the dialog
     // and 60 twips above its foot; the grid 10 twips in, 30 narrower and 20 lower.
-    main->setContentsMargins(0, 0, 0, toPixels(60));
+    main->setContentsMargins(0, 0, 0, 0);
+    shell::leaveRoom(this, main, QSize(0, 460));
     main->setSpacing(toPixels(960 - 945));
     auto* Frame2 = new QFrame(this);
     Frame2->setFrameShape(QFrame::StyledPanel);

@@ -20,13 +20,13 @@ using S = modVORMain::SharedState;
 // other. The elaboration only fills its report table as it prints, so each opening is a
 // window of its own.
 const MortgageWindowEntry kWindows[] = {
-    {windowKey::ZEL_PARAMETRI, &S::bMutuoParametri, &S::objZELCreaDB, true, true},
-    {windowKey::ZEL_PIANOMANUALE, &S::bPianoManuale, &S::objZELPianoAmmManuale, false, true},
-    {windowKey::ZEL_MORA, &S::bMora, &S::objZELMora, false, true},
-    {windowKey::ZEL_PAGAMENTI, &S::bPagamenti, &S::objZELPagamenti, false, true},
-    {windowKey::ZEL_ELABORAZIONE, &S::bMutuoElaborazione, &S::objZELElaborazione, false, false},
-    {windowKey::ZEL_RICALCOLOPIANO, nullptr, nullptr, true, false},
-    {windowKey::ZEL_CALCOLATASSO, nullptr, nullptr, true, false},
+    {windowKey::ZEL_PARAMETRI, &S::bMutuoParametri, &S::objZELCreaDB, true, true, false},
+    {windowKey::ZEL_PIANOMANUALE, &S::bPianoManuale, &S::objZELPianoAmmManuale, false, true, false},
+    {windowKey::ZEL_MORA, &S::bMora, &S::objZELMora, false, true, false},
+    {windowKey::ZEL_PAGAMENTI, &S::bPagamenti, &S::objZELPagamenti, false, true, false},
+    {windowKey::ZEL_ELABORAZIONE, &S::bMutuoElaborazione, &S::objZELElaborazione, false, false, true},
+    {windowKey::ZEL_RICALCOLOPIANO, nullptr, nullptr, true, false, false},
+    {windowKey::ZEL_CALCOLATASSO, nullptr, nullptr, true, false, false},
 };
 
 struct OpenWindow {
@@ -99,13 +99,19 @@ QWidget* openMortgageWindow(const QString& key, QWidget* parent, const QVariantM
     QPointer<QWidget> window = createWindow(key, parent);
     if (!window)
         return nullptr;
-    // A window of its own that stays above the mortgage main window: a plain top-level
-    // window went behind the maximised main window at the first click there, with its
-    // toolbar button disabled while it stayed open.
-    if (parent)
+    if (e->ownWindow && parent) {
+        // Owned by nothing, so that no window manager keeps it above its opener; it goes
+        // with its opener all the same.
+        window->setParent(nullptr, (window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
+        QObject::connect(parent, &QObject::destroyed, window, [window] { delete window.data(); });
+    } else if (parent) {
+        // A window of its own that stays above the mortgage main window: a plain top-level
+        // window went behind the maximised main window at the first click there, with its
+        // toolbar button disabled while it stayed open.
         window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
-    else
+    } else {
         window->setWindowFlag(Qt::Window);
+    }
     for (auto it = properties.begin(); it != properties.end(); ++it)
         window->setProperty(it.key().toLatin1().constData(), it.value());
     if (e->flag) {

@@ -49,6 +49,9 @@ struct MortgageWindowEntry {
     modVORMain::WindowRef modVORMain::SharedState::*ref;  // nullptr: none
     bool modal;
     bool onePerMode;  // an opening in the mode of an open one brings that one forward
+    // A plain top-level window, which the mortgage main window does not keep above it;
+    // the others are its dialogs.
+    bool ownWindow;
 };
 
 std::span<const MortgageWindowEntry> mortgageWindows();

@@ -2,9 +2,12 @@
 
 #include "shell/modVORComune.h"
 
+#include "platform/report_preview.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QPointer>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -254,11 +257,26 @@ void moveFrameTo(QWidget* window, QPoint at) {
         return;
     }
     const QMargins frame = frameMarginsOf(window);
+    // With no frame known yet a window not made yet takes the place as its frame's when it
+    // is shown, the platform placing the frame.
+    if (frame.isNull() && !window->testAttribute(Qt::WA_WState_Created)) {
+        window->move(at);
+        return;
+    }
     // Placed, not sized: a window not shown yet still takes its layout's size at its showing.
     const bool sized = window->testAttribute(Qt::WA_Resized);
     window->setGeometry(QRect(at + QPoint(frame.left(), frame.top()), window->size()));
     window->setAttribute(Qt::WA_Resized, sized);
 }
+
+namespace {
+
+// The report preview, a window of the platform's, is framed and placed by the same rule.
+[[maybe_unused]] const bool kPreviewFramed = (report::ReportPreview::setFrameRule(
+                                 {.margins = &frameMarginsOf, .moveFrameTo = &moveFrameTo}),
+                             true);
+
+}  // namespace
 
 void keepPlaceWhenFramed(QWidget* window) {
     if (window)
@@ -291,6 +309,65 @@ QSize roomInside(const QWidget* window, QSize roomTwips) {
 
 QSize insideUpTo(const QWidget* window, QSize roomTwips) {
     return (window->size() - roomInside(window, roomTwips)).expandedTo(QSize(0, 0));
+}
+
+namespace {
+
+// Keeps a layout's right and bottom margins at the room's part inside the window's frame.
+class Room : public QObject {
+public:
+    Room(QWidget* window, QLayout* layout, QSize roomTwips) : QObject(window), m_window(window), m_layout(layout), m_room(roomTwips) {
+        window->installEventFilter(this);
+        watchFrame();
+        apply();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type t = event->type();
+        if (watched == m_window && t == QEvent::ParentChange)
+            watchFrame();
+        // An MDI frame has no border while maximised: its margins change with its state.
+        if (t == QEvent::Resize || t == QEvent::Show || t == QEvent::ParentChange || t == QEvent::WindowStateChange ||
+            t == QEvent::ContentsRectChange)
+            apply();
+        return false;
+    }
+
+private:
+    void watchFrame() {
+        auto* sub = qobject_cast<QMdiSubWindow*>(m_window->parentWidget());
+        if (sub == m_frame)
+            return;
+        if (m_frame)
+            m_frame->removeEventFilter(this);
+        m_frame = sub;
+        if (sub)
+            sub->installEventFilter(this);
+    }
+
+    void apply() {
+        if (!m_layout)
+            return;
+        const QSize inside = roomInside(m_window, m_room);
+        QMargins m = m_layout->contentsMargins();
+        if (m.right() == inside.width() && m.bottom() == inside.height())
+            return;
+        m.setRight(inside.width());
+        m.setBottom(inside.height());
+        m_layout->setContentsMargins(m);
+    }
+
+    QWidget* m_window;
+    QPointer<QMdiSubWindow> m_frame;
+    QPointer<QLayout> m_layout;
+    QSize m_room;
+};
+
+}  // namespace
+
+void leaveRoom(QWidget* window, QLayout* layout, QSize roomTwips) {
+    if (window && layout)
+        new Room(window, layout, roomTwips);
 }
 
 QSize insideHolding(const QWidget* window, QSize controls, QSize roomTwips) {

@@ -81,7 +81,8 @@ void keepPlaceWhenFramed(QWidget* window);
 void centreWhenFramed(QWidget* window, bool onMain);
 // Puts a window's outer frame's top left corner at `at`: a window of its own by its inside,
 // with its frame or the one assumed (a platform that does not know the frame yet would put
-// the inside there); an MDI frame or a frameless window as it is.
+// the inside there); one not made yet with no frame known by its frame's place, which the
+// platform keeps when it frames it; an MDI frame or a frameless window as it is.
 void moveFrameTo(QWidget* window, QPoint at);
 
 // The outer size a design's frame gives a window in its frame now (a working window's MDI
@@ -92,6 +93,11 @@ QSize designedOuter(const QWidget* window, const WindowFrame& design);
 // edges: the frame's part of that room taken off once (never more than the room), never
 // below nothing. A resize rule lays its controls out on the inside with it.
 QSize insideUpTo(const QWidget* window, QSize roomTwips);
+
+// A layout that runs its controls to the room a design leaves (twips) before the window's
+// outer right and bottom edges: its right and bottom margins are that room's part inside the
+// frame (as insideUpTo takes it off), kept so at every resize and change of frame.
+void leaveRoom(QWidget* window, QLayout* layout, QSize roomTwips);
 
 // The other way round: the inside a window needs to hold its controls (pixels) and the room
 // a design leaves after them before its outer right and bottom edges (twips), the frame's

@@ -64,6 +64,16 @@ void keepVisible(QWidget* frame) {
         frame->move(at);
 }
 
+// Whether an outer size covers the whole available area of the window's screen: a maximised
+// window's.
+bool fillsItsScreen(const QWidget* window, QSize outer) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return false;
+    const QSize area = screen->availableGeometry().size();
+    return outer.width() >= area.width() && outer.height() >= area.height();
+}
+
 // The least size a window's controls can be shown at, when its layout tells.
 QSize leastSize(const QWidget* window) {
     return window->minimumSizeHint().expandedTo(window->minimumSize());
@@ -212,8 +222,11 @@ void WindowGeometry::restore(QWidget* window, int defaultWidthTwips, const Takin
     // The sides not taken as the window's outer frame has them now.
     const QSize now = frame != window ? frame->size() : shell::outerSize(window);
     const QSize kept(taking.width ? toPixels(s.width) : now.width(), taking.height ? toPixels(s.height) : now.height());
-    // A size its controls cannot be shown at (kept by an earlier version) is not taken.
-    if (sized && usable(window, shell::insideSize(window, kept))) {
+    // A size its controls cannot be shown at (kept by an earlier version) is not taken, nor
+    // the whole screen a window of its own kept when it was closed maximised: restored from
+    // maximised it would fill the screen again, its frame past the screen's right and bottom
+    // edges, and its restore button would seem to do nothing.
+    if (sized && usable(window, shell::insideSize(window, kept)) && !(frame == window && fillsItsScreen(window, kept))) {
         if (frame != window)
             frame->resize(kept);
         else
@@ -232,7 +245,8 @@ void WindowGeometry::restorePlace(QWidget* window, bool centreOnScreen) const {
     QWidget* frame = frameOf(window);
     const Stored s = stored();
     if (keptPlace()) {
-        frame->move(toPixels(s.left), toPixels(s.top));
+        // The kept place is the outer frame's, as centring puts it.
+        shell::moveFrameTo(frame, QPoint(toPixels(s.left), toPixels(s.top)));
         if (frame == window)
             shell::keepPlaceWhenFramed(window);
     } else {

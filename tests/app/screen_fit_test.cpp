@@ -12,6 +12,7 @@
 #include "schema/databases.h"
 #include "platform/date_picker.h"
 #include "platform/grid.h"
+#include "platform/report_preview.h"
 #include "shell/modVORComune.h"
 #include "shell/mortgage_windows.h"
 #include "shell/window_frame.h"
@@ -239,10 +240,12 @@ QStringList faults(QWidget* window) {
                        .arg(sub->x()).arg(sub->y()).arg(sub->width()).arg(sub->height()).arg(area.width()).arg(area.height());
     } else {
         // Where the frame starts, as large as the window manager's frame; a maximised
-        // window is the window manager's to fit.
+        // window is the window manager's to fit. The report preview fills the screen by the
+        // frame the platform reports around the windows framed already.
+        const QMargins frame = qobject_cast<const report::ReportPreview*>(window) ? shell::frameMarginsOf(window) : kFrame;
         const QRect outer = window->isMaximized()
                                 ? window->frameGeometry()
-                                : QRect(window->frameGeometry().topLeft(), window->size().grownBy(kFrame));
+                                : QRect(window->frameGeometry().topLeft(), window->size().grownBy(frame));
         if (!QRect(QPoint(0, 0), kScreen).contains(outer))
             out << QStringLiteral("frame %1,%2 %3x%4 off the screen")
                        .arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height());

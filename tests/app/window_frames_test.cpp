@@ -426,7 +426,8 @@ void WindowFrames::mortgageSide() {
         {K::ZEL_RICALCOLOPIANO, false, true, false, P::Any},
         {K::ZEL_CALCOLATASSO, false, false, true, P::CentredOnScreen, 7155 + 100, 3075 + 915 + 450, true, true},
         {"frmZELMain", true, true, false, P::Maximised},
-        {"frmZELInteressi", false, false, false, P::CentredOnScreen, 3615, 7275},
+        // its design's 3615 twips, or as wide as its five columns need at the program's font
+        {"frmZELInteressi", false, false, false, P::CentredOnScreen},
         {"frmZELElaborazioneStampa", false, false, true, P::Any, 5665, 1485, true, true},
         {"frmZELPianoAmmortamento", false, true, false, P::Any},
     };

@@ -595,8 +595,9 @@ TEST_F(ElaborationWindow, HeadingsReadWholeAtTheirDesignWidths) {
     }
 }
 
-// The heading and the grid run to the window's right edge, the grid to its foot,
-// whatever size the window takes.
+// The heading and the grid run to 100 twips before the window's outer right edge, the grid
+// to 460 before its foot, the frame's part of that room counted once, whatever size the
+// window takes.
 TEST_F(ElaborationWindow, AResizeKeepsTheGridsMarginsToTheWindowsEdges) {
     auto w = open();
     ASSERT_TRUE(run(*w, d(2005, 4, 30)));
@@ -605,12 +606,12 @@ TEST_F(ElaborationWindow, AResizeKeepsTheGridsMarginsToTheWindowsEdges) {
         w->resize(size);
         QApplication::processEvents();
         SCOPED_TRACE(size.width());
-        // across the window, the grid down to its foot
-        EXPECT_EQ(w->frmTestata()->geometry(), QRect(0, 0, w->width(), w->frmTestata()->height()));
+        const QSize upTo = shell::insideUpTo(w.get(), QSize(100, 460));
+        EXPECT_EQ(w->frmTestata()->geometry(), QRect(0, 0, upTo.width(), w->frmTestata()->height()));
         const QRect grid = w->grdDataGrid1()->geometry();
         EXPECT_EQ(grid.top(), w->frmTestata()->height() + modVORComune::toPixels(30));
-        EXPECT_EQ(grid.width(), w->width());
-        EXPECT_EQ(grid.bottom() + 1, w->height());
+        EXPECT_EQ(grid.width(), upTo.width());
+        EXPECT_EQ(grid.bottom() + 1, upTo.height());
     }
 }
 
@@ -633,7 +634,7 @@ TEST_F(ElaborationWindow, HeadingControlsStandAtTheirDesignedPlaces) {
         w->resize(width, w->height());
         QApplication::processEvents();
         SCOPED_TRACE(width);
-        EXPECT_EQ(heading->geometry(), QRect(0, 0, w->width(), toPixels(1305)));
+        EXPECT_EQ(heading->geometry(), QRect(0, 0, shell::insideUpTo(w.get(), QSize(100, 0)).width(), toPixels(1305)));
         const struct {
             const char* name;
             QWidget* control;

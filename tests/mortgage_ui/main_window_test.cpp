@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QMenu>
 #include <QTest>
+#include <QWindow>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -484,6 +485,15 @@ TEST_F(MortgageMain, BothModesOpenSideBySideAndAllCloseBeforeTheDatabaseGoes) {
         distinct.insert(o.window.data());
     }
     EXPECT_EQ(distinct.size(), 5u);
+    // The elaborations are windows of their own, owned by nothing, which no window manager
+    // keeps above the main window; the editors stay its dialogs.
+    for (const QPointer<QWidget>& e : {elab, elabRic, elabRic2}) {
+        EXPECT_EQ(e->windowType(), Qt::Window);
+        EXPECT_EQ(e->parentWidget(), nullptr);
+        ASSERT_TRUE(e->windowHandle());
+        EXPECT_EQ(e->windowHandle()->transientParent(), nullptr);
+    }
+    EXPECT_EQ(piano->windowType(), Qt::Dialog);
     EXPECT_TRUE(s.bPianoManuale);
     EXPECT_TRUE(s.bMutuoElaborazione);
     EXPECT_FALSE(enabled(main, "AMMORTAMENTO"));

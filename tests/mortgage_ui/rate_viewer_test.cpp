@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScrollBar>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QTest>
 #include <QPushButton>
@@ -209,6 +211,42 @@ TEST_F(RateViewer, PrintsTheSeriesShown) {
     EXPECT_FALSE(text.contains(QStringLiteral("TASSO_12"))) << text.toStdString();
     EXPECT_EQ(interno().scalar(QStringLiteral("SELECT CodiceInizio || '-' || CodiceFine FROM VOR_HReports")).toString(),
               QStringLiteral("%1-%1").arg(m3));
+}
+
+// A series long enough for the vertical scroll bar shows every column whole beside it, at
+// a font wider than the design's (the desktop's 9 points cut the rate): no column past the
+// grid's inside, no horizontal scroll bar.
+TEST_F(RateViewer, EveryColumnOfALongSeriesIsWholeBesideTheScrollBar) {
+    const QFont before = QApplication::font();
+    QFont desktop = before;
+    desktop.setPointSize(10);
+    QApplication::setFont(desktop);
+    struct Back {
+        QFont font;
+        ~Back() { QApplication::setFont(font); }
+    } back{before};
+    std::vector<std::pair<vb::Date, double>> rows;
+    for (int m = 0; m < 60; ++m) rows.push_back({d(2000 + m / 12, m % 12 + 1, 1), 12.3456});
+    interno().exec(QStringLiteral("DELETE FROM VOR_InteressiR WHERE TIR_IDTestata = ?"), {static_cast<long long>(m3)});
+    interno().exec(QStringLiteral("DELETE FROM VOR_InteressiT WHERE TIN_ID = ?"), {static_cast<long long>(m3)});
+    addSeries("TASSO_14", "Tassi EuRibor 3 mesi (coef. 365)", rows);
+    auto w = open(1);
+    grid::DataGrid& grid = *w->TDBGrid1();
+    ASSERT_EQ(grid.workArea()->recordCount(), 60);
+    QApplication::processEvents();
+    ASSERT_TRUE(grid.verticalScrollBar()->isVisible());
+    EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+    int right = 0;
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        SCOPED_TRACE(c);
+        right += grid.columnWidth(c);
+        EXPECT_GE(grid.columnWidth(c), grid.horizontalHeader()->fontMetrics().horizontalAdvance(
+                                           grid.column(c).caption.section(QLatin1Char(' '), 0, 0)));
+    }
+    EXPECT_LE(right, grid.viewport()->width());
+    EXPECT_GE(grid.columnWidth(4), grid.fontMetrics().horizontalAdvance(QStringLiteral("12,3456")));
+    // the window holds its frame and the grid, 30 twips to spare
+    EXPECT_GE(w->width(), grid.width());
 }
 
 // The grid lies under the top frame, as wide as it, down to 450 twips above the bottom

@@ -181,7 +181,9 @@ TEST_F(QuarterWindows, HeaderControlsStandAtTheirDesignPlaces) {
         // 400 twips short of the outer foot (the MDI frame's), within the window
         const int foot = std::min(shell::outerSize(w).height() - header->height() - toPixels(400),
                                   w->height() - header->height() - toPixels(30));
-        EXPECT_EQ(w->grdDataGrid1->geometry(), QRect(0, header->height() + toPixels(30), header->width(), foot));
+        // as wide as the header, or to the window's inside up to its room where that is wider
+        const int across = std::max(header->width(), shell::insideUpTo(w, QSize(50, 400)).width());
+        EXPECT_EQ(w->grdDataGrid1->geometry(), QRect(0, header->height() + toPixels(30), across, foot));
         ASSERT_TRUE(close(w));
         QApplication::processEvents();
     }
@@ -1217,6 +1219,32 @@ TEST_F(QuarterWindows, ADoubleClickCopiesThePreviousGrantedCreditOnlyIntoAQuarte
 
 // The window is always as wide as its header, whatever width is kept; a kept height is
 // taken only with a kept width beside it.
+// Maximised in the area of a 1024-pixel screen, the CMS window's grid runs across the
+// window, not only under its header, and the maximum overdraft in Euro reads whole; at its
+// design width the grid is hardly wider than the header.
+TEST_F(QuarterWindows, TheCmsWindowMaximisedGivesItsGridTheWholeWidth) {
+    main->resize(1024, 740);
+    frmVORRicalcolaCMS* w = openCms();
+    ASSERT_NE(w, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    grid::DataGrid* g = w->grdDataGrid1;
+    const QWidget* header = g->parentWidget()->findChild<QFrame*>(QStringLiteral("frmTestata"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_LE(g->width() - header->width(), modVORComune::toPixels(50));
+    sub->showMaximized();
+    QApplication::processEvents();
+    ASSERT_GT(w->width(), header->width());
+    EXPECT_EQ(g->width(), shell::insideUpTo(w, QSize(50, 400)).width());
+    const int col = QuarterWindow::ColScopertoE;
+    ASSERT_FALSE(g->isColumnHidden(col));
+    EXPECT_LE(g->columnViewportPosition(col) + g->columnWidth(col), g->viewport()->width());
+    sub->showNormal();
+    prompt.queueAnswer(prompt::No);
+    EXPECT_TRUE(close(w));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(QuarterWindows, TheGrantedCreditWindowIsAsWideAsItsHeaderWhateverIsKept) {
     using namespace modVORRegistry;
     const auto opened = [&](int height, int width) {

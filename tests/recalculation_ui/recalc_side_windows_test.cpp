@@ -499,12 +499,14 @@ TEST_F(RecalcSideWindows, QuartersHeaderAndGridFollowTheWindow) {
             q.resize(size);
             QApplication::processEvents();
             const QRect head = q.frmTestata->geometry(), grid = q.grdDataGrid1->geometry();
+            // the room the design leaves, its part inside the frame
+            const QSize upTo = shell::insideUpTo(&q, QSize(100, 400));
             EXPECT_EQ(head.topLeft(), QPoint(0, 0));
-            EXPECT_EQ(head.width(), q.width());
+            EXPECT_EQ(head.width(), upTo.width());
             EXPECT_EQ(grid.left(), 0);
             EXPECT_EQ(grid.top(), head.height() + toPixels(30));
             EXPECT_EQ(grid.width(), head.width());
-            EXPECT_EQ(grid.bottom() + 1, q.height());
+            EXPECT_EQ(grid.bottom() + 1, upTo.height());
         }
         q.close();
     });

@@ -540,11 +540,14 @@ TEST_F(RecalcWindow, HeaderControlsStandAtTheirDesignedPlaces) {
         // Its right edge 10 twips left of the count; the design's width, or its caption's where wider.
         const int check = std::max(toPixels(2715), w->Check1->sizeHint().width());
         EXPECT_EQ(w->Check1->geometry(), QRect(count - check - toPixels(10), toPixels(780), check, toPixels(195)));
-        const int messages = count - toPixels(5595);
-        EXPECT_EQ(w->lblMessaggi->geometry(), QRect(messages, toPixels(330), toPixels(5595), toPixels(315)));
+        // The messages end at the count, as wide as designed, but never over the end date's
+        // picker, whose arrow a click would then miss.
+        const int messages = std::max(count - toPixels(5595), w->DTPicker1[1]->geometry().right() + 1);
+        EXPECT_EQ(w->lblMessaggi->geometry(), QRect(messages, toPixels(330), count - messages, toPixels(315)));
+        EXPECT_FALSE(w->lblMessaggi->geometry().intersects(w->DTPicker1[1]->geometry()));
         EXPECT_EQ(w->ProgressBar2->geometry(), QRect(messages, toPixels(690), toPixels(1995), toPixels(315)));
-        EXPECT_EQ(w->ProgressBar1->geometry(), QRect(messages + toPixels(1995), toPixels(690),
-                                                     toPixels(5595) - toPixels(1995), toPixels(315)));
+        EXPECT_EQ(w->ProgressBar1->geometry(),
+                  QRect(messages + toPixels(1995), toPixels(690), count - messages - toPixels(1995), toPixels(315)));
         for (QWidget* c : {static_cast<QWidget*>(w->Check1), static_cast<QWidget*>(w->lblMessaggi),
                            static_cast<QWidget*>(w->lblCapitalizzazione)})
             EXPECT_LE(c->sizeHint().width(), c->width()) << c->property("text").toString().toStdString();

@@ -1532,11 +1532,11 @@ TEST_F(RefdateDialog, TheButtonsAndThePeriodsInTheirFrames) {
     ASSERT_TRUE(periodi);
     EXPECT_GT(periodi->y(), pulsanti->y() + pulsanti->height() - 1);
     // The buttons' frame at the corner; the periods' frame from the left edge across the
-    // whole dialog, 60 twips above its foot.
+    // whole dialog, 460 twips above its outer foot.
     EXPECT_EQ(pulsanti->pos(), QPoint(0, 0));
     EXPECT_EQ(periodi->x(), 0);
     EXPECT_EQ(periodi->width(), dlg.width());
-    EXPECT_EQ(periodi->geometry().bottom() + 1, dlg.height() - modVORComune::toPixels(60));
+    EXPECT_EQ(periodi->geometry().bottom() + 1, shell::insideUpTo(&dlg, QSize(0, 460)).height());
 }
 
 // Its list of rate tables holds the general ones only: a period stored with one of the

@@ -7,6 +7,8 @@
 #include "shell/window_frame.h"
 #include "shell/window_geometry.h"
 
+#include "platform/report_preview.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -14,7 +16,11 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
+
+#include <algorithm>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -346,6 +352,11 @@ TEST_F(WindowGeometryTest, AWindowOfItsOwnIsSizedKeptAndCentredByItsOuterFrame) 
         modVORComune::Form_Centra(&window, false);
         EXPECT_EQ(window.geometry().topLeft(),
                   QPoint((screen.width() - 400) / 2 + frame.left(), (screen.height() - 300) / 2 + frame.top()));
+        // a kept place is the outer frame's as well, the inside within it
+        Reg_Scrivi(g.keyPath(), QStringLiteral("TOP"), 900, REG_DWORD, HKEY_CURRENT_USER);
+        Reg_Scrivi(g.keyPath(), QStringLiteral("LEFT"), 1500, REG_DWORD, HKEY_CURRENT_USER);
+        g.restorePlace(&window);
+        EXPECT_EQ(window.geometry().topLeft(), QPoint(100 + frame.left(), 60 + frame.top()));
     }
     {
         // a design's client area
@@ -357,6 +368,65 @@ TEST_F(WindowGeometryTest, AWindowOfItsOwnIsSizedKeptAndCentredByItsOuterFrame) 
     // A frameless window has none.
     QWidget bare(nullptr, Qt::FramelessWindowHint);
     EXPECT_EQ(shell::outerSize(&bare), bare.size());
+    shell::assumeFrameMargins(before);
+}
+
+// A window of its own closed maximised kept its screen's whole area: that size is not taken
+// again (restored from maximised it would fill the screen, its frame past the edges), and
+// with no place kept it is centred at its own size.
+TEST_F(WindowGeometryTest, TheWholeScreenKeptByAWindowClosedMaximisedIsNotTakenAsItsSize) {
+    const QMargins before = shell::assumeFrameMargins(QMargins(2, 24, 2, 6));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.resize(500, 300);
+    WindowGeometry g(QStringLiteral("VOR_FINESTRA"));
+    const struct {
+        QSize kept;
+        QSize expected;
+    } cases[] = {
+        {area.size(), QSize(500, 300)},
+        {area.size() + QSize(8, 30), QSize(500, 300)},
+        {QSize(640, 480), QSize(640 - 4, 480 - 30)},  // a size of its own stays kept
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kept.width() << "x" << c.kept.height());
+        window.resize(500, 300);
+        Reg_Scrivi(g.keyPath(), QStringLiteral("TOP"), 0, REG_DWORD, HKEY_CURRENT_USER);
+        Reg_Scrivi(g.keyPath(), QStringLiteral("LEFT"), 0, REG_DWORD, HKEY_CURRENT_USER);
+        Reg_Scrivi(g.keyPath(), QStringLiteral("WIDTH"), c.kept.width() * 15, REG_DWORD, HKEY_CURRENT_USER);
+        Reg_Scrivi(g.keyPath(), QStringLiteral("HEIGHT"), c.kept.height() * 15, REG_DWORD, HKEY_CURRENT_USER);
+        g.restore(&window, 0, true);
+        EXPECT_EQ(window.size(), c.expected);
+        const QRect outer(window.geometry().topLeft() - QPoint(2, 24), shell::outerSize(&window));
+        EXPECT_TRUE(area.contains(outer)) << outer.x() << "," << outer.y();
+    }
+    shell::assumeFrameMargins(before);
+}
+
+// The report preview takes the frame record's frame and placing: over the window it
+// belongs to, its whole frame inside the screen, its inside within that frame, with no
+// frame of its own assumed.
+TEST_F(WindowGeometryTest, TheReportPreviewIsPlacedByItsOuterFrame) {
+    const QMargins before = shell::assumeFrameMargins(QMargins(3, 30, 3, 3));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        QWidget owner;
+        owner.setGeometry(QRect(QPoint(40, 50), QSize(300, 200)));
+        owner.show();
+        report::ReportPreview preview(std::make_shared<report::Document>(), QStringLiteral("Prova"), &owner);
+        const QMargins frame = shell::frameMarginsOf(&preview);  // the frame of the windows framed already
+        ASSERT_FALSE(frame.isNull());
+        EXPECT_EQ(preview.size(), QSize(980, 900).boundedTo(area.size().shrunkBy(frame)));
+        const QRect outer(preview.geometry().topLeft() - QPoint(frame.left(), frame.top()),
+                          preview.size().grownBy(frame));
+        EXPECT_TRUE(area.contains(outer)) << outer.x() << "," << outer.y();
+        const QRect ownerOuter = owner.geometry().marginsAdded(shell::frameMarginsOf(&owner));
+        const auto centred = [](int centre, int low, int high, int size) {
+            return std::clamp(centre - size / 2, low, high + 1 - size);
+        };
+        EXPECT_LE(std::abs(outer.left() - centred(ownerOuter.center().x(), area.left(), area.right(), outer.width())), 1);
+        EXPECT_LE(std::abs(outer.top() - centred(ownerOuter.center().y(), area.top(), area.bottom(), outer.height())), 1);
+    }
     shell::assumeFrameMargins(before);
 }
 
@@ -375,10 +445,22 @@ TEST_F(WindowGeometryTest, TheRoomADesignLeavesCountsTheFrameOnceAndNeverCutsThe
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frame.left() << "," << c.frame.top());
         const QMargins before = shell::assumeFrameMargins(c.frame);
-        QWidget window;
+        QWidget window(nullptr, Qt::Window);
         window.resize(300, 200);
         EXPECT_EQ(shell::insideHolding(&window, QSize(250, 150), QSize(100, 450)), QSize(250, 150) + c.room);
         EXPECT_EQ(shell::insideUpTo(&window, QSize(100, 450)), QSize(300, 200) - c.room);
+        // a window laid out to the room stops its controls where the rule does, at every size
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* body = new QWidget(&window);
+        layout->addWidget(body);
+        shell::leaveRoom(&window, layout, QSize(100, 450));
+        window.show();
+        for (const QSize size : {QSize(300, 200), QSize(500, 420)}) {
+            window.resize(size);
+            QApplication::processEvents();
+            EXPECT_EQ(body->geometry(), QRect(QPoint(0, 0), shell::insideUpTo(&window, QSize(100, 450))));
+        }
         shell::assumeFrameMargins(before);
     }
 }
