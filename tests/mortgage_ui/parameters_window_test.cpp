@@ -728,3 +728,21 @@ TEST_F(ParametersWindow, ThePlanClickedActsOnTheDueDateTypedOrStopsAtItsCheck) {
             EXPECT_EQ(QApplication::focusWidget(), edit);
     }
 }
+
+// The number of instalments is the leading number of the years text, with "." as its
+// decimal point, times the instalments a year, fraction and all: 1.5 years monthly give 18.
+TEST_F(ParametersWindow, DISABLED_TheInstalmentCountTakesTheYearsLeadingNumberWhole) {
+    auto w = open(0);
+    const struct {
+        const char* years;
+        int frequency;
+        const char* count;
+    } cases[] = {{"10", 0, "120"}, {"1.5", 0, "18"}, {"2.5", 1, "10"}, {"1.5", 2, "3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.years) + " years, frequency " + std::to_string(c.frequency));
+        w->txtFields(11)->setText(QString::fromLatin1(c.years));
+        w->cmbFrequenza()->setCurrentIndex(c.frequency);
+        w->validateControl(w->cmbFrequenza());
+        EXPECT_EQ(w->txtFields(15)->text().toStdString(), c.count);
+    }
+}
