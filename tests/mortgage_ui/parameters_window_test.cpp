@@ -746,3 +746,34 @@ TEST_F(ParametersWindow, DISABLED_TheInstalmentCountTakesTheYearsLeadingNumberWh
         EXPECT_EQ(w->txtFields(15)->text().toStdString(), c.count);
     }
 }
+
+// The plan button checks no field it is clicked from: a first due date typed before the
+// start date, the picker not left otherwise, goes to the plan as typed, with no box.
+TEST_F(ParametersWindow, DISABLED_ThePlanButtonRunsNoCheckOfTheDueDateItIsClickedFrom) {
+    struct Case {
+        const char* typed;
+        vb::Date due;
+    } const cases[] = {{"15072001", d(2001, 7, 15)}, {"01012001", d(2001, 1, 1)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        int opened = 0;
+        vb::Date due;
+        const auto plan = frmZELCreaDB::openPlan.replace([&](QWidget*, const frmZELCreaDB::PlanInputs& in) {
+            ++opened;
+            due = in.DataIScadenza;
+        });
+        auto w = filled(QStringLiteral("CASA04"));
+        ASSERT_TRUE(w->cmdPiano()->isEnabled());
+        QLineEdit* edit = w->DTPicker2()->lineEdit();
+        edit->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        env.scripted.clear();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        QTest::mouseClick(w->cmdPiano(), Qt::LeftButton);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(lastText().toStdString(), "");
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(due, c.due);
+    }
+}
