@@ -777,3 +777,25 @@ TEST_F(ParametersWindow, DISABLED_ThePlanButtonRunsNoCheckOfTheDueDateItIsClicke
         EXPECT_EQ(due, c.due);
     }
 }
+
+// No check covers the initial rate or spread: whatever is typed there is left as typed
+// (upper-cased, as every field), with no box, whatever the initial rate type.
+TEST_F(ParametersWindow, DISABLED_TheInitialRateIsLeftAsTypedWithoutACheck) {
+    auto w = open(0);
+    type(*w, w->txtFields(11), QStringLiteral("5"));
+    w->cmbFrequenza()->setCurrentIndex(0);
+    w->validateControl(w->cmbFrequenza());
+    EXPECT_TRUE(type(*w, w->txtFields(13), QStringLiteral("2")));
+    const struct {
+        int tipo;
+        const char* typed;
+    } cases[] = {{0, "4,5"}, {0, "abc"}, {2, "-0,5"}, {0, "-1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " type " + std::to_string(c.tipo));
+        w->cmbTipoMutuo()->setCurrentIndex(c.tipo);
+        env.scripted.clear();
+        EXPECT_TRUE(type(*w, w->txtFields(14), QString::fromLatin1(c.typed)));
+        EXPECT_EQ(lastText().toStdString(), "");
+        EXPECT_EQ(w->txtFields(14)->text(), QString::fromLatin1(c.typed).toUpper());  // upper-cased, as every field
+    }
+}
