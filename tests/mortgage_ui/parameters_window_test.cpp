@@ -728,3 +728,74 @@ TEST_F(ParametersWindow, ThePlanClickedActsOnTheDueDateTypedOrStopsAtItsCheck) {
             EXPECT_EQ(QApplication::focusWidget(), edit);
     }
 }
+
+// The number of instalments is the leading number of the years text, with "." as its
+// decimal point, times the instalments a year, fraction and all: 1.5 years monthly give 18.
+TEST_F(ParametersWindow, DISABLED_TheInstalmentCountTakesTheYearsLeadingNumberWhole) {
+    auto w = open(0);
+    const struct {
+        const char* years;
+        int frequency;
+        const char* count;
+    } cases[] = {{"10", 0, "120"}, {"1.5", 0, "18"}, {"2.5", 1, "10"}, {"1.5", 2, "3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.years) + " years, frequency " + std::to_string(c.frequency));
+        w->txtFields(11)->setText(QString::fromLatin1(c.years));
+        w->cmbFrequenza()->setCurrentIndex(c.frequency);
+        w->validateControl(w->cmbFrequenza());
+        EXPECT_EQ(w->txtFields(15)->text().toStdString(), c.count);
+    }
+}
+
+// The plan button checks no field it is clicked from: a first due date typed before the
+// start date, the picker not left otherwise, goes to the plan as typed, with no box.
+TEST_F(ParametersWindow, DISABLED_ThePlanButtonRunsNoCheckOfTheDueDateItIsClickedFrom) {
+    struct Case {
+        const char* typed;
+        vb::Date due;
+    } const cases[] = {{"15072001", d(2001, 7, 15)}, {"01012001", d(2001, 1, 1)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        int opened = 0;
+        vb::Date due;
+        const auto plan = frmZELCreaDB::openPlan.replace([&](QWidget*, const frmZELCreaDB::PlanInputs& in) {
+            ++opened;
+            due = in.DataIScadenza;
+        });
+        auto w = filled(QStringLiteral("CASA04"));
+        ASSERT_TRUE(w->cmdPiano()->isEnabled());
+        QLineEdit* edit = w->DTPicker2()->lineEdit();
+        edit->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        env.scripted.clear();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        QTest::mouseClick(w->cmdPiano(), Qt::LeftButton);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(lastText().toStdString(), "");
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(due, c.due);
+    }
+}
+
+// No check covers the initial rate or spread: whatever is typed there is left as typed
+// (upper-cased, as every field), with no box, whatever the initial rate type.
+TEST_F(ParametersWindow, DISABLED_TheInitialRateIsLeftAsTypedWithoutACheck) {
+    auto w = open(0);
+    type(*w, w->txtFields(11), QStringLiteral("5"));
+    w->cmbFrequenza()->setCurrentIndex(0);
+    w->validateControl(w->cmbFrequenza());
+    EXPECT_TRUE(type(*w, w->txtFields(13), QStringLiteral("2")));
+    const struct {
+        int tipo;
+        const char* typed;
+    } cases[] = {{0, "4,5"}, {0, "abc"}, {2, "-0,5"}, {0, "-1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " type " + std::to_string(c.tipo));
+        w->cmbTipoMutuo()->setCurrentIndex(c.tipo);
+        env.scripted.clear();
+        EXPECT_TRUE(type(*w, w->txtFields(14), QString::fromLatin1(c.typed)));
+        EXPECT_EQ(lastText().toStdString(), "");
+        EXPECT_EQ(w->txtFields(14)->text(), QString::fromLatin1(c.typed).toUpper());  // upper-cased, as every field
+    }
+}

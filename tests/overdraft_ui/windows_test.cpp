@@ -1274,4 +1274,34 @@ TEST_F(QuarterWindows, TheGrantedCreditWindowIsAsWideAsItsHeaderWhateverIsKept) 
     }
 }
 
+// The CMS window opens with its four type boxes unticked whatever mask is stored, so a
+// save right after opening stores the mask of no box ticked ("1" at positions 2 to 8, 18
+// and 19); ticked by the user, the boxes are what the save stores.
+TEST_F(QuarterWindows, DISABLED_TheCmsWindowOpensWithItsTypeBoxesUnticked) {
+    const auto stored = [&] {
+        return modVORComune::Chiave_Leggi(f.conto(), QStringLiteral("ACCORDATO01"), modVORComune::KeyText).toString().toStdString();
+    };
+    const QString none = Maschera_Costruisci({false, false, false, false});
+    const QString all = Maschera_Costruisci({true, true, true, true});
+    ASSERT_EQ(none, QStringLiteral("01111111000000000110000000000000"));
+    ASSERT_EQ(all, QStringLiteral("01001100000000000100000000000000"));
+    modVORComune::Chiave_Scrivi(f.conto(), QStringLiteral("ACCORDATO01"), all, modVORComune::KeyText);
+    frmVORRicalcolaCMS* w = openCms();
+    ASSERT_NE(w, nullptr);
+    // Control: the boxes ticked by the user are what the save stores.
+    for (QCheckBox* box : w->Check1) box->setChecked(true);
+    w->Update();
+    EXPECT_EQ(stored(), all.toStdString());
+    ASSERT_TRUE(close(w));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    w = openCms();
+    ASSERT_NE(w, nullptr);
+    for (QCheckBox* box : w->Check1) EXPECT_FALSE(box->isChecked());
+    w->Update();
+    EXPECT_EQ(stored(), none.toStdString());
+    ASSERT_TRUE(close(w));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 }  // namespace
