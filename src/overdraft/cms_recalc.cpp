@@ -102,7 +102,6 @@ Memorizzazione CMS_Memorizza(db::Connection& conto, const wa::WorkArea& w, engin
            {kTipoCMS},
            QStringLiteral("UPDATE %1 SET %2=0, %3=0 WHERE %4=?")
                .arg(sql::name(M::name), sql::name(M::MvB_VEImporto), sql::name(M::MvB_VLImporto), sql::name(M::MvB_ID)));
-    schema::Movimenti_RuriridoSaldi(conto, std::vector<std::pair<int, int>>(mesi.begin(), mesi.end()));
 
     // Every closing movement once, by booking date and, on a day, the higher id first.
     struct Chiusura {
@@ -168,7 +167,6 @@ Memorizzazione CMS_Memorizza(db::Connection& conto, const wa::WorkArea& w, engin
                              schema::Movimento_Campo(M::MvB_Segno);
     const QString leggi = QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
                               .arg(schema::movimentoColumns(), sql::name(M::name), sql::name(M::MvB_ID));
-    std::set<std::pair<int, int>> mesiChiusure;
     for (const auto& [mvbId, p] : prima) {
         const auto nuova = nuove.find(p.cbx);
         const double ve = nuova == nuove.end() ? 0 : nuova->second.first;
@@ -183,9 +181,10 @@ Memorizzazione CMS_Memorizza(db::Connection& conto, const wa::WorkArea& w, engin
         m.ve = std::fabs(totaleE);
         m.vl = std::fabs(totaleL);
         movimenti.riscrivi(m, importi);
-        mesiChiusure.emplace(m.contabile.year(), m.contabile.month());
+        mesi.emplace(m.contabile.year(), m.contabile.month());
     }
-    for (const auto& [anno, mese] : mesiChiusure) schema::Movimenti_RuriridoSaldi(conto, anno, mese);
+    // Every month changed, once, after the last write: its booking dates checked in one pass.
+    schema::Movimenti_RuriridoSaldi(conto, std::vector<std::pair<int, int>>(mesi.begin(), mesi.end()));
     tx.commit();
     return out;
 }
