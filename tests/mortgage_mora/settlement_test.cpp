@@ -388,3 +388,69 @@ TEST(MortgageElaboration, WorkAreaLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+// A payment of everything owed leaves nothing outstanding and nothing accrues till the next
+// instalment; an early payment is a credit that the first instalment takes, interest first,
+// and late interest then runs on what is left of it.
+TEST(MortgageElaboration, NothingAccruesOnceEverythingIsPaidAndAnEarlyCreditLeavesTheRestDue) {
+    // A payment that settles everything owed; then nothing accrues till the next instalment.
+    {
+        Inputs in = plan3();
+        in.plan.resize(2);
+        in.situation = d(2005, 2, 20);
+        const double mora = vb::Round(980.0 * 10 / 100 * 10 / 365, 4);
+        pay(in, d(2005, 2, 10), 1000 + mora);
+        Result r = run(in);
+        ASSERT_TRUE(r.completed());
+        // 31/1 instalment, 10/2 payment, 20/2 situation, 28/2 instalment
+        wa::WorkArea& w = at(r, 1);
+        EXPECT_EQ(w.getInt(F.giorni), 10);
+        EXPECT_DOUBLE_EQ(w.getDouble(F.importoMora.ve), mora);
+        EXPECT_EQ(w.getDouble(F.quotaMora.ve), 0);
+        EXPECT_EQ(w.getDouble(F.quotaInteressi.ve), 0);
+        EXPECT_EQ(w.getDouble(F.quotaCapitale.ve), 0);
+        EXPECT_EQ(w.getDouble(F.saldo.ve), 0);
+        EXPECT_DOUBLE_EQ(w.getDouble(F.importoTotaleR.ve), 1000 + mora);
+        at(r, 2);
+        EXPECT_EQ(w.getInt(F.giorni), 0);
+        EXPECT_EQ(w.getInt(F.stato), 2);
+        EXPECT_EQ(w.getDouble(F.importoMora.ve), 0);
+        at(r, 3);
+        EXPECT_EQ(w.getInt(F.giorni), 0);
+        EXPECT_EQ(w.getDouble(F.importoMora.ve), 0);
+        EXPECT_DOUBLE_EQ(w.getDouble(F.saldo.ve), 1000);
+        EXPECT_DOUBLE_EQ(w.getDouble(F.saldo.vl), currency::EuroInLire(1000));
+        EXPECT_DOUBLE_EQ(w.getDouble(F.debito.vl), currency::EuroInLire(1000));
+        EXPECT_DOUBLE_EQ(w.getDouble(F.capitaleResiduo.vl), currency::EuroInLire(w.getDouble(F.capitaleResiduo.ve)));
+        EXPECT_DOUBLE_EQ(w.getDouble(F.capitaleResiduo.ve), 2940 - 980);
+        EXPECT_DOUBLE_EQ(w.getDouble(F.interessiResiduo.ve), (2000.0 - 2940) - 20);
+    }
+    // A payment before the first due date: a credit; the first instalment takes it,
+    // interest first; late interest from then on on the capital left.
+    {
+        Inputs in = plan3();
+        in.plan.resize(2);
+        in.situation = d(2005, 2, 20);
+        pay(in, d(2005, 1, 10), 100);
+        Result r = run(in);
+        ASSERT_TRUE(r.completed());
+        wa::WorkArea& w = at(r, 0);
+        EXPECT_TRUE(w.isNull(F.numeroRata));
+        EXPECT_DOUBLE_EQ(w.getDouble(F.saldo.ve), -100);
+        EXPECT_EQ(w.getDouble(F.importoTotaleR.ve), 0);
+        at(r, 1);
+        EXPECT_EQ(w.getInt(F.giorni), 0);
+        EXPECT_DOUBLE_EQ(w.getDouble(F.quotaInteressiR.ve), 20);
+        EXPECT_DOUBLE_EQ(w.getDouble(F.quotaCapitaleR.ve), 80);
+        EXPECT_DOUBLE_EQ(w.getDouble(F.saldo.ve), 900);
+        EXPECT_DOUBLE_EQ(w.getDouble(F.quotaCapitale.ve), 900);
+        EXPECT_DOUBLE_EQ(w.getDouble(F.quotaInteressi.ve), 0);
+        at(r, 2);  // situation row, 20 days later
+        EXPECT_EQ(w.getInt(F.giorni), 20);
+        EXPECT_DOUBLE_EQ(w.getDouble(F.importoMora.ve), vb::Round(900.0 * 10 / 100 * 20 / 365, 4));
+        EXPECT_EQ(w.getText(F.numeroRata), QStringLiteral("1"));
+    }
+}
+}  // namespace

@@ -1,7 +1,10 @@
-// The late-interest table's printout when its template cannot run.
+// The late-interest table's printout: when its template cannot run, with no rates stored,
+// and when its header row cannot be written.
 
 #include "common/launcher_setup.h"
 #include "common/account_fixture.h"
+#include "common/pdf_text.h"
+#include "common/print_preview.h"
 #include "mortgage_payments/mortgage_db.h"
 
 #include "mortgage/frmZELMora.h"
@@ -13,6 +16,7 @@
 #include "support/ambiente.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QToolButton>
@@ -67,6 +71,44 @@ TEST_F(MoraPrint, AMissingTemplateIsNamedAndThePendingChangesStay) {
               QStringList{QStringLiteral("ZEL_TASSIMORA_01| |%1|%1|0").arg(vb::Today().toString())});
     EXPECT_TRUE(w.modified());
     EXPECT_DOUBLE_EQ(w.workArea()->getDouble(L::XXX_PMora), 55);
+    w.setModified(false);
+    w.close();
+}
+
+// A table never saved prints without rows, in a maximised preview captioned as the window;
+// a header row that cannot be written stops the print with its own box and no preview.
+TEST_F(MoraPrint, ANeverSavedTablePrintsNoRowsAndAFailedHeaderStopsThePrint) {
+    const QString reports = support::Ambiente().PathReports();
+    QDir().mkpath(reports);
+    QFile::remove(reports + QStringLiteral("ZEL_TASSIMORA_01.RPT"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VOR_SOURCE_DIR "/reports/ZEL_TASSIMORA_01.RPT"),
+                            reports + QStringLiteral("ZEL_TASSIMORA_01.RPT")));
+    ASSERT_TRUE(L::readRates(*support::Ambiente().ConnConto()).empty());
+    frmZELMora w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    for (int i = 0; i < 5 && !w.workArea(); ++i) QTest::qWait(10);
+    ASSERT_TRUE(w.workArea());
+    const bool modified = w.modified();
+    w.findChild<QToolButton*>(QStringLiteral("cmdStampa"))->click();
+    EXPECT_TRUE(env.scripted.messages().empty());
+    report::ReportPreview* preview = fixture::nextPreview(0);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("ZEL - Gestione Tabella Tassi di Mora"));
+    EXPECT_TRUE(preview->isMaximized());
+    const QString pdf = m.dir.filePath(QStringLiteral("vuota.pdf"));
+    ASSERT_TRUE(preview->document().writePdf(pdf));
+    delete preview;
+    EXPECT_TRUE(fixture::pdfText(pdf).contains(QStringLiteral("Tassi: 0")));
+
+    support::Ambiente().ConnInterno()->exec(QStringLiteral("DELETE FROM VOR_HReports"));
+    w.findChild<QToolButton*>(QStringLiteral("cmdStampa"))->click();
+    const auto boxes = env.scripted.messages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("VOR"));
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("Operazione: Impostazione Rapporto")));
+    EXPECT_EQ(fixture::nextPreview(0), nullptr);
+    EXPECT_EQ(w.modified(), modified);
     w.setModified(false);
     w.close();
 }

@@ -262,3 +262,52 @@ TEST_F(TitleEditor, EscAsksBeforeTheTypedTitlesGo) {
                                                               : QStringLiteral("Lista Movimenti per Data"));
     }
 }
+
+// Each filled row takes its group's colour, the title box its group's tip; rows past the
+// filled slots stay empty and grey, without a tip. Enter moves on as Tab does.
+TEST_F(TitleEditor, RowsTakeTheirGroupsColourAndTipAndEnterMovesOn) {
+    modVORMain::shared().nTitoli = 27;
+    open();
+    const struct {
+        int row;
+        const char* colour;
+        const char* tip;
+    } rows[] = {{0, "#C0FFC0", "Tabulati Movimenti"},
+                {4, "#FFFFC0", "Tabulati Analisi TEG"},
+                {22, "#C0FFFF", "Tabulati Analisi TEG Trimestrale"},
+                {26, "#FFC0C0", "Tabulati Ricalcolo"},
+                {27, "rgb(224,224,224)", ""}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        for (QLineEdit* box : {w->txtOption(r.row), w->txtAllegato(r.row)})
+            EXPECT_TRUE(box->styleSheet().contains(QLatin1String(r.colour))) << box->styleSheet().toStdString();
+        EXPECT_EQ(w->txtOption(r.row)->toolTip(), QLatin1String(r.tip));
+        EXPECT_TRUE(w->txtAllegato(r.row)->toolTip().isEmpty());
+    }
+    EXPECT_EQ(w->txtOption(27)->text(), QString());
+    EXPECT_EQ(w->txtOption(26)->text(), QStringLiteral("Riepilogo Interessi"));
+
+    w->txtOption(0)->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClick(w->txtOption(0), Qt::Key_Return);
+    EXPECT_EQ(w->focusWidget(), w->txtAllegato(0));
+    QTest::keyClick(w->txtAllegato(0), Qt::Key_Return);
+    EXPECT_EQ(w->focusWidget(), w->txtOption(1));
+    EXPECT_TRUE(scripted.calls().empty());
+    EXPECT_TRUE(w->isVisible());
+}
+
+// Esc is no way out of the editor: it has no button that Esc presses, and only the close
+// box and "&Imposta" close it.
+TEST_F(TitleEditor, DISABLED_EscLeavesTheEditorOpen) {
+    open();
+    w->txtOption(0)->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClick(w->txtOption(0), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(scripted.calls().empty());
+    w->close();  // the control: the close box closes it, nothing changed, nothing asked
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(scripted.calls().empty());
+}
