@@ -166,6 +166,11 @@ frmVORRicalcoloDataDisp::frmVORRicalcoloDataDisp(QWidget* parent) : WorkingForm(
     Check2->setChecked(true);
     modVORComune::placeAt(Check2, 4950, 150, 2715, 195);
     Check2->stackUnder(lblMessaggi);
+    // The tab key walks the buttons left to right, the summaries' in the quarter view's
+    // place, then the payment option before the period.
+    QWidget::setTabOrder(cmdGrafico, cmdRiepilogo);
+    QWidget::setTabOrder(cmdRiepilogo, cmdImpostazioni);
+    QWidget::setTabOrder(cmdImpostazioni, Check2);
     // Headings wrap onto two lines: the design widths are narrower than most captions.
     grdDataGrid1->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     grdDataGrid1->horizontalHeader()->setMinimumHeight(2 * grdDataGrid1->fontMetrics().height() + 8);

@@ -798,6 +798,28 @@ TEST_F(ElaborationWindow, ANewWindowAtEveryOpeningItsModeInTheCaption) {
     shell::registerWindow(key, {});
 }
 
+// A window of its own, owned by nothing, all the same goes with the window it was opened
+// from: nothing of it stays, neither the window nor its flag nor its reference.
+TEST_F(ElaborationWindow, AnOwnWindowGoesWithItsOpener) {
+    const QString key = QLatin1String(shell::windowKey::ZEL_ELABORAZIONE);
+    shell::registerWindow(key, [](QWidget* parent) { return new frmZELElaborazione(parent); });
+    auto& s = modVORMain::shared();
+    auto* opener = new QWidget;
+    const QPointer<QWidget> window = shell::openMortgageWindow(key, opener, {{QStringLiteral("Elaborazione"), 0}});
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->parentWidget(), nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(s.bMutuoElaborazione);
+    delete opener;
+    EXPECT_FALSE(window);
+    EXPECT_FALSE(s.bMutuoElaborazione);
+    EXPECT_FALSE(s.objZELElaborazione);
+    EXPECT_TRUE(shell::closeMortgageWindows());
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<frmZELElaborazione*>(top), nullptr);
+    shell::registerWindow(key, {});
+}
+
 // The periods the late-interest panel lists: groups without days left out, at most the
 // first ten, and a total row over what it lists.
 TEST_F(ElaborationWindow, LateInterestPanelListsAtMostTenPeriodsAndTotalsThoseListed) {

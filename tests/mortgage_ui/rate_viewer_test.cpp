@@ -246,7 +246,7 @@ TEST_F(RateViewer, EveryColumnOfALongSeriesIsWholeBesideTheScrollBar) {
     EXPECT_LE(right, grid.viewport()->width());
     EXPECT_GE(grid.columnWidth(4), grid.fontMetrics().horizontalAdvance(QStringLiteral("12,3456")));
     // the window holds its frame and the grid, 30 twips to spare
-    EXPECT_GE(w->width(), grid.width());
+    EXPECT_GE(w->width(), grid.width() + modVORComune::toPixels(30));
 }
 
 // The grid lies under the top frame, as wide as it, down to 450 twips above the bottom

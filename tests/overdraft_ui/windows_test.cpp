@@ -1217,8 +1217,6 @@ TEST_F(QuarterWindows, ADoubleClickCopiesThePreviousGrantedCreditOnlyIntoAQuarte
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The window is always as wide as its header, whatever width is kept; a kept height is
-// taken only with a kept width beside it.
 // Maximised in the area of a 1024-pixel screen, the CMS window's grid runs across the
 // window, not only under its header, and the maximum overdraft in Euro reads whole; at its
 // design width the grid is hardly wider than the header.
@@ -1245,6 +1243,8 @@ TEST_F(QuarterWindows, TheCmsWindowMaximisedGivesItsGridTheWholeWidth) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The window is always as wide as its header, whatever width is kept; a kept height is
+// taken only with a kept width beside it.
 TEST_F(QuarterWindows, TheGrantedCreditWindowIsAsWideAsItsHeaderWhateverIsKept) {
     using namespace modVORRegistry;
     const auto opened = [&](int height, int width) {

@@ -47,9 +47,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -386,6 +389,31 @@ TEST_F(RefdateWindow, HeaderControlsStandAtTheirDesignedPlaces) {
         const int second = toPixels(7020) + toPixels(1995);
         EXPECT_EQ(w->ProgressBar1->geometry(), QRect(second, toPixels(690), count - second, toPixels(315)));
     }
+    close();
+}
+
+// The tab key walks the header as it is laid out: the buttons left to right, the payment
+// option, the period, then the view's box and the grid.
+TEST_F(RefdateWindow, TheTabKeyWalksTheHeaderInItsOrder) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    const std::vector<QWidget*> expected = {w->cmdOK,         w->cmdGrafico,     w->cmdRiepilogo, w->cmdImpostazioni,
+                                            w->Check2,        w->DTPicker1[0],   w->DTPicker1[1], w->Check1,
+                                            w->grdDataGrid1};
+    std::vector<QWidget*> walked;
+    QWidget* at = w->cmdOK;
+    do {
+        if (std::find(expected.begin(), expected.end(), at) != expected.end() &&
+            std::find(walked.begin(), walked.end(), at) == walked.end())
+            walked.push_back(at);
+        at = at->nextInFocusChain();
+    } while (at != w->cmdOK);
+    std::vector<std::string> names, expectedNames;
+    const auto name = [](QWidget* x) {
+        return (x->property("text").toString() + QLatin1Char('/') + QLatin1String(x->metaObject()->className())).toStdString();
+    };
+    for (QWidget* x : walked) names.push_back(name(x));
+    for (QWidget* x : expected) expectedNames.push_back(name(x));
+    EXPECT_EQ(names, expectedNames);
     close();
 }
 
