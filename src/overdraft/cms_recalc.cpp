@@ -185,7 +185,9 @@ Memorizzazione CMS_Memorizza(db::Connection& conto, const wa::WorkArea& w, engin
         movimenti.riscrivi(m, importi);
         mesiChiusure.emplace(m.contabile.year(), m.contabile.month());
     }
-    for (const auto& [anno, mese] : mesiChiusure) schema::Movimenti_RuriridoSaldi(conto, anno, mese);
+    // One pass over the booking dates for all of them: a check of the whole table per month
+    // made the write-back of a long account many times slower than the copy it belongs to.
+    schema::Movimenti_RuriridoSaldi(conto, std::vector<std::pair<int, int>>(mesiChiusure.begin(), mesiChiusure.end()));
     tx.commit();
     return out;
 }
