@@ -213,8 +213,8 @@ int Correzione_Valori(db::Connection& conto, const wa::WorkArea& controllo) {
         mesi.emplace(data.year(), data.month());
         ++corretti;
     }
-    for (const auto& [anno, mese] : mesi)
-        schema::Movimenti_RuriridoSaldi(conto, anno, mese);
+    // Every corrected month, its booking dates checked once for all of them.
+    schema::Movimenti_RuriridoSaldi(conto, std::vector<std::pair<int, int>>(mesi.begin(), mesi.end()));
     t.commit();
     return corretti;
 }

@@ -509,8 +509,8 @@ long deleteOutOfRangeMovements(db::Connection& conn) {
     // finds a breakdown through its movement's id and an id is never given again.
     const int deleted =
         conn.exec(QStringLiteral("DELETE FROM %1").arg(VOR_Movimenti::name) + kOutOfRange, outOfRangeParams());
-    for (const auto& [anno, mese] : months)
-        Movimenti_RuriridoSaldi(conn, anno, mese);
+    // Every month that lost movements, its booking dates checked once for all of them.
+    Movimenti_RuriridoSaldi(conn, months);
     transaction.commit();
     return deleted;
 }
