@@ -6,8 +6,11 @@
 #include "schema/record_fields.h"
 #include "schema/sql.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace movimenti {
 
@@ -50,22 +53,34 @@ CambioData Movimenti_CambiaData(db::Connection& conto, const Tipi& tipi, const M
         throw vb::Error(vb::ErrorCode::InvalidArgument, rifiuto);
     if (daSalvare) Movimenti_Salva(conto, tipi, m, options);
     std::optional<vb::Error> errore;
-    if (mvbId != 0) try {
+    try {
         // The new date and both months' balance rows together: a date kept after a failed
         // rebuild would leave the two months' opening balances wrong.
         db::Transaction t(conto);
-        if (const auto prima = dataContabile(conto, mvbId)) {
+        std::vector<std::pair<int, int>> mesi;
+        const auto ricostruisci = [&mesi](int anno, int mese) {
+            if (std::find(mesi.begin(), mesi.end(), std::pair{anno, mese}) == mesi.end()) mesi.emplace_back(anno, mese);
+        };
+        // Leaving the month shown, both months are rebuilt, whether or not a movement was
+        // stored for the row.
+        if (nuova.year() != m.anno || nuova.month() != m.mese) {
+            ricostruisci(nuova.year(), nuova.month());
+            ricostruisci(m.anno, m.mese);
+        }
+        if (const auto prima = mvbId != 0 ? dataContabile(conto, mvbId) : std::nullopt) {
             conto.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                            .arg(schema::sql::name(M::name), schema::sql::name(M::DataRuriridomento),
                                 schema::sql::name(M::MvB_ID)),
                        {nuova, mvbId});
-            // A date of no month leaves none to rebuild.
+            // The month the movement was stored in, when it is not the one shown; a date
+            // of no month leaves none to rebuild.
             const std::optional<vb::Date>& da = prima->data;
-            if (!da || da->year() != nuova.year() || da->month() != nuova.month()) {
-                if (da) schema::Movimenti_RuriridoSaldi(conto, da->year(), da->month());
-                schema::Movimenti_RuriridoSaldi(conto, nuova.year(), nuova.month());
+            if (da && (da->year() != nuova.year() || da->month() != nuova.month())) {
+                ricostruisci(da->year(), da->month());
+                ricostruisci(nuova.year(), nuova.month());
             }
         }
+        for (const auto& [anno, mese] : mesi) schema::Movimenti_RuriridoSaldi(conto, anno, mese);
         t.commit();
     } catch (const vb::Error& e) {
         // The pending rows are stored: the month is read again all the same.

@@ -22,7 +22,8 @@ struct CambioData {
 //      the caller's month, with its pending rows, stands;
 //   2. in one transaction the movement takes the new date and the VOR_Saldi rows of the
 //      month it leaves and of the month it enters are rebuilt (a move within the month
-//      changes no balance row); a row not stored yet (mvbId 0) moves nothing;
+//      changes no balance row); a row not stored yet (mvbId 0) moves nothing, but moved
+//      to another month it has both months rebuilt all the same;
 //   3. the month shown is read again and returned.
 // The pending save comes first because it writes every changed row's booking date from
 // its day cell: after the move it would bring the movement back into this month.

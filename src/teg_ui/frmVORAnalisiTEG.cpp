@@ -211,6 +211,17 @@ void frmVORAnalisiTEG::buildUi() {
     txtAccordato = new QLineEdit(QStringLiteral("0"), Frame1);
     txtAccordato->setAlignment(Qt::AlignRight);
     txtAccordato->installEventFilter(this);
+    // The credit line typed is taken before any verb of the window acts: a text that is no
+    // number refuses the press, the focus kept in the box, so the run never starts on a
+    // credit line of 0.
+    commitstep::enrol(txtAccordato, {.typed = [this] { return txtAccordato->text() != m_accordatoPreso; },
+                                     .typedData = [] { return false; },
+                                     .commit = [this] {
+                                         if (txtAccordato_Validate()) return true;
+                                         txtAccordato->setFocus();
+                                         return false;
+                                     },
+                                     .ownsEnter = true});
     settings->addWidget(txtAccordato, 6, 1);
     txtAccordato->setFixedHeight(kRowHeight);
     cmdHelpAccordato = pictureButton(Frame1, QStyle::SP_MessageBoxQuestion, {}, QStringLiteral("Aiuto Accordato"));
@@ -651,7 +662,9 @@ void frmVORAnalisiTEG::TEG_AccordatoDaTabella() {
     const db::ConnectionPtr conto = support::Ambiente().ConnConto();
     if (conto) {
         // The limit of the table's latest row, read through the rate rows' declaration: a
-        // row it refuses is named and the pair stays 0.
+        // row it refuses, or a table that cannot be read, is named and the pair stays 0,
+        // the loading going on. Not ignored in silence as the list's click would: the run
+        // would take a credit line of 0 for the table's own with nothing to say so.
         try {
             const engine::RateTable table =
                 engine::readRateTable(static_cast<int>(-id), engine::RateSources{nullptr, conto.get(), {}});
@@ -699,6 +712,7 @@ void frmVORAnalisiTEG::Option1_Click() {
     const support::Ambiente env;
     txtAccordato->setText(lire() ? vb::Format(AccordatoMedioL, env.FormatoLire())
                                  : vb::Format(AccordatoMedioE, env.FormatoEuro()));
+    m_accordatoPreso = txtAccordato->text();
 }
 
 void frmVORAnalisiTEG::showAccordatoChecks() {
@@ -823,6 +837,7 @@ bool frmVORAnalisiTEG::txtAccordato_Validate() {
             }
         }
     }
+    if (ok) m_accordatoPreso = txtAccordato->text();
     showAccordatoChecks();
     return ok;
 }

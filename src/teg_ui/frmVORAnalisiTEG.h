@@ -144,6 +144,7 @@ private:
     bool m_running = false;
     bool m_annulla = false;
     bool m_validating = false;
+    QString m_accordatoPreso = QStringLiteral("0");  // the credit line's text as last taken or shown
     bool m_built = false;  // every control exists
     bool m_sized = false;  // its first showing has sized and placed it
 };

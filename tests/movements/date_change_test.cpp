@@ -132,7 +132,7 @@ TEST_F(DateChangeTest, RowNotStoredMovesNothingButSavesThePendingRows) {
 // Moved to another month, a row with no stored movement still has both months' balance
 // rows rebuilt from the stored movements, as a stored one has: a row that disagreed
 // with them is put right.
-TEST_F(DateChangeTest, DISABLED_RowNotStoredMovedToAnotherMonthRebuildsBothMonths) {
+TEST_F(DateChangeTest, RowNotStoredMovedToAnotherMonthRebuildsBothMonths) {
     const auto staleApril = [this] {
         f.conto().exec(QStringLiteral("UPDATE VOR_Saldi SET SAL_VEDare = 999 WHERE DataRuriridomento = '2011-04-01'"));
     };

@@ -1067,9 +1067,9 @@ TEST_F(Ledger, DateChangeSavesPendingRowsFirstAndRebuildsBothMonths) {
         {0, d(2010, 2, 10), true, false,
          {"06/01/2010|20.00", "25/01/2010|7.00", "03/02/2010|5.00", "10/02/2010|80.00"}, {201001, 201002},
          {"6|20,00", "25|7,00"}, false},
-        // a row not stored: saved, but not moved
+        // a row not stored: saved, but not moved; both months rebuilt all the same
         {2, d(2010, 2, 10), true, false,
-         {"05/01/2010|80.00", "06/01/2010|20.00", "25/01/2010|7.00", "03/02/2010|5.00"}, {201001},
+         {"05/01/2010|80.00", "06/01/2010|20.00", "25/01/2010|7.00", "03/02/2010|5.00"}, {201001, 201002},
          {"5|80,00", "6|20,00", "25|7,00"}, false},
         // the pending save fails: nothing moves, the rows stay typed
         {0, d(2010, 2, 10), true, true, {"05/01/2010|80.00", "06/01/2010|20.00", "03/02/2010|5.00"}, {},

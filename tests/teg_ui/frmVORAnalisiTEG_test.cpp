@@ -1325,7 +1325,7 @@ namespace {
 // A credit line that is no number keeps the focus in its box: the click on "&Elabora" that
 // tried to leave it starts nothing, and no setting of a run is written. A number lets the
 // same click through.
-TEST_F(AnalisiTEGWindow, DISABLED_ACreditLineThatIsNoNumberHoldsTheRunButton) {
+TEST_F(AnalisiTEGWindow, ACreditLineThatIsNoNumberHoldsTheRunButton) {
     const support::Registro reg;
     const QString key = QStringLiteral("SOFTWARE\\VOR\\CONTO");
     for (const bool numeric : {false, true}) {
@@ -1348,16 +1348,23 @@ TEST_F(AnalisiTEGWindow, DISABLED_ACreditLineThatIsNoNumberHoldsTheRunButton) {
     }
 }
 
-// The debit-table list's click ignores a credit line that cannot be read: the loading goes
-// on to the credit-table list and the currency, with no box. A readable table shows none
-// either.
-TEST_F(AnalisiTEGWindow, DISABLED_ACreditLineThatCannotBeReadLeavesTheLoadingGoingOn) {
+// A credit line that cannot be read at the debit-table list's click leaves the loading going
+// on to the credit-table list and the currency, the pair at 0. The failure is named in its
+// one box (a credit line of 0 taken in silence would run the analysis on none); a readable
+// table shows no box.
+TEST_F(AnalisiTEGWindow, ACreditLineThatCannotBeReadLeavesTheLoadingGoingOn) {
     for (const bool readable : {true, false}) {
         SCOPED_TRACE(readable ? "readable" : "unreadable");
         prompts.clear();
         if (!readable) f.conto().exec(QStringLiteral("ALTER TABLE VOR_InteressiR RENAME TO VOR_InteressiR_altrove"));
         open();
-        EXPECT_TRUE(prompts.messages().empty()) << (prompts.messages().empty() ? "" : prompts.messages()[0].text.toStdString());
+        if (readable) {
+            EXPECT_TRUE(prompts.messages().empty()) << (prompts.messages().empty() ? "" : prompts.messages()[0].text.toStdString());
+        } else {
+            ASSERT_EQ(prompts.messages().size(), 1u);
+            EXPECT_TRUE(prompts.messages()[0].text.contains(QStringLiteral("\r\nOperazione: Ricerca Accordato da Tabella Interessi")))
+                << prompts.messages()[0].text.toStdString();
+        }
         EXPECT_GE(w->Combo1[2]->currentIndex(), 0) << "the credit-table list";
         EXPECT_TRUE(w->Option1[0]->isChecked() || w->Option1[1]->isChecked()) << "the currency";
         EXPECT_EQ(w->AccordatoMedioE, readable ? 20000 : 0);
