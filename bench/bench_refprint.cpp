@@ -6,6 +6,7 @@
 #include "bench_print.h"
 #include "platform/prompt_double.h"
 #include "platform/report.h"
+#include "recalculation/settings_store.h"
 #include "refdate/day_table.h"
 #include "refdate/run.h"
 #include "refdate_ui/stampe.h"
@@ -70,7 +71,10 @@ void BM_PlainPreparedInsertLoop(benchmark::State& state) {
 void BM_CompleteListToPdf(benchmark::State& state) {
     Account& a = account();
     refdate::RICD_ScriviStampa(*a.conto, *results().rstGiorni, false);
-    reportToPdf(state, a, QStringLiteral("VOR_RICALCOLO_006"));
+    // The template's computed columns, as the printout's launch gives them.
+    QHash<QString, report::ColumnFunction> functions;
+    for (auto& [name, function] : recalc::funzioniRapporto()) functions.insert(name, std::move(function));
+    reportToPdf(state, a, QStringLiteral("VOR_RICALCOLO_006"), std::move(functions));
 }
 
 BENCHMARK(BM_CompleteListFill)->Unit(benchmark::kMillisecond)->Iterations(5);
