@@ -185,7 +185,9 @@ Memorizzazione CMS_Memorizza(db::Connection& conto, const wa::WorkArea& w, engin
         movimenti.riscrivi(m, importi);
         mesiChiusure.emplace(m.contabile.year(), m.contabile.month());
     }
-    for (const auto& [anno, mese] : mesiChiusure) schema::Movimenti_RuriridoSaldi(conto, anno, mese);
+    // Checked once for all the closing months: one month at a time, each rebuild would check
+    // every movement of the file again.
+    schema::Movimenti_RuriridoSaldi(conto, std::vector<std::pair<int, int>>(mesiChiusure.begin(), mesiChiusure.end()));
     tx.commit();
     return out;
 }
