@@ -40,8 +40,9 @@ QString commonCause(int rc) {
     case SQLITE_FULL: return QStringLiteral("disco pieno");
     case SQLITE_READONLY: return kReadOnly;
     case SQLITE_IOERR: return QStringLiteral("errore di lettura o scrittura sul disco");
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: return kInUse;
+    // Busy is another connection's lock; locked (a table held by the same connection's
+    // pending statement) is the program's own fault, told with its statement.
+    case SQLITE_BUSY: return kInUse;
     case SQLITE_CORRUPT: return kDamaged;
     case SQLITE_NOTADB: return QStringLiteral("il file non è un database");
     case SQLITE_PERM: return QStringLiteral("accesso al file negato");
@@ -90,6 +91,7 @@ bool protect(sqlite3* h) {
 // The cause of a failed open or check in the user's words (the open boxes name the file
 // themselves); SQLite's text with its code for a failure no user meets.
 QString openCause(sqlite3* h, int rc) {
+    if ((rc & 0xff) == SQLITE_LOCKED) return kInUse;
     if (const QString cause = commonCause(rc); !cause.isEmpty()) return cause;
     return QStringLiteral("%1 (codice SQLite %2)").arg(QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc))).arg(rc);
 }

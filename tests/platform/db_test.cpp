@@ -475,6 +475,19 @@ TEST_F(DbTest, CommonFailuresAreToldInItalianWithSQLitesCode) {
     }
 }
 
+// A table locked by the program's own pending statement is the program's fault, not another
+// program's: it keeps SQLite's words and the statement, never "in uso da un altro programma".
+TEST_F(DbTest, ATableLockedByTheProgramsOwnStatementIsNotBlamedOnAnotherProgram) {
+    auto conn = create(QStringLiteral("proprio.db"));
+    conn->exec(QStringLiteral("INSERT INTO VOR_Prova (Nota) VALUES (?)"), {"a"});
+    conn->exec(QStringLiteral("INSERT INTO VOR_Prova (Nota) VALUES (?)"), {"b"});
+    auto pending = conn->query(QStringLiteral("SELECT Nota FROM VOR_Prova"));
+    ASSERT_TRUE(pending.next());
+    const vb::Error e = errorOf([&] { conn->exec(QStringLiteral("DROP TABLE VOR_Prova")); });
+    EXPECT_FALSE(e.description().contains(QStringLiteral("altro programma"))) << e.what();
+    EXPECT_TRUE(e.description().contains(QStringLiteral("Istruzione: DROP TABLE VOR_Prova"))) << e.what();
+}
+
 TEST_F(DbTest, APreparedStatementRunsAgainWithNewValuesAndSurvivesAFailure) {
     auto conn = create(QStringLiteral("p.mdb"));
     db::Statement insert(*conn, QStringLiteral("INSERT INTO VOR_Prova (Codice, Giorno) VALUES (?, ?)"));
