@@ -80,7 +80,7 @@ CambioData Movimenti_CambiaData(db::Connection& conto, const Tipi& tipi, const M
                 ricostruisci(nuova.year(), nuova.month());
             }
         }
-        for (const auto& [anno, mese] : mesi) schema::Movimenti_RuriridoSaldi(conto, anno, mese);
+        schema::Movimenti_RuriridoSaldi(conto, mesi);
         t.commit();
     } catch (const vb::Error& e) {
         // The pending rows are stored: the month is read again all the same.

@@ -841,9 +841,10 @@ void Movimenti_Salva(db::Connection& conto, const Tipi& tipi, const Mese& m, con
     // save: stored without them, the month's balance row would not count the movements just
     // written (a wrong balance brought forward), and the maximum days typed would pass for
     // stored and never be written again.
-    schema::Movimenti_RuriridoSaldi(conto, m.anno, m.mese);
-    for (const auto& [anno, mese] : altriMesi)
-        schema::Movimenti_RuriridoSaldi(conto, anno, mese);
+    // Every month touched, the booking dates checked once for all of them.
+    std::vector<std::pair<int, int>> mesi{{m.anno, m.mese}};
+    for (const auto& [anno, mese] : altriMesi) mesi.emplace_back(anno, mese);
+    schema::Movimenti_RuriridoSaldi(conto, mesi);
     if (options.nMaxGiorni)
         modVORComune::writeKey(conto, QStringLiteral("BADSI10"), *options.nMaxGiorni, 0);
     t.commit();

@@ -367,6 +367,14 @@ void controllaDate(db::Connection& conto) {
     const Tracciato& t = tracciatoMovimenti();
     ControlloColonna collocabile(t, M::DataRuriridomento, true, Limiti::Qualsiasi);
     ControlloColonna campo(t, M::DataRuriridomento, true, Limiti::DelCampo);
+    {
+        // The usual case, every day placeable, read along the index without a key per day:
+        // every save's month rebuild asks it of the whole account.
+        auto q = conto.query(QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(name(M::DataRuriridomento), name(M::name)));
+        bool tutti = true;
+        while (tutti && q.next()) tutti = collocabile.prende(q, 0);
+        if (tutti) return;
+    }
     auto q = conto.query(QStringLiteral("SELECT MIN(%1), %2 FROM %3 GROUP BY %2")
                              .arg(name(M::MvB_ID), name(M::DataRuriridomento), name(M::name)));
     while (q.next())

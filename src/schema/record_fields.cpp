@@ -379,6 +379,8 @@ bool ControlloColonna::riga(const db::Query& q, int chiave, int i) {
     return false;
 }
 
+bool ControlloColonna::prende(const db::Query& q, int i) const { return rifiutoValore(q, i, m_campo).isEmpty(); }
+
 void ControlloColonna::concludi() const {
     if (m_primo) rifiuta(RigaLetta::numerata(m_t->riga, *m_primo), m_campo, m_perche);
 }

@@ -210,6 +210,9 @@ public:
                      Limiti limiti = Limiti::DelCampo);
     // Whether the row's value is taken.
     bool riga(const db::Query& q, int chiave, int i);
+    // Whether the value in column i is taken, with no row named: for a first pass over the
+    // distinct values alone, the rows of a refused one sought only when there is one.
+    bool prende(const db::Query& q, int i) const;
     void concludi() const;
 
 private:
