@@ -5,6 +5,7 @@
 #include "schema/columns.h"
 #include "schema/movement_record.h"
 #include "schema/record_fields.h"
+#include "schema/record_fields_causali.h"
 #include "schema/sql.h"
 
 #include <QHash>
@@ -177,14 +178,10 @@ ExtractionResult Estrazione_Movimenti(db::Connection& conto, db::Connection& int
         progress.hourglass(true);
 
         QHash<long long, QString> causali;
-        {
-            auto q = interno.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3<>0 ORDER BY %4 ASC")
-                                       .arg(sql::list({CA::TMB_ID, CA::Descrizione}), sql::name(CA::name),
-                                            sql::name(CA::Attivo), sql::name(CA::TMB_ID)));
-            while (q.next())
-                if (!causali.contains(q.getInt(0)))
-                    causali.insert(q.getInt(0), q.getText(1).trimmed());
-        }
+        // Each reason code through its declaration: a row it cannot read is refused by name
+        // before any movement is taken.
+        for (const schema::Causale& c : schema::Causali_Leggi(interno, sql::name(CA::TMB_ID)))
+            causali.insert(c.id, c.descrizione.trimmed());
 
         {
             auto q = conto.query(QStringLiteral("SELECT %1 FROM %2").arg(schema::movimentoColumns(), table) +

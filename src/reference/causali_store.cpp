@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "schema/layout.h"
+#include "schema/record_fields_causali.h"
 #include "schema/sql.h"
 
 namespace causali {
@@ -28,11 +29,17 @@ static_assert(schema::inOrder(kFields, FieldCount));
 
 bool blank(const vb::Variant& v) { return v.toString().trimmed().isEmpty(); }
 
-// The active causali: TMB_ID, Codice, Descrizione, TMB_Segno, TMB_Operazione, TMB_Codice.
-db::Query selectActive(db::Connection& interno, const QString& orderBy) {
-    return interno.query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %8 <> 0 ORDER BY %9")
-                             .arg(n(C::TMB_ID), n(C::Codice), n(C::Descrizione), n(C::TMB_Segno), n(C::TMB_Operazione),
-                                  n(C::TMB_Codice), n(C::name), n(C::Attivo), orderBy));
+// The active reason codes, each row through the declaration.
+void fill(wa::WorkArea& area, const std::vector<schema::Causale>& rows, bool ledger) {
+    for (const schema::Causale& c : rows) {
+        area.addLoaded();
+        area.setValue(TMB_ID, c.id);
+        area.setValue(Codice, c.codice);
+        area.setValue(Descrizione, c.descrizione);
+        area.setValue(TMB_Segno, c.segno);
+        area.setValue(TMB_Operazione, !ledger && isDebit(c.segno) ? false : c.dataValuta);
+        area.setValue(TMB_Codice, ledger ? quickCode(c.breve, c.descrizione) : c.breve);
+    }
 }
 
 }  // namespace
@@ -46,32 +53,14 @@ std::shared_ptr<wa::WorkArea> newWorkArea() {
 std::shared_ptr<wa::WorkArea> load(db::Connection& interno) {
     auto area = newWorkArea();
     area->setLoadStamp(std::make_shared<const db::TableStamp>(db::TableStamp::take(interno, n(C::name), n(C::TMB_ID))));
-    db::Query q = selectActive(interno, n(C::Descrizione));
-    while (q.next()) {
-        area->addLoaded();
-        area->setValue(TMB_ID, q.value(0));
-        area->setValue(Codice, q.value(1));
-        area->setValue(Descrizione, q.value(2));
-        area->setValue(TMB_Segno, q.value(3));
-        area->setValue(TMB_Operazione, isDebit(q.getText(3)) ? vb::Variant(false) : q.value(4));
-        area->setValue(TMB_Codice, q.value(5));
-    }
+    fill(*area, schema::Causali_Leggi(interno, n(C::Descrizione)), false);
     area->moveFirst();
     return area;
 }
 
 std::shared_ptr<wa::WorkArea> loadForLedger(db::Connection& interno) {
     auto area = newWorkArea();
-    db::Query q = selectActive(interno, n(C::TMB_Codice) + QStringLiteral(", ") + n(C::Descrizione));
-    while (q.next()) {
-        area->addLoaded();
-        area->setValue(TMB_ID, q.value(0));
-        area->setValue(Codice, q.value(1));
-        area->setValue(Descrizione, q.value(2));
-        area->setValue(TMB_Segno, q.value(3));
-        area->setValue(TMB_Operazione, q.value(4));
-        area->setValue(TMB_Codice, quickCode(q.getText(5), q.getText(2)));
-    }
+    fill(*area, schema::Causali_Leggi(interno, n(C::TMB_Codice) + QStringLiteral(", ") + n(C::Descrizione)), true);
     area->sort({{TMB_Codice}});
     area->moveFirst();
     return area;

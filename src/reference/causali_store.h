@@ -27,7 +27,9 @@ bool isDebit(const QString& segno);
 // An empty work area with the editor's fields.
 std::shared_ptr<wa::WorkArea> newWorkArea();
 
-// The active reason codes ordered by description, each Read. Raises vb::Error.
+// The active reason codes ordered by description, each Read. Every stored row goes
+// through its declaration (schema::Causali_Leggi): a row it refuses raises vb::Error
+// naming it, and nothing is loaded.
 std::shared_ptr<wa::WorkArea> load(db::Connection& interno);
 
 // The ledger's reason-code list: the active codes with their flags as stored, ordered by

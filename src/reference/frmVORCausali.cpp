@@ -5,6 +5,9 @@
 #include "platform/grid.h"
 #include "platform/prompt.h"
 #include "reference/causali_store.h"
+#include "schema/columns.h"
+#include "schema/record_fields_causali.h"
+#include "schema/sql.h"
 #include "shell/frmVORPrint.h"
 #include "shell/modVORComune.h"
 #include "shell/shared_state.h"
@@ -157,6 +160,15 @@ void frmVORCausali::Causali_Ordina(int column) {
 void frmVORCausali::Fine() { modVORMain::closeWorkingWindow(this); }
 
 void frmVORCausali::Stampa() {
+    // The listing's template reads the stored table itself: its rows go through the
+    // reader first, so that a row it cannot read is refused by name, not printed.
+    try {
+        const db::ConnectionPtr interno = support::Ambiente().internalConnection();
+        schema::Causali_Leggi(*interno, schema::sql::name(schema::VOR_Causali::TMB_ID));
+    } catch (const vb::Error& e) {
+        prompt::showError(e, QStringLiteral("Stampa Tabella Causali"));
+        return;
+    }
     auto* print = new frmVORPrint(modVORMain::shared().mainWindow.data());
     print->Codice = QStringLiteral("VOR_CAUSALI");
     print->dataS = vb::Today();
@@ -254,15 +266,21 @@ void frmVORCausali::setValueDateOffForDebit() {
 
 bool frmVORCausali::checkCell(int col) {
     const QString text = m_grid->currentCellText().trimmed();
+    // What the reason codes' reader would refuse is refused here, by the same declaration.
+    const auto refused = [&](const schema::Campo& c) { return !schema::Campo_Rifiuto(c, vb::Variant(text)).isEmpty(); };
     switch (col) {
+    case ColCodice:
+        if (refused(schema::campoCausaleCodice())) return false;
+        break;
     case ColDescrizione:
-        if (text.isEmpty()) return false;
+        if (text.isEmpty() || refused(schema::campoCausaleDescrizione())) return false;
         break;
     case ColBreve:
+        if (refused(schema::campoCausaleBreve())) return false;
         m_grid->setCurrentCellText(text.toUpper());
         break;
     case ColSegno:
-        if (text.isEmpty() || !QStringLiteral("AD=").contains(text.at(0))) return false;
+        if (text.isEmpty() || refused(schema::campoCausaleSegno())) return false;
         break;
     default: break;
     }

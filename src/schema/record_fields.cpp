@@ -51,7 +51,9 @@ QString perIntero(const Campo& c, long long v) { return v >= c.minimo && v <= c.
 QString perTesto(const Campo& c, const QString& t) { return t.size() <= c.massimo ? QString() : nonValido(c); }
 
 QString perSegno(const Campo& c, const QString& s) {
-    return s == QLatin1String("D") || s == QLatin1String("A") ? QString() : nonValido(c);
+    return s == QLatin1String("D") || s == QLatin1String("A") || (c.pari && s == QLatin1String("="))
+               ? QString()
+               : nonValido(c);
 }
 
 [[noreturn]] void rifiuta(const RigaLetta& riga, const Campo& c, const QString& perche) {
@@ -156,7 +158,7 @@ Lettura leggi(const db::Query& q, int i, const Campo& c) {
     case Dominio::Flag:
         // A whole number, as every writer stores a Boolean; a Null has the one meaning the
         // field declares; a fraction, text or blob is no flag.
-        if (q.isNull(i)) return {c.zeroVale != 0, {}};
+        if (q.isNull(i)) return c.facoltativo ? Lettura{c.zeroVale != 0, {}} : Lettura{{}, mancante()};
         if (q.isStoredInteger(i)) return {q.getInt(i) != 0, {}};
         return {{}, nonValido(c)};
     case Dominio::Libero:

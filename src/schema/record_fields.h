@@ -40,7 +40,8 @@ enum class Dominio : std::uint8_t {
     Testo,     // a text of at most `massimo` characters, as its column is declared (a
                // number or a blob reads as its text); a longer one is refused
     Flag,      // a Boolean a run decides by, stored as a whole number: 0 false, any other
-               // true; its Null reads as `zeroVale` (one meaning for every reader)
+               // true; its Null reads as `zeroVale` (one meaning for every reader), or is
+               // "mancante" where the field is richiesto
 };
 
 struct Campo {
@@ -53,6 +54,7 @@ struct Campo {
     bool femminile = false;  // "non valida" (a date, a Data...), else "non valido"
     long long zeroVale = 0;  // an Intero's stored 0 reads as this when not 0 (conZero)
     bool conOra = false;     // a Giorno may carry a time of day after it, dropped (conOra)
+    bool pari = false;       // a Segno that may also be "=" (segnoOPari)
 
     bool operator==(const Campo&) const = default;
 };
@@ -97,6 +99,13 @@ constexpr Campo conZero(Campo c, long long vale) {
     return c;
 }
 
+// A sign that may also be "=", neither debit nor credit (a reason code's, which leaves
+// the movement's own sign free).
+constexpr Campo segnoOPari(const char* colonna, const char* nome = "Segno") {
+    Campo c = segno(colonna, nome);
+    c.pari = true;
+    return c;
+}
 // A day that may be stored with a time of day ("yyyy-mm-dd hh:mm:ss"), read as its day:
 // for a table read by its key, where no selection or order by date must place the text.
 constexpr Campo conOra(Campo c) {

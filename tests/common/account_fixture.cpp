@@ -85,7 +85,7 @@ void AccountFixture::addStandardTypes() {
 long long AccountFixture::addCausale(const QString& descrizione, bool attivo) {
     namespace C = schema::VOR_Causali;
     return insert(interno(), C::name,
-                  {{C::Codice, descrizione.left(12)}, {C::Descrizione, descrizione}, {C::TMB_Segno, ""},
+                  {{C::Codice, descrizione.left(12)}, {C::Descrizione, descrizione}, {C::TMB_Segno, "="},
                    {C::TMB_Operazione, false}, {C::Attivo, attivo}});
 }
 

@@ -70,7 +70,7 @@ inline void wholes(std::vector<ConditionCase>& out, const ConditionCase& base) {
 }  // namespace hostile_conditions_detail
 
 // Every hostile value of `table` ("VOR_FIDI", "VOR_Parametri", "VOR_CMS", "VOR_Ritenute",
-// "VOR_Ricalcolo", "VOR_Accordato"), each in every field its readers hand out.
+// "VOR_Ricalcolo", "VOR_Accordato", "VOR_Causali"), each in every field its readers hand out.
 inline std::vector<ConditionCase> hostileConditionCases(const std::string& table) {
     namespace h = hostile_conditions_detail;
     std::vector<ConditionCase> out;
@@ -115,6 +115,23 @@ inline std::vector<ConditionCase> hostileConditionCases(const std::string& table
             h::amounts(out, base("VOR_Accordato", "VOA_ID", r, column, campo), false);
         ConditionCase giorni = base("VOR_Accordato", "VOA_ID", r, "VOA_NGiorni", "Giorni");
         h::wholes(out, giorni);
+    } else if (table == "VOR_Causali") {
+        // The reason codes: a Null value-date flag reads unticked, as the ledger always took it.
+        const auto add = [&](const char* column, const char* campo, const std::string& stored, const char* fault) {
+            ConditionCase c = base("VOR_Causali", "TMB_ID", "Causale n. ", column, campo);
+            c.stored = stored;
+            c.fault = fault;
+            out.push_back(c);
+        };
+        add("Codice", "Codice", "NULL", "mancante");
+        add("Codice", "Codice", "'1234567890123'", "non valido");
+        add("Descrizione", "Descrizione", "NULL", "mancante");
+        add("Descrizione", "Descrizione", "hex(zeroblob(5000000))", "non valido");
+        for (const char* s : {"NULL", "'d'", "'D '", "'X'", "''", "1", "'=='"}) add("TMB_Segno", "Segno", s, "non valido");
+        for (const char* s : {"'abc'", "2.5", "X'01'"}) add("TMB_Operazione", "Data Valuta", s, "non valida");
+        add("TMB_Codice", "Codice Breve", "'ABCD'", "non valido");
+        add("Attivo", "Attivo", "NULL", "mancante");
+        for (const char* s : {"'abc'", "2.5", "X'01'"}) add("Attivo", "Attivo", s, "non valido");
     } else if (table == "VOR_Ricalcolo") {
         h::dates(out, base("VOR_Ricalcolo", "RIC_ID", "Periodo n. ", "DataRuriridomento", "Data Inizio"));
         h::wholes(out, base("VOR_Ricalcolo", "RIC_ID", "Periodo n. ", "RIC_IDTassiA", "Tabella Tassi Attivi"));

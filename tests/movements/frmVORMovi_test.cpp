@@ -56,7 +56,7 @@ protected:
     void SetUp() override {
         addCausale("Bonifico", "A", true, "BO");
         addCausale("Commissioni", "D", false, "CO");
-        giroconto = addCausale("Giroconto", "", false, "GI");
+        giroconto = addCausale("Giroconto", "=", false, "GI");
         shell::registerWindow(QLatin1String(shell::windowKey::MOVI_CONTO),
                               [](QWidget* parent) { return new frmVORMovi(parent); });
         modVORMain::shared().sNomeDB = QStringLiteral("CONTO");
@@ -867,7 +867,7 @@ TEST_F(Ledger, F5OpensTheReasonCodeEditorAndComingBackClosesItWithTheNewList) {
     press(Qt::Key_F5);
     ASSERT_TRUE(modVORMain::shared().bCausali);
     EXPECT_FALSE(frame->isMaximized());  // the editor opens beside a ledger of its normal size
-    addCausale("Nuova", "", false, "NU");  // as if typed in the editor
+    addCausale("Nuova", "=", false, "NU");  // as if typed in the editor
     ledger->activated();
     QApplication::processEvents();
     EXPECT_FALSE(modVORMain::shared().bCausali);

@@ -440,6 +440,34 @@ TEST_F(CausaliEditor, PrintsTheListWithItsCodesAndDescriptions) {
     EXPECT_FALSE(text.contains("Vecchia"));
 }
 
+// A stored row its reader refuses: the printout is refused naming it, before any
+// template runs; a new opening shows the refusal and closes; the table is left as it is.
+TEST_F(CausaliEditor, ARowTheReaderRefusesStopsThePrintoutAndTheOpening) {
+    f.interno().exec("UPDATE VOR_Causali SET TMB_Segno = 'X' WHERE TMB_ID = ?", {bonifico});
+    const QStringList stored = table();
+    const QString refusal = QStringLiteral("Causale n. %1: Segno non valido").arg(bonifico);
+    prompts.clear();
+    w->Stampa();
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+    for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<report::ReportPreview*>(top), nullptr);
+    ASSERT_EQ(prompts.calls().size(), 1u);
+    EXPECT_TRUE(prompts.calls()[0].text.contains(refusal)) << prompts.calls()[0].text.toStdString();
+    EXPECT_TRUE(prompts.calls()[0].text.contains("Operazione: Stampa Tabella Causali"));
+
+    w.reset();
+    prompts.clear();
+    w = std::make_unique<frmVORCausali>();
+    w->show();
+    w->activated();
+    QTest::qWait(20);
+    ASSERT_EQ(prompts.calls().size(), 1u);
+    EXPECT_TRUE(prompts.calls()[0].text.contains(refusal)) << prompts.calls()[0].text.toStdString();
+    EXPECT_TRUE(prompts.calls()[0].text.contains("Operazione: Apertura Tabella Causali"));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(table(), stored);
+}
+
 }  // namespace
 
 // A row restored from deleted is rewritten whole; a stored debit that kept its value date

@@ -309,11 +309,16 @@ TEST_F(ConditionsStore, CmsTableRewrittenInWorkAreaOrder) {
 // A stored row without a date cannot be read into the editor, whose dates hold no Null:
 // the reading fails instead of showing the row dated 30/12/1899, which the save that
 // rewrites the whole table would then store as that day.
-TEST_F(ConditionsStore, DISABLED_CmsRowWithoutADateFailsTheReading) {
+TEST_F(ConditionsStore, CmsRowWithoutADateFailsTheReading) {
     f.insert(conto(), "VOR_CMS", {{"CMS_DataRuriridomento", d(2020, 1, 1)}, {"CMS_PCMS1", 1.0}});
     ASSERT_EQ(cms::load(conto())->recordCount(), 1);  // control: a dated row reads
-    f.insert(conto(), "VOR_CMS", {{"CMS_DataRuriridomento", vb::Variant()}, {"CMS_PCMS1", 2.0}});
-    EXPECT_THROW(cms::load(conto()), vb::Error);
+    const long long id = f.insert(conto(), "VOR_CMS", {{"CMS_DataRuriridomento", vb::Variant()}, {"CMS_PCMS1", 2.0}});
+    try {
+        cms::load(conto());
+        ADD_FAILURE() << "read";
+    } catch (const vb::Error& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("CMS n. %1: Data Variazione mancante").arg(id));
+    }
 }
 
 TEST_F(ConditionsStore, CmsTrailingZeroRowAndTwins) {
