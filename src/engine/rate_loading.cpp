@@ -7,6 +7,7 @@
 #include "schema/record_fields.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace engine {
@@ -53,19 +54,31 @@ RateTable readRateTable(int reference, const RateSources& sources) {
     // internal database are stored at double precision, the account's at single. Copied
     // as stored, a general table's band 2 at 4.35 % would give other interest than the
     // same rate in band 1 or in an account's table: the same conditions, two figures.
+    // Each field's place and rule found once, not by its name on every row.
+    struct Colonna {
+        int i;
+        const schema::Campo* campo;
+    };
+    const auto colonna = [&t](const char* nome) { return Colonna{t.posizione(nome), &t.campo(nome)}; };
+    const schema::Campo& giorno = t.campo(R::TIR_DataRuriridomento);
+    std::array<Colonna, 4> cRate{}, cEuro{}, cLire{}, cCms{};
+    for (std::size_t k = 0; k < 4; ++k) {
+        cRate[k] = colonna(rates[k]);
+        cEuro[k] = colonna(euro[k]);
+        cLire[k] = colonna(lire[k]);
+        cCms[k] = colonna(cms[k]);
+    }
     while (q.next()) {
         RateRow row;
         row.id = q.getInt(0);
         const schema::RigaLetta riga = schema::RigaLetta::numerata(t.riga, row.id);
-        const auto numero = [&](const char* colonna) {
-            return schema::Campo_LeggiNumero(q, t.posizione(colonna), t.campo(colonna), riga);
-        };
-        row.from = schema::Campo_Leggi(q, data, t.campo(R::TIR_DataRuriridomento), riga).toDate();
-        for (int k = 0; k < 4; ++k) {
-            row.terms.rate[k] = numero(rates[k]);
-            row.terms.limit[k] = numero(euro[k]);
-            row.lireLimit[k] = numero(lire[k]);
-            row.cms[k] = numero(cms[k]);
+        const auto numero = [&](const Colonna& c) { return schema::Campo_LeggiNumero(q, c.i, *c.campo, riga); };
+        row.from = schema::Campo_Leggi(q, data, giorno, riga).toDate();
+        for (std::size_t k = 0; k < 4; ++k) {
+            row.terms.rate[k] = numero(cRate[k]);
+            row.terms.limit[k] = numero(cEuro[k]);
+            row.lireLimit[k] = numero(cLire[k]);
+            row.cms[k] = numero(cCms[k]);
         }
         table.rows.push_back(row);
     }
