@@ -289,6 +289,8 @@ void frmZELCreaDB::buildControls() {
     commitstep::leavesTyped(m_command2);
     m_command2->setToolTip(QStringLiteral("Uscita dal Programma"));
     m_cmdPiano = new QPushButton(QStringLiteral("&Piano Ammortamento"), this);
+    // The plan takes the fields as they stand: its press checks none of them.
+    commitstep::leavesTyped(m_cmdPiano);
     for (QPushButton* b : {m_command1, m_command2, m_cmdPiano}) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -512,25 +514,16 @@ bool frmZELCreaDB::txtFields_Validate(int index) {
             warn(QStringLiteral("Durata del Mutuo NON è valida"));
         return ok;
     }
-    case FieldTasso:
-    case FieldTassoIniziale: {
-        const QComboBox* tipo = index == FieldTasso ? m_cmbTipoMutuo : m_cmbTipoTassoIniziale;
-        const bool fisso = tipo->currentIndex() == 0;
+    case FieldTasso: {
+        const bool fisso = m_cmbTipoMutuo->currentIndex() == 0;
         const double v = numeric(text) ? u.TestoInSingle(text) : -1;
-        // The initial rate stays as typed and may be 0 (instalments free of interest); the
-        // plan reads it as a number, so only a text that is none, or a negative rate, is
-        // refused: left unchecked, the record would store a rate no plan can read, and a
-        // negative one would give the initial instalments negative interest.
-        const bool zeroRefused = fisso && index == FieldTasso;
-        if (!numeric(text) || v < 0 || (v == 0 && zeroRefused)) {
+        if (!numeric(text) || v < 0 || (v == 0 && fisso)) {
             warn(fisso ? QStringLiteral("Tasso di Interesse NON è valido") : QStringLiteral("Maggiorazione % NON valida"));
             return false;
         }
-        if (index == FieldTasso) {
-            box->setText(rateText(v));
-            m_pianoAbilitato = true;
-            updatePlanButton();
-        }
+        box->setText(rateText(v));
+        m_pianoAbilitato = true;
+        updatePlanButton();
         return true;
     }
     case FieldRateIniziali: {
@@ -634,9 +627,10 @@ bool frmZELCreaDB::txtDescrizione_Validate() {
 }
 
 void frmZELCreaDB::cmbFrequenza_Validate() {
-    const int anni = static_cast<int>(vb::Val(m_txtFields[FieldAnni]->text()));
+    // The years' leading number whole, fraction and all: 1.5 years monthly are 18.
+    const double anni = vb::Val(m_txtFields[FieldAnni]->text());
     const int perAnno = m_cmbFrequenza->currentIndex() == 1 ? 4 : m_cmbFrequenza->currentIndex() == 2 ? 2 : 12;
-    m_txtFields[FieldNumeroRate]->setText(QString::number(anni * perAnno));
+    m_txtFields[FieldNumeroRate]->setText(vb::Format(anni * perAnno, u""));
 }
 
 void frmZELCreaDB::cmbTipoMutuo_Click() {
@@ -729,7 +723,9 @@ void frmZELCreaDB::cmdPiano_Click() {
     support::Utilita u;
     // The plan takes the fields as they stand, checked or not. A text that is no number
     // cannot be read into it at all: that field's own message, instead of a conversion error.
-    for (int i : {FieldImporto, FieldAnni, FieldTasso, FieldRateIniziali, FieldTassoIniziale}) {
+    // The initial rate has no check: a text of it that is no number stops at its conversion
+    // below, with the error box.
+    for (int i : {FieldImporto, FieldAnni, FieldTasso, FieldRateIniziali}) {
         QLineEdit* box = m_txtFields[static_cast<std::size_t>(i)];
         if (box->isEnabled() && !numeric(box->text()) && !txtFields_Validate(i)) {
             box->setFocus();

@@ -280,8 +280,6 @@ void QuarterWindow::Form_Load() {
         shell::GrigliaFormatta(*grdDataGrid1, m_lire);
         const db::ConnectionPtr conto = support::Ambiente().ConnConto();
         if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase aperto"));
-        // The CMS window too: with its boxes unticked its save would replace the mask the
-        // granted-credit window stored.
         bool mancante = false;
         m_maschera = Maschera_Leggi(*conto, &mancante);
         const Caselle c = Maschera_Caselle(m_maschera);
@@ -289,10 +287,13 @@ void QuarterWindow::Form_Load() {
         // count the types no box offers (the bank's competences among them) until the first
         // save, and the same boxes would give another maximum overdraft after it.
         if (mancante) m_maschera = Maschera_Costruisci(c);
-        Check1[0]->setChecked(c.speseVarie);
-        Check1[1]->setChecked(c.cms);
-        Check1[2]->setChecked(c.speseTrimestrali);
-        Check1[3]->setChecked(c.altriRapporti);
+        // The CMS window opens with its boxes unticked, whatever mask is stored.
+        if (m_layout != Layout::CMS) {
+            Check1[0]->setChecked(c.speseVarie);
+            Check1[1]->setChecked(c.cms);
+            Check1[2]->setChecked(c.speseTrimestrali);
+            Check1[3]->setChecked(c.altriRapporti);
+        }
     } catch (const vb::Error& e) {
         // The window opens as far as its load got; the activation reads the quarters.
         prompt::showError(e, QStringLiteral("Caricamento Form ") + formName());

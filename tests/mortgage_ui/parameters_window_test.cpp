@@ -289,8 +289,8 @@ TEST_F(ParametersWindow, FieldChecks) {
         {12, 1, "0", true, "0,0000"},
         {12, 1, "-1", false, "Maggiorazione % NON valida"},
         {12, 0, "abc", false, "Tasso di Interesse NON è valido"},
-        {14, 0, "abc", false, "Tasso di Interesse NON è valido"},
-        {14, 2, "-0,5", false, "Maggiorazione % NON valida"},
+        {14, 0, "abc", true, "ABC"},  // the initial rate has no check
+        {14, 2, "-0,5", true, "-0,5"},
         {14, 0, "0", true, "0"},  // the initial rate as typed, 0 too
         {14, 0, "4,5", true, "4,5"},
         {13, 0, "11", false, "Numero Rate Iniaziali NON valido"},
@@ -455,6 +455,13 @@ TEST_F(ParametersWindow, ThePlanButtonChecksTheFiguresThePlanReads) {
     EXPECT_DOUBLE_EQ(given.Capitale, 0);
     EXPECT_DOUBLE_EQ(given.Interesse, -1);
     EXPECT_EQ(given.RateIniziali, -1);
+
+    // The initial rate, which no check covers, stops at its conversion: no plan on a 0 it never held.
+    w->txtFields(14)->setText(QStringLiteral("abc"));
+    env.scripted.clear();
+    w->cmdPiano()->click();
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(lastText().contains(QStringLiteral("\"abc\" non è un numero"))) << lastText().toStdString();
 }
 
 // The window edits the mortgage the main window holds open, whatever folder it came
@@ -665,79 +672,37 @@ TEST_F(ParametersWindow, FrameAndButtonsStandWhereTheLoadPutsThem) {
 
 }  // namespace
 
-// A first due date typed before the start and not left: "&Crea" and the plan, asked at once
-// by their keys, meet the date's check; no file is made and no plan opens.
+// A first due date typed before the start and not left: "&Crea", asked at once by its key,
+// meets the date's check; no file is made and no plan opens.
 TEST_F(ParametersWindow, AFirstDueDateTypedBeforeTheStartStopsTheVerbs) {
     int opened = 0;
     const auto plan = frmZELCreaDB::openPlan.replace([&](QWidget*, const frmZELCreaDB::PlanInputs&) { ++opened; });
-    for (const bool piano : {false, true}) {
-        SCOPED_TRACE(piano ? "plan" : "create");
-        auto w = filled(QStringLiteral("CASA02"));
-        ASSERT_TRUE(w->cmdPiano()->isEnabled());
-        QLineEdit* due = w->DTPicker2()->lineEdit();
-        due->setFocus(Qt::TabFocusReason);
+    auto w = filled(QStringLiteral("CASA02"));
+    QLineEdit* due = w->DTPicker2()->lineEdit();
+    due->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    env.scripted.clear();
+    QTest::keyClicks(due, QStringLiteral("01012001"));
+    QTest::keyClick(due, Qt::Key_C, Qt::AltModifier);
+    for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
-        env.scripted.clear();
-        QTest::keyClicks(due, QStringLiteral("01012001"));
-        QTest::keyClick(due, piano ? Qt::Key_P : Qt::Key_C, Qt::AltModifier);
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-        EXPECT_EQ(lastText(),
-                  QStringLiteral("Attenzione !!\r\nLa data di Prima Scadenza deve essere successiva alla Data Accensione"));
-        EXPECT_EQ(opened, 0);
-        EXPECT_TRUE(w->isVisible());
-        EXPECT_FALSE(QFile::exists(file(QStringLiteral("ZEL_CASA02.MDB"))));
-    }
-}
-
-// The plan button takes the focus on its click: the first due date typed and left for it
-// meets the date's check before the plan reads it, and a date that passes is the plan's.
-TEST_F(ParametersWindow, ThePlanClickedActsOnTheDueDateTypedOrStopsAtItsCheck) {
-    struct Case {
-        const char* typed;
-        int opened;
-        vb::Date due;
-        QString box;
-    } const cases[] = {
-        {"01012001", 0, {}, QStringLiteral("Attenzione !!\r\nLa data di Prima Scadenza deve essere successiva alla Data Accensione")},
-        {"15072001", 1, d(2001, 7, 15), QString()},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        int opened = 0;
-        vb::Date due;
-        const auto plan = frmZELCreaDB::openPlan.replace([&](QWidget*, const frmZELCreaDB::PlanInputs& in) {
-            ++opened;
-            due = in.DataIScadenza;
-        });
-        auto w = filled(QStringLiteral("CASA03"));
-        ASSERT_TRUE(w->cmdPiano()->isEnabled());
-        QLineEdit* edit = w->DTPicker2()->lineEdit();
-        edit->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        env.scripted.clear();
-        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
-        QTest::mouseClick(w->cmdPiano(), Qt::LeftButton);
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-        EXPECT_EQ(lastText(), c.box);
-        EXPECT_EQ(opened, c.opened);
-        if (c.opened)
-            EXPECT_EQ(due, c.due);
-        else
-            EXPECT_EQ(QApplication::focusWidget(), edit);
-    }
+    EXPECT_EQ(lastText(),
+              QStringLiteral("Attenzione !!\r\nLa data di Prima Scadenza deve essere successiva alla Data Accensione"));
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("ZEL_CASA02.MDB"))));
 }
 
 // The number of instalments is the leading number of the years text, with "." as its
-// decimal point, times the instalments a year, fraction and all: 1.5 years monthly give 18.
-TEST_F(ParametersWindow, DISABLED_TheInstalmentCountTakesTheYearsLeadingNumberWhole) {
+// decimal point, times the instalments a year, fraction and all: half a year monthly gives 6
+// (the field holds two characters).
+TEST_F(ParametersWindow, TheInstalmentCountTakesTheYearsLeadingNumberWhole) {
     auto w = open(0);
     const struct {
         const char* years;
         int frequency;
         const char* count;
-    } cases[] = {{"10", 0, "120"}, {"1.5", 0, "18"}, {"2.5", 1, "10"}, {"1.5", 2, "3"}};
+    } cases[] = {{"10", 0, "120"}, {".5", 0, "6"}, {".5", 1, "2"}, {".5", 2, "1"}, {"2.", 2, "4"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.years) + " years, frequency " + std::to_string(c.frequency));
         w->txtFields(11)->setText(QString::fromLatin1(c.years));
@@ -747,9 +712,10 @@ TEST_F(ParametersWindow, DISABLED_TheInstalmentCountTakesTheYearsLeadingNumberWh
     }
 }
 
-// The plan button checks no field it is clicked from: a first due date typed before the
-// start date, the picker not left otherwise, goes to the plan as typed, with no box.
-TEST_F(ParametersWindow, DISABLED_ThePlanButtonRunsNoCheckOfTheDueDateItIsClickedFrom) {
+// The plan button checks no field it is pressed from: a first due date typed before the
+// start date, the picker not left otherwise, goes to the plan as typed, with no box before
+// it (the check left pending runs once the focus comes back into a field).
+TEST_F(ParametersWindow, ThePlanButtonRunsNoCheckOfTheDueDateItIsClickedFrom) {
     struct Case {
         const char* typed;
         vb::Date due;
@@ -758,9 +724,11 @@ TEST_F(ParametersWindow, DISABLED_ThePlanButtonRunsNoCheckOfTheDueDateItIsClicke
         SCOPED_TRACE(c.typed);
         int opened = 0;
         vb::Date due;
+        QString boxBefore;
         const auto plan = frmZELCreaDB::openPlan.replace([&](QWidget*, const frmZELCreaDB::PlanInputs& in) {
             ++opened;
             due = in.DataIScadenza;
+            boxBefore = lastText();
         });
         auto w = filled(QStringLiteral("CASA04"));
         ASSERT_TRUE(w->cmdPiano()->isEnabled());
@@ -772,15 +740,15 @@ TEST_F(ParametersWindow, DISABLED_ThePlanButtonRunsNoCheckOfTheDueDateItIsClicke
         QTest::mouseClick(w->cmdPiano(), Qt::LeftButton);
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
-        EXPECT_EQ(lastText().toStdString(), "");
         EXPECT_EQ(opened, 1);
+        EXPECT_EQ(boxBefore.toStdString(), "");
         EXPECT_EQ(due, c.due);
     }
 }
 
 // No check covers the initial rate or spread: whatever is typed there is left as typed
 // (upper-cased, as every field), with no box, whatever the initial rate type.
-TEST_F(ParametersWindow, DISABLED_TheInitialRateIsLeftAsTypedWithoutACheck) {
+TEST_F(ParametersWindow, TheInitialRateIsLeftAsTypedWithoutACheck) {
     auto w = open(0);
     type(*w, w->txtFields(11), QStringLiteral("5"));
     w->cmbFrequenza()->setCurrentIndex(0);

@@ -765,9 +765,7 @@ TEST_F(QuarterWindows, AFailedCopyKeepsTheSourceOpenAndNoTableClosesTheWindow) {
                                 modVORComune::KeyText);
     frmVORRicalcolaCMS* w = openCms();
     ASSERT_NE(w, nullptr);
-    // The boxes follow the stored mask here too.
-    EXPECT_FALSE(w->Check1[0]->isChecked());
-    EXPECT_TRUE(w->Check1[1]->isChecked());
+    w->Check1[1]->setChecked(true);
     w->cmdCalcola->click();
     f.conto().execScript(QStringLiteral("CREATE TRIGGER rifiuta BEFORE UPDATE OF CBX_VECMS ON VOR_CBX WHEN NEW.CBX_VECMS > 0 "
                                         "BEGIN SELECT RAISE(ABORT, 'rifiutata'); END"));
@@ -1277,7 +1275,7 @@ TEST_F(QuarterWindows, TheGrantedCreditWindowIsAsWideAsItsHeaderWhateverIsKept) 
 // The CMS window opens with its four type boxes unticked whatever mask is stored, so a
 // save right after opening stores the mask of no box ticked ("1" at positions 2 to 8, 18
 // and 19); ticked by the user, the boxes are what the save stores.
-TEST_F(QuarterWindows, DISABLED_TheCmsWindowOpensWithItsTypeBoxesUnticked) {
+TEST_F(QuarterWindows, TheCmsWindowOpensWithItsTypeBoxesUnticked) {
     const auto stored = [&] {
         return modVORComune::Chiave_Leggi(f.conto(), QStringLiteral("ACCORDATO01"), modVORComune::KeyText).toString().toStdString();
     };
