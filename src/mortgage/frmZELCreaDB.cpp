@@ -514,16 +514,26 @@ bool frmZELCreaDB::txtFields_Validate(int index) {
             warn(QStringLiteral("Durata del Mutuo NON è valida"));
         return ok;
     }
-    case FieldTasso: {
-        const bool fisso = m_cmbTipoMutuo->currentIndex() == 0;
+    case FieldTasso:
+    case FieldTassoIniziale: {
+        const QComboBox* tipo = index == FieldTasso ? m_cmbTipoMutuo : m_cmbTipoTassoIniziale;
+        const bool fisso = tipo->currentIndex() == 0;
         const double v = numeric(text) ? u.TestoInSingle(text) : -1;
-        if (!numeric(text) || v < 0 || (v == 0 && fisso)) {
+        // The initial rate stays as typed and may be 0 (instalments free of interest), but a
+        // text that is no number, or a negative rate, is refused at typing: stored, every
+        // reader of the parameters refuses it by its key, so the mortgage could no longer be
+        // read, planned or elaborated; and a negative rate gives the initial instalments
+        // negative interest.
+        const bool zeroRefused = fisso && index == FieldTasso;
+        if (!numeric(text) || v < 0 || (v == 0 && zeroRefused)) {
             warn(fisso ? QStringLiteral("Tasso di Interesse NON è valido") : QStringLiteral("Maggiorazione % NON valida"));
             return false;
         }
-        box->setText(rateText(v));
-        m_pianoAbilitato = true;
-        updatePlanButton();
+        if (index == FieldTasso) {
+            box->setText(rateText(v));
+            m_pianoAbilitato = true;
+            updatePlanButton();
+        }
         return true;
     }
     case FieldRateIniziali: {
@@ -723,9 +733,7 @@ void frmZELCreaDB::cmdPiano_Click() {
     support::Utilita u;
     // The plan takes the fields as they stand, checked or not. A text that is no number
     // cannot be read into it at all: that field's own message, instead of a conversion error.
-    // The initial rate has no check: a text of it that is no number stops at its conversion
-    // below, with the error box.
-    for (int i : {FieldImporto, FieldAnni, FieldTasso, FieldRateIniziali}) {
+    for (int i : {FieldImporto, FieldAnni, FieldTasso, FieldRateIniziali, FieldTassoIniziale}) {
         QLineEdit* box = m_txtFields[static_cast<std::size_t>(i)];
         if (box->isEnabled() && !numeric(box->text()) && !txtFields_Validate(i)) {
             box->setFocus();

@@ -289,8 +289,8 @@ TEST_F(ParametersWindow, FieldChecks) {
         {12, 1, "0", true, "0,0000"},
         {12, 1, "-1", false, "Maggiorazione % NON valida"},
         {12, 0, "abc", false, "Tasso di Interesse NON è valido"},
-        {14, 0, "abc", true, "ABC"},  // the initial rate has no check
-        {14, 2, "-0,5", true, "-0,5"},
+        {14, 0, "abc", false, "Tasso di Interesse NON è valido"},
+        {14, 2, "-0,5", false, "Maggiorazione % NON valida"},
         {14, 0, "0", true, "0"},  // the initial rate as typed, 0 too
         {14, 0, "4,5", true, "4,5"},
         {13, 0, "11", false, "Numero Rate Iniaziali NON valido"},
@@ -456,12 +456,12 @@ TEST_F(ParametersWindow, ThePlanButtonChecksTheFiguresThePlanReads) {
     EXPECT_DOUBLE_EQ(given.Interesse, -1);
     EXPECT_EQ(given.RateIniziali, -1);
 
-    // The initial rate, which no check covers, stops at its conversion: no plan on a 0 it never held.
+    // An initial rate that is no number stops at its own message: no plan on a 0 it never held.
     w->txtFields(14)->setText(QStringLiteral("abc"));
     env.scripted.clear();
     w->cmdPiano()->click();
     EXPECT_EQ(opened, 2);
-    EXPECT_TRUE(lastText().contains(QStringLiteral("\"abc\" non è un numero"))) << lastText().toStdString();
+    EXPECT_TRUE(lastText().endsWith(QStringLiteral("Tasso di Interesse NON è valido"))) << lastText().toStdString();
 }
 
 // The window edits the mortgage the main window holds open, whatever folder it came
@@ -746,24 +746,3 @@ TEST_F(ParametersWindow, ThePlanButtonRunsNoCheckOfTheDueDateItIsClickedFrom) {
     }
 }
 
-// No check covers the initial rate or spread: whatever is typed there is left as typed
-// (upper-cased, as every field), with no box, whatever the initial rate type.
-TEST_F(ParametersWindow, TheInitialRateIsLeftAsTypedWithoutACheck) {
-    auto w = open(0);
-    type(*w, w->txtFields(11), QStringLiteral("5"));
-    w->cmbFrequenza()->setCurrentIndex(0);
-    w->validateControl(w->cmbFrequenza());
-    EXPECT_TRUE(type(*w, w->txtFields(13), QStringLiteral("2")));
-    const struct {
-        int tipo;
-        const char* typed;
-    } cases[] = {{0, "4,5"}, {0, "abc"}, {2, "-0,5"}, {0, "-1"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.typed) + " type " + std::to_string(c.tipo));
-        w->cmbTipoMutuo()->setCurrentIndex(c.tipo);
-        env.scripted.clear();
-        EXPECT_TRUE(type(*w, w->txtFields(14), QString::fromLatin1(c.typed)));
-        EXPECT_EQ(lastText().toStdString(), "");
-        EXPECT_EQ(w->txtFields(14)->text(), QString::fromLatin1(c.typed).toUpper());  // upper-cased, as every field
-    }
-}
