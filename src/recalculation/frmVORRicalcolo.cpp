@@ -165,13 +165,12 @@ frmVORRicalcolo::frmVORRicalcolo(QWidget* parent) : WorkingForm(kDesign, parent)
         const int row = current.row();
         if (!m_risultatoAperto || row < 0) return;
         const wa::RowRef r = m_risultati.rstRicalcolo->rowAt(row);
-        // The totals row has no tier rates of its own (its zeros stand for none), nor has a
-        // row whose rate is missing: there a column keeps the button it had, and its width.
-        const bool totali = r.getText(Ric::XXX_DataValuta).trimmed() == QLatin1String("TOTALI");
+        // A row whose rate is missing keeps the button each column had, and its width; the
+        // totals row's rates read 0, so it shows none.
         for (auto [col, credit] : {std::pair{kColTassoC, true}, std::pair{kColTassoD, false}}) {
             grid::Column c = grdDataGrid1->column(col);
             const int tasso = Ric::band(credit, 0, Ric::PInteresse);
-            if (!totali && !r.isNull(tasso)) {
+            if (!r.isNull(tasso)) {
                 c.button = r.getDouble(tasso) > 0;
                 grdDataGrid1->setColumn(col, c);
             }

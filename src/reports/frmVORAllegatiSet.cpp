@@ -14,6 +14,7 @@
 #include "support/utilita.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -272,8 +273,8 @@ void frmVORAllegatiSet::Formato_Imposta(int i, long long chosenId) {
     }
 }
 
-// Every way out passes the closing question: the close box, and Esc, which a dialog takes
-// for a rejection without a close event (the titles typed would go without a word).
+// Every way out passes the closing question: the close box, and a rejection without a
+// close event (the titles typed would go without a word).
 bool frmVORAllegatiSet::closingAllowed() {
     m_fields->forget();
     if (bTitoliModificati) {
@@ -295,6 +296,15 @@ void frmVORAllegatiSet::closeEvent(QCloseEvent* event) {
 void frmVORAllegatiSet::reject() {
     if (closingAllowed())
         QDialog::reject();
+}
+
+// The editor has no cancel button: Esc closes nothing, only the close box and "&Imposta" do.
+void frmVORAllegatiSet::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool frmVORAllegatiSet::eventFilter(QObject* watched, QEvent* event) {

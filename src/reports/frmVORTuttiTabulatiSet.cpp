@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -208,8 +209,8 @@ void frmVORTuttiTabulatiSet::cmdOK_Click() {
     close();
 }
 
-// Every way out passes the closing question: the close box, and Esc, which a dialog takes
-// for a rejection without a close event (the titles typed would go without a word).
+// Every way out passes the closing question: the close box, and a rejection without a
+// close event (the titles typed would go without a word).
 bool frmVORTuttiTabulatiSet::closingAllowed() {
     m_fields->forget();
     if (bTitoliModificati) {
@@ -231,6 +232,15 @@ void frmVORTuttiTabulatiSet::closeEvent(QCloseEvent* event) {
 void frmVORTuttiTabulatiSet::reject() {
     if (closingAllowed())
         QDialog::reject();
+}
+
+// The editor has no cancel button: Esc closes nothing, only the close box and "&Imposta" do.
+void frmVORTuttiTabulatiSet::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool frmVORTuttiTabulatiSet::eventFilter(QObject* watched, QEvent* event) {

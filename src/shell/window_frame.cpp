@@ -68,6 +68,10 @@ public:
         case WindowFrame::Place::CentredOnMain:
             modVORComune::Form_Centra(window, true);
             break;
+        case WindowFrame::Place::CentredThenMaximised:
+            modVORComune::Form_Centra(window, false);
+            window->setWindowState(window->windowState() | Qt::WindowMaximized);
+            break;
         case WindowFrame::Place::Maximised:
             window->setWindowState(window->windowState() | Qt::WindowMaximized);
             break;

@@ -32,6 +32,8 @@ struct WindowFrame {
         CentredOnScreen,  // at its first showing
         CentredOnMain,    // over the main window, at its first showing
         Maximised,        // at its first showing; restored, it takes its kept geometry
+        CentredThenMaximised,  // centred on the screen at its first showing, then maximised:
+                               // restored, it stands there at its declared size
     };
     // The design's client area, unless the flags below say the window's own code sets that
     // size with its title bar and borders (its frame's width and 100 twips, say).

@@ -171,7 +171,8 @@ void WorkingForm::showEvent(QShowEvent* event) {
         // Its size and place are those it takes once restored, so they are set on the
         // normal frame and the maximised state kept.
         const bool maximised = overMaximised || (sub && sub->isMaximized()) ||
-                               m_frame.place == WindowFrame::Place::Maximised;
+                               (m_frame.place == WindowFrame::Place::Maximised ||
+                                m_frame.place == WindowFrame::Place::CentredThenMaximised);
         if (sub && sub->isMaximized())
             sub->showNormal();
         // The client area declared, in its frame.

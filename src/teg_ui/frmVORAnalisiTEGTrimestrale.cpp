@@ -206,7 +206,11 @@ private:
 };
 
 // Its frame as designed.
-constexpr shell::WindowFrame kFrame{.place = shell::WindowFrame::Place::Maximised};
+constexpr shell::WindowFrame kFrame{.widthTwips = 14715,
+                                    .heightTwips = 6405,
+                                    .place = shell::WindowFrame::Place::CentredThenMaximised,
+                                    .widthWithFrame = true,
+                                    .heightWithFrame = true};
 const QColor kGrey(192, 192, 192);
 
 frmVORAnalisiTEGTrimestrale::frmVORAnalisiTEGTrimestrale(const tegui::TegSideRequest& q, QWidget* parent)

@@ -272,37 +272,9 @@ TEST_F(RecalcWindow, TheRateColumnsKeepTheUsersWidthNotTheCellChanges) {
     EXPECT_EQ(g->columnWidth(16), designed);
 }
 
-// The totals row carries no tier rates: on it each rate column keeps the button and the
-// width it had on the row before, with or without.
-TEST_F(RecalcWindow, TheTotalsRowKeepsTheRateButtonsOfTheRowBefore) {
-    using modVORComune::toPixels;
-    open();
-    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
-    ASSERT_TRUE(w->risultati().completed());
-    grid::DataGrid* g = w->grdDataGrid1;
-    wa::WorkArea& rows = *g->workArea();
-    const int totals = rows.recordCount() - 1;
-    ASSERT_EQ(rows.rowAt(totals).getText(Ric::XXX_DataValuta), "TOTALI");
-    rows.setValueAt(0, Ric::band(true, 0, Ric::PInteresse), 0.0);  // a first day without a credit rate
-    const auto buttons = [&] { return std::pair{g->column(15).button, g->column(16).button}; };
-    const struct {
-        int from;
-        bool debit, credit;
-    } cases[] = {{1, true, true}, {0, true, false}};  // each a move from the row before
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.from);
-        ASSERT_TRUE(g->setCurrentRow(c.from));
-        ASSERT_EQ(buttons(), std::pair(c.debit, c.credit));
-        ASSERT_TRUE(g->setCurrentRow(totals));
-        EXPECT_EQ(buttons(), std::pair(c.debit, c.credit));
-        EXPECT_EQ(g->columnWidth(15), toPixels(c.debit ? 1100 : 900));
-        EXPECT_EQ(g->columnWidth(16), toPixels(c.credit ? 1100 : 900));
-    }
-}
-
 // The totals row's tier rates read 0, as on any row without a first tier: reaching it
 // takes the buttons off both rate columns and narrows them to 900 twips.
-TEST_F(RecalcWindow, DISABLED_TheTotalsRowShowsNoRateButtons) {
+TEST_F(RecalcWindow, TheTotalsRowShowsNoRateButtons) {
     using modVORComune::toPixels;
     open();
     QTest::mouseClick(w->cmdOK, Qt::LeftButton);

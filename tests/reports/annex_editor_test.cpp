@@ -181,14 +181,20 @@ TEST_F(AnnexEditor, AFormatChoiceIsRecordedAtOnceAndKeepsTheCloseQuestion) {
     EXPECT_EQ(numberOf(first), "-1");
 }
 
-// Esc leaves the editor as its close box does: through the closing question, never
-// dropping the titles typed without a word.
-TEST_F(AnnexEditor, EscAsksBeforeTheTypedTitlesGo) {
+// Esc is no way out of the editor: it has no button that Esc presses; the close box still
+// asks before the typed titles go.
+TEST_F(AnnexEditor, EscLeavesTheEditorOpen) {
     open();
     const long long id = w->rowId(0);
     w->txtOption(0)->setText("Titolo cambiato");
+    w->txtOption(0)->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClick(w->txtOption(0), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(scripted.calls().empty());
     scripted.queueAnswer(prompt::Yes);
-    QTest::keyClick(w.get(), Qt::Key_Escape);
+    w->close();
     ASSERT_EQ(scripted.calls().size(), 1u);
     EXPECT_EQ(scripted.calls()[0].text, "Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?");
     EXPECT_FALSE(w->isVisible());

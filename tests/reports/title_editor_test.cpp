@@ -245,24 +245,6 @@ TEST_F(TitleEditor, MoreSlotsThanRowsEndTheFillWithTheLoadBox) {
     EXPECT_EQ(w->txtOption(29)->text(), s.aTitoli[29].trimmed().isEmpty() ? "Disponibile" : s.aTitoli[29]);
 }
 
-// Esc leaves the editor as its close box does: through the closing question, never
-// dropping the titles typed without a word.
-TEST_F(TitleEditor, EscAsksBeforeTheTypedTitlesGo) {
-    for (const prompt::Answer answer : {prompt::No, prompt::Yes}) {
-        SCOPED_TRACE(answer == prompt::Yes ? "Yes" : "No");
-        scripted.clear();
-        open();
-        w->txtOption(0)->setText("Titolo nuovo");
-        scripted.queueAnswer(answer);
-        QTest::keyClick(w.get(), Qt::Key_Escape);
-        ASSERT_EQ(scripted.calls().size(), 1u);
-        EXPECT_EQ(scripted.calls()[0].text, QStringLiteral("Attenzione !!\r\nSalvare le Modifiche prima di proseguire ?"));
-        EXPECT_FALSE(w->isVisible());
-        EXPECT_EQ(title("BATABMOVI01"), answer == prompt::Yes ? QStringLiteral("Titolo nuovo")
-                                                              : QStringLiteral("Lista Movimenti per Data"));
-    }
-}
-
 // Each filled row takes its group's colour, the title box its group's tip; rows past the
 // filled slots stay empty and grey, without a tip. Enter moves on as Tab does.
 TEST_F(TitleEditor, RowsTakeTheirGroupsColourAndTipAndEnterMovesOn) {
@@ -299,7 +281,7 @@ TEST_F(TitleEditor, RowsTakeTheirGroupsColourAndTipAndEnterMovesOn) {
 
 // Esc is no way out of the editor: it has no button that Esc presses, and only the close
 // box and "&Imposta" close it.
-TEST_F(TitleEditor, DISABLED_EscLeavesTheEditorOpen) {
+TEST_F(TitleEditor, EscLeavesTheEditorOpen) {
     open();
     w->txtOption(0)->setFocus();
     QCoreApplication::processEvents();

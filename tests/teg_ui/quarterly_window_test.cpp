@@ -1049,7 +1049,7 @@ TEST_F(QuarterlyWindow, TheBandsControlsStandAtTheirDesignedTwips) {
 
 // Loaded, the window shows maximised with the title-bar buttons of an ordinary window;
 // restored, it stands at its designed 14715 x 6405 twips, centred on the screen.
-TEST_F(QuarterlyWindow, DISABLED_OpensMaximisedAndRestoresToItsDesignedSizeCentred) {
+TEST_F(QuarterlyWindow, OpensMaximisedAndRestoresToItsDesignedSizeCentred) {
     using modVORComune::toPixels;
     win = std::make_unique<frmVORAnalisiTEGTrimestrale>(request);
     win->show();
