@@ -1203,7 +1203,10 @@ void frmVORMovi::onKeyColumn(int& key) {
         return;
     case Qt::Key_Escape:
         // The ledger opens each new row's cell for typing: there too Esc is the window's
-        // (elsewhere the window takes it before the grid).
+        // (elsewhere the window takes it before the grid). Esc and F10 are passed on once,
+        // not by the grid's handler and the window's both: a second Esc would reach the
+        // main window's FINE after this window had gone and close whichever window is
+        // active then.
         key = 0;
         functionKey(Qt::Key_Escape);
         return;

@@ -59,15 +59,33 @@ UrlOpener g_urlOpener;
 
 }  // namespace
 
-bool isWebAddress(const QString& address) {
+QString webAddress(const QString& address) {
+    const auto isWeb = [](const QUrl& url) {
+        const QString scheme = url.scheme();
+        return url.isValid() && !url.host().isEmpty() &&
+               (scheme.compare(u"http", Qt::CaseInsensitive) == 0 ||
+                scheme.compare(u"https", Qt::CaseInsensitive) == 0);
+    };
     const QUrl url(address, QUrl::StrictMode);
-    const QString scheme = url.scheme();
-    return url.isValid() && !url.host().isEmpty() &&
-           (scheme.compare(u"http", Qt::CaseInsensitive) == 0 || scheme.compare(u"https", Qt::CaseInsensitive) == 0);
+    if (isWeb(url))
+        return address;
+    // Without a scheme: a host and its path, unless it starts as a path does.
+    if (url.isValid() && url.scheme().isEmpty() && !address.isEmpty() && !address.startsWith(u'/') &&
+        !address.startsWith(u'\\') && !address.startsWith(u'.')) {
+        const QString withScheme = QStringLiteral("http://") + address;
+        if (isWeb(QUrl(withScheme, QUrl::StrictMode)))
+            return withScheme;
+    }
+    return {};
+}
+
+bool isWebAddress(const QString& address) {
+    return !webAddress(address).isEmpty();
 }
 
 bool Starter::openUrl(const QString& address) {
-    return g_urlOpener && isWebAddress(address) ? g_urlOpener(address) : false;
+    const QString web = webAddress(address);
+    return g_urlOpener && !web.isEmpty() ? g_urlOpener(web) : false;
 }
 
 void setUrlOpener(UrlOpener opener) {

@@ -25,14 +25,18 @@ public:
     // whoever started it (a copy left by an earlier run too); never this program itself.
     // The number of processes signalled.
     virtual int stopAll(const QString& program) = 0;
-    // Asks the desktop to open the address (a web page) with its usual program.
+    // Asks the desktop to open the address (its webAddress) with its usual program.
     // True when the request was accepted; false when no opener is set (process_desktop.h)
     // or the address is not a web address.
     virtual bool openUrl(const QString& address);
 };
 
-// True for an address the desktop may be asked to open: http or https, with a host. The
-// real starter opens no other (a file or a program's scheme would run something local).
+// The web page the desktop may be asked to open for an address: the address itself when
+// http or https with a host; "http://" before it when written without a scheme
+// ("www.example.org/page"), as the desktop's open takes it. Empty for any other (a path, a
+// file or a program's scheme would open or run something local).
+QString webAddress(const QString& address);
+// True when webAddress(address) is not empty. The real starter opens no other address.
 bool isWebAddress(const QString& address);
 
 // What the real starter hands addresses to: the desktop, in the program with windows.

@@ -55,7 +55,8 @@ CicloRD RICD_CicloGiorni(const std::vector<GiornoRD>& days, const std::vector<Mo
         const GiornoRD& g = days[i];
         ChiusuraGiorno& c = r.giorni[i];
         const int from = perGiorno.start[i], to = perGiorno.start[i + 1];
-        // The day's count is a 16-bit one: past it the run stops.
+        // The day's count is a 16-bit one: past it the run stops. A change day's flag counts
+        // as its marker movement (kept out of the movements, see the run).
         c.operazioni = to - from + (markers.size() > i && markers[i] ? 1 : 0);
         if (c.operazioni > 32767) throw vb::RuntimeError(vb::ErrorCode::Overflow);
         if (c.operazioni > 0) {

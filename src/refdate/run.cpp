@@ -205,6 +205,9 @@ void Run::execute() {
 
     // These phases show their own text.
     r.phase = QStringLiteral("Controllo Giorni Var.Tassi/Fido");
+    // A change day without movements is kept as a flag of the day, not as a marker row in
+    // the movements: the day's movement list would add the marker's empty amount to its
+    // running balance and show "SALDO CORRENTE" empty, or stop with an error.
     bool marcatoreVariazione = false;
     const auto markers = RICD_GiorniVariazione(days, movimentiPerGiorno(days, e.rows), progress, &marcatoreVariazione);
     // A change day's marker puts the movements in settlement order, whatever order the

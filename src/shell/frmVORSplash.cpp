@@ -263,10 +263,10 @@ QString frmVORSplash::updateNotesAddress() {
 }
 
 void frmVORSplash::cmdWeb_Click() {
-    const QString address = updateNotesAddress();
     // The setting may hold any text: only a web page is handed to the desktop (a path or
     // a command would be opened or run).
-    if (!process::isWebAddress(address)) {
+    const QString address = process::webAddress(updateNotesAddress());
+    if (address.isEmpty()) {
         prompt::message(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("VOR"),
                         QStringLiteral("Indirizzo del sito non valido: ") + modVORVersione::Sito_Indirizzo() +
                             QStringLiteral("\r\nSi apre solo un indirizzo http:// o https://"));

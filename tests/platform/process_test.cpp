@@ -83,6 +83,7 @@ TEST(Process, TheDesktopIsHandedOnlyHttpAndHttpsAddresses) {
     const struct {
         const char* address;
         bool opened;
+        const char* handedAs = nullptr;  // when not the address itself
     } cases[] = {
         {"http://www.vor.example/AggVor.shtm", true},
         {"HTTPS://example.org/AggVor.shtm", true},
@@ -90,7 +91,8 @@ TEST(Process, TheDesktopIsHandedOnlyHttpAndHttpsAddresses) {
         {"javascript:alert(1)/AggVor.shtm", false},
         {"smb://server/condivisa/AggVor.shtm", false},
         {"ftp://example.org/AggVor.shtm", false},
-        {"www.vor.example/AggVor.shtm", false},
+        {"www.vor.example/AggVor.shtm", true, "http://www.vor.example/AggVor.shtm"},
+        {"./AggVor.shtm", false},
         {"http:///AggVor.shtm", false},
         {"/AggVor.shtm", false},
         {"", false},
@@ -100,7 +102,11 @@ TEST(Process, TheDesktopIsHandedOnlyHttpAndHttpsAddresses) {
         handed.clear();
         EXPECT_EQ(process::isWebAddress(QLatin1String(c.address)), c.opened);
         EXPECT_EQ(process::openUrl(QLatin1String(c.address)), c.opened);
-        EXPECT_EQ(handed.size(), c.opened ? 1u : 0u);
+        ASSERT_EQ(handed.size(), c.opened ? 1u : 0u);
+        if (c.opened) {
+            EXPECT_EQ(handed[0], QLatin1String(c.handedAs ? c.handedAs : c.address));
+            EXPECT_EQ(process::webAddress(QLatin1String(c.address)), handed[0]);
+        }
     }
     process::setUrlOpener({});
 }

@@ -94,7 +94,7 @@ TEST_F(Launcher, TheWebChoiceOpensTheUpdateNotesPageOfTheSiteSetting) {
     EXPECT_TRUE(scripted.calls().empty());
 
     // Any other setting is named in a box and nothing is opened.
-    for (const char* site : {"file:///home/utente/DATABASE", "javascript:alert(1)", "www.vor.example"}) {
+    for (const char* site : {"file:///home/utente/DATABASE", "javascript:alert(1)", "/home/utente/sito"}) {
         SCOPED_TRACE(site);
         modVORRegistry::Reg_Scrivi(modVORMain::shared().sRegKey, "SITO_WEB", site, modVORRegistry::REG_SZ,
                                    modVORRegistry::HKEY_CURRENT_USER);
@@ -109,7 +109,7 @@ TEST_F(Launcher, TheWebChoiceOpensTheUpdateNotesPageOfTheSiteSetting) {
 }
 
 // A site written as the desktop's open takes it, without "http://", opens its page as well.
-TEST_F(Launcher, DISABLED_TheWebChoiceOpensASiteWrittenWithoutItsScheme) {
+TEST_F(Launcher, TheWebChoiceOpensASiteWrittenWithoutItsScheme) {
     frmVORSplash* w = frmVORSplash::Show();
     for (const char* site : {"https://example.org", "www.vor.example"}) {  // the first: control
         SCOPED_TRACE(site);
