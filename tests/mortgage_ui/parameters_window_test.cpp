@@ -461,7 +461,9 @@ TEST_F(ParametersWindow, ThePlanButtonChecksTheFiguresThePlanReads) {
     env.scripted.clear();
     w->cmdPiano()->click();
     EXPECT_EQ(opened, 2);
-    EXPECT_TRUE(lastText().endsWith(QStringLiteral("Tasso di Interesse NON è valido"))) << lastText().toStdString();
+    EXPECT_EQ(fixture::shown(env.scripted.calls().back()),
+              fixture::shown(prompt::Icon::Exclamation, prompt::Buttons::OK, QStringLiteral("ZEL"),
+                             QStringLiteral("Attenzione !!\r\nTasso di Interesse NON è valido")));
 }
 
 // The window edits the mortgage the main window holds open, whatever folder it came

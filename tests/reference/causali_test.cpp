@@ -452,8 +452,9 @@ TEST_F(CausaliEditor, ARowTheReaderRefusesStopsThePrintoutAndTheOpening) {
     QTest::qWait(20);
     for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<report::ReportPreview*>(top), nullptr);
     ASSERT_EQ(prompts.calls().size(), 1u);
-    EXPECT_TRUE(prompts.calls()[0].text.contains(refusal)) << prompts.calls()[0].text.toStdString();
-    EXPECT_TRUE(prompts.calls()[0].text.contains("Operazione: Stampa Tabella Causali"));
+    EXPECT_EQ(fixture::shown(prompts.calls()[0]),
+              fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                             QStringLiteral("Errore: 5\r\n") + refusal + QStringLiteral("\r\nOperazione: Stampa Tabella Causali\r\n")));
 
     w.reset();
     prompts.clear();
@@ -462,8 +463,9 @@ TEST_F(CausaliEditor, ARowTheReaderRefusesStopsThePrintoutAndTheOpening) {
     w->activated();
     QTest::qWait(20);
     ASSERT_EQ(prompts.calls().size(), 1u);
-    EXPECT_TRUE(prompts.calls()[0].text.contains(refusal)) << prompts.calls()[0].text.toStdString();
-    EXPECT_TRUE(prompts.calls()[0].text.contains("Operazione: Apertura Tabella Causali"));
+    EXPECT_EQ(fixture::shown(prompts.calls()[0]),
+              fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                             QStringLiteral("Errore: 5\r\n") + refusal + QStringLiteral("\r\nOperazione: Apertura Tabella Causali\r\n")));
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(table(), stored);
 }

@@ -151,7 +151,8 @@ TEST_F(ConditionsWindows, CmsCloseAsksOnlyAfterAValueIsTyped) {
     prompts.queueAnswer(prompt::Yes);
     close();
     ASSERT_EQ(prompts.calls().size(), 1u);
-    EXPECT_TRUE(prompts.calls()[0].text.contains(QStringLiteral("modificati"))) << prompts.calls()[0].text.toStdString();
+    EXPECT_EQ(fixture::shown(prompts.calls()[0]),
+              fixture::shown(prompt::Icon::Question, prompt::Buttons::YesNoCancel, QStringLiteral("VOR"), QStringLiteral("I dati sono stati modificati.\r\nSi vogliono salvare le modifiche ?")));
     EXPECT_EQ(f.conto().scalar(QStringLiteral("SELECT CMS_PCMS1 FROM VOR_CMS")).toDouble(), 2.0);
 }
 
