@@ -587,8 +587,9 @@ TEST_F(RatesTest, AMovementWithoutAValueDateIsRefusedByNameInTheRunByValueDate) 
     EngineResults r;
     EXPECT_FALSE(extractForRun(r, fx.conto(), fx.interno(), opt, noProgress(), prompt, true));
     ASSERT_EQ(prompt.messages().size(), 1u);
-    EXPECT_TRUE(prompt.messages().front().text.contains(QStringLiteral("Movimento n. %1: Data Valuta mancante").arg(id)))
-        << prompt.messages().front().text.toStdString();
+    EXPECT_EQ(fixture::shown(prompt.messages().front()),
+              fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                             QStringLiteral("Errore: 5\r\nMovimento n. %1: Data Valuta mancante\r\nOperazione: Estrazione Movimenti\r\n").arg(id)));
     EXPECT_EQ(fixture::checksum(fx.contoPath()), bytes);
 }
 

@@ -1,6 +1,7 @@
 // The late-interest table's printout: when its template cannot run, with no rates stored,
 // and when its header row cannot be written.
 
+#include "common/message_box.h"
 #include "common/launcher_setup.h"
 #include "common/account_fixture.h"
 #include "common/pdf_text.h"
@@ -105,8 +106,7 @@ TEST_F(MoraPrint, ANeverSavedTablePrintsNoRowsAndAFailedHeaderStopsThePrint) {
     w.findChild<QToolButton*>(QStringLiteral("cmdStampa"))->click();
     const auto boxes = env.scripted.messages();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, QStringLiteral("VOR"));
-    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("Operazione: Impostazione Rapporto")));
+    EXPECT_TRUE(fixture::isErrorBox(boxes[0], QStringLiteral("Errore: "), QStringLiteral("\r\nOperazione: Impostazione Rapporto\r\n")));
     EXPECT_EQ(fixture::nextPreview(0), nullptr);
     EXPECT_EQ(w.modified(), modified);
     w.setModified(false);

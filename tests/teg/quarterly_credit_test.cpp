@@ -1,5 +1,6 @@
 #include "teg/quarterly_credit.h"
 
+#include "common/message_box.h"
 #include "common/account_fixture.h"
 #include "common/file_checksum.h"
 #include "common/hostile_dates.h"
@@ -152,9 +153,11 @@ TEST(QuarterlyCredit, AHostileRateRowIsRefusedByNameAndNoQuarterIsComputed) {
                   (std::vector<double>{0, 0}));
         EXPECT_FALSE(letti);
         ASSERT_EQ(p.messages().size(), 1u);
-        EXPECT_TRUE(p.messages()[0].text.contains(
-            QStringLiteral("Tasso n. %1: %2 %3").arg(row).arg(QLatin1String(c.campo), QString::fromStdString(c.fault))))
-            << p.messages()[0].text.left(300).toStdString();
+        EXPECT_EQ(fixture::shown(p.messages()[0]),
+                  fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("VOR"),
+                                 QStringLiteral("Errore: 5\r\nTasso n. %1: %2 %3\r\nOperazione: Ricerca Accordato da Tabella Interessi\r\n")
+                                     .arg(row)
+                                     .arg(QLatin1String(c.campo), QString::fromStdString(c.fault))));
         EXPECT_EQ(fixture::checksum(f.contoPath()), before);
         test::restoreRaw(f.conto(), c.table, c.column, "TIR_ID", row, "sano");
     }

@@ -1362,8 +1362,8 @@ TEST_F(AnalisiTEGWindow, ACreditLineThatCannotBeReadLeavesTheLoadingGoingOn) {
             EXPECT_TRUE(prompts.messages().empty()) << (prompts.messages().empty() ? "" : prompts.messages()[0].text.toStdString());
         } else {
             ASSERT_EQ(prompts.messages().size(), 1u);
-            EXPECT_TRUE(prompts.messages()[0].text.contains(QStringLiteral("\r\nOperazione: Ricerca Accordato da Tabella Interessi")))
-                << prompts.messages()[0].text.toStdString();
+            EXPECT_TRUE(fixture::isErrorBox(prompts.messages()[0], QStringLiteral("Errore: 80040E14\r\n"),
+                                            QStringLiteral("\r\nOperazione: Ricerca Accordato da Tabella Interessi\r\n")));
         }
         EXPECT_GE(w->Combo1[2]->currentIndex(), 0) << "the credit-table list";
         EXPECT_TRUE(w->Option1[0]->isChecked() || w->Option1[1]->isChecked()) << "the currency";
