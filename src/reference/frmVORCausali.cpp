@@ -280,7 +280,7 @@ bool frmVORCausali::checkCell(int col) {
         m_grid->setCurrentCellText(text.toUpper());
         break;
     case ColSegno:
-        if (text.isEmpty() || refused(schema::campoCausaleSegno())) return false;
+        if (text.isEmpty() || refused(schema::campoCausaleSegnoDigitato())) return false;
         break;
     default: break;
     }

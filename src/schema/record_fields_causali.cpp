@@ -12,13 +12,15 @@ namespace {
 
 namespace C = VOR_Causali;
 
-// The editor drops a row without a code, a description or a sign before it saves, and
-// stores Attivo True: none of them is ever empty. A sign other than the three it offers
-// would read as a credit wherever the ledger checks the movement's sign.
+// The editor drops a row without a code or a description before it saves, and stores
+// Attivo True: none of them is ever empty. The sign is one character or none: the editor
+// types only "A", "D" or "=", but a stored blank, lower-case or other sign is read as
+// "neither debit only nor credit only", which is how the ledger's checks take it, and the
+// editor opens on such a row so that the user can correct it.
 constexpr Campo kCausale[] = {
     testo(C::Codice, "Codice", 12),
     testo(C::Descrizione, "Descrizione", 64),
-    segnoOPari(C::TMB_Segno),
+    testo(C::TMB_Segno, "Segno", 1, true),
     flag(C::TMB_Operazione, "Data Valuta", false, true),
     testo(C::TMB_Codice, "Codice Breve", 3, true),
     richiesto(flag(C::Attivo, "Attivo", false)),
@@ -35,7 +37,10 @@ const Tracciato& tracciatoCausali() {
 
 const Campo& campoCausaleCodice() { return kCausale[Codice]; }
 const Campo& campoCausaleDescrizione() { return kCausale[Descrizione]; }
-const Campo& campoCausaleSegno() { return kCausale[Segno]; }
+const Campo& campoCausaleSegnoDigitato() {
+    static constexpr Campo c = segnoOPari(C::TMB_Segno);
+    return c;
+}
 const Campo& campoCausaleBreve() { return kCausale[Breve]; }
 
 std::vector<Causale> Causali_Leggi(db::Connection& interno, const QString& orderBy) {
@@ -48,7 +53,7 @@ std::vector<Causale> Causali_Leggi(db::Connection& interno, const QString& order
     while (q.next()) {
         const Record r = Tracciato_LeggiRecord(q, 0, t);
         if (!r[Attivo].toBool()) continue;
-        out.push_back({r.chiave, r[Codice].toString(), r[Descrizione].toString(), r[Segno].toString(),
+        out.push_back({r.chiave, r[Codice].toString(), r[Descrizione].toString(), r[Segno].isNull() ? QString() : r[Segno].toString(),
                        r[Operazione].toBool(), r[Breve].isNull() ? QString() : r[Breve].toString()});
     }
     return out;

@@ -103,6 +103,25 @@ TEST(ReasonCodes, EveryPathTakesTheRowsTheEditorWrites) {
     }
 }
 
+// Older files may hold a sign the editor no longer types: blank, lower case, another letter.
+// The ledger takes any of them as allowing both sides, so every path reads the row.
+TEST(ReasonCodes, EveryPathTakesAnOlderBlankOrOtherSign) {
+    File file;
+    db::Connection& conn = file.f.interno();
+    const long long id = conn.scalar(QStringLiteral("SELECT MAX(TMB_ID) FROM VOR_Causali")).toLongLong();
+    const int stored = int(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM VOR_Causali")).toLongLong());
+    for (const char* sign : {"NULL", "''", "'d'", "'X'"}) {
+        test::storeRaw(conn, "VOR_Causali", "TMB_Segno", "TMB_ID", id, sign);
+        for (const Percorso& p : percorsi()) {
+            SCOPED_TRACE(std::string(p.nome) + ": " + sign);
+            file.prompt.clear();
+            const Esito e = p.leggi(file);
+            EXPECT_EQ(e.righe, p.conta ? stored : 1) << e.errore.toStdString();
+            EXPECT_TRUE(e.errore.isEmpty()) << e.errore.toStdString();
+        }
+    }
+}
+
 TEST(ReasonCodes, EveryPathRefusesAHostileCellByNameAndLeavesTheFile) {
     File file;
     db::Connection& conn = file.f.interno();
@@ -131,7 +150,7 @@ TEST(ReasonCodes, EveryPathRefusesAHostileCellByNameAndLeavesTheFile) {
         test::restoreRaw(conn, c.table, c.column, c.key, id, "temp.sano");
         conn.exec(QStringLiteral("DROP TABLE temp.sano"));
     }
-    EXPECT_GT(cases, 50);
+    EXPECT_GT(cases, 40);
 }
 
 }  // namespace

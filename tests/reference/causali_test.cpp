@@ -443,7 +443,7 @@ TEST_F(CausaliEditor, PrintsTheListWithItsCodesAndDescriptions) {
 // A stored row its reader refuses: the printout is refused naming it, before any
 // template runs; a new opening shows the refusal and closes; the table is left as it is.
 TEST_F(CausaliEditor, ARowTheReaderRefusesStopsThePrintoutAndTheOpening) {
-    f.interno().exec("UPDATE VOR_Causali SET TMB_Segno = 'X' WHERE TMB_ID = ?", {bonifico});
+    f.interno().exec("UPDATE VOR_Causali SET TMB_Segno = 'XY' WHERE TMB_ID = ?", {bonifico});
     const QStringList stored = table();
     const QString refusal = QStringLiteral("Causale n. %1: Segno non valido").arg(bonifico);
     prompts.clear();
