@@ -620,11 +620,7 @@ bool frmZELCreaDB::txtCodice_Validate() {
             showExists(DB);
             return false;
         }
-        m_txtDescrizione->setText(QStringLiteral("DataBase: ") + DB);
-        // The check runs once the focus has come in: the proposal is selected, so what
-        // the user types replaces it.
-        if (m_txtDescrizione->hasFocus())
-            m_txtDescrizione->selectAll();
+        frmVORCreaDB::proponiIntestazione(m_txtDescrizione, DB);
     } catch (const vb::Error& e) {
         support::Messaggi().Messaggio(QStringLiteral("MG"), 2041, e.description() + CrLf);
     }
@@ -632,8 +628,7 @@ bool frmZELCreaDB::txtCodice_Validate() {
 }
 
 bool frmZELCreaDB::txtDescrizione_Validate() {
-    m_txtDescrizione->setText(m_txtDescrizione->text().toUpper());
-    return !m_txtDescrizione->text().trimmed().isEmpty();
+    return frmVORCreaDB::intestazioneMaiuscola(m_txtDescrizione);
 }
 
 void frmZELCreaDB::cmbFrequenza_Validate() {

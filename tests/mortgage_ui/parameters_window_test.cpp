@@ -566,6 +566,31 @@ TEST_F(ParametersWindow, TheHeadingTypedReplacesTheProposal) {
     EXPECT_EQ(w->txtDescrizione()->text(), QStringLiteral("rossi mario"));
 }
 
+// The name's check runs at every leave of the name: a heading typed stays as typed, where
+// the window's own proposal follows the name.
+TEST_F(ParametersWindow, LeavingTheNameAgainKeepsATypedHeading) {
+    auto w = open(0);
+    const auto leaveTheName = [&](const QString& more) {
+        w->txtCodice()->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        QTest::keyClicks(w->txtCodice(), more);
+        QTest::keyClick(w->txtCodice(), Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), w->txtDescrizione());
+    };
+    leaveTheName(QStringLiteral("mutuo"));
+    leaveTheName(QStringLiteral("2"));
+    EXPECT_EQ(w->txtDescrizione()->text(), QStringLiteral("DataBase: ZEL_MUTUO2.MDB"));
+    QTest::keyClicks(w->txtDescrizione(), QStringLiteral("rossi mario"));
+    QTest::keyClick(w->txtDescrizione(), Qt::Key_Tab);
+    QApplication::processEvents();
+    leaveTheName(QString());
+    EXPECT_EQ(w->txtDescrizione()->text(), QStringLiteral("ROSSI MARIO"));
+    leaveTheName(QStringLiteral("3"));
+    EXPECT_EQ(w->DB, QStringLiteral("ZEL_MUTUO23.MDB"));
+    EXPECT_EQ(w->txtDescrizione()->text(), QStringLiteral("ROSSI MARIO"));
+}
+
 // The focus highlight: the currency options show it, the late-interest options take it
 // away and show none.
 TEST_F(ParametersWindow, TheLateInterestOptionsShowNoFocusHighlight) {
