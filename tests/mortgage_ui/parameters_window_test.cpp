@@ -722,14 +722,19 @@ TEST_F(ParametersWindow, AFirstDueDateTypedBeforeTheStartStopsTheVerbs) {
 
 // The number of instalments is the leading number of the years text, with "." as its
 // decimal point, times the instalments a year, fraction and all: half a year monthly gives 6
-// (the field holds two characters).
+// (the field holds two characters). The count's box holds the longest count whole, and a
+// product that is no whole count shows as the whole number of instalments it is read as.
 TEST_F(ParametersWindow, TheInstalmentCountTakesTheYearsLeadingNumberWhole) {
     auto w = open(0);
     const struct {
         const char* years;
         int frequency;
         const char* count;
-    } cases[] = {{"10", 0, "120"}, {".5", 0, "6"}, {".5", 1, "2"}, {".5", 2, "1"}, {"2.", 2, "4"}};
+    } cases[] = {{"10", 0, "120"}, {".5", 0, "6"}, {".5", 1, "2"}, {".5", 2, "1"}, {"2.", 2, "4"},
+                 // the longest duration whole, at every frequency
+                 {"99", 0, "1188"}, {"99", 1, "396"}, {"99", 2, "198"},
+                 // no whole count: the whole number the plan reads (10.8 and 2.8 instalments)
+                 {".9", 0, "11"}, {".7", 1, "3"}, {".2", 2, "0"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.years) + " years, frequency " + std::to_string(c.frequency));
         w->txtFields(11)->setText(QString::fromLatin1(c.years));
