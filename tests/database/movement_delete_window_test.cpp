@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using fixture::d;
 
 namespace {
@@ -83,7 +85,7 @@ TEST_F(MoviDelete, DeletesAfterTheQuestionOrRefusesTheFile) {
         const char* name;
         int kind;
         vb::Date from, to;
-        prompt::Answer answer;
+        std::optional<prompt::Answer> answer;  // none: no question asked
         bool readOnly;
         long long left, breakdowns;
         const char* lastBox;
@@ -92,7 +94,7 @@ TEST_F(MoviDelete, DeletesAfterTheQuestionOrRefusesTheFile) {
         {"value date, booked outside the range", 1, d(2009, 12, 31), d(2010, 1, 1), prompt::Yes, false, 2, 1,
          "Movimenti Eliminati dal DataBase VOR_DEL.MDB"},
         // nothing asked and nothing reported deleted
-        {"an empty range", 0, d(2010, 2, 1), d(2010, 12, 31), prompt::Yes, false, 3, 1,
+        {"an empty range", 0, d(2010, 2, 1), d(2010, 12, 31), std::nullopt, false, 3, 1,
          "Nessun Movimento da Eliminare nel Periodo 01/02/2010-31/12/2010\r\ndal DataBase VOR_DEL.MDB"},
         {"read-only", 0, d(2010, 1, 5), d(2012, 6, 30), prompt::Yes, true, 3, 1, nullptr},
     };
@@ -109,18 +111,16 @@ TEST_F(MoviDelete, DeletesAfterTheQuestionOrRefusesTheFile) {
             w.optData(c.kind)->click();
             pick(w.DTPicker1(), c.from);
             pick(w.DTPicker2(), c.to);
-            if (w.lblMovimenti()->text() != QLatin1String("0"))
-                scripted.queueAnswer(c.answer);
+            if (c.answer)
+                scripted.queueAnswer(*c.answer);
             w.cmdOK()->click();
         }
         QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
         EXPECT_EQ(count("SELECT COUNT(*) FROM VOR_Movimenti"), c.left);
         EXPECT_EQ(count("SELECT COUNT(*) FROM VOR_CBX"), c.breakdowns);
         const auto boxes = scripted.messages();
-        const bool asked = c.left != 3 || c.answer == prompt::No || c.readOnly;
-        ASSERT_EQ(boxes.size(), asked && c.answer == prompt::Yes ? 2u : 1u);
-        if (asked)
-            EXPECT_EQ(boxes.front().icon, prompt::Icon::Question);
+        ASSERT_EQ(boxes.size(), c.answer == prompt::Yes ? 2u : 1u);
+        EXPECT_EQ(boxes.front().icon, c.answer ? prompt::Icon::Question : prompt::Icon::Information);
         if (c.lastBox)
             EXPECT_EQ(boxes.back().text, QString::fromUtf8(c.lastBox));
         else
