@@ -3,6 +3,7 @@
 #include "database/database_scan.h"
 #include "database/frmVORMoviDelete.h"
 #include "database/tool_button.h"
+#include "platform/error.h"
 #include "platform/grid.h"
 #include "platform/grid_filter.h"
 #include "platform/prompt.h"
@@ -49,6 +50,27 @@ std::shared_ptr<wa::WorkArea> newList() {
                                                                     {"DBDataVPMovimento", FieldType::Date},
                                                                     {"DBDataVUMovimento", FieldType::Date},
                                                                     {"DBFile", FieldType::Text, 0}});
+}
+
+// The current row's figures from the file as read.
+void setRow(wa::WorkArea& list, const database::ScannedDatabase& r, const QString& folder) {
+    list.setValue(DBCodice, r.codice);
+    list.setValue(DBFile, r.fileName);
+    list.setValue(DBStatus, 0);
+    list.setValue(DBCheck, false);
+    list.setValue(DBMovimenti, r.movimenti);
+    list.setValue(DBSize, r.size / 1024);
+    const std::optional<vb::Date> dates[] = {r.primoMovimento, r.ultimoMovimento, r.primaValuta, r.ultimaValuta};
+    // Until its movements are counted a database shows the day its file was made.
+    const QDateTime made = modVORComune::File_Creazione(QDir(folder).filePath(r.fileName));
+    for (int i = 0; i < 4; ++i) {
+        if (dates[i])
+            list.setValue(DBDataPMovimento + i, *dates[i]);
+        else if (r.movimenti == 0 && made.isValid())
+            list.setValue(DBDataPMovimento + i, vb::Date::fromYmd(made.date().year(), made.date().month(), made.date().day()));
+        else
+            list.setNull(DBDataPMovimento + i);
+    }
 }
 
 }  // namespace
@@ -166,22 +188,7 @@ void frmVORMoviClear::DB_Ricerca() {
     auto list = newList();
     auto addRow = [&](const database::ScannedDatabase& r) {
         list->addNew();
-        list->setValue(DBCodice, r.codice);
-        list->setValue(DBFile, r.fileName);
-        list->setValue(DBStatus, 0);
-        list->setValue(DBCheck, false);
-        list->setValue(DBMovimenti, r.movimenti);
-        list->setValue(DBSize, r.size / 1024);
-        const std::optional<vb::Date> dates[] = {r.primoMovimento, r.ultimoMovimento, r.primaValuta, r.ultimaValuta};
-        // Until its movements are counted a database shows the day its file was made.
-        const QDateTime made = modVORComune::File_Creazione(QDir(folder).filePath(r.fileName));
-        for (int i = 0; i < 4; ++i) {
-            if (dates[i])
-                list->setValue(DBDataPMovimento + i, *dates[i]);
-            else if (r.movimenti == 0 && made.isValid())
-                list->setValue(DBDataPMovimento + i,
-                               vb::Date::fromYmd(made.date().year(), made.date().month(), made.date().day()));
-        }
+        setRow(*list, r, folder);
         list->update();
     };
     // Every database of the folder is listed and counted first, each with the day its
@@ -252,6 +259,32 @@ void frmVORMoviClear::cmdCheck_Click() {
     m_list->setAbsolutePosition(row);
     frmVORMoviDelete deletion(m_list->getText(DBFile), this);
     deletion.exec();
+    rowReadAgain(row);
+}
+
+// Left with the scan's figures after a deletion, the list showed movements already gone
+// as still there, to be picked and deleted again: the file handed over is read again.
+void frmVORMoviClear::rowReadAgain(int row) {
+    if (!m_list || row >= m_list->recordCount())
+        return;
+    m_list->setAbsolutePosition(row);
+    const QString folder = support::Ambiente().PathDati();
+    database::ScannedDatabase r;
+    try {
+        r = database::scanDatabase(folder, m_list->getText(DBFile), false);
+    } catch (const vb::Error&) {
+        return;  // no longer readable: the deletion window has said why
+    }
+    if (r.movementsError)
+        return;
+    // As in the scan, only a database with movements is offered.
+    if (r.movimenti == 0)
+        m_list->deleteRow();
+    else
+        setRow(*m_list, r, folder);
+    m_grid->syncReloaded();
+    if (m_list->recordCount() == 0)
+        m_cmdCheck->setEnabled(false);
 }
 
 void frmVORMoviClear::closeEvent(QCloseEvent* event) {

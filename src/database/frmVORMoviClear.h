@@ -48,6 +48,7 @@ private:
     void DB_Ricerca();
     void rowPicked();
     void cmdCheck_Click();
+    void rowReadAgain(int row);
 
     QFrame* m_frame1 = nullptr;
     QToolButton* m_cmdCheck = nullptr;

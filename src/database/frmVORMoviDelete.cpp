@@ -199,17 +199,35 @@ void frmVORMoviDelete::pickerChanged() {
         Movimenti_Conta();
 }
 
-void frmVORMoviDelete::Movimenti_Conta() {
+std::optional<long long> frmVORMoviDelete::Movimenti_Conta() {
     try {
         if (!m_conn)
             m_conn = db::Connection::open(m_path, db::Connection::Mode::ReadOnly);
-        m_inRange->setText(QString::number(database::countMovements(*m_conn, kind(), m_from->Value(), m_to->Value())));
+        const long long n = database::countMovements(*m_conn, kind(), m_from->Value(), m_to->Value());
+        m_inRange->setText(QString::number(n));
+        return n;
     } catch (const vb::Error& e) {
         critical(e.description() + CrLf + QStringLiteral("in Estrazione Numero Movimenti dal DataBase ") + m_dbName);
+        return std::nullopt;
     }
 }
 
+void frmVORMoviDelete::nothingToDelete() {
+    prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
+                    QStringLiteral("Nessun Movimento da Eliminare nel Periodo ") + m_from->Value().toString() +
+                        QLatin1Char('-') + m_to->Value().toString() + CrLf + QStringLiteral("dal DataBase ") + m_dbName);
+}
+
 void frmVORMoviDelete::cmdOK_Click() {
+    // The range counted again at the click: with nothing in it, the question asked to
+    // delete 0 movements and the answer reported them deleted, a success for nothing done.
+    const std::optional<long long> inRange = Movimenti_Conta();
+    if (!inRange)
+        return;
+    if (*inRange == 0) {
+        nothingToDelete();
+        return;
+    }
     if (prompt::message(prompt::Icon::Question, prompt::Buttons::YesNo, QStringLiteral("VOR"),
                         QStringLiteral("Conferma eliminazione di ") + m_inRange->text() +
                             QStringLiteral(" movimenti dal database ") + m_dbName) == prompt::No)
@@ -221,8 +239,11 @@ void frmVORMoviDelete::cmdOK_Click() {
             shell::refusalBox(m_dbName, r.refusal);
             return;
         }
-        prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
-                        QStringLiteral("Movimenti Eliminati dal DataBase ") + m_dbName);
+        if (r.deleted == 0)
+            nothingToDelete();  // gone since the count
+        else
+            prompt::message(prompt::Icon::Information, prompt::Buttons::OK, QStringLiteral("VOR"),
+                            QStringLiteral("Movimenti Eliminati dal DataBase ") + m_dbName);
     } catch (const vb::Error& e) {
         critical(e.description() + CrLf + QStringLiteral("in Eliminazione Movimenti dal DataBase ") + m_dbName);
         return;

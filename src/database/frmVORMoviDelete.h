@@ -46,8 +46,10 @@ private:
     void Date_Leggi();  // the first and last dates and the counts, from the file
     void optData_Click(int index);
     void pickerChanged();
-    void Movimenti_Conta();
+    // The movements in the range, shown; none when the count failed (its box shown).
+    std::optional<long long> Movimenti_Conta();
     void cmdOK_Click();
+    void nothingToDelete();
     database::DateKind kind() const;
 
     QString m_dbName;

@@ -57,6 +57,12 @@ constexpr int FieldCF = 2, FieldPI = 3, FieldCAP = 9, FieldImporto = 10, FieldAn
               FieldSpeseMora = 21;
 constexpr int kAmountFields[] = {FieldImporto, 16, 17, 18, 19, FieldSpeseMora};
 
+// The longest duration the years check takes and the most instalments in a year (monthly):
+// the count's box holds their product whole (99 years monthly are 1188; three characters
+// showed "118").
+constexpr int kMaxAnni = 99, kMaxRatePerAnno = 12;
+constexpr int digits(int n) { return n < 10 ? 1 : 1 + digits(n / 10); }
+
 const QStringList& kTipiTasso = mortgage::rateTypes();
 
 QString mortgageFolder() {
@@ -156,8 +162,8 @@ void frmZELCreaDB::buildControls() {
         {0, 64, 0, "Indirizzo"},        {1, 64, 0, "Località"},          {9, 5, 6, ""},
         {2, 16, 21, "Codice Fiscale"},  {3, 11, 14, "Partita IVA"},      {4, 64, 0, "Banca "},
         {5, 18, 20, "Codice Mutuo"},    {8, 18, 20, "Agenzia"},          {6, 5, 8, "ABI"},
-        {7, 5, 8, "CAB"},               {10, 14, 16, "Importo Mutuo"},   {11, 2, 4, "Durata Anni"},
-        {15, 3, 5, "Num.Rate"},         {12, 5, 8, "Tasso %"},           {13, 2, 4, "Rate Iniziali"},
+        {7, 5, 8, "CAB"},               {10, 14, 16, "Importo Mutuo"},   {11, digits(kMaxAnni), 4, "Durata Anni"},
+        {15, digits(kMaxAnni * kMaxRatePerAnno), 5, "Num.Rate"},         {12, 5, 8, "Tasso %"},           {13, 2, 4, "Rate Iniziali"},
         {14, 5, 8, "Tasso %"},          {16, 10, 14, "Spese Visura"},    {17, 10, 14, "Spese Istruttoria"},
         {18, 10, 14, "Spese Incasso   (xRata)"}, {19, 10, 14, "Altre Spese"}, {20, 5, 8, "% Int. di Mora"},
         {21, 8, 12, "Spese di Mora (xRata)"},
@@ -506,7 +512,7 @@ bool frmZELCreaDB::txtFields_Validate(int index) {
     case FieldAnni: {
         bool ok = numeric(text);
         try {
-            ok = ok && u.TestoInInteger(text) >= 1 && u.TestoInInteger(text) <= 99;
+            ok = ok && u.TestoInInteger(text) >= 1 && u.TestoInInteger(text) <= kMaxAnni;
         } catch (const vb::Error&) {
             ok = false;  // beyond a whole number's range
         }
@@ -620,11 +626,7 @@ bool frmZELCreaDB::txtCodice_Validate() {
             showExists(DB);
             return false;
         }
-        m_txtDescrizione->setText(QStringLiteral("DataBase: ") + DB);
-        // The check runs once the focus has come in: the proposal is selected, so what
-        // the user types replaces it.
-        if (m_txtDescrizione->hasFocus())
-            m_txtDescrizione->selectAll();
+        frmVORCreaDB::proponiIntestazione(m_txtDescrizione, DB);
     } catch (const vb::Error& e) {
         support::Messaggi().Messaggio(QStringLiteral("MG"), 2041, e.description() + CrLf);
     }
@@ -632,15 +634,17 @@ bool frmZELCreaDB::txtCodice_Validate() {
 }
 
 bool frmZELCreaDB::txtDescrizione_Validate() {
-    m_txtDescrizione->setText(m_txtDescrizione->text().toUpper());
-    return !m_txtDescrizione->text().trimmed().isEmpty();
+    return frmVORCreaDB::intestazioneMaiuscola(m_txtDescrizione);
 }
 
 void frmZELCreaDB::cmbFrequenza_Validate() {
     // The years' leading number whole, fraction and all: 1.5 years monthly are 18.
     const double anni = vb::Val(m_txtFields[FieldAnni]->text());
-    const int perAnno = m_cmbFrequenza->currentIndex() == 1 ? 4 : m_cmbFrequenza->currentIndex() == 2 ? 2 : 12;
-    m_txtFields[FieldNumeroRate]->setText(vb::Format(anni * perAnno, u""));
+    const int perAnno = m_cmbFrequenza->currentIndex() == 1 ? 4 : m_cmbFrequenza->currentIndex() == 2 ? 2 : kMaxRatePerAnno;
+    // A fraction of a year that makes no whole count (0.9 years monthly, 10.8) showed as
+    // "10,8", of which the plan reads 11 instalments and the initial instalments' check 10:
+    // the count is the whole number the plan reads from it.
+    m_txtFields[FieldNumeroRate]->setText(QString::number(vb::CInt(anni * perAnno)));
 }
 
 void frmZELCreaDB::cmbTipoMutuo_Click() {

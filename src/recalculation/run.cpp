@@ -651,6 +651,8 @@ void Run::execute() {
     t.setDouble(Ric::XXX_VLSaldi, EuroInLire(finale));
     t.setDouble(Ric::XXX_VESaldiNC, finale);
     t.setDouble(Ric::XXX_VLSaldiNC, EuroInLire(finale));
+    // The numbers columns of this row hold the final balance on its side, not the column's
+    // sum: the net numbers take it in, and the printouts read it back as the final balance.
     if (finale > 0) {
         r.tVENumeriC += finale;
         t.setDouble(Ric::XXX_VENumeriC, finale);

@@ -142,6 +142,21 @@ bool frmVORCreaDB::codiceValido(const QString& code) {
     return true;
 }
 
+void frmVORCreaDB::proponiIntestazione(QLineEdit* box, const QString& db) {
+    if (box->isModified() && !box->text().trimmed().isEmpty())
+        return;
+    box->setText(QStringLiteral("DataBase: ") + db);
+    if (box->hasFocus())
+        box->selectAll();
+}
+
+bool frmVORCreaDB::intestazioneMaiuscola(QLineEdit* box) {
+    const bool typed = box->isModified();
+    box->setText(box->text().toUpper());
+    box->setModified(typed);
+    return !box->text().trimmed().isEmpty();
+}
+
 // ---- construction ----
 
 void frmVORCreaDB::buildControls() {
@@ -407,11 +422,7 @@ bool frmVORCreaDB::txtCodice_Validate() {
             showExists(DB);
             return false;
         }
-        m_txtDescrizione->setText(QStringLiteral("DataBase: ") + DB);
-        // The check runs once the focus has moved on: a field entered already takes the
-        // proposal selected, so that typing replaces it.
-        if (m_txtDescrizione->hasFocus())
-            m_txtDescrizione->selectAll();
+        proponiIntestazione(m_txtDescrizione, DB);
     } catch (const vb::Error& e) {
         support::Messaggi().Messaggio(QStringLiteral("MG"), 2041, CrLf + e.description());
     }
@@ -419,8 +430,7 @@ bool frmVORCreaDB::txtCodice_Validate() {
 }
 
 bool frmVORCreaDB::txtDescrizione_Validate() {
-    m_txtDescrizione->setText(m_txtDescrizione->text().toUpper());
-    return !m_txtDescrizione->text().trimmed().isEmpty();
+    return intestazioneMaiuscola(m_txtDescrizione);
 }
 
 bool frmVORCreaDB::txtFields_Validate(int index) {

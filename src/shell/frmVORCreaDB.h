@@ -62,6 +62,14 @@ public:
     // outside the data folder.
     static bool codiceValido(const QString& code);
 
+    // The heading proposed from the file name ("DataBase: " and the file) goes only over a
+    // text the window put there itself (blank, an earlier proposal, a heading read from a
+    // file): the name's check runs at every leave of the name, and a heading the user typed
+    // would be lost to it. Selected when the box has the focus, so typing replaces it.
+    static void proponiIntestazione(QLineEdit* box, const QString& db);
+    // Upper-cases the heading as it is left; a typed heading stays known as typed.
+    static bool intestazioneMaiuscola(QLineEdit* box);
+
     void setVisible(bool visible) override;
 
 protected:

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using fixture::d;
 
 namespace {
@@ -83,7 +85,7 @@ TEST_F(MoviDelete, DeletesAfterTheQuestionOrRefusesTheFile) {
         const char* name;
         int kind;
         vb::Date from, to;
-        prompt::Answer answer;
+        std::optional<prompt::Answer> answer;  // none: no question asked
         bool readOnly;
         long long left, breakdowns;
         const char* lastBox;
@@ -91,8 +93,9 @@ TEST_F(MoviDelete, DeletesAfterTheQuestionOrRefusesTheFile) {
         {"No", 1, d(2009, 12, 31), d(2010, 1, 1), prompt::No, false, 3, 1, "Conferma eliminazione di 1 movimenti dal database VOR_DEL.MDB"},
         {"value date, booked outside the range", 1, d(2009, 12, 31), d(2010, 1, 1), prompt::Yes, false, 2, 1,
          "Movimenti Eliminati dal DataBase VOR_DEL.MDB"},
-        {"an empty range", 0, d(2010, 2, 1), d(2010, 12, 31), prompt::Yes, false, 3, 1,
-         "Movimenti Eliminati dal DataBase VOR_DEL.MDB"},
+        // nothing asked and nothing reported deleted
+        {"an empty range", 0, d(2010, 2, 1), d(2010, 12, 31), std::nullopt, false, 3, 1,
+         "Nessun Movimento da Eliminare nel Periodo 01/02/2010-31/12/2010\r\ndal DataBase VOR_DEL.MDB"},
         {"read-only", 0, d(2010, 1, 5), d(2012, 6, 30), prompt::Yes, true, 3, 1, nullptr},
     };
     for (const Case& c : cases) {
@@ -108,16 +111,18 @@ TEST_F(MoviDelete, DeletesAfterTheQuestionOrRefusesTheFile) {
             w.optData(c.kind)->click();
             pick(w.DTPicker1(), c.from);
             pick(w.DTPicker2(), c.to);
-            scripted.queueAnswer(c.answer);
+            if (c.answer)
+                scripted.queueAnswer(*c.answer);
             w.cmdOK()->click();
         }
         QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
         EXPECT_EQ(count("SELECT COUNT(*) FROM VOR_Movimenti"), c.left);
         EXPECT_EQ(count("SELECT COUNT(*) FROM VOR_CBX"), c.breakdowns);
         const auto boxes = scripted.messages();
-        ASSERT_EQ(boxes.size(), c.answer == prompt::No ? 1u : 2u);
+        ASSERT_EQ(boxes.size(), c.answer == prompt::Yes ? 2u : 1u);
+        EXPECT_EQ(boxes.front().icon, c.answer ? prompt::Icon::Question : prompt::Icon::Information);
         if (c.lastBox)
-            EXPECT_EQ(boxes.back().text, QLatin1String(c.lastBox));
+            EXPECT_EQ(boxes.back().text, QString::fromUtf8(c.lastBox));
         else
             EXPECT_EQ(boxes.back().icon, prompt::Icon::Critical);  // one message naming the cause
     }
@@ -150,11 +155,14 @@ TEST_F(MoviDelete, ADeletionShowsTheFileAsItNowIs) {
     for (QLabel* l : {w.lblDataCI(), w.lblDataCF(), w.lblCN(), w.lblDataVI(), w.lblDataVF(), w.lblVN()})
         EXPECT_TRUE(l->text().isEmpty()) << l->text().toStdString();
     EXPECT_EQ(w.lblMovimenti()->text(), QStringLiteral("0"));
+    // A second OK asks nothing and reports nothing deleted.
     scripted.clear();
-    scripted.queueAnswer(prompt::No);
     w.cmdOK()->click();
     ASSERT_EQ(scripted.messages().size(), 1u);
-    EXPECT_EQ(scripted.messages()[0].text, QStringLiteral("Conferma eliminazione di 0 movimenti dal database VOR_DEL.MDB"));
+    EXPECT_EQ(scripted.messages()[0].icon, prompt::Icon::Information);
+    EXPECT_EQ(scripted.messages()[0].text, QStringLiteral("Nessun Movimento da Eliminare nel Periodo %1-%1\r\n"
+                                                          "dal DataBase VOR_DEL.MDB")
+                                               .arg(w.DTPicker1()->Value().toString()));
 }
 
 // A first or last date that cannot be read ends the loading with one box naming the

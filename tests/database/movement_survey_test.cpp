@@ -1,8 +1,10 @@
 #include "common/account_fixture.h"
 #include "common/message_box.h"
+#include "common/modal.h"
 #include "common/program_environment.h"
 #include "database/frmVORMoviClear.h"
 #include "database/frmVORMoviDelete.h"
+#include "platform/date_picker.h"
 #include "platform/grid.h"
 #include "platform/prompt_double.h"
 #include "shell/modVORComune.h"
@@ -88,6 +90,48 @@ TEST(MoviClear, ListsTheDatabasesWithMovementsAndSurveysAgainAtEveryShowing) {
         EXPECT_EQ(list.value(list.field(u"DBMovimenti")).toLongLong(), 3);
     });
     EXPECT_TRUE(scripted.messages().empty());
+}
+
+// Back from a deletion, the list shows the file as it now is: its count and dates, and
+// once it holds no movement it is no longer offered.
+TEST(MoviClear, ADeletionShowsInTheListAtOnce) {
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    f.addMovement({.booked = d(2010, 3, 1), .value = d(2010, 2, 20), .euro = 1});
+    f.addMovement({.booked = d(2011, 5, 2), .value = d(2011, 5, 1), .euro = 1});
+    f.addMovement({.booked = d(2012, 7, 3), .value = d(2012, 7, 3), .euro = 1});
+    f.conto().backupTo(QDir(f.folder()).filePath(QStringLiteral("VOR_A.MDB")));
+    const auto deleteFrom = [&](vb::Date from) {
+        fixture::onModal<frmVORMoviDelete>([from](frmVORMoviDelete& del) {
+            del.DTPicker1()->setValue(from);
+            emit del.DTPicker1()->Change();
+            del.cmdOK()->click();
+            del.reject();
+        });
+        scripted.queueAnswer(prompt::Yes);
+    };
+    frmVORMoviClear w;
+    showAndInspect(w, 1, [&] {
+        const auto& list = *w.rstDataBase();
+        ASSERT_EQ(list.recordCount(), 1);
+        emit w.TDBGrid1()->mouseDown(Qt::LeftButton, {}, {});
+        deleteFrom(d(2011, 1, 1));
+        w.cmdCheck()->click();
+        ASSERT_EQ(list.recordCount(), 1);
+        EXPECT_EQ(list.value(list.field(u"DBMovimenti")).toLongLong(), 1);
+        EXPECT_EQ(list.value(list.field(u"DBDataUMovimento")).toDate(), d(2010, 3, 1));
+        EXPECT_EQ(list.value(list.field(u"DBDataVUMovimento")).toDate(), d(2010, 2, 20));
+        EXPECT_EQ(w.TDBGrid1()->model()->index(0, 1).data().toString(), QStringLiteral("1"));
+
+        deleteFrom(d(2010, 3, 1));
+        w.cmdCheck()->click();
+        EXPECT_EQ(list.recordCount(), 0);
+        EXPECT_EQ(w.TDBGrid1()->model()->rowCount(), 0);
+        EXPECT_FALSE(w.cmdCheck()->isEnabled());
+    });
+    EXPECT_EQ(scripted.messages().size(), 4u);  // two questions, two deletions reported
 }
 
 // The survey reads the movements only: a file with movements but no key store is listed

@@ -566,6 +566,31 @@ TEST_F(ParametersWindow, TheHeadingTypedReplacesTheProposal) {
     EXPECT_EQ(w->txtDescrizione()->text(), QStringLiteral("rossi mario"));
 }
 
+// The name's check runs at every leave of the name: a heading typed stays as typed, where
+// the window's own proposal follows the name.
+TEST_F(ParametersWindow, LeavingTheNameAgainKeepsATypedHeading) {
+    auto w = open(0);
+    const auto leaveTheName = [&](const QString& more) {
+        w->txtCodice()->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        QTest::keyClicks(w->txtCodice(), more);
+        QTest::keyClick(w->txtCodice(), Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), w->txtDescrizione());
+    };
+    leaveTheName(QStringLiteral("mutuo"));
+    leaveTheName(QStringLiteral("2"));
+    EXPECT_EQ(w->txtDescrizione()->text(), QStringLiteral("DataBase: ZEL_MUTUO2.MDB"));
+    QTest::keyClicks(w->txtDescrizione(), QStringLiteral("rossi mario"));
+    QTest::keyClick(w->txtDescrizione(), Qt::Key_Tab);
+    QApplication::processEvents();
+    leaveTheName(QString());
+    EXPECT_EQ(w->txtDescrizione()->text(), QStringLiteral("ROSSI MARIO"));
+    leaveTheName(QStringLiteral("3"));
+    EXPECT_EQ(w->DB, QStringLiteral("ZEL_MUTUO23.MDB"));
+    EXPECT_EQ(w->txtDescrizione()->text(), QStringLiteral("ROSSI MARIO"));
+}
+
 // The focus highlight: the currency options show it, the late-interest options take it
 // away and show none.
 TEST_F(ParametersWindow, TheLateInterestOptionsShowNoFocusHighlight) {
@@ -697,14 +722,19 @@ TEST_F(ParametersWindow, AFirstDueDateTypedBeforeTheStartStopsTheVerbs) {
 
 // The number of instalments is the leading number of the years text, with "." as its
 // decimal point, times the instalments a year, fraction and all: half a year monthly gives 6
-// (the field holds two characters).
+// (the field holds two characters). The count's box holds the longest count whole, and a
+// product that is no whole count shows as the whole number of instalments it is read as.
 TEST_F(ParametersWindow, TheInstalmentCountTakesTheYearsLeadingNumberWhole) {
     auto w = open(0);
     const struct {
         const char* years;
         int frequency;
         const char* count;
-    } cases[] = {{"10", 0, "120"}, {".5", 0, "6"}, {".5", 1, "2"}, {".5", 2, "1"}, {"2.", 2, "4"}};
+    } cases[] = {{"10", 0, "120"}, {".5", 0, "6"}, {".5", 1, "2"}, {".5", 2, "1"}, {"2.", 2, "4"},
+                 // the longest duration whole, at every frequency
+                 {"99", 0, "1188"}, {"99", 1, "396"}, {"99", 2, "198"},
+                 // no whole count: the whole number the plan reads (10.8 and 2.8 instalments)
+                 {".9", 0, "11"}, {".7", 1, "3"}, {".2", 2, "0"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.years) + " years, frequency " + std::to_string(c.frequency));
         w->txtFields(11)->setText(QString::fromLatin1(c.years));

@@ -175,6 +175,41 @@ TEST_F(CreaDB, KeyboardReplacesTheProposedHeadingAndReachesTheTownFirst) {
     EXPECT_EQ(w.txtFields(1)->mapTo(&w, QPoint(0, 0)).y(), w.txtFields(9)->mapTo(&w, QPoint(0, 0)).y());
 }
 
+// The name's check runs at every leave of the name: the proposal follows a changed name
+// while it is the window's own, and a heading the user typed stays as typed.
+TEST_F(CreaDB, LeavingTheNameAgainKeepsATypedHeading) {
+    frmVORCreaDB& w = open(0);
+    const auto backToTheName = [&](const char* more) {
+        w.txtCodice()->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        QTest::keyClicks(w.txtCodice(), more);
+        QTest::keyClick(w.txtCodice(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.focusWidget(), w.txtDescrizione());
+    };
+    QTest::keyClicks(w.txtCodice(), "prova");
+    QTest::keyClick(w.txtCodice(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    QTest::keyClick(w.txtDescrizione(), Qt::Key_Tab);  // the proposal left as it is
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.txtDescrizione()->text(), "DATABASE: VOR_PROVA.MDB");
+    backToTheName("2");
+    EXPECT_EQ(w.txtDescrizione()->text(), "DataBase: VOR_PROVA2.MDB") << "the proposal follows the name";
+
+    QTest::keyClicks(w.txtDescrizione(), "Mario Rossi");
+    QTest::keyClick(w.txtDescrizione(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    backToTheName("");
+    EXPECT_EQ(w.txtDescrizione()->text(), "MARIO ROSSI");
+    backToTheName("3");
+    EXPECT_EQ(w.txtDescrizione()->text(), "MARIO ROSSI");
+    w.Command1()->click();
+    ASSERT_EQ(scripted.messages().size(), 1u);
+    EXPECT_EQ(scripted.messages()[0].text, "Data Base: VOR_PROVA23.MDB Creato");
+    EXPECT_EQ(Chiave_Leggi(*db::Connection::open(dataFile("VOR_PROVA23.MDB")), "BADSI01", KeyText),
+              vb::Variant("MARIO ROSSI"));
+}
+
 TEST_F(CreaDB, RefusesUnsafeAndBlankCodes) {
     const QString invalid = CrLf + "non è valido" + CrLf +
                             "(sono ammessi solo lettere, cifre e '_', al massimo 8 caratteri)";
