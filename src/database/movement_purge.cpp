@@ -29,11 +29,10 @@ QString field(DateKind kind) {
 QString inRange(DateKind kind) { return QStringLiteral(" WHERE %1 >= ? AND %1 < ?").arg(field(kind)); }
 db::Params rangeParams(vb::Date from, vb::Date to) { return {from, to + 1}; }
 
-// The movement's field of that date, through its declaration: a selection by it has no
-// place for a Null either.
+// The movement's field of that date, as a selection by it reads it: it has no place for a
+// Null either.
 schema::Campo campoData(DateKind kind) {
-    return schema::richiesto(
-        schema::tracciatoMovimenti().campo(kind == DateKind::Booking ? M::DataRuriridomento : M::MvB_DataValuta));
+    return schema::percorsoMovimentiValuta().campo(kind == DateKind::Booking ? M::DataRuriridomento : M::MvB_DataValuta);
 }
 
 // The months whose monthly rows the deletion rebuilds, after every value the run reads is
@@ -49,7 +48,7 @@ std::vector<std::pair<int, int>> controllaLetture(db::Connection& conto, DateKin
     const schema::Tracciato& t = schema::tracciatoMovimenti();
     schema::Tracciato_ControllaColonna(conto, t, M::DataRuriridomento);
     if (kind == DateKind::Value)
-        schema::Tracciato_ControllaColonna(conto, t, M::MvB_DataValuta, true);
+        schema::Tracciato_ControllaColonna(conto, schema::percorsoMovimentiValuta(), M::MvB_DataValuta);
     const schema::Campo contabile = campoData(DateKind::Booking), valuta = campoData(DateKind::Value);
     const db::Params params = rangeParams(from, to);
     std::vector<std::pair<int, int>> months;
@@ -97,8 +96,8 @@ DateSpan movementDates(db::Connection& conto, DateKind kind) {
     // MIN and MAX took a number for a day and a text that is no date for the last one:
     // 30/12/1899, or a first day after the last. Each end is read through the reader,
     // which refuses them by name. A table without the column fails here, as MIN did.
-    const auto ends = schema::dateEnds(conto, schema::tracciatoMovimenti(),
-                                       kind == DateKind::Booking ? M::DataRuriridomento : M::MvB_DataValuta, true);
+    const auto ends = schema::dateEnds(conto, schema::percorsoMovimentiValuta(),
+                                       kind == DateKind::Booking ? M::DataRuriridomento : M::MvB_DataValuta);
     if (!ends) return span;
     span.first = ends->first;
     span.last = ends->second;

@@ -58,7 +58,7 @@ SaldoIniziale scriviSaldoIniziale(db::Connection& conto, wa::WorkArea& movimenti
         // would stay in the balance or leave it without a word.
         const schema::Tracciato& t = schema::tracciatoMovimenti();
         schema::Tracciato_ControllaColonna(conto, t, M::DataRuriridomento);
-        schema::Tracciato_ControllaColonna(conto, t, M::MvB_DataValuta, true);
+        schema::Tracciato_ControllaColonna(conto, schema::percorsoMovimentiValuta(), M::MvB_DataValuta);
         db::Query q = conto.query(
             QStringLiteral("SELECT ") + schema::movimentoColumns() + from +
                 QStringLiteral(" WHERE %1 < ? AND %2 >= ? AND (%3 <> ? OR %3 IS NULL) ORDER BY %1 ASC, %4 ASC")

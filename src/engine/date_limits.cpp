@@ -33,7 +33,7 @@ bool limits(db::Connection* conto, prompt::Prompt& prompt, const char* column, c
         // range, of another form or of no day is named as the runs name it, never taken
         // as a period's end (a span over millions of days ran out of memory) nor passed
         // over in silence.
-        const auto ends = schema::dateEnds(*conto, schema::tracciatoMovimenti(), column, true);
+        const auto ends = schema::dateEnds(*conto, schema::percorsoMovimentiValuta(), column);
         if (ends) std::tie(primo, ultimo) = *ends;
         return true;
     } catch (const vb::Error& e) {

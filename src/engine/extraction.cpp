@@ -163,7 +163,8 @@ ExtractionResult Estrazione_Movimenti(db::Connection& conto, db::Connection& int
         // refused here, not left out of the run (a Null value date too, where it selects).
         const schema::Tracciato& tracciato = schema::tracciatoMovimenti();
         schema::Tracciato_ControllaColonna(conto, tracciato, M::DataRuriridomento);
-        if (selezionaPerValuta(options)) schema::Tracciato_ControllaColonna(conto, tracciato, M::MvB_DataValuta, true);
+        if (selezionaPerValuta(options))
+            schema::Tracciato_ControllaColonna(conto, schema::percorsoMovimentiValuta(), M::MvB_DataValuta);
         const Selection sel = selection(options);
         const QString table = sql::name(M::name);
         const int count = static_cast<int>(

@@ -236,9 +236,7 @@ void save(db::Connection& conn, wa::WorkArea& area) {
         plan::PaymentIds ids(conn);
         conn.exec(QStringLiteral("DELETE FROM %1").arg(sql::name(P::name)));
         const schema::Scrittura& scrittura = schema::scritturaPagamenti();
-        std::vector<const char*> colonne{P::PAG_ID};
-        colonne.insert(colonne.end(), scrittura.colonne.begin(), scrittura.colonne.end());
-        schema::RowWriter writer(conn, P::table, colonne);
+        schema::RowWriter writer(conn, P::table, scrittura.conChiave());
         const schema::Tracciato& t = schema::tracciatoPagamenti();
         for (int pos = 0; pos < area.recordCount(); ++pos) {
             const wa::RowRef row = area.rowAt(pos);

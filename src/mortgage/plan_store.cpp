@@ -6,6 +6,7 @@
 #include "schema/sql.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 namespace mortgage::plan {
@@ -42,45 +43,50 @@ std::vector<StoredInstalment> instalmentsOf(const wa::WorkArea& rows) {
 
 namespace {
 
-// The plan's declared fields in the order Rata_Rifiuto checks them, each required: the
-// writers store every field.
-struct CampiScritti {
-    schema::Campo scadenza, riferimento, tasso, vlImporto, veImporto, vlQCapitale, veQCapitale, stato, numero;
-    CampiScritti() : numero(schema::tracciatoRate().campo(R::RAT_Rata)) {
-        const schema::Percorso& p = schema::percorsoRateScritte();
-        scadenza = p.campo(R::RAT_DataScadenza);
-        riferimento = p.campo(R::DataRuriridomento);
-        tasso = p.campo(R::RAT_PInteresse);
-        vlImporto = p.campo(R::RAT_VLImporto);
-        veImporto = p.campo(R::RAT_VEImporto);
-        vlQCapitale = p.campo(R::RAT_VLQCapitale);
-        veQCapitale = p.campo(R::RAT_VEQCapitale);
-        stato = p.campo(R::RAT_Stato);
-    }
-};
+// An instalment's values in the order of the plan writer's columns (schema::scritturaPiano),
+// each handed to `f` as its type: the writer binds them so and Rata_Rifiuto checks them so,
+// one list for both. The due date is stored as the reference too.
+template <class F>
+void valoriRata(const StoredInstalment& s, F&& f) {
+    static const vb::Variant blank(QStringLiteral(" "));
+    f(s.scadenza);
+    f(s.scadenza);
+    f(static_cast<double>(s.interesse));
+    f(s.vlImporto);
+    f(s.veImporto);
+    f(s.vlQCapitale);
+    f(s.veQCapitale);
+    f(s.pagata ? schema::kRataPagata : 0LL);
+    f(blank);
+    f(vb::Variant(true));
+    f(static_cast<long long>(s.rata));
+}
+
+db::Params paramsRata(const StoredInstalment& s) {
+    db::Params out;
+    out.reserve(schema::scritturaPiano(false).colonne.size());
+    valoriRata(s, [&out](const auto& v) { out.emplace_back(v); });
+    return out;
+}
 
 }  // namespace
 
 QString Rata_Rifiuto(const StoredInstalment& s) {
-    static const CampiScritti c;
-    // Each value as Piano_Scrivi stores it; the due date is stored as the reference too.
-    const auto giorno = [&s](const schema::Campo& campo) {
-        return s.scadenza == vb::Date() ? schema::Campo_Rifiuto(campo, vb::Variant()) : schema::Campo_Rifiuto(campo, s.scadenza);
-    };
-    const QString rifiuti[] = {
-        giorno(c.scadenza),
-        giorno(c.riferimento),
-        schema::Campo_Rifiuto(c.tasso, static_cast<double>(s.interesse)),
-        schema::Campo_Rifiuto(c.vlImporto, s.vlImporto),
-        schema::Campo_Rifiuto(c.veImporto, s.veImporto),
-        schema::Campo_Rifiuto(c.vlQCapitale, s.vlQCapitale),
-        schema::Campo_Rifiuto(c.veQCapitale, s.veQCapitale),
-        schema::Campo_Rifiuto(c.stato, s.pagata ? schema::kRataPagata : 0LL),
-        schema::Campo_Rifiuto(c.numero, static_cast<long long>(s.rata)),
-    };
-    for (const QString& perche : rifiuti)
-        if (!perche.isEmpty()) return schema::tracciatoRate().rigaN(s.rata) + QStringLiteral(": ") + perche;
-    return {};
+    // Each field as the writer checks it; the typed rule, with no Variant made for a number:
+    // a plan checks its every instalment whenever it is developed.
+    static const std::vector<schema::Campo> campi = schema::scritturaPiano(false).campi();
+    std::size_t k = 0;
+    QString perche;
+    valoriRata(s, [&](const auto& v) {
+        const schema::Campo& campo = campi[k++];
+        if (!perche.isEmpty()) return;
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, vb::Date>)
+            perche = v == vb::Date() ? schema::Campo_Rifiuto(campo, vb::Variant()) : schema::Campo_Rifiuto(campo, v);
+        else
+            perche = schema::Campo_Rifiuto(campo, v);
+    });
+    return perche.isEmpty() ? perche : schema::tracciatoRate().rigaN(s.rata) + QStringLiteral(": ") + perche;
 }
 
 QString Piano_Rifiuto(const std::vector<StoredInstalment>& instalments) {
@@ -119,7 +125,7 @@ void PlanStore::takeStamps() {
 int PlanStore::paidCount() {
     // A state none of the plan's writers stores would be counted as paid, or left out, by
     // the selection: refused by name first.
-    schema::Tracciato_ControllaColonna(*m_conn, schema::tracciatoPiano(!writesPayments()), R::RAT_Stato, true);
+    schema::Tracciato_ControllaColonna(*m_conn, schema::tracciatoPiano(!writesPayments()), R::RAT_Stato);
     return static_cast<int>(
         m_conn->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2<>0").arg(sql::name(m_table.name), sql::name(R::RAT_Stato)))
             .toLongLong());
@@ -146,19 +152,15 @@ PlanStore::Result PlanStore::Piano_Scrivi(const std::vector<StoredInstalment>& i
     m_planStamp->verifyAll(conn);
     if (m_paymentStamp) m_paymentStamp->verifyAll(conn);
     conn.exec(QStringLiteral("DELETE FROM %1").arg(table));
-    schema::RowWriter plan(conn, m_table,
-                           {R::RAT_Rata, R::RAT_DataScadenza, R::RAT_PInteresse, R::RAT_VLImporto, R::RAT_VEImporto,
-                            R::RAT_VLQCapitale, R::RAT_VEQCapitale, R::RAT_Stato, R::Descrizione, R::Attivo,
-                            R::DataRuriridomento});
-    const vb::Variant blank(QStringLiteral(" "));
+    const auto colonne = schema::scritturaPiano(!writesPayments()).colonne;
+    schema::RowWriter plan(conn, m_table, std::vector<const char*>(colonne.begin(), colonne.end()));
     const int n = static_cast<int>(instalments.size());
     const bool byWorkArea = sourceRows >= 0;
     const int steps = byWorkArea ? sourceRows : n;
     progress.progress(0, steps, {});
     for (int i = 0; i < n; ++i) {
         const StoredInstalment& s = instalments[std::size_t(i)];
-        plan.insert({s.rata, s.scadenza, static_cast<double>(s.interesse), s.vlImporto, s.veImporto, s.vlQCapitale,
-                     s.veQCapitale, s.pagata ? schema::kRataPagata : 0LL, blank, true, s.scadenza});
+        plan.insert(paramsRata(s));
         progress.progress(byWorkArea ? std::min(s.source + 1, steps) : i + 1, steps, {});
     }
     if (byWorkArea) progress.progress(steps, steps, {});  // the rows after the last stored, totals included
@@ -167,14 +169,14 @@ PlanStore::Result PlanStore::Piano_Scrivi(const std::vector<StoredInstalment>& i
     if (writesPayments()) {
         PaymentIds ids(conn);
         conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2<>0").arg(sql::name(P::name), sql::name(P::Attivo)));
-        schema::RowWriter payments(conn, P::table,
-                                   {P::PAG_ID, P::PAG_NumeroRata, P::PAG_DataPagamento, P::PAG_VLImporto,
-                                    P::PAG_VEImporto, P::PAG_VLSpese, P::PAG_VESpese, P::PAG_PMORA, P::Descrizione,
-                                    P::Attivo, P::DataRuriridomento});
+        const vb::Variant blank(QStringLiteral(" "));
+        schema::RowWriter payments(conn, P::table, schema::scritturaPagamenti().conChiave());
         for (const StoredInstalment& s : instalments) {
             if (!s.pagata) continue;
-            payments.insert({ids.next(), s.rata, s.scadenza, s.vlImporto, s.veImporto, 0.0, 0.0, 0.0, blank, true,
-                             s.scadenza});
+            // In the payments writer's order: made by the plan (Attivo), paid on the due
+            // date, which is its reference too, at no late interest and no charges.
+            payments.insert({ids.next(), s.rata, true, blank, s.scadenza, s.scadenza, 0.0, s.vlImporto, s.veImporto,
+                             0.0, 0.0});
         }
         paymentStamp = wholeTable(conn, P::name, P::PAG_ID);
     }

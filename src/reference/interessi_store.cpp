@@ -118,7 +118,7 @@ void loadHeadersInto(wa::WorkArea& list, db::Connection& conn, int tipo, vb::Dat
     // Only the account's tables are saved, so only they are checked at the save.
     if (tipo == 0) area->setLoadStamp(dated::loadStamp(conn, H::table, H::TIN_ID));
     // A kind no writer stores would leave its table out of every list in silence.
-    schema::Tracciato_ControllaColonna(conn, schema::tracciatoTestateTassi(), H::TIN_Tipo, true);
+    schema::Tracciato_ControllaColonna(conn, schema::tracciatoTestateTassi(), H::TIN_Tipo);
     db::Query q = conn.query(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 <> 0 AND %4 = ? ORDER BY %1 ASC")
                                  .arg(n(H::TIN_ID), n(H::Codice), n(H::Descrizione), n(H::TIN_Tipo), n(H::name),
                                       n(H::Attivo)),

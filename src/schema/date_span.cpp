@@ -8,14 +8,9 @@
 
 namespace schema {
 
-std::optional<std::pair<vb::Date, vb::Date>> dateEnds(db::Connection& conn, const Tracciato& t,
-                                                      std::string_view colonna, bool richiesto) {
-    return dateEnds(conn, t, colonna, richiesto, Limiti::DelCampo);
-}
+namespace {
 
-std::optional<std::pair<vb::Date, vb::Date>> dateEnds(db::Connection& conn, const Tracciato& t,
-                                                      std::string_view colonna, bool richiesto, Limiti limiti) {
-    const Campo campo = Tracciato_CampoControllato(t, colonna, richiesto, limiti);
+std::optional<std::pair<vb::Date, vb::Date>> estremi(db::Connection& conn, const Tracciato& t, const Campo& campo) {
     // Without an index each sorted read below scans the whole table: one scan gives both
     // ends, taken when both are days the field takes. A Null where a day is required reads
     // as a number there, which sorts before every day; anything else is read again below,
@@ -47,15 +42,27 @@ std::optional<std::pair<vb::Date, vb::Date>> dateEnds(db::Connection& conn, cons
     return std::pair{ends[0], ends[1]};
 }
 
-DateSpan dateSpan(db::Connection& conn, const Tracciato& t, std::string_view colonna, bool richiesto) {
-    return dateSpan(conn, t, colonna, richiesto, Limiti::DelCampo);
+}  // namespace
+
+std::optional<std::pair<vb::Date, vb::Date>> dateEnds(db::Connection& conn, const Tracciato& t,
+                                                      std::string_view colonna) {
+    return estremi(conn, t, t.campo(colonna));
 }
 
-DateSpan dateSpan(db::Connection& conn, const Tracciato& t, std::string_view colonna, bool richiesto, Limiti limiti) {
+std::optional<std::pair<vb::Date, vb::Date>> dateEnds(db::Connection& conn, const Percorso& p,
+                                                      std::string_view colonna) {
+    return estremi(conn, p.tracciato(), p.campo(colonna));
+}
+
+DateSpan dateSpan(db::Connection& conn, const Tracciato& t, std::string_view colonna) {
+    return dateSpan(conn, t, colonna, Limiti::DelCampo);
+}
+
+DateSpan dateSpan(db::Connection& conn, const Tracciato& t, std::string_view colonna, Limiti limiti) {
     DateSpan span;
     span.count = static_cast<long>(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(sql::name(t.tabella))).toLongLong());
     if (span.count == 0) return span;
-    const auto ends = dateEnds(conn, t, colonna, richiesto, limiti);
+    const auto ends = estremi(conn, t, Tracciato_CampoControllato(t, colonna, limiti));
     if (!ends) throw vb::RuntimeError(vb::ErrorCode::InvalidUseOfNull);
     std::tie(span.first, span.last) = *ends;
     return span;

@@ -344,7 +344,7 @@ void ricostruisciMese(db::Connection& conto, int anno, int mese) {
     const Campo &segno = t.campo(M::MvB_Segno), &ve = t.campo(M::MvB_VEImporto), &vl = t.campo(M::MvB_VLImporto);
     // Any real day, its range aside: the purge rebuilds the months of the movements it
     // keeps outside it, as the opening offered.
-    const Campo data = Tracciato_CampoControllato(t, M::DataRuriridomento, true, Limiti::Qualsiasi);
+    const Campo data = Tracciato_CampoControllato(t, M::DataRuriridomento, Limiti::Qualsiasi);
     while (q.next()) {
         VoceSaldo v;
         v.id = q.getInt(3);
@@ -365,8 +365,8 @@ void ricostruisciMese(db::Connection& conto, int anno, int mese) {
 // movements it keeps outside it); one refused is named in the words of the field's own rule.
 void controllaDate(db::Connection& conto) {
     const Tracciato& t = tracciatoMovimenti();
-    ControlloColonna collocabile(t, M::DataRuriridomento, true, Limiti::Qualsiasi);
-    ControlloColonna campo(t, M::DataRuriridomento, true, Limiti::DelCampo);
+    ControlloColonna collocabile(t, M::DataRuriridomento, Limiti::Qualsiasi);
+    ControlloColonna campo(t, M::DataRuriridomento, Limiti::DelCampo);
     {
         // The usual case, every day placeable, read along the index without a key per day:
         // every save's month rebuild asks it of the whole account.
@@ -473,7 +473,7 @@ SaldoMese Saldi_Precedenti(db::Connection& conto, vb::Date first) {
     // A month's totals brought forward into every later month: refused by name when they
     // cannot be read (the balance check rebuilds them), and selected by a date the
     // declaration takes, else a row would be left out or taken by where its text sorts.
-    Tracciato_ControllaColonna(conto, t, S::DataRuriridomento, true);
+    Tracciato_ControllaColonna(conto, t, S::DataRuriridomento);
     SaldoMese s;
     auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3<? ORDER BY %3")
                              .arg(Tracciato_Colonne(t), name(S::name), name(S::DataRuriridomento)),

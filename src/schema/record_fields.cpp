@@ -357,9 +357,9 @@ bool Colonna_Indicizzata(db::Connection& conn, const char* tabella, const char* 
                .toLongLong() > 0;
 }
 
-Campo Tracciato_CampoControllato(const Tracciato& t, std::string_view colonna, bool richiesto, Limiti limiti) {
-    Campo c = t.campo(colonna);
-    if (richiesto) c.facoltativo = false;
+namespace {
+
+Campo conLimiti(Campo c, Limiti limiti) {
     if (limiti == Limiti::Qualsiasi && c.dominio == Dominio::Giorno) {
         c.minimo = std::numeric_limits<long long>::min();
         c.massimo = std::numeric_limits<long long>::max();
@@ -367,8 +367,21 @@ Campo Tracciato_CampoControllato(const Tracciato& t, std::string_view colonna, b
     return c;
 }
 
-ControlloColonna::ControlloColonna(const Tracciato& t, std::string_view colonna, bool richiesto, Limiti limiti)
-    : m_t(&t), m_campo(Tracciato_CampoControllato(t, colonna, richiesto, limiti)) {}
+}  // namespace
+
+Campo Tracciato_CampoControllato(const Tracciato& t, std::string_view colonna, Limiti limiti) {
+    return conLimiti(t.campo(colonna), limiti);
+}
+
+Campo Tracciato_CampoControllato(const Percorso& p, std::string_view colonna, Limiti limiti) {
+    return conLimiti(p.campo(colonna), limiti);
+}
+
+ControlloColonna::ControlloColonna(const Tracciato& t, std::string_view colonna, Limiti limiti)
+    : m_t(&t), m_campo(Tracciato_CampoControllato(t, colonna, limiti)) {}
+
+ControlloColonna::ControlloColonna(const Percorso& p, std::string_view colonna, Limiti limiti)
+    : m_t(&p.tracciato()), m_campo(Tracciato_CampoControllato(p, colonna, limiti)) {}
 
 bool ControlloColonna::riga(const db::Query& q, int chiave, int i) {
     // Only the rows of a refused value are named, the first of them by key.
@@ -387,9 +400,9 @@ void ControlloColonna::concludi() const {
     if (m_primo) rifiuta(RigaLetta::numerata(m_t->riga, *m_primo), m_campo, m_perche);
 }
 
-void Tracciato_ControllaColonna(db::Connection& conn, const Tracciato& t, std::string_view colonna, bool richiesto,
-                                Limiti limiti) {
-    ControlloColonna controllo(t, colonna, richiesto, limiti);
+namespace {
+
+void controllaColonna(db::Connection& conn, ControlloColonna& controllo, const Tracciato& t, std::string_view colonna) {
     const char* c = t.campo(colonna).colonna;
     // Each stored value once, with the lowest key that holds it, walked along the column's
     // index. A column without an index is read once in the table's order instead: grouping
@@ -403,10 +416,20 @@ void Tracciato_ControllaColonna(db::Connection& conn, const Tracciato& t, std::s
     controllo.concludi();
 }
 
-std::vector<RigaRifiutata> Tracciato_RifiutiColonna(db::Connection& conn, const Tracciato& t, std::string_view colonna,
-                                                     bool richiesto) {
-    Campo c = t.campo(colonna);
-    if (richiesto) c.facoltativo = false;
+}  // namespace
+
+void Tracciato_ControllaColonna(db::Connection& conn, const Tracciato& t, std::string_view colonna, Limiti limiti) {
+    ControlloColonna controllo(t, colonna, limiti);
+    controllaColonna(conn, controllo, t, colonna);
+}
+
+void Tracciato_ControllaColonna(db::Connection& conn, const Percorso& p, std::string_view colonna, Limiti limiti) {
+    ControlloColonna controllo(p, colonna, limiti);
+    controllaColonna(conn, controllo, p.tracciato(), colonna);
+}
+
+std::vector<RigaRifiutata> Tracciato_RifiutiColonna(db::Connection& conn, const Tracciato& t, std::string_view colonna) {
+    const Campo& c = t.campo(colonna);
     const QString chiave = sql::name(t.chiave), campo = sql::name(c.colonna), tabella = sql::name(t.tabella);
     std::vector<RigaRifiutata> out;
     std::vector<std::pair<long long, QString>> gruppi;  // a refused value many rows hold: its lowest key
@@ -472,6 +495,12 @@ vb::Variant Percorso::leggi(const db::Query& q, int first, std::string_view colo
     return Campo_Leggi(q, first + tracciato().posizione(colonna), campo(colonna), riga);
 }
 
+std::vector<const char*> Scrittura::conChiave() const {
+    std::vector<const char*> out{tracciato().chiave};
+    out.insert(out.end(), colonne.begin(), colonne.end());
+    return out;
+}
+
 QString Scrittura::colonneSql() const {
     QStringList out;
     for (const char* c : colonne) out << sql::name(c);
@@ -493,10 +522,19 @@ QString Scrittura::updateSql() const {
         .arg(sql::name(t.tabella), set.join(QStringLiteral(", ")), sql::name(t.chiave));
 }
 
+Campo Scrittura::campo(std::string_view colonna) const {
+    return percorso ? percorso->campo(colonna) : tracciato().campo(colonna);
+}
+
+std::vector<Campo> Scrittura::campi() const {
+    std::vector<Campo> out;
+    for (const char* c : colonne) out.push_back(campo(c));
+    return out;
+}
+
 void Scrittura::controlla(const db::Params& valori, const RigaLetta& riga) const {
-    const Tracciato& t = tracciato();
     for (std::size_t k = 0; k < colonne.size() && k < valori.size(); ++k)
-        Campo_ControllaScrittura(t.campo(colonne[k]), valori[k], riga);
+        Campo_ControllaScrittura(campo(colonne[k]), valori[k], riga);
 }
 
 // ---- the account's tables ---------------------------------------------------------------

@@ -135,6 +135,9 @@ struct Tracciato {
     QString rigaN(long long id) const;
 };
 
+// What one path requires of a table's fields (below).
+struct Percorso;
+
 // The declarations of the account's tables (record_fields.cpp).
 const Tracciato& tracciatoMovimenti();      // VOR_Movimenti
 const Tracciato& tracciatoScomposizioni();  // VOR_CBX
@@ -193,30 +196,33 @@ struct RigaRifiutata {
     long long chiave;
     QString rifiuto;
 };
-std::vector<RigaRifiutata> Tracciato_RifiutiColonna(db::Connection& conn, const Tracciato& t, std::string_view colonna,
-                                                     bool richiesto = false);
+std::vector<RigaRifiutata> Tracciato_RifiutiColonna(db::Connection& conn, const Tracciato& t, std::string_view colonna);
 
 // Refuses (as the reader does, naming the first row by key that holds it) any stored
 // value of one field that the field refuses, wherever it sorts: a run that selects by
 // that column in SQL calls it first, since a value no comparison can place would leave
 // its row out, or take it, without a word. One pass over the column's distinct values,
-// along its index where it has one. With `richiesto` a Null is refused too, even where
-// the field may be empty: a selection by that column has no place for it either.
+// along its index where it has one. Through a path, the field as the path reads it: a
+// selection by value date has no place for a Null value date either, which the table lets
+// be empty (percorsoMovimentiValuta).
 // With Limiti::Qualsiasi a day field takes any real day stored as it stores its days,
 // its range aside: for the opening, which offers to delete the movements booked out of range.
 enum class Limiti : std::uint8_t { DelCampo, Qualsiasi };
 void Tracciato_ControllaColonna(db::Connection& conn, const Tracciato& t, std::string_view colonna,
-                                bool richiesto = false, Limiti limiti = Limiti::DelCampo);
+                                Limiti limiti = Limiti::DelCampo);
+void Tracciato_ControllaColonna(db::Connection& conn, const Percorso& p, std::string_view colonna,
+                                Limiti limiti = Limiti::DelCampo);
 // The field of `colonna` as those checks take it.
-Campo Tracciato_CampoControllato(const Tracciato& t, std::string_view colonna, bool richiesto, Limiti limiti);
+Campo Tracciato_CampoControllato(const Tracciato& t, std::string_view colonna, Limiti limiti);
+Campo Tracciato_CampoControllato(const Percorso& p, std::string_view colonna, Limiti limiti);
 
 // Tracciato_ControllaColonna's check made on the rows of a read that takes every row of
 // the table anyway, in any order: each row offered as it is read (its key and the value
 // in columns `chiave` and `i`), then concludi raises the refusal that check would raise.
 class ControlloColonna {
 public:
-    ControlloColonna(const Tracciato& t, std::string_view colonna, bool richiesto = false,
-                     Limiti limiti = Limiti::DelCampo);
+    ControlloColonna(const Tracciato& t, std::string_view colonna, Limiti limiti = Limiti::DelCampo);
+    ControlloColonna(const Percorso& p, std::string_view colonna, Limiti limiti = Limiti::DelCampo);
     // Whether the row's value is taken.
     bool riga(const db::Query& q, int chiave, int i);
     // Whether the value in column i is taken, with no row named: for a first pass over the
@@ -250,11 +256,22 @@ struct Percorso {
     vb::Variant leggi(const db::Query& q, int first, std::string_view colonna, const RigaLetta& riga) const;
 };
 
-// A writer's columns in the order it binds its values, the key left out.
+// A writer's columns in the order it binds its values, the key left out where the table
+// numbers its rows itself (a key stored as any other value, an instalment's number, is one
+// of them). Its check takes each field as `percorso` reads it where the writer stores what
+// the table lets be empty (the plan's dates), else as declared.
 struct Scrittura {
     const Tracciato& (*tracciato)();
     std::span<const char* const> colonne;
+    const Percorso* percorso = nullptr;
 
+    // The field of `colonna` as the writer's check takes it.
+    Campo campo(std::string_view colonna) const;
+    // Those of its columns, in their order.
+    std::vector<Campo> campi() const;
+
+    // The table's key, then the columns: for a writer that numbers its new rows itself.
+    std::vector<const char*> conChiave() const;
     QString colonneSql() const;                     // "a, b, c"
     QString insertSql() const;                      // INSERT INTO t (a, b, c) VALUES (?,?,?)
     QString updateSql() const;                      // UPDATE t SET a=?, b=?, c=? WHERE key=?
@@ -263,7 +280,7 @@ struct Scrittura {
 };
 
 // The movements' paths: a reader of the value date requires it (the ledger, a run by
-// value date), a run by booking date lets it be empty.
+// value date, a selection by either date), a run by booking date lets it be empty.
 const Percorso& percorsoMovimentiValuta();
 const Percorso& percorsoMovimentiContabile();
 // The writers of the account's tables: a movement's every field in the declaration's
@@ -290,8 +307,12 @@ const Tracciato& tracciatoTassiMora();        // ZEL_InteressiR
 // writers every field they store; a late-interest run the due date, and lets the capital
 // share of the currency it does not sum (Euro with `lire`, else Lire) be absent.
 const Percorso& percorsoRateProposta();
-const Percorso& percorsoRateScritte();
+const Percorso& percorsoRateScritte(bool ricalcolo);
 const Percorso& percorsoRateMora(bool ricalcolo, bool lire);
+// The plan's writer (ZEL_Rate, or ZEL_RateRic): the due date, the reference date (stored as
+// the due date), the rate, the Lire and Euro amounts, the Lire and Euro capital shares, the
+// state, the note, Attivo, then the instalment's number; checked as percorsoRateScritte.
+const Scrittura& scritturaPiano(bool ricalcolo);
 // The payments window's writer: the instalment, Attivo, the note, the reference date, the
 // payment date, the late-interest rate, the Lire and Euro amounts, the Euro and Lire charges
 // (PAG_ID, a new key, before them).

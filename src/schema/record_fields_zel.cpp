@@ -74,6 +74,11 @@ constexpr const char* kScritti[] = {R::RAT_DataScadenza, R::DataRuriridomento, R
 constexpr const char* kScadenza[] = {R::RAT_DataScadenza};
 constexpr const char* kQuotaEuro[] = {R::RAT_VEQCapitale};
 constexpr const char* kQuotaLire[] = {R::RAT_VLQCapitale};
+// The plan's writer binds its values in this order: its check refuses them in it.
+constexpr const char* kColonneRata[] = {R::RAT_DataScadenza, R::DataRuriridomento, R::RAT_PInteresse,
+                                        R::RAT_VLImporto,    R::RAT_VEImporto,      R::RAT_VLQCapitale,
+                                        R::RAT_VEQCapitale,  R::RAT_Stato,          R::Descrizione,
+                                        R::Attivo,           R::RAT_Rata};
 constexpr const char* kColonnePagamento[] = {P::PAG_NumeroRata,   P::Attivo,        P::Descrizione,
                                              P::DataRuriridomento, P::PAG_DataPagamento, P::PAG_PMORA,
                                              P::PAG_VLImporto,    P::PAG_VEImporto, P::PAG_VESpese,
@@ -91,9 +96,15 @@ const Percorso& percorsoRateProposta() {
     return p;
 }
 
-const Percorso& percorsoRateScritte() {
-    static const Percorso p{&tracciatoRate, kScritti};
-    return p;
+const Percorso& percorsoRateScritte(bool ricalcolo) {
+    static const Percorso p[] = {{&tracciatoRate, kScritti}, {&tracciatoRateRicalcolo, kScritti}};
+    return p[ricalcolo ? 1 : 0];
+}
+
+const Scrittura& scritturaPiano(bool ricalcolo) {
+    static const Scrittura s[] = {{&tracciatoRate, kColonneRata, &percorsoRateScritte(false)},
+                                  {&tracciatoRateRicalcolo, kColonneRata, &percorsoRateScritte(true)}};
+    return s[ricalcolo ? 1 : 0];
 }
 
 const Percorso& percorsoRateMora(bool ricalcolo, bool lire) {

@@ -68,10 +68,9 @@ MovementSpan loadSpan(db::Connection& conn, modVORMain::SharedState& s, const QS
     // delete those out of range, and the count and deletion that follow select by a date
     // in SQL, which places only a day stored as a day.
     const schema::Tracciato& t = schema::tracciatoMovimenti();
-    schema::Tracciato_ControllaColonna(conn, t, schema::VOR_Movimenti::DataRuriridomento, false,
-                                       schema::Limiti::Qualsiasi);
+    schema::Tracciato_ControllaColonna(conn, t, schema::VOR_Movimenti::DataRuriridomento, schema::Limiti::Qualsiasi);
     const MovementSpan span =
-        schema::dateSpan(conn, t, schema::VOR_Movimenti::DataRuriridomento, false, schema::Limiti::Qualsiasi);
+        schema::dateSpan(conn, t, schema::VOR_Movimenti::DataRuriridomento, schema::Limiti::Qualsiasi);
     if (span.count > 0) {
         s.nMovimenti = span.count;
         s.sPrimoMovimento = vb::Format(span.first, mask);

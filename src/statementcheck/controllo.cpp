@@ -116,7 +116,7 @@ std::pair<std::optional<vb::Date>, std::optional<vb::Date>> limitiMovimenti(db::
     // every stored booking date checked first: one the reader refuses (stored with a time,
     // as a number, as a blob) would sort before or after every day and end the list.
     const schema::Tracciato& t = schema::tracciatoMovimenti();
-    schema::Tracciato_ControllaColonna(conto, t, M::DataRuriridomento, true);
+    schema::Tracciato_ControllaColonna(conto, t, M::DataRuriridomento);
     auto estremo = [&](const char* verso) -> std::optional<vb::Date> {
         auto q = conto.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 %4, %5 %4 LIMIT 1")
                                  .arg(schema::movimentoColumns(), sql::name(M::name), sql::name(M::DataRuriridomento),
@@ -165,7 +165,7 @@ bool SaldoIniziale_Calcola(const Impostazioni& s, db::Connection& conto, engine:
         std::vector<Importo> righe;
         const schema::Tracciato& t = schema::tracciatoMovimenti();
         // The selections by value date have no place for a Null either.
-        schema::ControlloColonna valute(t, M::MvB_DataValuta, true);
+        schema::ControlloColonna valute(schema::percorsoMovimentiValuta(), M::MvB_DataValuta);
         const schema::Campo &cData = t.campo(M::DataRuriridomento), &cSegno = t.campo(M::MvB_Segno),
                             &cTipo = t.campo(M::MvB_TipoOperazione), &cVl = t.campo(M::MvB_VLImporto),
                             &cVe = t.campo(M::MvB_VEImporto);
@@ -488,7 +488,7 @@ Controllo Esegui(const Impostazioni& s, db::Connection& conto, engine::ProgressS
         // comparison places ("2023-02-30"), would be left out of both unseen. The opening
         // balance's pass checks every one; with no quarter named it is not made.
         if (!trimestreDa(s.trimestre))
-            schema::Tracciato_ControllaColonna(conto, schema::tracciatoMovimenti(), M::MvB_DataValuta, true);
+            schema::Tracciato_ControllaColonna(conto, schema::percorsoMovimentiValuta(), M::MvB_DataValuta);
     } catch (const vb::Error& e) {
         engine::showStandardError(prompt, e, QStringLiteral("Estrazione Movimenti"));
         return c;

@@ -24,7 +24,7 @@ std::vector<Tabella> tabelleTassi(db::Connection& conto) {
     namespace sql = schema::sql;
     std::vector<Tabella> out{{0, QStringLiteral("Nessuna Tabella")}};
     // A kind no writer stores would leave its table out of the list in silence.
-    schema::Tracciato_ControllaColonna(conto, schema::tracciatoTestateTassi(), H::TIN_Tipo, true);
+    schema::Tracciato_ControllaColonna(conto, schema::tracciatoTestateTassi(), H::TIN_Tipo);
     auto q = conto.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 <> 0 AND %5 = 0 ORDER BY %1 ASC")
                              .arg(sql::name(H::TIN_ID), sql::name(H::Descrizione), sql::name(H::name),
                                   sql::name(H::Attivo), sql::name(H::TIN_Tipo)));

@@ -634,7 +634,7 @@ void frmVORAnalisiTEG::TEG_CaricaTabelleTassi() {
         if (const db::ConnectionPtr conto = support::Ambiente().ConnConto()) {
             // A kind no writer stores would leave its table out of the lists in silence.
             schema::Tracciato_ControllaColonna(*conto, schema::tracciatoTestateTassi(),
-                                               schema::VOR_InteressiT::TIN_Tipo, true);
+                                               schema::VOR_InteressiT::TIN_Tipo);
             for (int list = 1; list <= 2; ++list) {
                 db::Query a = conto->query(QStringLiteral(
                     "SELECT TIN_ID, Descrizione FROM VOR_InteressiT WHERE Attivo<>0 AND TIN_Tipo=0 ORDER BY TIN_ID ASC"));

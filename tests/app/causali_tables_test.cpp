@@ -3,8 +3,7 @@
 // refused by name by every path, nothing handed out and the file unchanged.
 
 #include "common/account_fixture.h"
-#include "common/file_checksum.h"
-#include "common/hostile_conditions.h"
+#include "common/hostile_cells.h"
 #include "engine/movements.h"
 #include "engine/progress.h"
 #include "platform/error.h"
@@ -124,32 +123,13 @@ TEST(ReasonCodes, EveryPathTakesAnOlderBlankOrOtherSign) {
 
 TEST(ReasonCodes, EveryPathRefusesAHostileCellByNameAndLeavesTheFile) {
     File file;
-    db::Connection& conn = file.f.interno();
-    const QString path = file.f.internoPath();
-    int cases = 0;
-    for (const test::ConditionCase& c : test::hostileConditionCases("VOR_Causali")) {
-        const long long id =
-            conn.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(QLatin1String(c.key), QLatin1String(c.table)))
-                .toLongLong();
-        conn.exec(QStringLiteral("CREATE TEMP TABLE sano AS SELECT %1 FROM %2 WHERE %3 = %4")
-                      .arg(QLatin1String(c.column), QLatin1String(c.table), QLatin1String(c.key))
-                      .arg(id));
-        test::storeRaw(conn, c.table, c.column, c.key, id, c.stored.c_str());
-        const QByteArray before = fixture::checksum(path);
-        const QString refusal = test::conditionRefusal(c, id);
-        for (const Percorso& p : percorsi()) {
-            SCOPED_TRACE(std::string(p.nome) + ": " + c.column + " = " + c.stored.substr(0, 40));
+    const int cases = test::eachHostileCell(
+        file.f.interno(), file.f.internoPath(), "VOR_Causali", percorsi(),
+        [](const Percorso&, const test::ConditionCase&) { return true; },
+        [&](const Percorso& p) {
             file.prompt.clear();
-            const Esito e = p.leggi(file);
-            EXPECT_EQ(e.righe, -1) << "taken";
-            EXPECT_TRUE(e.errore.contains(refusal)) << e.errore.left(300).toStdString() << "\nexpected "
-                                                    << refusal.toStdString();
-            ++cases;
-        }
-        EXPECT_EQ(fixture::checksum(path), before) << c.column << " = " << c.stored.substr(0, 40);
-        test::restoreRaw(conn, c.table, c.column, c.key, id, "temp.sano");
-        conn.exec(QStringLiteral("DROP TABLE temp.sano"));
-    }
+            return p.leggi(file);
+        });
     EXPECT_GT(cases, 40);
 }
 

@@ -5,8 +5,7 @@
 // handed out and the file unchanged.
 
 #include "common/account_fixture.h"
-#include "common/file_checksum.h"
-#include "common/hostile_conditions.h"
+#include "common/hostile_cells.h"
 #include "elaboration/riepilogo.h"
 #include "engine/cms_rows.h"
 #include "engine/progress.h"
@@ -243,35 +242,18 @@ TEST(ConditionTables, EveryPathRefusesAHostileCellByNameAndLeavesTheFile) {
     for (const char* tabella :
          {"VOR_FIDI", "VOR_Parametri", "VOR_CMS", "VOR_Ritenute", "VOR_Ricalcolo", "VOR_Accordato"}) {
         File file;
-        db::Connection& conn = std::string(tabella) == "VOR_Ritenute" ? file.f.interno() : file.f.conto();
-        const QString path = std::string(tabella) == "VOR_Ritenute" ? file.f.internoPath() : file.f.contoPath();
-        for (const test::ConditionCase& c : test::hostileConditionCases(tabella)) {
-            // The last row written, so that every row before it reads.
-            const long long id =
-                conn.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(QLatin1String(c.key), QLatin1String(c.table)))
-                    .toLongLong();
-            conn.exec(QStringLiteral("CREATE TEMP TABLE sano AS SELECT %1 FROM %2 WHERE %3 = %4")
-                          .arg(QLatin1String(c.column), QLatin1String(c.table), QLatin1String(c.key))
-                          .arg(id));
-            test::storeRaw(conn, c.table, c.column, c.key, id, c.stored.c_str());
-            const QByteArray before = fixture::checksum(path);
-            const QString refusal = test::conditionRefusal(c, id);
-            for (const Percorso& p : percorsi()) {
-                if (std::string(p.tabella) != tabella) continue;
-                if (!p.colonne.empty() && std::find(p.colonne.begin(), p.colonne.end(), c.column) == p.colonne.end())
-                    continue;
-                SCOPED_TRACE(std::string(p.nome) + ": " + c.column + " = " + c.stored.substr(0, 40));
+        const bool interno = std::string(tabella) == "VOR_Ritenute";
+        cases += test::eachHostileCell(
+            interno ? file.f.interno() : file.f.conto(), interno ? file.f.internoPath() : file.f.contoPath(), tabella,
+            percorsi(),
+            [&](const Percorso& p, const test::ConditionCase& c) {
+                return std::string(p.tabella) == tabella &&
+                       (p.colonne.empty() || std::find(p.colonne.begin(), p.colonne.end(), c.column) != p.colonne.end());
+            },
+            [&](const Percorso& p) {
                 file.prompt.clear();
-                const Esito e = p.leggi(file);
-                EXPECT_EQ(e.righe, -1) << "taken";
-                EXPECT_TRUE(e.errore.contains(refusal)) << e.errore.left(300).toStdString() << "\nexpected "
-                                                        << refusal.toStdString();
-                ++cases;
-            }
-            EXPECT_EQ(fixture::checksum(path), before) << c.column << " = " << c.stored.substr(0, 40);
-            test::restoreRaw(conn, c.table, c.column, c.key, id, "temp.sano");
-            conn.exec(QStringLiteral("DROP TABLE temp.sano"));
-        }
+                return p.leggi(file);
+            });
     }
     EXPECT_GT(cases, 100);
 }

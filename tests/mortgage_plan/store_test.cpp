@@ -61,7 +61,7 @@ TEST(PlanStore, EmptyTableSavedWithoutAQuestionAndOnePaymentPerPaidInstalment) {
 
         auto q = m.conn->query(QStringLiteral(
             "SELECT RAT_Rata, RAT_DataScadenza, RAT_PInteresse, RAT_VEImporto, RAT_VEQCapitale, RAT_Stato, Descrizione, "
-            "Attivo, DataRuriridomento FROM ZEL_Rate ORDER BY RAT_ID"));
+            "Attivo, DataRuriridomento, RAT_VLImporto, RAT_VLQCapitale FROM ZEL_Rate ORDER BY RAT_ID"));
         for (const StoredInstalment& s : plan) {
             ASSERT_TRUE(q.next());
             EXPECT_EQ(q.getInt(0), s.rata);
@@ -73,6 +73,8 @@ TEST(PlanStore, EmptyTableSavedWithoutAQuestionAndOnePaymentPerPaidInstalment) {
             EXPECT_EQ(q.getText(6), QStringLiteral(" "));
             EXPECT_TRUE(q.value(7).toBool());
             EXPECT_EQ(q.getDate(8), s.scadenza);
+            EXPECT_EQ(q.getDouble(9), s.vlImporto);
+            EXPECT_EQ(q.getDouble(10), s.vlQCapitale);
         }
         EXPECT_FALSE(q.next());
 

@@ -813,8 +813,11 @@ TEST_F(PlanEditorWindow, TheFrequencyGivesTheMonthsAndTheInstalmentCount) {
     {
         conn->exec(QStringLiteral("UPDATE VOR_TabKeys SET BAS_Numerico = 5 WHERE Codice = 'MUTUO02'"));
         auto w = open(0);
-        EXPECT_TRUE(messages().join(QLatin1Char('|')).contains(QStringLiteral("Chiave MUTUO02: Frequenza non valida")))
-            << messages().join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(messages().size(), 1) << messages().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(fixture::shown(env.scripted.messages()[0]),
+                  fixture::shown(prompt::Icon::Critical, prompt::Buttons::OK, QStringLiteral("ZEL"),
+                                 QStringLiteral("Errore: 5\r\nChiave MUTUO02: Frequenza non valida\r\n"
+                                                "Operazione: Visualizzazione Piano di Ammortamento\r\n")));
         env.scripted.clear();
     }
     const struct {

@@ -162,9 +162,11 @@ TEST_F(RecordFieldsTest, TheColumnCheckNamesTheFirstRowOfAValueWhereverItSorts) 
                                   "(3, '2024-01-05', '05/03/2005', 0, 0, 'D', 1), (4, '2024-01-06', NULL, 0, 0, 'D', 1), "
                                   "(9, '2024-01-07', '0000-00-00', 0, 0, 'D', 1), (2, '2024-01-08', '2024-01-08', 0, 0, 'D', 1)"));
     const schema::Tracciato& t = schema::tracciatoMovimenti();
-    const auto refusal = [&](bool richiesto) -> QString {
+    // By value date, the path that selects by it: a Null has no place there either.
+    const auto refusal = [&](bool perValuta) -> QString {
         try {
-            schema::Tracciato_ControllaColonna(f.conto(), t, M::MvB_DataValuta, richiesto);
+            if (perValuta) schema::Tracciato_ControllaColonna(f.conto(), schema::percorsoMovimentiValuta(), M::MvB_DataValuta);
+            else schema::Tracciato_ControllaColonna(f.conto(), t, M::MvB_DataValuta);
         } catch (const vb::Error& e) {
             return e.description();
         }
@@ -188,7 +190,8 @@ TEST(RecordFieldsWriters, EachWritersColumnsAreItsTablesFieldsAndItsCheckIsTheRe
     ASSERT_EQ(w.colonne.size(), m.campi.size());
     for (std::size_t k = 0; k < m.campi.size(); ++k) EXPECT_STREQ(w.colonne[k], m.campi[k].colonna) << k;
     for (const schema::Scrittura* s : {&schema::scritturaScomposizioni(), &schema::scritturaSaldi(),
-                                       &schema::scritturaPagamenti()})
+                                       &schema::scritturaPagamenti(), &schema::scritturaPiano(false),
+                                       &schema::scritturaPiano(true)})
         for (const char* c : s->colonne) EXPECT_NO_THROW(s->tracciato().campo(c)) << c;
     const schema::Scrittura& saldi = schema::scritturaSaldi();
     const db::Params sano = {vb::Date::fromYmd(2011, 3, 1), 2LL, 1.0, 2.0, 3.0, 4.0};
