@@ -159,6 +159,18 @@ TEST_F(DateChangeTest, RowNotStoredMovedToAnotherMonthRebuildsBothMonths) {
     }
 }
 
+// A movement whose booking date cannot be read, given a date of the month shown: that
+// month's balance row is rebuilt with it, as for any move into a month.
+TEST_F(DateChangeTest, AMovementOfNoMonthMovedIntoTheMonthShownRebuildsIt) {
+    const long long x = f.addMovement({.booked = d(2011, 3, 15), .euro = 30, .segno = "D"});
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET DataRuriridomento = 'abc' WHERE MvB_ID = ?"), {x});
+    Mese m = Movimenti_Leggi(f.conto(), tipi, 2011, 3);
+    const CambioData esito = Movimenti_CambiaData(f.conto(), tipi, m, false, {}, x, d(2011, 3, 20));
+    ASSERT_FALSE(esito.errore) << esito.errore->description().toStdString();
+    EXPECT_EQ(booked(x), d(2011, 3, 20));
+    expectBalancesAgree();
+}
+
 TEST_F(DateChangeTest, NothingMovesWhenASaveOrTheMoveFailsOrTheDateIsOutOfRange) {
     f.conto().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON VOR_Movimenti BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     Mese m = Movimenti_Leggi(f.conto(), tipi, 2011, 3);
