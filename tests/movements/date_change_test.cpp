@@ -141,6 +141,15 @@ TEST_F(DateChangeTest, RowNotStoredMovedToAnotherMonthRebuildsBothMonths) {
             .scalar(QStringLiteral("SELECT SAL_VEDare FROM VOR_Saldi WHERE DataRuriridomento = '2011-04-01'"))
             .toDouble();
     };
+    // March, the month shown, is the other of the two.
+    const auto staleMarch = [this] {
+        f.conto().exec(QStringLiteral("UPDATE VOR_Saldi SET SAL_VEDare = 999 WHERE DataRuriridomento = '2011-03-01'"));
+    };
+    const auto marchDebit = [this] {
+        return f.conto()
+            .scalar(QStringLiteral("SELECT SAL_VEDare FROM VOR_Saldi WHERE DataRuriridomento = '2011-03-01'"))
+            .toDouble();
+    };
     // Control: a stored movement moved within March leaves April alone; moved into April it
     // has April rebuilt.
     staleApril();
@@ -153,9 +162,11 @@ TEST_F(DateChangeTest, RowNotStoredMovedToAnotherMonthRebuildsBothMonths) {
     for (const long long id : {0LL, b}) {
         SCOPED_TRACE(id);
         staleApril();
+        staleMarch();
         Mese march = Movimenti_Leggi(f.conto(), tipi, 2011, 3);
         ASSERT_FALSE(Movimenti_CambiaData(f.conto(), tipi, march, false, {}, id, d(2011, 4, 20)).errore);
         EXPECT_DOUBLE_EQ(aprilDebit(), 7);
+        EXPECT_DOUBLE_EQ(marchDebit(), 100);
     }
 }
 
