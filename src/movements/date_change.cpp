@@ -72,11 +72,12 @@ CambioData Movimenti_CambiaData(db::Connection& conto, const Tipi& tipi, const M
                            .arg(schema::sql::name(M::name), schema::sql::name(M::DataRuriridomento),
                                 schema::sql::name(M::MvB_ID)),
                        {nuova, mvbId});
-            // The month the movement was stored in, when it is not the one shown; a date
-            // of no month leaves none to rebuild.
+            // The month the movement leaves and the one it enters. A date of no month has
+            // none to leave, but the month entered is rebuilt all the same: it may be the
+            // one shown, which the step above leaves alone, and would miss the movement.
             const std::optional<vb::Date>& da = prima->data;
-            if (da && (da->year() != nuova.year() || da->month() != nuova.month())) {
-                ricostruisci(da->year(), da->month());
+            if (!da || da->year() != nuova.year() || da->month() != nuova.month()) {
+                if (da) ricostruisci(da->year(), da->month());
                 ricostruisci(nuova.year(), nuova.month());
             }
         }

@@ -193,7 +193,7 @@ void frmVORMoviStampa::cmdOK_Click() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
             if (!conto) throw vb::Error(vb::ErrorCode::DatabaseOpen, QStringLiteral("Nessun DataBase di conto aperto"));
-            movimenti::Tabulato_Controlla(*conto, nStampa, scelta, di, df, sTipo);
+            movimenti::Tabulato_Controlla(*conto, *env.internalConnection(), nStampa, scelta, di, df, sTipo);
         } catch (const vb::Error& e) {
             QApplication::restoreOverrideCursor();
             prompt::showError(e, QStringLiteral("Lettura Movimenti da Stampare"));

@@ -5,6 +5,7 @@
 #include "schema/ddl.h"
 #include "schema/movement_record.h"
 #include "schema/record_fields.h"
+#include "schema/record_fields_causali.h"
 #include "schema/sql.h"
 
 #include <algorithm>
@@ -40,7 +41,8 @@ void movimentiStampati(db::Connection& conto, vb::Date di, vb::Date df, QString 
 
 }  // namespace
 
-void Tabulato_Controlla(db::Connection& conto, int nStampa, int nTipo, vb::Date di, vb::Date df, QString selezione) {
+void Tabulato_Controlla(db::Connection& conto, db::Connection& interno, int nStampa, int nTipo, vb::Date di,
+                        vb::Date df, QString selezione) {
     // A "0" keeps a type: by reason every type is printed, the breakdowns' listing only type 8.
     if (nStampa == 1) selezione = QString(30, QLatin1Char('0'));
     if (nStampa == 2) {
@@ -49,6 +51,9 @@ void Tabulato_Controlla(db::Connection& conto, int nStampa, int nTipo, vb::Date 
     }
     movimentiStampati(conto, di, df, selezione, nTipo == 0, [](const schema::Movimento&) {});
     if (nStampa == 2) schema::Scomposizioni_Periodo(conto, di, df);
+    // The listings by reason look up each movement's quick code in the reason codes: a
+    // row their reader refuses would be printed as stored.
+    if (nStampa == 1) schema::Causali_Leggi(interno, name(schema::VOR_Causali::TMB_ID));
 }
 
 Tabulato Movimenti_Tabulato(int nStampa, int nTipo, bool compatto) {

@@ -52,8 +52,11 @@ void CausaliPrint_Scrivi(db::Connection& conto, const wa::WorkArea& lista, int r
 // listing would count a Null amount as 0, total an infinite one as 0,00, print a debit of
 // another sign as a credit and a value date as stored. A Null value date passes in a
 // listing by booking date (nTipo 0), which prints it blank. The booking dates of the
-// whole account are checked first: the listing selects by them. Nothing is written.
-void Tabulato_Controlla(db::Connection& conto, int nStampa, int nTipo, vb::Date di, vb::Date df, QString selezione);
+// whole account are checked first: the listing selects by them. By reason, every reason
+// code of `interno` goes through its reader too (the listing prints their quick codes).
+// Nothing is written.
+void Tabulato_Controlla(db::Connection& conto, db::Connection& interno, int nStampa, int nTipo, vb::Date di,
+                        vb::Date df, QString selezione);
 
 // Empties the sort table VOR_SaldiDisponibilita (a temporary table of the connection,
 // created when missing) and writes one row per movement booked from `di` to `df` whose

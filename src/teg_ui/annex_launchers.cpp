@@ -57,7 +57,8 @@ void movementListing(const AnnexLaunch& a, std::array<int, 10> sources, const QS
         // The listings are the ledger's own and print none of the run's figures: the period
         // is the one the pickers show, moved since the run or not.
         const vb::Date dal = a.request.contabileDal, al = a.request.contabileAl;
-        movimenti::Tabulato_Controlla(*conto, nStampa, 0, dal, al, teg::typeMask({5, 6}));
+        movimenti::Tabulato_Controlla(*conto, *support::Ambiente().internalConnection(), nStampa, 0, dal, al,
+                                      teg::typeMask({5, 6}));
         if (nStampa == 1) movimenti::CausaliPrint_Scrivi(*conto, movimenti::Causali_Leggi(*conto), 1);
         shell::DirectLaunch d = launchOf(a, a.annex.code, sources, r->opzioni.lire);
         d.dataInizio = dal;
@@ -97,7 +98,7 @@ void launchAnalysisAnnex(const AnnexLaunch& a, const AnalysisAnnex& x) {
         if (x.tabulato) {
             const db::ConnectionPtr conto = support::Ambiente().ConnConto();
             if (!conto) throw vb::Error(91, QStringLiteral("Nessun DataBase di conto aperto"));
-            movimenti::Tabulato_Controlla(*conto, 0, 0, dal, al, x.a01);
+            movimenti::Tabulato_Controlla(*conto, *support::Ambiente().internalConnection(), 0, 0, dal, al, x.a01);
         }
         shell::DirectLaunch d = launchOf(a, x.code, x.sources, x.asShown ? a.request.lire : r->opzioni.lire);
         if (x.period) {

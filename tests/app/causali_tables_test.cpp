@@ -6,6 +6,7 @@
 #include "common/hostile_cells.h"
 #include "engine/movements.h"
 #include "engine/progress.h"
+#include "movements/listing_data.h"
 #include "platform/error.h"
 #include "platform/prompt_double.h"
 #include "platform/workarea.h"
@@ -84,6 +85,14 @@ const std::vector<Percorso>& percorsi() {
              QString boxes;
              for (const auto& m : x.prompt.messages()) boxes += m.text;
              return Esito{r.ok() && r.rstMovimenti.recordCount() > 0 ? 1 : -1, boxes};
+         }, false},
+        // The listings by reason print each movement's quick code from the reason codes.
+        {"listing by reason", [](File& x) {
+             return sollevato([&] {
+                 movimenti::Tabulato_Controlla(x.f.conto(), x.f.interno(), 1, 0, x.s.periodStart, x.s.periodEnd,
+                                               QString(30, QLatin1Char('0')));
+                 return 1;
+             });
          }, false},
     };
     return p;

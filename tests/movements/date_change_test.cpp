@@ -141,6 +141,15 @@ TEST_F(DateChangeTest, RowNotStoredMovedToAnotherMonthRebuildsBothMonths) {
             .scalar(QStringLiteral("SELECT SAL_VEDare FROM VOR_Saldi WHERE DataRuriridomento = '2011-04-01'"))
             .toDouble();
     };
+    // March, the month shown, is the other of the two.
+    const auto staleMarch = [this] {
+        f.conto().exec(QStringLiteral("UPDATE VOR_Saldi SET SAL_VEDare = 999 WHERE DataRuriridomento = '2011-03-01'"));
+    };
+    const auto marchDebit = [this] {
+        return f.conto()
+            .scalar(QStringLiteral("SELECT SAL_VEDare FROM VOR_Saldi WHERE DataRuriridomento = '2011-03-01'"))
+            .toDouble();
+    };
     // Control: a stored movement moved within March leaves April alone; moved into April it
     // has April rebuilt.
     staleApril();
@@ -153,10 +162,24 @@ TEST_F(DateChangeTest, RowNotStoredMovedToAnotherMonthRebuildsBothMonths) {
     for (const long long id : {0LL, b}) {
         SCOPED_TRACE(id);
         staleApril();
+        staleMarch();
         Mese march = Movimenti_Leggi(f.conto(), tipi, 2011, 3);
         ASSERT_FALSE(Movimenti_CambiaData(f.conto(), tipi, march, false, {}, id, d(2011, 4, 20)).errore);
         EXPECT_DOUBLE_EQ(aprilDebit(), 7);
+        EXPECT_DOUBLE_EQ(marchDebit(), 100);
     }
+}
+
+// A movement whose booking date cannot be read, given a date of the month shown: that
+// month's balance row is rebuilt with it, as for any move into a month.
+TEST_F(DateChangeTest, AMovementOfNoMonthMovedIntoTheMonthShownRebuildsIt) {
+    const long long x = f.addMovement({.booked = d(2011, 3, 15), .euro = 30, .segno = "D"});
+    f.conto().exec(QStringLiteral("UPDATE VOR_Movimenti SET DataRuriridomento = 'abc' WHERE MvB_ID = ?"), {x});
+    Mese m = Movimenti_Leggi(f.conto(), tipi, 2011, 3);
+    const CambioData esito = Movimenti_CambiaData(f.conto(), tipi, m, false, {}, x, d(2011, 3, 20));
+    ASSERT_FALSE(esito.errore) << esito.errore->description().toStdString();
+    EXPECT_EQ(booked(x), d(2011, 3, 20));
+    expectBalancesAgree();
 }
 
 TEST_F(DateChangeTest, NothingMovesWhenASaveOrTheMoveFailsOrTheDateIsOutOfRange) {

@@ -215,7 +215,8 @@ TEST_F(LedgerStoreTest, EverySoundEdgeFileOpensAndLists) {
         const vb::Date dal = vb::Date::fromYmd(e.day.year(), 1, 1), al = vb::Date::fromYmd(e.day.year(), 12, 31);
         for (int nStampa : {0, 1, 2})
             for (int nTipo : {0, 1})
-                EXPECT_NO_THROW(movimenti::Tabulato_Controlla(f.conto(), nStampa, nTipo, dal, al, QString(30, u'0')));
+                EXPECT_NO_THROW(
+                    movimenti::Tabulato_Controlla(f.conto(), f.interno(), nStampa, nTipo, dal, al, QString(30, u'0')));
         EXPECT_EQ(movimenti::DataDisponibilita_Ordina(f.conto(), dal, al, QString(30, u'0'), engine::noProgress()), 3);
         // The span of either date, and the count over the edge's day.
         prompt::ScriptedPrompt prompt;

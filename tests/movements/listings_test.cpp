@@ -343,7 +343,7 @@ TEST_F(ListingPdf, TheListingsRefuseWhatTheReadersRefuseByName) {
     const QString all(30, QLatin1Char('0'));
     const auto controlla = [&](int nStampa, int nTipo) {
         try {
-            Tabulato_Controlla(f.conto(), nStampa, nTipo, d(2011, 1, 1), d(2011, 12, 31), all);
+            Tabulato_Controlla(f.conto(), f.interno(), nStampa, nTipo, d(2011, 1, 1), d(2011, 12, 31), all);
         } catch (const vb::Error& e) {
             return QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
         }
