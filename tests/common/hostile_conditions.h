@@ -127,8 +127,8 @@ inline std::vector<ConditionCase> hostileConditionCases(const std::string& table
         add("Codice", "Codice", "'1234567890123'", "non valido");
         add("Descrizione", "Descrizione", "NULL", "mancante");
         add("Descrizione", "Descrizione", "hex(zeroblob(5000000))", "non valido");
-        // A sign of one character or none is read (as allowing both): only a longer one or
-        // another type cannot be.
+        // A sign of one character or none is read (as allowing both; a digit stored in this
+        // text column is kept as its text): only a longer one cannot be.
         for (const char* s : {"'D '", "'=='"}) add("TMB_Segno", "Segno", s, "non valido");
         for (const char* s : {"'abc'", "2.5", "X'01'"}) add("TMB_Operazione", "Data Valuta", s, "non valida");
         add("TMB_Codice", "Codice Breve", "'ABCD'", "non valido");
