@@ -30,7 +30,8 @@ std::vector<wa::FieldDef> dayRowFields() {
         } else if (f == Day::XXX_Giorni) {
             type = wa::FieldType::Int64;
         }
-        fields.push_back({Day::name(f), type, size});
+        // No field of a day row may be Null: a row the run adds starts at 0, its dates empty.
+        fields.push_back({Day::name(f), type, size, /*nullWhenAdded=*/false});
     }
     return fields;
 }

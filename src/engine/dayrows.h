@@ -75,7 +75,8 @@ QString name(int field);
 QString bandName(int offset);
 }  // namespace Day
 
-// A new, empty work area with the 86 day-row fields in order.
+// A new, empty work area with the 86 day-row fields in order; a row added to it holds 0
+// in every numeric field and an empty text in both date fields until written.
 std::shared_ptr<wa::WorkArea> CreaWorkArea();
 
 // One day row while the run computes. Numeric fields are indexed by Day::Field (the

@@ -59,11 +59,11 @@ void resizeColumn(Column& c, int rows) {
         c.texts.resize(n);
         break;
     }
-    c.nulls.resize(n, 1);
+    c.nulls.resize(n, c.nullWhenAdded);
 }
 
-// One empty (Null) cell at the end of the column: a row added at a time, as loads do,
-// costs an inlined append instead of a resize.
+// One empty cell (Null unless its field says otherwise) at the end of the column: a row
+// added at a time, as loads do, costs an inlined append instead of a resize.
 void appendCell(Column& c) {
     switch (c.slot) {
     case Slot::Real:
@@ -76,7 +76,7 @@ void appendCell(Column& c) {
         c.texts.emplace_back();
         break;
     }
-    c.nulls.push_back(1);
+    c.nulls.push_back(c.nullWhenAdded);
 }
 
 int addRow(Storage& s, RowStatus status) {
@@ -387,7 +387,7 @@ vb::Variant RowRef::value(int field) const {
 WorkArea::WorkArea() : m_s(std::make_shared<Storage>()) { attach(); }
 
 WorkArea::WorkArea(std::vector<FieldDef> fields) : WorkArea() {
-    for (const FieldDef& f : fields) appendField(f.name, f.type, f.size);
+    for (const FieldDef& f : fields) appendField(f.name, f.type, f.size, f.nullWhenAdded);
 }
 
 WorkArea::WorkArea(const WorkArea& other)
@@ -461,14 +461,15 @@ void WorkArea::noCurrentRow() {
 
 // ---- fields ----------------------------------------------------------------------------
 
-int WorkArea::appendField(const QString& name, FieldType type, int size) {
+int WorkArea::appendField(const QString& name, FieldType type, int size, bool nullWhenAdded) {
     if (fieldIndex(name) >= 0)
         throw vb::Error(vb::ErrorCode::InvalidArgument, QStringLiteral("Campo \"%1\" già presente").arg(name));
-    m_s->fields.push_back(FieldDef{name, type, type == FieldType::Text ? std::max(size, 0) : 0});
+    m_s->fields.push_back(FieldDef{name, type, type == FieldType::Text ? std::max(size, 0) : 0, nullWhenAdded});
     Column c;
     c.type = type;
     c.slot = slotOf(type);
     c.size = m_s->fields.back().size;
+    c.nullWhenAdded = nullWhenAdded ? 1 : 0;
     resizeColumn(c, m_s->rows);
     m_s->columns.push_back(std::move(c));
     ++m_s->changes;

@@ -32,6 +32,9 @@ struct FieldDef {
     QString name;
     FieldType type = FieldType::Double;
     int size = 0;  // text length; longer texts are cut to it on write (0: no limit)
+    // False: a row added holds 0 (an empty text, a False, day 0) here until written, as
+    // in a table whose fields may not be Null; writing Null still stores Null.
+    bool nullWhenAdded = true;
 };
 
 // Row states kept by the editing windows.
@@ -73,9 +76,9 @@ public:
     WorkArea& operator=(WorkArea&& other) noexcept;
     ~WorkArea();
 
-    // Fields are appended before the first row is added (one appended later is Null in
-    // the stored rows); a name already present raises vb::Error.
-    int appendField(const QString& name, FieldType type, int size = 0);
+    // Fields are appended before the first row is added (one appended later holds in the
+    // stored rows what a row added holds); a name already present raises vb::Error.
+    int appendField(const QString& name, FieldType type, int size = 0, bool nullWhenAdded = true);
     int fieldCount() const;
     int fieldIndex(QStringView name) const;  // case-insensitive; -1 when absent
     int field(QStringView name) const;       // as fieldIndex, but raises vb::Error when absent
@@ -116,9 +119,10 @@ public:
     void setNull(int field);
 
     // ---- rows ----
-    // Adds a row at the end of the view (all fields Null, status New) and makes it current.
+    // Adds a row at the end of the view (status New) and makes it current; its fields are
+    // Null but where the field says otherwise (FieldDef::nullWhenAdded).
     void addNew();
-    // Adds this many rows at once at the end of the view (all fields Null, status New), for
+    // Adds this many rows at once at the end of the view (fields as addNew, status New), for
     // a fill that knows its row count; the cursor moves to the first of them.
     void addNewRows(int count);
     // The same, each new row starting with the values `defaults` writes into the first of

@@ -26,6 +26,7 @@ struct Column {
     std::vector<std::int64_t> wholes;  // Bool 0/1, Int32, Int64, Date serial, DateTime serial*86400+seconds
     std::vector<QString> texts;
     std::vector<std::uint8_t> nulls;   // a Null cell holds 0 or "" in its slot as well
+    std::uint8_t nullWhenAdded = 1;    // the flag a new cell starts with
 };
 
 inline constexpr std::int64_t SecondsPerDay = 86400;

@@ -12,7 +12,7 @@ using namespace engine;
 
 // A row added to a new day-row work area and left without any write reads 0 in every
 // numeric field and an empty operation date, not Null.
-TEST(DayRowDefaults, DISABLED_ARowAddedWithoutWritesHoldsZerosAndAnEmptyOperationDate) {
+TEST(DayRowDefaults, ARowAddedWithoutWritesHoldsZerosAndAnEmptyOperationDate) {
     auto area = CreaWorkArea();
     area->addNew();
     ASSERT_EQ(area->recordCount(), 1);

@@ -297,6 +297,33 @@ TEST(WorkArea, NullIsDistinctFromZero) {
     EXPECT_EQ(ids(w), (std::vector<int>{2, 5, 0, 3, 1, 4}));
 }
 
+// A field that says so starts every way a row is added with its type's zero, not Null;
+// its neighbour keeps Null, and a Null written later is still stored.
+TEST(WorkArea, AFieldNotNullWhenAddedStartsAtZeroInEveryNewRow) {
+    WorkArea w({{"Amount", FieldType::Double, 0, false},
+                {"Note", FieldType::Text, 5, false},
+                {"Days", FieldType::Int64, 0, false},
+                {"Free", FieldType::Double}});
+    w.addNew();
+    w.addNewRows(2);
+    w.addNewRows(2, [](WorkArea& r) { r.setDouble(3, 1); });
+    w.addLoaded();
+    ASSERT_EQ(w.recordCount(), 6);
+    for (int pos = 0; pos < w.recordCount(); ++pos) {
+        SCOPED_TRACE(pos);
+        const RowRef r = w.rowAt(pos);
+        for (int f = 0; f < 3; ++f) EXPECT_FALSE(r.isNull(f)) << w.fieldDef(f).name.toStdString();
+        EXPECT_EQ(r.value(0), Variant(0.0));
+        EXPECT_EQ(r.value(1), Variant(QString()));
+        EXPECT_EQ(r.getInt(2), 0);
+        EXPECT_EQ(r.isNull(3), pos < 3 || pos == 5);
+    }
+    EXPECT_EQ(w.appendField("Later", FieldType::Double, 0, false), 4);
+    EXPECT_FALSE(w.rowAt(0).isNull(4));
+    w.setNull(0);
+    EXPECT_TRUE(w.isNull(0));
+}
+
 TEST(WorkArea, ValuesAreStoredAsTheFieldType) {
     WorkArea w = sample();
     w.setText(Note, QStringLiteral("abcdefgh"));
