@@ -236,7 +236,6 @@ frmVORRiepilogo::frmVORRiepilogo(QWidget* parent)
     cmdStampa = new QPushButton(QStringLiteral("&Stampa Riepilogo"), Frame6);
     cmdStampa->setGeometry(twips(60, 150, 1755, 735));
     cmdChiudi = new QPushButton(QStringLiteral("&Chiudi"), Frame6);
-    commitstep::leavesTyped(cmdChiudi);
     cmdChiudi->setGeometry(twips(1808, 150, 1755, 735));
     // Picture buttons in a small face of their own.
     QFont piccolo(QStringLiteral("Small Fonts"));
@@ -279,7 +278,7 @@ frmVORRiepilogo::frmVORRiepilogo(QWidget* parent)
     m_campi = new shell::FieldValidation(this, [this](QWidget* box) { return Valida(box); });
     m_campi->addInputs({txtCommissioneXSEF, txtCommissioneXSFF, txtNumeroOperazioni, txtImportoOperazioni, txtSpeseChiusura});
     m_campi->addButton(cmdStampa);
-    m_campi->addButton(cmdChiudi);
+    m_campi->addExit(cmdChiudi);
     m_campi->addButton(cmdOperazioni);
     connect(cmdStampa, &QPushButton::clicked, this, [this] {
         if (commitstep::commitTyped(this)) Stampa();

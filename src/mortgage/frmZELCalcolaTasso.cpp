@@ -85,7 +85,7 @@ frmZELCalcolaTasso::frmZELCalcolaTasso(QWidget* parent)
     m_fields->addInputs({m_txtFields[Importo], m_cmbFrequenza, m_txtFields[NumeroRate], m_txtFields[Rata],
                          m_txtFields[Tasso], m_txtFields[Tolleranza], m_option1[0], m_option1[1]});
     m_fields->addButton(m_cmdCalcola);
-    m_fields->addButton(m_cmdEsci);
+    m_fields->addExit(m_cmdEsci);
 }
 
 frmZELCalcolaTasso::~frmZELCalcolaTasso() {

@@ -108,11 +108,13 @@ frmZELCreaDB::frmZELCreaDB(QWidget* parent)
                          m_option2[1]});
     m_fields->addDateBox(m_picker1);
     m_fields->addDateBox(m_picker2);
-    // The viewer buttons and "&Crea" check on their click; "&Esci" and the plan never do.
+    // The viewer buttons and "&Crea" check on their press; "&Esci" and the plan never do
+    // (the plan takes the fields as they stand).
     for (QWidget* b : {static_cast<QWidget*>(m_cmdInteressi[0]), static_cast<QWidget*>(m_cmdInteressi[1]),
-                       static_cast<QWidget*>(m_command1), static_cast<QWidget*>(m_command2),
-                       static_cast<QWidget*>(m_cmdPiano)})
+                       static_cast<QWidget*>(m_command1)})
         m_fields->addButton(b);
+    m_fields->addExit(m_command2);
+    m_fields->addExit(m_cmdPiano);
     // After the checks' own highlight: the late-interest options show none.
     m_focusWatch.start([this](QWidget*, QWidget* now) {
         if (now == m_option2[0] || now == m_option2[1])
@@ -292,11 +294,8 @@ void frmZELCreaDB::buildControls() {
 
     m_command1 = new QPushButton(QStringLiteral("&Crea"), this);
     m_command2 = new QPushButton(QStringLiteral("&Esci"), this);
-    commitstep::leavesTyped(m_command2);
     m_command2->setToolTip(QStringLiteral("Uscita dal Programma"));
     m_cmdPiano = new QPushButton(QStringLiteral("&Piano Ammortamento"), this);
-    // The plan takes the fields as they stand: its press checks none of them.
-    commitstep::leavesTyped(m_cmdPiano);
     for (QPushButton* b : {m_command1, m_command2, m_cmdPiano}) {
         b->setAutoDefault(false);
         b->setDefault(false);

@@ -135,7 +135,7 @@ frmVORCBX::frmVORCBX(QWidget* parent) : QDialog(parent) {
     });
     m_campi->addInputs({txtInteressiC, txtInteressiD, txtCMS, txtSpese, txtTotale});
     m_campi->addButton(cmdOK);
-    m_campi->addButton(cmdEsci);
+    m_campi->addExit(cmdEsci);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         // A box left unchecked is checked first: a refused one blocks OK.

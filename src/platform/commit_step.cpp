@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -62,11 +64,11 @@ bool commitOne(QWidget* editor) {
     return commit();
 }
 
-enum class Counts { Any, Data, AtPress };
+enum class Counts { Any, Data };
 
 bool typedIn(const QWidget* editor, Counts counts) {
     const Editor* e = enrolment(editor);
-    if (!e || (counts == Counts::AtPress && !e->atPress))
+    if (!e)
         return false;
     const std::function<bool()> typed = counts == Counts::Data && e->typedData ? e->typedData : e->typed;
     return typed();
@@ -88,12 +90,14 @@ std::vector<QWidget*> editorsIn(const QWidget* window) {
     return out;
 }
 
-// A button the user presses for a verb, a check box ticked among them (a tick may read or
-// compute as a button does); a picture of an editor, an option and a button that leaves
-// what is typed are none.
+// A button the user presses for a verb, a check box ticked and an option chosen among them
+// (a tick or an option may read or compute as a button does); a picture or an option of an
+// editor and a button that leaves what is typed are none.
 bool isVerbButton(QObject* o) {
     auto* b = qobject_cast<QAbstractButton*>(o);
-    if (!b || !(qobject_cast<QPushButton*>(b) || qobject_cast<QToolButton*>(b) || qobject_cast<QCheckBox*>(b)) ||
+    if (!b ||
+        !(qobject_cast<QPushButton*>(b) || qobject_cast<QToolButton*>(b) || qobject_cast<QCheckBox*>(b) ||
+          qobject_cast<QRadioButton*>(b)) ||
         !b->isEnabled() || b->property(kLeaves).toBool() || editorOf(b))
         return false;
     if (auto* box = qobject_cast<QDialogButtonBox*>(b->parentWidget());
@@ -129,13 +133,28 @@ bool choosesIn(const QComboBox* c, const QKeyEvent* k) {
     }
 }
 
+// The arrows that move to the next option of a group and choose it.
+bool choosesOption(const QAbstractButton* b, const QKeyEvent* k) {
+    switch (k->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return qobject_cast<const QRadioButton*>(b) && b->autoExclusive();
+    default:
+        return false;
+    }
+}
+
 bool isEnter(const QKeyEvent* k) {
     return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier));
 }
 
 bool anyTyped(const QWidget* window, Counts counts);
-bool commitIn(QWidget* window, Counts counts);
+bool commitIn(QWidget* window);
+
+bool g_pressing = false;  // a user's press is committing
 
 class Filter : public QObject {
 public:
@@ -159,9 +178,9 @@ protected:
             const auto* k = static_cast<QKeyEvent*>(event);
             if (QComboBox* c = choiceBox(watched); c && choosesIn(c, k))
                 return !passes(c);
-            if (qobject_cast<QAbstractButton*>(watched))
-                return isVerbButton(watched) && (k->key() == Qt::Key_Space || isEnter(k)) &&
-                       !passes(static_cast<QWidget*>(watched));
+            if (auto* b = qobject_cast<QAbstractButton*>(watched))
+                return isVerbButton(b) && (k->key() == Qt::Key_Space || isEnter(k) || choosesOption(b, k)) &&
+                       !passes(b);
             // Enter in a dialog clicks its default button, wherever the focus is but in a grid
             // (whose Enter is its own) or a text of many lines.
             auto* w = qobject_cast<QWidget*>(watched);
@@ -170,7 +189,7 @@ protected:
                 return false;
             if (QWidget* e = editorOf(w); e && enrolment(e)->ownsEnter)
                 return false;
-            return !commitIn(w->window(), Counts::AtPress);
+            return !commitIn(w->window());
         }
         default:
             return false;
@@ -182,9 +201,10 @@ private:
     static bool passes(QWidget* button) {
         const QPointer<QWidget> b(button);
         QWidget* scope = scopeOf(button);
-        if (!scope || !anyTyped(scope, Counts::AtPress))
+        if (!scope || !anyTyped(scope, Counts::Any))
             return true;
-        if (!commitIn(scope, Counts::AtPress))
+        const QScopedValueRollback pressing(g_pressing, true);
+        if (!commitIn(scope))
             return false;
         // What was committed may have turned the verb off (a range that no longer holds).
         return b && b->isEnabled() && b->isVisible();
@@ -219,7 +239,7 @@ bool anyTyped(const QWidget* window, Counts counts) {
     return false;
 }
 
-bool commitIn(QWidget* window, Counts counts) {
+bool commitIn(QWidget* window) {
     std::vector<QWidget*> editors = editorsIn(window);
     // The editor the user is in first: its refusal is the one expected.
     if (QWidget* focused = editorOf(QApplication::focusWidget())) {
@@ -233,12 +253,7 @@ bool commitIn(QWidget* window, Counts counts) {
     }
     std::vector<QPointer<QWidget>> kept(editors.begin(), editors.end());
     for (const QPointer<QWidget>& e : kept) {
-        if (!e)
-            continue;
-        const Editor* enrolledAs = enrolment(e);
-        if (counts == Counts::AtPress && enrolledAs && !enrolledAs->atPress)
-            continue;
-        if (!commitOne(e))
+        if (e && !commitOne(e))
             return false;
     }
     return true;
@@ -246,11 +261,13 @@ bool commitIn(QWidget* window, Counts counts) {
 
 }  // namespace
 
+bool atPress() { return g_pressing; }
+
 bool hasTyped(const QWidget* window) { return anyTyped(window, Counts::Any); }
 
 bool hasTypedData(const QWidget* window) { return anyTyped(window, Counts::Data); }
 
-bool commitTyped(QWidget* window) { return commitIn(window, Counts::Any); }
+bool commitTyped(QWidget* window) { return commitIn(window); }
 
 void leavesTyped(QAbstractButton* button) {
     if (button)

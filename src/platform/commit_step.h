@@ -7,14 +7,15 @@
 // through one registration (enrol), made when the editor is made.
 //
 // The verbs a user starts are taken here for every window, once the first editor is
-// made: a push or tool button pressed (a click, Space or Enter on it, its mnemonic), a
-// check box ticked, a choice in a combo box (a click, the wheel, a key that chooses or
-// opens its list) and Enter in a dialog, which clicks its default button; a key held
-// down commits at each repeat, as at its first press. The buttons of a window holding an
-// MDI area (a toolbar's) commit nothing themselves. The verbs a window calls in code
-// (the working-window kit's F-keys, the main window's verbs, the closing question's
-// save) call commitTyped themselves, and so do the verbs of a window with checked text
-// fields, whose checks run at the verb's own commit only.
+// made: a push or tool button pressed (a click, Space or Enter on it, its mnemonic), an
+// exit button among them, a check box ticked, an option chosen (a click, its mnemonic,
+// Space or an arrow that moves to it), a choice in a combo box (a click, the wheel, a key
+// that chooses or opens its list) and Enter in a dialog, which clicks its default button;
+// a key held down commits at each repeat, as at its first press. Only a button that leaves
+// what is typed (a cancel that discards it) and a dialog's rejecting button pass without.
+// The buttons of a window holding an MDI area (a toolbar's) commit nothing themselves. The
+// verbs a window calls in code (the working-window kit's F-keys, the main window's verbs,
+// the closing question's save) call commitTyped themselves.
 //
 //   commitstep::leavesTyped(cmdAnnulla);   // a button that leaves what is typed behind
 
@@ -32,9 +33,6 @@ struct Editor {
     std::function<bool()> typedData;  // of that, data the window would have to save (unset: typed)
     std::function<bool()> commit;     // takes it; false: refused, its box shown, the keyboard kept
     bool ownsEnter = false;           // Enter is the editor's own, not the dialog's default button
-    // Committed at the user's press of any verb's button, key or choice; false: only by the
-    // verb's own commitTyped (a text field, whose window's exit buttons leave it unchecked).
-    bool atPress = true;
 };
 // Enrols `widget` (and what lies inside it) for as long as it lives; again, replaces.
 void enrol(QWidget* widget, Editor editor);
@@ -43,6 +41,8 @@ void enrol(QWidget* widget, Editor editor);
 // False at the first refusal (its box shown; the editor keeps the keyboard), true when
 // nothing refused or nothing was typed.
 [[nodiscard]] bool commitTyped(QWidget* window);
+// Whether the commit running is a user's press (a click, a key, a choice), not a verb's own.
+bool atPress();
 // Whether an editor of `window` holds a value typed and not yet taken or checked.
 bool hasTyped(const QWidget* window);
 // Whether an editor of `window` holds typed data the window would have to save: as

@@ -45,12 +45,17 @@ bool dateAccepted(const QString& text) {
     return d && schema::Campo_Rifiuto(schema::tracciatoFidi().campo(F::FID_DataRuriridomento), *d).isEmpty();
 }
 
+// The amount and the twin its commit writes in the other currency, both as the reader
+// takes them: a sound Euro amount whose Lire twin overflows was stored infinite.
 bool nonNegative(const QString& text, int col) {
     const auto v = vb::ParseNumber(text.trimmed());
+    if (!v || *v < 0) return false;
     namespace F = schema::VOR_FIDI;
-    return v && *v >= 0 &&
-           schema::Campo_Rifiuto(schema::tracciatoFidi().campo(col == ColLire ? F::FID_VLFido : F::FID_VEFido), *v)
-               .isEmpty();
+    const schema::Tracciato& t = schema::tracciatoFidi();
+    const bool lire = col == ColLire;
+    const double twin = lire ? currency::LireInEuro(*v) : currency::EuroInLire(*v);
+    return schema::Campo_Rifiuto(t.campo(lire ? F::FID_VLFido : F::FID_VEFido), *v).isEmpty() &&
+           schema::Campo_Rifiuto(t.campo(lire ? F::FID_VEFido : F::FID_VLFido), twin).isEmpty();
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ frmVORIntestazioneStudio::frmVORIntestazioneStudio(QWidget* parent) : QDialog(pa
     for (QLineEdit* e : m_txtFields)
         m_fields->addInput(e);
     m_fields->addButton(m_command1);
-    m_fields->addButton(m_command2);
+    m_fields->addExit(m_command2);
 
     connect(m_command1, &QPushButton::clicked, this, [this] {
         if (commitstep::commitTyped(this))

@@ -7,6 +7,7 @@
 #include "support/ambiente.h"
 #include "support/utilita.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace shell {
 
@@ -65,10 +67,11 @@ void FieldValidation::enrol(QWidget* field) {
                               .commit = [this, f] {
                                   if (!f || pendingField() != f || (m_passed == f && textOf(f) == m_passedText))
                                       return true;
-                                  return checkPending();
+                                  const bool ok = checkPending();
+                                  m_committed = ok && commitstep::atPress() ? f : nullptr;
+                                  return ok;
                               },
-                              .ownsEnter = true,
-                              .atPress = false});
+                              .ownsEnter = true});
 }
 
 void FieldValidation::addDateBox(datepicker::DTPicker* box) {
@@ -97,6 +100,11 @@ void FieldValidation::addPlainInput(QWidget* field) {
 }
 
 void FieldValidation::addButton(QWidget* button) { m_buttons.emplace_back(button); }
+
+void FieldValidation::addExit(QAbstractButton* button) {
+    addButton(button);
+    commitstep::leavesTyped(button);
+}
 
 namespace {
 bool holds(const std::vector<QPointer<QWidget>>& list, const QWidget* w) {
@@ -130,6 +138,7 @@ bool FieldValidation::eventFilter(QObject* watched, QEvent* event) {
 void FieldValidation::onFocusChanged(QWidget* /*old*/, QWidget* now) {
     if (!now || now->window() != m_window)
         return;
+    const QPointer<QWidget> committed = std::exchange(m_committed, nullptr);
     support::Utilita utilita;
     const bool button = holds(m_buttons, now);
     if (holds(m_inputs, now)) {
@@ -143,6 +152,12 @@ void FieldValidation::onFocusChanged(QWidget* /*old*/, QWidget* now) {
     if (!m_pending) {
         if (isInput(now))
             m_pending = now;
+        return;
+    }
+    // A value a press has just passed, the press then moving the focus (an option's
+    // mnemonic), is not checked again for that move.
+    if (committed && committed == m_pending && textOf(committed) == m_passedText) {
+        m_pending = isInput(now) ? now : nullptr;
         return;
     }
     // Checked once the focus change is over, so that its boxes open outside it.

@@ -1,23 +1,23 @@
 #pragma once
 
 // Fields checked when the focus leaves them, as every editing window of the program
-// behaves: the check of a field runs when the focus moves from it to another control
-// of the window that causes validation (not to an exit button); a refused check puts
-// the focus back; Enter in a field moves on as Tab does; a field that gets the focus
-// takes the focus highlight, a button takes it away; closing checks nothing.
+// behaves: the check of a field runs when the focus moves from it to another field or
+// control of the window; a refused check puts the focus back; Enter in a field moves on
+// as Tab does; a field that gets the focus takes the focus highlight, a button takes it
+// away; closing by the close box checks nothing.
 //
 //   m_fields = new shell::FieldValidation(this, [this](QWidget* f) { return check(f); });
 //   m_fields->addInputs({m_txtNome, m_txtIndirizzo});
-//   m_fields->addButton(m_cmdEsci);              // leaves without the checks
-//   // a command button's verb passes the commit step, which runs the pending check:
-//   connect(m_cmdSalva, &QPushButton::clicked, [this] { if (commitstep::commitTyped(this)) save(); });
+//   m_fields->addButton(m_cmdSalva);             // its press checks the field left
+//   m_fields->addExit(m_cmdAnnulla);             // discards what is typed: checks nothing
 //
 // The fields take part in the commit step as its other editors do, through its one
-// registration, but only at the verb's own commit: a button does not check when the focus
-// merely moves to it, nor when it is pressed; its verb does (commitTyped), so a key
-// shortcut that clicks without moving the focus checks too, and an exit button that never
-// asks leaves unchecked. A value that passed is not checked again by the next verb until
-// it changes (its question is not asked twice).
+// registration: the focus merely moving to a button checks nothing, the press of any
+// button, tick or option of the window does (its click, its mnemonic, its key), an exit
+// that closes or leaves the window among them, so a refused value holds the press up
+// with its box shown before the verb runs. Only an exit that discards what is typed
+// passes unchecked. A value that passed is not checked again by the next verb until it
+// changes (its question is not asked twice).
 
 #include "platform/focus_watch.h"
 
@@ -29,6 +29,7 @@
 #include <initializer_list>
 #include <vector>
 
+class QAbstractButton;
 class QWidget;
 
 namespace datepicker {
@@ -58,6 +59,9 @@ public:
     // A button of the window: it takes the highlight away; the focus moving to it
     // checks nothing.
     void addButton(QWidget* button);
+    // A button that discards what is typed (a cancel): as addButton, and its press is never
+    // held up by a refused value.
+    void addExit(QAbstractButton* button);
 
     // Puts the focus into the field and makes it the one checked when left.
     void start(QWidget* first);
@@ -85,6 +89,7 @@ private:
     QPointer<QWidget> m_pending;
     QPointer<QWidget> m_passed;  // the field whose check passed last, with the text it passed with
     QString m_passedText;
+    QPointer<QWidget> m_committed;  // the field a user's press has just passed
     bool m_checking = false;
     bool m_checkQueued = false;
     focuswatch::Watch m_focusWatch;

@@ -123,7 +123,7 @@ frmVORCreaDB::frmVORCreaDB(QWidget* parent) : QDialog(parent) {
         m_fields->addInput(e);
     // "&Crea" checks when pressed; "&Esci" never does
     m_fields->addButton(m_command1);
-    m_fields->addButton(m_command2);
+    m_fields->addExit(m_command2);
 }
 
 frmVORCreaDB::~frmVORCreaDB() {

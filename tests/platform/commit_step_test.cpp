@@ -1,5 +1,5 @@
 // The user's verbs wait for what is typed: a value refused by its cell's check holds up a
-// button, an auto-repeated Enter, a tick and a combo box's choice alike.
+// button, an auto-repeated Enter, a tick, an option and a combo box's choice alike.
 
 #include "platform/commit_step.h"
 #include "platform/grid.h"
@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -30,9 +31,11 @@ TEST(CommitStep, ARefusedValueHoldsUpEveryKindOfVerbAndAPassingOneLetsItGo) {
     auto* tick = new QCheckBox(QStringLiteral("Lire"), &window);
     auto* choice = new QComboBox(&window);
     choice->addItems({QStringLiteral("Uno"), QStringLiteral("Due"), QStringLiteral("Tre")});
+    auto* lire = new QRadioButton(QStringLiteral("Lire"), &window);
+    auto* euro = new QRadioButton(QStringLiteral("&Euro"), &window);
     ok->setDefault(true);
     auto* layout = new QVBoxLayout(&window);
-    for (QWidget* w : std::initializer_list<QWidget*>{grid, ok, tick, choice})
+    for (QWidget* w : std::initializer_list<QWidget*>{grid, ok, tick, choice, lire, euro})
         layout->addWidget(w);
     std::vector<grid::Column> cols(1);
     cols[0].field = QStringLiteral("Importo");
@@ -74,13 +77,34 @@ TEST(CommitStep, ARefusedValueHoldsUpEveryKindOfVerbAndAPassingOneLetsItGo) {
              QTest::keyClick(choice, Qt::Key_Down);
          },
          [&] { return choice->currentIndex() != 0; }},
+        {"an option clicked", [&] { QTest::mouseClick(euro, Qt::LeftButton, {}, QPoint(6, euro->height() / 2)); },
+         [&] { return euro->isChecked(); }},
+        {"an option by its mnemonic",
+         [&] {
+             QTest::keyClick(grid->viewport()->findChild<QLineEdit*>(), Qt::Key_E, Qt::AltModifier);
+             QTest::qWait(300);  // a mnemonic's click comes a moment later
+         },
+         [&] { return euro->isChecked(); }},
+        {"an option by an arrow",
+         [&] {
+             lire->setFocus();
+             QTest::keyClick(lire, Qt::Key_Down);
+         },
+         [&] { return euro->isChecked(); }},
     };
     for (const Verb& v : verbs) {
         for (const char* typed : {"150", "50"}) {
             SCOPED_TRACE(std::string(v.name) + " after " + typed);
+            // An Escape the cell did not take closed the dialog: each verb starts on it shown.
+            if (!window.isActiveWindow()) {
+                window.show();
+                window.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            }
             clicks = 0;
             tick->setChecked(false);
             choice->setCurrentIndex(0);
+            lire->setChecked(true);
             grid->setFocus();
             grid->editCurrentCell();
             ASSERT_TRUE(grid->isEditing());

@@ -386,7 +386,8 @@ TEST_F(ConditionsWindows, CreditLineAndConditionsRowsTypedSavedAndReadBack) {
 }
 
 // What a reader of the table would refuse is refused at typing, in each editor: a day out
-// of the accepted range, a rate no single-precision column holds; the cell keeps the user
+// of the accepted range, a rate no single-precision column holds, an amount whose twin in
+// the other currency no number holds; the cell keeps the user
 // and nothing reaches the row a save would store.
 TEST_F(ConditionsWindows, ValuesTheReadersWouldRefuseAreRefusedAtTyping) {
     const QString oltreFloat = QStringLiteral("4") + QString(39, u'0');
@@ -405,6 +406,10 @@ TEST_F(ConditionsWindows, ValuesTheReadersWouldRefuseAreRefusedAtTyping) {
     };
     const Case cases[] = {
         {"credit line dated 1969", [this] { open<frmVORFidi>(); }, 0, QStringLiteral("01/01/1969"), Qt::Key_Tab,
+         fidi::XXX_VLFido, fidi::XXX_VEFido, {}},
+        {"a credit line whose Lire twin no number holds", [this] { open<frmVORFidi>(); }, 2, QString(308, u'9'),
+         Qt::Key_Return, fidi::XXX_VLFido, fidi::XXX_VEFido, {}},
+        {"the same left by Tab", [this] { open<frmVORFidi>(); }, 2, QString(308, u'9'), Qt::Key_Tab,
          fidi::XXX_VLFido, fidi::XXX_VEFido, {}},
         {"conditions dated 2100", [this] { open<frmVORParametri>(); }, 0, QStringLiteral("01/01/2100"), Qt::Key_Tab,
          parametri::XXX_PEntroFido, parametri::XXX_VESpeseConto, {}},

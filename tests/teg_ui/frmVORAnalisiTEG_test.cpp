@@ -622,6 +622,28 @@ TEST_F(AnalisiTEGWindow, CreditLineTypedInEitherCurrency) {
     EXPECT_FALSE(w->chkAccCMS->isVisibleTo(w.get()));
 }
 
+// A currency clicked with letters in the credit-line box is held up: the box keeps the
+// letters and the keyboard, the currency is not changed and the credit line is not turned
+// into a pair of 0; mended, the click goes through with the line converted.
+TEST_F(AnalisiTEGWindow, ACurrencyClickedWithLettersInTheCreditLineIsHeldUp) {
+    open();
+    QRadioButton* lira = w->Option1[0];
+    QRadioButton* euro = w->Option1[1];
+    euro->click();
+    const auto clickLira = [lira] { QTest::mouseClick(lira, Qt::LeftButton, {}, QPoint(6, lira->height() / 2)); };
+    w->txtAccordato->setFocus();
+    w->txtAccordato->setText(QStringLiteral("abc"));
+    clickLira();
+    EXPECT_TRUE(euro->isChecked());
+    EXPECT_EQ(w->txtAccordato->text(), "abc");
+    EXPECT_TRUE(w->txtAccordato->hasFocus());
+    w->txtAccordato->setText(QStringLiteral("1000"));
+    clickLira();
+    EXPECT_TRUE(lira->isChecked());
+    EXPECT_EQ(w->AccordatoMedioE, 1000.0);
+    EXPECT_EQ(w->txtAccordato->text(), "1.936.270");
+}
+
 // A statement table missing or without rows stops the run with its box.
 TEST_F(AnalisiTEGWindow, RunRefusesMissingOrEmptyStatementTables) {
     const auto trimestrale = tegui::frmVORAnalisiTEGTrimestrale.replace([](QWidget*, const tegui::TegSideRequest&) {});
