@@ -1309,6 +1309,18 @@ void DataGrid::showCellTip(const QPoint& pos, const QPoint& globalPos) {
         QToolTip::showText(globalPos, tip, viewport(), visualRect(index));
 }
 
+int DataGrid::widthShowing(int col) const {
+    int width = horizontalHeader()->sectionSizeHint(col);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row, col);
+        if (QAbstractItemDelegate* delegate = itemDelegateForIndex(index))
+            width = std::max(width, delegate->sizeHint(option, index).width() + (showGrid() ? 1 : 0));
+    }
+    return width;
+}
+
 void DataGrid::focusMoved(QWidget* from, QWidget* to) {
     auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
     // Only moves between controls of this grid's window count: a message box or another

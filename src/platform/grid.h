@@ -126,6 +126,12 @@ public:
     void setColumns(std::vector<Column> columns);
     int columnCount() const;
     const Column& column(int col) const;
+    // The width that shows the column's heading and the text of every one of its cells
+    // whole (rows scrolled out of sight included).
+    int widthShowing(int col) const;
+    // The click in hand goes no further than this grid: a focus leave refused, or one the
+    // leave hook sent elsewhere itself (to the field a refused save wants).
+    void swallowClickInHand();
     void setColumn(int col, Column description);
     void setColumnVisible(int col, bool visible);
     void setColumnLocked(int col, bool locked);
@@ -371,8 +377,6 @@ private:
     void applyColumn(int col);
     void reportDataError(long number, const QString& description);
     void focusMoved(QWidget* from, QWidget* to);
-    // The focus leave refused for a click: the click goes no further.
-    void swallowClickInHand();
 
     void closeDropDown(bool choose);
     WorkAreaModel* m_model;
