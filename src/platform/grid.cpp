@@ -559,6 +559,7 @@ bool DataGrid::checkBeforeMoveInCode(const QModelIndex& to) {
     bool cancel = false;
     {
         QScopedValueRollback guard(m_inGuard, true);
+        QScopedValueRollback target(m_moveTargetRow, to.isValid() ? to.row() : -1);
         emit beforeRowColChange(cancel);
     }
     if (!cancel) {
@@ -758,7 +759,10 @@ bool DataGrid::mayLeaveCurrentCell(const QModelIndex& to) {
     }
     const QPersistentModelIndex leaving = from;
     bool cancel = false;
-    emit beforeRowColChange(cancel);
+    {
+        QScopedValueRollback target(m_moveTargetRow, to.row());
+        emit beforeRowColChange(cancel);
+    }
     if (cancel) {
         refusedAt(leaving);
         return false;

@@ -681,8 +681,34 @@ void frmVORInteressi::connectHeaderGrid() {
                 if (m_bTassiModificati && now.row() == m_rowsOwner) return;
                 headerRowChanged();
             });
-    connect(g, &grid::DataGrid::beforeRowColChange, this, [this](bool& cancel) {
+    connect(g, &grid::DataGrid::beforeRowColChange, this, [this, g](bool& cancel) {
         if (!cancel && !descrizioneVerifica()) cancel = true;
+        if (cancel) return;
+        // Rates still typed for their table (the user sent to its description) are asked
+        // about before another table's rows replace them, as on leaving the rows.
+        const int to = g->moveTargetRow();
+        if (!m_bTassiModificati || to < 0 || to == m_rowsOwner || !m_headers || to >= m_headers->recordCount()) return;
+        switch (support::Messaggi().Messaggio(QStringLiteral("MG"), 2100)) {
+        case prompt::Yes: {
+            // Saved after the move in hand is over (the save reads the list again), then
+            // the table clicked is shown.
+            cancel = true;
+            const QString clicked = m_headers->rowAt(to).getText(Codice);
+            QTimer::singleShot(0, this, [this, clicked] {
+                Update();
+                if (m_bTassiModificati || modified() || !m_headers) return;
+                for (int pos = 0; pos < m_headers->recordCount(); ++pos) {
+                    if (m_headers->rowAt(pos).getText(Codice) != clicked) continue;
+                    m_headers->setAbsolutePosition(pos);
+                    (void)m_headerGrid->syncFromWorkArea();
+                    break;
+                }
+            });
+            break;
+        }
+        case prompt::No: m_bTassiModificati = false; break;  // the typed rates go with the table left
+        default: cancel = true; break;
+        }
     });
     connect(g, &grid::DataGrid::beforeColEdit, this, [this](int, bool& cancel) {
         // The category tables are listed for reference only.

@@ -1279,7 +1279,8 @@ namespace {
 // Rates typed under a new table left without its description, then a click in the tables
 // list: Yes to the question meets the missing description, and the user is let into the
 // description (of the new table, wherever the click was) with the typed rates kept; once
-// described, Enter goes back to the rates, Tab on along the table, and the save stores both.
+// described, Enter goes back to the rates, Tab on along the table, and the save stores both
+// (asked for when another table is clicked from there).
 TEST_F(InteressiWindow, ASaveMissingTheDescriptionLetsTheClickReachItWithTheRatesKept) {
     f.addRateTable(fixture::Account, "0001", {{fixture::d(2023, 3, 1), 7.5}});
     const QString blank = "VOR|Attenzione !!\r\nIl campo 'Descrizione' non può essere vuoto";
@@ -1325,8 +1326,19 @@ TEST_F(InteressiWindow, ASaveMissingTheDescriptionLetsTheClickReachItWithTheRate
             EXPECT_EQ(headers->currentColumn(), 2);
         ASSERT_EQ(rows().recordCount(), 1);
         EXPECT_EQ(rows().rowAt(0).getDouble(XXX_PInteresse), 6.0);
-        w->Update();
-        EXPECT_TRUE(prompts.messages().empty()) << prompts.messages().front().text.toStdString();
+        if (clicked == 1) {
+            w->Update();
+            EXPECT_TRUE(prompts.messages().empty()) << prompts.messages().front().text.toStdString();
+        } else {
+            // Another table clicked from there asks first; Yes saves and shows it.
+            prompts.queueAnswer(prompt::Yes);
+            QTest::mouseClick(headers->viewport(), Qt::LeftButton, {},
+                              headers->visualRect(headers->tableModel()->index(0, 1)).center());
+            QApplication::processEvents();
+            EXPECT_EQ(prompts.messages().size(), 1u);
+            EXPECT_EQ(w->WorkAreaTestateTassi()->getText(Codice), "0001");
+            EXPECT_EQ(rows().rowAt(0).getDouble(XXX_PInteresse), 7.5);
+        }
         EXPECT_EQ(fixture::queryRows(f.conto(), "SELECT T.Descrizione, R.TIR_PInteresse FROM VOR_InteressiT T JOIN "
                                                 "VOR_InteressiR R ON R.TIR_IDTestata = T.TIN_ID ORDER BY T.TIN_ID"),
                   (QStringList{"0001|7,5", "Nuova|6"}));
