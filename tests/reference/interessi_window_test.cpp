@@ -1374,3 +1374,60 @@ TEST_F(InteressiWindow, TheTablesListShowsEveryDescriptionWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rates typed under a new table, the user sent to its description by a refused save, then
+// another table clicked in the list: each answer to the question as on leaving the rows
+// (Yes saves and shows it, Cancel keeps the new table and its rates, No drops them).
+TEST_F(InteressiWindow, AnotherTableClickedFromTheDescriptionAsksForTheRatesStillTyped) {
+    f.addRateTable(fixture::Account, "0001", {{fixture::d(2023, 3, 1), 7.5}});
+    const struct {
+        prompt::Answer answer;
+        const char* shown;  // the table current after the click
+        double rate;        // its first rate on screen
+        QStringList stored;
+    } cases[] = {
+        {prompt::Yes, "0001", 7.5, {"0001|7,5", "Nuova|6"}},
+        {prompt::Cancel, "0002", 6.0, {"0001|7,5"}},
+        {prompt::No, "0001", 7.5, {"0001|7,5"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        open();
+        w->Option1(2)->click();
+        grid::DataGrid* headers = w->TDBGrid2();
+        grid::DataGrid* g = w->TDBGrid1();
+        w->AddNew();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        g->setFocus();
+        ASSERT_TRUE(g->setCurrentRow(0));
+        ASSERT_TRUE(g->setCurrentColumn(4));
+        QTest::keyClick(focus(), '6');
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        w->Update();  // stopped for the description, the user sent there
+        ASSERT_TRUE(headers->isEditing());
+        for (QChar ch : QString("Nuova")) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        prompts.clear();
+        prompts.queueAnswer(c.answer);
+        QTest::mouseClick(headers->viewport(), Qt::LeftButton, {},
+                          headers->visualRect(headers->tableModel()->index(0, 1)).center());
+        QApplication::processEvents();
+        ASSERT_EQ(prompts.messages().size(), 1u);
+        EXPECT_EQ(prompts.messages().front().buttons, prompt::Buttons::YesNoCancel);
+        EXPECT_EQ(w->WorkAreaTestateTassi()->getText(Codice), QString::fromLatin1(c.shown));
+        ASSERT_EQ(rows().recordCount(), 1);
+        EXPECT_EQ(rows().rowAt(0).getDouble(XXX_PInteresse), c.rate);
+        EXPECT_EQ(fixture::queryRows(f.conto(), "SELECT T.Descrizione, R.TIR_PInteresse FROM VOR_InteressiT T JOIN "
+                                                "VOR_InteressiR R ON R.TIR_IDTestata = T.TIN_ID ORDER BY T.TIN_ID"),
+                  c.stored);
+        f.conto().exec("DELETE FROM VOR_InteressiR WHERE TIR_IDTestata IN (SELECT TIN_ID FROM VOR_InteressiT WHERE Codice <> '0001')");
+        f.conto().exec("DELETE FROM VOR_InteressiT WHERE Codice <> '0001'");
+        prompts.clear();
+        prompts.queueAnswer(prompt::No);
+        w.reset();
+    }
+}
+
+}  // namespace
