@@ -559,6 +559,7 @@ bool DataGrid::checkBeforeMoveInCode(const QModelIndex& to) {
     bool cancel = false;
     {
         QScopedValueRollback guard(m_inGuard, true);
+        QScopedValueRollback target(m_moveTargetRow, to.isValid() ? to.row() : -1);
         emit beforeRowColChange(cancel);
     }
     if (!cancel) {
@@ -758,7 +759,10 @@ bool DataGrid::mayLeaveCurrentCell(const QModelIndex& to) {
     }
     const QPersistentModelIndex leaving = from;
     bool cancel = false;
-    emit beforeRowColChange(cancel);
+    {
+        QScopedValueRollback target(m_moveTargetRow, to.row());
+        emit beforeRowColChange(cancel);
+    }
     if (cancel) {
         refusedAt(leaving);
         return false;
@@ -1307,6 +1311,18 @@ void DataGrid::showCellTip(const QPoint& pos, const QPoint& globalPos) {
         QToolTip::hideText();
     else
         QToolTip::showText(globalPos, tip, viewport(), visualRect(index));
+}
+
+int DataGrid::widthShowing(int col) const {
+    int width = horizontalHeader()->sectionSizeHint(col);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row, col);
+        if (QAbstractItemDelegate* delegate = itemDelegateForIndex(index))
+            width = std::max(width, delegate->sizeHint(option, index).width() + (showGrid() ? 1 : 0));
+    }
+    return width;
 }
 
 void DataGrid::focusMoved(QWidget* from, QWidget* to) {

@@ -126,6 +126,15 @@ public:
     void setColumns(std::vector<Column> columns);
     int columnCount() const;
     const Column& column(int col) const;
+    // The width that shows the column's heading and the text of every one of its cells
+    // whole (rows scrolled out of sight included).
+    int widthShowing(int col) const;
+    // The click in hand goes no further than this grid: a focus leave refused, or one the
+    // leave hook sent elsewhere itself (to the field a refused save wants).
+    void swallowClickInHand();
+    // While beforeRowColChange runs: the row the move goes to; -1 when it goes to no known
+    // cell (the check a save or close makes of a pending cell).
+    int moveTargetRow() const { return m_moveTargetRow; }
     void setColumn(int col, Column description);
     void setColumnVisible(int col, bool visible);
     void setColumnLocked(int col, bool locked);
@@ -371,8 +380,6 @@ private:
     void applyColumn(int col);
     void reportDataError(long number, const QString& description);
     void focusMoved(QWidget* from, QWidget* to);
-    // The focus leave refused for a click: the click goes no further.
-    void swallowClickInHand();
 
     void closeDropDown(bool choose);
     WorkAreaModel* m_model;
@@ -398,6 +405,7 @@ private:
     bool m_allowEdits = true;
     bool m_inCode = false;        // a move made in code: no beforeRowColChange
     bool m_inGuard = false;
+    int m_moveTargetRow = -1;  // while beforeRowColChange runs for a move to a known cell
     bool m_inCommit = false;
     bool m_refused = false;       // the last commit was refused: keep the editor
     bool m_writeOk = true;

@@ -372,6 +372,7 @@ bool frmVORInteressi::TestateTassi_Carica(const QString& codice) {
         m_headerGrid->setColumnVisible(HUpdate, tipo != 0);
         m_headerGrid->setWorkArea(m_headers);
         m_headerFrame->fitCaptions();
+        fitHeaderPanel();
         m_headersLoaded = true;
     } catch (const vb::Error& e) {
         prompt::showError(e, QStringLiteral("Apertura Testata Tabella Tassi"));
@@ -379,6 +380,21 @@ bool frmVORInteressi::TestateTassi_Carica(const QString& codice) {
     }
     headerRowChanged();
     return true;
+}
+
+void frmVORInteressi::fitHeaderPanel() {
+    // Every description listed is shown whole ("Tasso Ufficiale di Sconto TUS/TUR" outgrows
+    // the design width): its column widens to it, and the header panel to the columns.
+    grid::DataGrid* g = m_headerGrid;
+    g->setColumnWidth(HDescrizione, std::max(modVORComune::toPixels(2600), g->widthShowing(HDescrizione)));
+    int columns = 0;
+    for (int c = 0; c < HeaderColumns; ++c)
+        if (g->column(c).visible) columns += g->columnWidth(c);
+    const int panel = std::max(modVORComune::toPixels(kHeaderPanelTwips), g->widthHolding(columns, true));
+    if (panel == m_frame2->width()) return;
+    m_frame2->setFixedWidth(panel);
+    QResizeEvent again(size(), size());
+    resizeEvent(&again);
 }
 
 void frmVORInteressi::headerRowChanged() {
@@ -629,6 +645,7 @@ bool frmVORInteressi::descrizioneVerifica() {
         m_headerGrid->setFocus();
     }
     m_headerGrid->editCurrentCell();
+    m_descrizioneOfferta = m_headerGrid->isEditing();
     return false;
 }
 
@@ -659,10 +676,39 @@ void frmVORInteressi::connectHeaderGrid() {
     connect(g->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& now, const QModelIndex& before) {
                 if (m_loadingList || now == before || !now.isValid()) return;
+                // Rates typed and not saved (the user sent to their table's description)
+                // stay: read again from the file, they would be gone unsaved.
+                if (m_bTassiModificati && now.row() == m_rowsOwner) return;
                 headerRowChanged();
             });
-    connect(g, &grid::DataGrid::beforeRowColChange, this, [this](bool& cancel) {
+    connect(g, &grid::DataGrid::beforeRowColChange, this, [this, g](bool& cancel) {
         if (!cancel && !descrizioneVerifica()) cancel = true;
+        if (cancel) return;
+        // Rates still typed for their table (the user sent to its description) are asked
+        // about before another table's rows replace them, as on leaving the rows.
+        const int to = g->moveTargetRow();
+        if (!m_bTassiModificati || to < 0 || to == m_rowsOwner || !m_headers || to >= m_headers->recordCount()) return;
+        switch (support::Messaggi().Messaggio(QStringLiteral("MG"), 2100)) {
+        case prompt::Yes: {
+            // Saved after the move in hand is over (the save reads the list again), then
+            // the table clicked is shown.
+            cancel = true;
+            const QString clicked = m_headers->rowAt(to).getText(Codice);
+            QTimer::singleShot(0, this, [this, clicked] {
+                Update();
+                if (m_bTassiModificati || modified() || !m_headers) return;
+                for (int pos = 0; pos < m_headers->recordCount(); ++pos) {
+                    if (m_headers->rowAt(pos).getText(Codice) != clicked) continue;
+                    m_headers->setAbsolutePosition(pos);
+                    (void)m_headerGrid->syncFromWorkArea();
+                    break;
+                }
+            });
+            break;
+        }
+        case prompt::No: m_bTassiModificati = false; break;  // the typed rates go with the table left
+        default: cancel = true; break;
+        }
     });
     connect(g, &grid::DataGrid::beforeColEdit, this, [this](int, bool& cancel) {
         // The category tables are listed for reference only.
@@ -799,14 +845,23 @@ void frmVORInteressi::connectRowsGrid() {
         // would be asked for saving and then silently not stored.
         if (m_rows && m_rows->recordCount() == 0 && rowsEditable()) RigaTassi_Aggiungi();
     });
-    connect(g, &grid::DataGrid::beforeFocusLeave, this, [this](bool& cancel) {
+    connect(g, &grid::DataGrid::beforeFocusLeave, this, [this, g](bool& cancel) {
         if (!m_bTassiModificati || m_toHeader) return;
         switch (support::Messaggi().Messaggio(QStringLiteral("MG"), 2100)) {
         case prompt::Yes:
+            m_descrizioneOfferta = false;
             Update();
             // Saved, the click goes on to what it was for (another table is shown); a save
             // that failed or was refused keeps the rows and the focus in them.
             cancel = m_bTassiModificati;
+            if (cancel && m_descrizioneOfferta) {
+                // Stopped for the table's missing description, now offered in edit: the
+                // focus stays there with the rates kept typed. Taken back to the rows, the
+                // only control that reaches the description would ask again, and only
+                // No, dropping the rates, would let the user go on.
+                cancel = false;
+                g->swallowClickInHand();
+            }
             break;
         case prompt::No:
             m_bTassiModificati = false;  // the typed rates go with the table left

@@ -92,6 +92,8 @@ private:
     void connectHeaderGrid();
     void connectRowsGrid();
     void headerRowChanged();
+    // The header panel as wide as the tables list's columns need to show their texts whole.
+    void fitHeaderPanel();
     // Kept column widths, and a window wide enough for the columns shown.
     void Colonne_Dimensiona();
     void markHeaderChanged(bool rowsTyped = true);  // a read header of the account becomes changed
@@ -141,4 +143,5 @@ private:
         QString average;
     } m_beforePending;  // what Esc on a written rows cell puts back
     bool m_toHeader = false;  // the focus sent to a header lacking its description
+    bool m_descrizioneOfferta = false;  // a check put the user in a header's blank description
 };

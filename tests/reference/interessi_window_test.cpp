@@ -1273,3 +1273,161 @@ TEST_F(InteressiWindow, ARowAddedLeavesTheAverageBoxAsItStands) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rates typed under a new table left without its description, then a click in the tables
+// list: Yes to the question meets the missing description, and the user is let into the
+// description (of the new table, wherever the click was) with the typed rates kept; once
+// described, Enter goes back to the rates, Tab on along the table, and the save stores both
+// (asked for when another table is clicked from there).
+TEST_F(InteressiWindow, ASaveMissingTheDescriptionLetsTheClickReachItWithTheRatesKept) {
+    f.addRateTable(fixture::Account, "0001", {{fixture::d(2023, 3, 1), 7.5}});
+    const QString blank = "VOR|Attenzione !!\r\nIl campo 'Descrizione' non può essere vuoto";
+    for (const int clicked : {1, 0}) {
+        SCOPED_TRACE(clicked == 1 ? "the new table's description clicked" : "another table clicked");
+        open();
+        w->Option1(2)->click();
+        grid::DataGrid* headers = w->TDBGrid2();
+        grid::DataGrid* g = w->TDBGrid1();
+        w->AddNew();
+        ASSERT_EQ(headers->currentRow(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        g->setFocus();
+        ASSERT_TRUE(g->setCurrentRow(0));
+        ASSERT_TRUE(g->setCurrentColumn(4));
+        QTest::keyClick(focus(), '6');
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        ASSERT_TRUE(w->bTassiModificati());
+        prompts.clear();
+        prompts.queueAnswer(prompt::Yes);
+        QTest::mouseClick(headers->viewport(), Qt::LeftButton, {},
+                          headers->visualRect(headers->tableModel()->index(clicked, 1)).center());
+        QApplication::processEvents();
+        QStringList boxes;
+        for (const auto& c : prompts.messages()) boxes << c.title + "|" + c.text;
+        ASSERT_EQ(boxes.size(), 2) << boxes.join(" ; ").toStdString();  // the question, then why the save stopped
+        EXPECT_EQ(boxes.at(1), blank);
+        EXPECT_EQ(headers->currentRow(), 1);
+        EXPECT_EQ(headers->currentColumn(), 1);
+        EXPECT_TRUE(headers->isEditing());
+        EXPECT_TRUE(headers->isAncestorOf(QApplication::focusWidget()));
+        ASSERT_EQ(rows().recordCount(), 1);
+        EXPECT_EQ(rows().rowAt(0).getDouble(XXX_PInteresse), 6.0);
+        EXPECT_TRUE(w->bTassiModificati());
+
+        // Enter goes on to the rates; Tab to the next cell of the same table, its rates kept.
+        prompts.clear();
+        for (QChar c : QString("Nuova")) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), clicked == 1 ? Qt::Key_Return : Qt::Key_Tab);
+        if (clicked == 1)
+            EXPECT_TRUE(g->hasFocus() || g->isAncestorOf(QApplication::focusWidget()));
+        else
+            EXPECT_EQ(headers->currentColumn(), 2);
+        ASSERT_EQ(rows().recordCount(), 1);
+        EXPECT_EQ(rows().rowAt(0).getDouble(XXX_PInteresse), 6.0);
+        if (clicked == 1) {
+            w->Update();
+            EXPECT_TRUE(prompts.messages().empty()) << prompts.messages().front().text.toStdString();
+        } else {
+            // Another table clicked from there asks first; Yes saves and shows it.
+            prompts.queueAnswer(prompt::Yes);
+            QTest::mouseClick(headers->viewport(), Qt::LeftButton, {},
+                              headers->visualRect(headers->tableModel()->index(0, 1)).center());
+            QApplication::processEvents();
+            EXPECT_EQ(prompts.messages().size(), 1u);
+            EXPECT_EQ(w->WorkAreaTestateTassi()->getText(Codice), "0001");
+            EXPECT_EQ(rows().rowAt(0).getDouble(XXX_PInteresse), 7.5);
+        }
+        EXPECT_EQ(fixture::queryRows(f.conto(), "SELECT T.Descrizione, R.TIR_PInteresse FROM VOR_InteressiT T JOIN "
+                                                "VOR_InteressiR R ON R.TIR_IDTestata = T.TIN_ID ORDER BY T.TIN_ID"),
+                  (QStringList{"0001|7,5", "Nuova|6"}));
+        f.conto().exec("DELETE FROM VOR_InteressiR WHERE TIR_IDTestata IN (SELECT TIN_ID FROM VOR_InteressiT WHERE Codice <> '0001')");
+        f.conto().exec("DELETE FROM VOR_InteressiT WHERE Codice <> '0001'");
+        prompts.clear();
+        prompts.queueAnswer(prompt::No);
+        w.reset();
+    }
+}
+
+// Every description the tables list shows is whole, the longest official one included.
+TEST_F(InteressiWindow, TheTablesListShowsEveryDescriptionWhole) {
+    f.interno().exec(QStringLiteral("UPDATE VOR_InteressiT SET Descrizione = 'Tasso Ufficiale di Sconto TUS/TUR'"));
+    open();
+    grid::DataGrid* headers = w->TDBGrid2();
+    ASSERT_EQ(w->WorkAreaTestateTassi()->recordCount(), 1);
+    const QModelIndex cell = headers->tableModel()->index(0, 1);
+    const QString text = cell.data(Qt::DisplayRole).toString();
+    ASSERT_EQ(text, "Tasso Ufficiale di Sconto TUS/TUR");
+    QStyleOptionViewItem option;
+    option.initFrom(headers);
+    option.font = headers->font();
+    const int needs = headers->itemDelegateForIndex(cell)->sizeHint(option, cell).width();
+    EXPECT_GE(headers->columnWidth(1), needs);
+    // The columns stand whole inside the list, beside its scroll bar.
+    int columns = 0;
+    for (int c = 0; c < headers->columnCount(); ++c)
+        if (!headers->isColumnHidden(c)) columns += headers->columnWidth(c);
+    EXPECT_GE(headers->width(), headers->widthHolding(columns, true));
+    prompts.clear();
+    w.reset();
+}
+
+}  // namespace
+
+namespace {
+
+// Rates typed under a new table, the user sent to its description by a refused save, then
+// another table clicked in the list: each answer to the question as on leaving the rows
+// (Yes saves and shows it, Cancel keeps the new table and its rates, No drops them).
+TEST_F(InteressiWindow, AnotherTableClickedFromTheDescriptionAsksForTheRatesStillTyped) {
+    f.addRateTable(fixture::Account, "0001", {{fixture::d(2023, 3, 1), 7.5}});
+    const struct {
+        prompt::Answer answer;
+        const char* shown;  // the table current after the click
+        double rate;        // its first rate on screen
+        QStringList stored;
+    } cases[] = {
+        {prompt::Yes, "0001", 7.5, {"0001|7,5", "Nuova|6"}},
+        {prompt::Cancel, "0002", 6.0, {"0001|7,5"}},
+        {prompt::No, "0001", 7.5, {"0001|7,5"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        open();
+        w->Option1(2)->click();
+        grid::DataGrid* headers = w->TDBGrid2();
+        grid::DataGrid* g = w->TDBGrid1();
+        w->AddNew();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        g->setFocus();
+        ASSERT_TRUE(g->setCurrentRow(0));
+        ASSERT_TRUE(g->setCurrentColumn(4));
+        QTest::keyClick(focus(), '6');
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        w->Update();  // stopped for the description, the user sent there
+        ASSERT_TRUE(headers->isEditing());
+        for (QChar ch : QString("Nuova")) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        prompts.clear();
+        prompts.queueAnswer(c.answer);
+        QTest::mouseClick(headers->viewport(), Qt::LeftButton, {},
+                          headers->visualRect(headers->tableModel()->index(0, 1)).center());
+        QApplication::processEvents();
+        ASSERT_EQ(prompts.messages().size(), 1u);
+        EXPECT_EQ(prompts.messages().front().buttons, prompt::Buttons::YesNoCancel);
+        EXPECT_EQ(w->WorkAreaTestateTassi()->getText(Codice), QString::fromLatin1(c.shown));
+        ASSERT_EQ(rows().recordCount(), 1);
+        EXPECT_EQ(rows().rowAt(0).getDouble(XXX_PInteresse), c.rate);
+        EXPECT_EQ(fixture::queryRows(f.conto(), "SELECT T.Descrizione, R.TIR_PInteresse FROM VOR_InteressiT T JOIN "
+                                                "VOR_InteressiR R ON R.TIR_IDTestata = T.TIN_ID ORDER BY T.TIN_ID"),
+                  c.stored);
+        f.conto().exec("DELETE FROM VOR_InteressiR WHERE TIR_IDTestata IN (SELECT TIN_ID FROM VOR_InteressiT WHERE Codice <> '0001')");
+        f.conto().exec("DELETE FROM VOR_InteressiT WHERE Codice <> '0001'");
+        prompts.clear();
+        prompts.queueAnswer(prompt::No);
+        w.reset();
+    }
+}
+
+}  // namespace
