@@ -3,6 +3,7 @@
 #include "shell/modVORComune.h"
 #include "shell/option_buttons.h"
 #include "shell/window_frame.h"
+#include "shell/window_outer.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -44,7 +45,9 @@ frmZELElaborazioneStampa::frmZELElaborazioneStampa(QWidget* over) : QDialog(over
         accept();
     });
     if (over) {
+        // Centred by its outer frame, title bar and borders included, as every window is.
         const QRect area = over->frameGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+        const QSize outer = shell::outerSize(this);
+        shell::moveFrameTo(this, area.center() - QPoint(outer.width() / 2, outer.height() / 2));
     }
 }

@@ -6,6 +6,7 @@
 #include "recalculation/detail_popups_ui.h"
 #include "shell/grid_format.h"
 #include "shell/modVORComune.h"
+#include "shell/window_frame.h"
 #include "shell/working_window_helpers.h"
 
 #include <QCheckBox>
@@ -40,12 +41,11 @@ std::vector<int> buildResultWindow(QWidget* window, ResultControls& c, const Res
                                    int periodicity) {
     using modVORComune::placeAt;
     using modVORComune::toPixels;
-    // The header at 0,0 across the window; the grid 30 twips under it at the left edge, down
-    // to the foot. The design's 100 twips before the right edge and 400 before the foot are
-    // the MDI frame's border and title bar: the window is maximised at every activation, and
-    // a maximised frame's border lies past the area's edges.
+    // The header at 0,0; the grid 30 twips under it at the left edge; both up to 100 twips
+    // before the window's outer right edge, the grid up to 400 before its outer foot.
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
+    shell::leaveRoom(window, layout, QSize(100, 400));
     layout->setSpacing(toPixels(30));
     c.frmTestata = new QFrame(window);
     c.frmTestata->setObjectName(QStringLiteral("frmTestata"));

@@ -2,8 +2,8 @@
 
 // What the two recalculation windows (by value date and by reference date) build alike:
 // the header with its buttons, the analysis period, the messages, the count and the two
-// bars; the day grid 30 twips under it down to the window's foot; the detail popups over
-// the grid. Each window declares where its design differs and adds its own controls.
+// bars; the day grid 30 twips under it, both up to the room the design leaves before the
+// window's outer right edge and foot; the detail popups over the grid. Each window declares where its design differs and adds its own controls.
 
 #include "platform/grid_column.h"
 #include "recalculation/detail_popups_ui.h"

@@ -74,15 +74,16 @@ frmVORCausali::frmVORCausali(QWidget* parent) : WorkingForm(kDesign, parent) {
     m_grid = new grid::DataGrid(m_frame);
     m_grid->setColumns(columns());
     m_grid->setAllowEdits(false);
-    // The frame to the window's right edge and 100 twips above its foot; the grid 30
-    // twips narrower than the frame.
+    // The frame up to 100 twips before the window's outer right edge and 500 before its
+    // outer foot; the grid 30 twips narrower than the frame.
     using modVORComune::toPixels;
     auto* inner = new QVBoxLayout(m_frame);
     inner->setContentsMargins(0, 0, toPixels(30), 0);
     inner->addWidget(m_grid);
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(m_frame);
-    outer->setContentsMargins(0, 0, 0, toPixels(100));
+    outer->setContentsMargins(0, 0, 0, 0);
+    shell::leaveRoom(this, outer, QSize(100, 500));
 
     connectGrid();
     Form_Load();

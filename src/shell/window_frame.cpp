@@ -302,9 +302,10 @@ QSize designedOuter(const QWidget* window, const WindowFrame& design) {
 namespace {
 
 // The part of a design's room before the outer right and bottom edges that lies inside the
-// frame: the room less the frame's part, never below nothing.
+// frame: the room less the frame's part, never below nothing. A maximised MDI frame's
+// border and title bar count as restored: it would otherwise leave the whole room empty.
 QSize roomInside(const QWidget* window, QSize roomTwips) {
-    const QMargins frame = frameMarginsOf(window);
+    const QMargins frame = designFrameMarginsOf(window);
     return QSize(std::max(0, modVORComune::toPixels(roomTwips.width()) - frame.left() - frame.right()),
                  std::max(0, modVORComune::toPixels(roomTwips.height()) - frame.top() - frame.bottom()));
 }
@@ -330,7 +331,7 @@ public:
         const QEvent::Type t = event->type();
         if (watched == m_window && t == QEvent::ParentChange)
             watchFrame();
-        // An MDI frame has no border while maximised: its margins change with its state.
+        // An MDI frame's margins change with its state, its flags and its style.
         if (t == QEvent::Resize || t == QEvent::Show || t == QEvent::ParentChange || t == QEvent::WindowStateChange ||
             t == QEvent::ContentsRectChange)
             apply();

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QWidget>
 #include <QWindow>
 
@@ -42,6 +44,26 @@ QMargins frameMarginsOf(const QWidget* window) {
             if (const QMargins its = ownFrame(other); !its.isNull())
                 return its;
     return s_assumedFrame;
+}
+
+QMargins designFrameMarginsOf(const QWidget* window) {
+    auto* sub = window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
+    if (!sub || !(sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        return frameMarginsOf(window);
+    if (sub->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {};
+    // As the frame sizes itself restored: the style's border on three sides, its title
+    // bar's height and a border under it on top.
+    const QStyle* style = sub->style();
+    QStyleOptionTitleBar bar;
+    bar.initFrom(sub);
+    bar.titleBarFlags = sub->windowFlags();
+    bar.titleBarState = sub->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized);
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    int title = style->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub);
+    if (!style->styleHint(QStyle::SH_TitleBar_NoBorder, &bar, sub))
+        title += 4;
+    return QMargins(border, title, border, border);
 }
 
 QMargins assumeFrameMargins(QMargins margins) {

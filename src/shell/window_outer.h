@@ -17,6 +17,12 @@ namespace shell {
 // one assumed (none unless set). A frameless window has none.
 QMargins frameMarginsOf(const QWidget* window);
 
+// The frame a design counts around a window: frameMarginsOf's, but a maximised (or
+// minimised) MDI frame's as it is when restored. Maximised, the frame reports none: its
+// border lies past the area's edges and its title bar is in the main window's menu bar,
+// where a design's room before the window's edges still counts them.
+QMargins designFrameMarginsOf(const QWidget* window);
+
 // Sets the frame assumed while no window is framed (a screen with no window manager);
 // returns the one it replaces.
 QMargins assumeFrameMargins(QMargins margins);

@@ -18,6 +18,7 @@
 #include "shell/progress_bar.h"
 #include "shell/scroll_body.h"
 #include "shell/shared_state.h"
+#include "shell/window_frame.h"
 #include "shell/window_registry.h"
 #include "shell/working_window_helpers.h"
 #include "support/ambiente.h"
@@ -734,7 +735,7 @@ void frmVORAnalisiTEG::showEvent(QShowEvent* event) {
     QTimer::singleShot(0, this, [this] {
         QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
         if (frame->isMaximized()) return;
-        frame->resize(modVORComune::toPixels(kDesign.frame.widthTwips), modVORComune::toPixels(kDesign.frame.heightTwips));
+        shell::resizeAsDesigned(this, QSize(kDesign.frame.widthTwips, kDesign.frame.heightTwips));
         // Room for the whole main frame within the frame's decorations.
         QSize wanted = frame->size().expandedTo(frame->sizeHint()).expandedTo(Frame1->size() + frame->size() - size());
         if (frame != this && frame->parentWidget()) wanted = wanted.boundedTo(frame->parentWidget()->size());

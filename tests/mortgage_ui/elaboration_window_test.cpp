@@ -22,6 +22,7 @@
 #include "shell/mortgage_windows.h"
 #include "shell/shared_state.h"
 #include "shell/window_frame.h"
+#include "shell/window_outer.h"
 #include "shell/window_registry.h"
 #include "support/ambiente.h"
 
@@ -964,6 +965,24 @@ TEST(ElaborationPrintChoice, EnterAfterAStatementChosenConfirmsIt) {
     EXPECT_TRUE(dlg.ok);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.iReport, 1);
+}
+
+// The chooser stands centred over the window it is asked from by its outer frame, title
+// bar and borders included, before the platform knows its frame.
+TEST(ElaborationPrintChoice, IsCentredOverItsWindowByItsOuterFrame) {
+    const QMargins frame(2, 24, 2, 6);
+    const QMargins before = shell::assumeFrameMargins(frame);
+    QWidget over;
+    over.setGeometry(200, 150, 900, 700);
+    {
+        frmZELElaborazioneStampa dlg(&over);
+        const QRect outer(dlg.geometry().topLeft() - QPoint(frame.left(), frame.top()), shell::outerSize(&dlg));
+        EXPECT_EQ(outer.size(), dlg.size().grownBy(frame));
+        const QPoint off = outer.center() - over.frameGeometry().center();
+        EXPECT_LE(std::abs(off.x()), 1);
+        EXPECT_LE(std::abs(off.y()), 1);
+    }
+    shell::assumeFrameMargins(before);
 }
 
 TEST_F(ElaborationPrint, TheChoiceClosedByItsBoxPrintsNothing) {

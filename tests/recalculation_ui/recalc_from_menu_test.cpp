@@ -11,6 +11,7 @@
 #include "recalculation/frmVORRicalcolo.h"
 #include "recalculation/frmVORRicalcoloSet.h"
 #include "recalculation/frmVORRicalcoloStampa.h"
+#include "recalculation_ui/result_room.h"
 #include "schema/columns.h"
 #include "shell/report_launch.h"
 #include "support/ambiente.h"
@@ -144,6 +145,17 @@ TEST_F(RecalcFromMenu, OpensInThePeriodsCurrencyRunsAndKeepsItsPlace) {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(modVORMain::shared().bRicalcolo);
     }
+}
+
+// The header and the day grid up to the room the design leaves before the window's outer
+// right edge and foot, restored and maximised.
+TEST_F(RecalcFromMenu, TheDayGridEndsAtTheDesignsRoomRestoredAndMaximised) {
+    f.addMovement({.booked = d(2001, 1, 5), .euro = 10000, .segno = "D"});
+    f.addMovement({.booked = d(2001, 12, 31), .euro = 250, .segno = "A"});
+    ASSERT_NO_FATAL_FAILURE(open());
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(w->risultati().completed());
+    fixture::expectResultRoomRestoredAndMaximised(w, *w);
 }
 
 // With no popup open the keys are the main window's: F10 has nothing to save here, Esc

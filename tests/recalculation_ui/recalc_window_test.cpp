@@ -479,11 +479,11 @@ TEST_F(RecalcWindow, HeaderControlsStandAtTheirDesignedPlaces) {
         QApplication::processEvents();
         SCOPED_TRACE(w->width());
         EXPECT_LE(w->minimumSizeHint().width(), 1020);
-        // across the window
-        const int across = w->width();
-        EXPECT_EQ(header->geometry(), QRect(0, 0, across, toPixels(1065)));
-        EXPECT_EQ(w->grdDataGrid1->geometry().topLeft(), QPoint(0, toPixels(1065) + toPixels(30)));
-        EXPECT_EQ(w->grdDataGrid1->width(), across);
+        // up to 100 twips before the outer right edge, the grid to 400 before the outer foot
+        const QSize upTo = shell::insideUpTo(w.get(), QSize(100, 400));
+        EXPECT_EQ(header->geometry(), QRect(0, 0, upTo.width(), toPixels(1065)));
+        EXPECT_EQ(w->grdDataGrid1->geometry(),
+                  QRect(0, toPixels(1065) + toPixels(30), upTo.width(), upTo.height() - toPixels(1065) - toPixels(30)));
         const struct {
             const char* name;
             QWidget* control;

@@ -25,6 +25,7 @@
 #include "refdate_ui/frmVORRicalcoloDataDispSet.h"
 #include "refdate_ui/frmVORRicalcoloMovi.h"
 #include "refdate_ui/stampe.h"
+#include "recalculation_ui/result_room.h"
 #include "schema/columns.h"
 #include "schema/keystore.h"
 #include "shell/modVORComune.h"
@@ -331,6 +332,14 @@ TEST_F(RefdateWindow, TheHeaderFitsTheScreenAfterARun) {
     ASSERT_TRUE(w->risultati().completed());
     ASSERT_FALSE(w->lblMessaggi->text().isEmpty());
     EXPECT_LE(w->minimumSizeHint().width(), 1020);
+    close();
+}
+
+// The header and the day grid up to the room the design leaves before the window's outer
+// right edge and foot, restored and maximised.
+TEST_F(RefdateWindow, TheDayGridEndsAtTheDesignsRoomRestoredAndMaximised) {
+    ASSERT_NO_FATAL_FAILURE(runGolden());
+    fixture::expectResultRoomRestoredAndMaximised(w, *w);
     close();
 }
 

@@ -17,6 +17,7 @@
 #include "shell/report_launch.h"
 #include "shell/modVORComune.h"
 #include "shell/window_frame.h"
+#include "shell/window_outer.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -130,17 +131,22 @@ protected:
     std::unique_ptr<frmVORCausali> w;
 };
 
-// The grid leaves 30 twips at the window's right edge and 100 at its foot, at any size.
+// The frame ends 100 twips before the window's outer right edge and 500 before its outer
+// foot, its title bar and borders counted, the grid 30 twips short of the frame's right
+// edge, at any size.
 TEST_F(CausaliEditor, TheGridStandsClearOfTheRightAndFoot) {
     using modVORComune::toPixels;
+    const QMargins frame = shell::frameMarginsOf(w.get());  // the platform's
+    ASSERT_FALSE(frame.isNull());
+    const QSize room(toPixels(100) - frame.left() - frame.right(), toPixels(500) - frame.top() - frame.bottom());
     for (const QSize size : {QSize(700, 400), QSize(520, 300)}) {
         w->resize(size);
         QApplication::processEvents();
         SCOPED_TRACE(size.width());
         const QRect g(grid()->mapTo(w.get(), QPoint(0, 0)), grid()->size());
         EXPECT_EQ(g.topLeft(), QPoint(0, 0));
-        EXPECT_EQ(g.width(), w->width() - toPixels(30));
-        EXPECT_EQ(g.height(), w->height() - toPixels(100));
+        EXPECT_EQ(g.width(), w->width() - room.width() - toPixels(30));
+        EXPECT_EQ(g.height(), w->height() - room.height());
     }
 }
 

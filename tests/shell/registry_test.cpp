@@ -6,6 +6,7 @@
 #include "shell/modVORRegistry.h"
 #include "shell/window_frame.h"
 #include "shell/window_geometry.h"
+#include "shell/window_outer.h"
 
 #include "platform/report_preview.h"
 
@@ -14,6 +15,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
@@ -462,5 +464,47 @@ TEST_F(WindowGeometryTest, TheRoomADesignLeavesCountsTheFrameOnceAndNeverCutsThe
             EXPECT_EQ(body->geometry(), QRect(QPoint(0, 0), shell::insideUpTo(&window, QSize(100, 450))));
         }
         shell::assumeFrameMargins(before);
+    }
+}
+
+// A working window laid out to a design's room (100 twips right, 400 at the foot, its MDI
+// frame's border and title bar included) ends its controls at the same place restored and
+// maximised: maximised, the frame's border and title bar lie past the area's edges (the
+// title bar in the main window's menu bar) and still count, so no empty strip is left at
+// the right or the foot, and restored nothing is cut.
+TEST_F(WindowGeometryTest, AMaximisedMdiFrameLeavesTheRoomItLeavesRestored) {
+    QMainWindow main;
+    main.menuBar()->addMenu(QStringLiteral("&File"));  // where a maximised frame puts its title bar
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.resize(1000, 700);
+    auto* window = new QWidget;
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* body = new QWidget(window);
+    layout->addWidget(body);
+    shell::leaveRoom(window, layout, QSize(100, 400));
+    QMdiSubWindow* sub = area->addSubWindow(window);
+    sub->resize(600, 400);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const QMargins restored = sub->contentsMargins();
+    ASSERT_FALSE(restored.isNull());
+    const QSize room(std::max(0, modVORComune::toPixels(100) - restored.left() - restored.right()),
+                     std::max(0, modVORComune::toPixels(400) - restored.top() - restored.bottom()));
+    for (const bool maximised : {false, true, false}) {
+        SCOPED_TRACE(maximised ? "maximised" : "restored");
+        if (maximised)
+            sub->showMaximized();
+        else
+            sub->showNormal();
+        QApplication::processEvents();
+        ASSERT_EQ(sub->isMaximized(), maximised);
+        if (maximised) {
+            ASSERT_TRUE(sub->contentsMargins().isNull()) << "a maximised frame reports no border here";
+        }
+        EXPECT_EQ(shell::designFrameMarginsOf(window), restored);
+        EXPECT_EQ(shell::insideUpTo(window, QSize(100, 400)), window->size() - room);
+        EXPECT_EQ(body->geometry(), QRect(QPoint(0, 0), window->size() - room));
     }
 }
