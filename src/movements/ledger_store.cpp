@@ -185,55 +185,14 @@ std::vector<schema::MovimentoLetto> leggiMese(db::Connection& conto, vb::Date fi
 // "2024-01-31 10:00"). Along the booking-date index, one seek a month; without that index,
 // every stored booking date the declaration refuses, in one pass.
 std::vector<long long> fuoriDaOgniMese(db::Connection& conto) {
-    const schema::Tracciato& t = schema::tracciatoMovimenti();
-    const schema::Campo& c = t.campo(M::DataRuriridomento);
     std::vector<long long> out;
     if (!schema::Colonna_Indicizzata(conto, M::name, M::DataRuriridomento)) {
-        for (const schema::RigaRifiutata& r : schema::Tracciato_RifiutiColonna(conto, t, M::DataRuriridomento))
+        for (const schema::RigaRifiutata& r :
+             schema::Tracciato_RifiutiColonna(conto, schema::tracciatoMovimenti(), M::DataRuriridomento))
             out.push_back(r.chiave);
         return out;
     }
-    const vb::Date primo(static_cast<std::int32_t>(c.minimo)), ultimo(static_cast<std::int32_t>(c.massimo));
-    const QString d = schema::sql::name(M::DataRuriridomento), tabella = schema::sql::name(M::name),
-                  id = schema::sql::name(M::MvB_ID);
-    // Only the months the stored dates span: from the month before the first one's
-    // "yyyy-mm" (a text such as "2024-03-00" sorts before that month's first day) to the
-    // last one's month. Two seeks instead of one a month of the whole range.
-    const int mesePrimo = primo.year() * 12 + primo.month() - 1, meseUltimo = ultimo.year() * 12 + ultimo.month() - 1;
-    int da = mesePrimo, a = meseUltimo;
-    {
-        auto estremi = conto.query(QStringLiteral("SELECT (SELECT MIN(%1) FROM %2 WHERE %1 >= ?1 AND %1 <= ?2), "
-                                                  "(SELECT MAX(%1) FROM %2 WHERE %1 >= ?1 AND %1 <= ?2)")
-                                       .arg(d, tabella),
-                                   {primo, ultimo});
-        // The "yyyy-mm" a stored text begins with, as a count of months; nothing for another form.
-        const auto mese = [&](int i) -> std::optional<int> {
-            const QString t = estremi.getText(i);
-            if (t.size() < 7 || t[4] != u'-') return std::nullopt;
-            bool annoOk = false, meseOk = false;
-            const int anno = t.left(4).toInt(&annoOk), m = t.mid(5, 2).toInt(&meseOk);
-            if (!annoOk || !meseOk || !t[0].isDigit() || !t[5].isDigit() || !t[6].isDigit() || m < 1 || m > 12)
-                return std::nullopt;
-            return anno * 12 + m - 1;
-        };
-        if (estremi.next()) {
-            if (estremi.isNull(0)) {
-                a = da - 1;  // nothing stored in the range: no month to look between
-            } else {
-                if (const auto m = mese(0)) da = std::max(da, *m - 1);
-                if (const auto m = mese(1)) a = std::min(a, *m);
-            }
-        }
-    }
-    auto q = conto.query(
-        QStringLiteral("WITH RECURSIVE k(n) AS (SELECT 1 WHERE ?4 >= 1 UNION ALL SELECT n + 1 FROM k WHERE n < ?4), "
-                       "g(a, b) AS (SELECT date(?3, '+' || n || ' months', '-1 day'), "
-                       "date(?3, '+' || n || ' months') FROM k) "
-                       "SELECT m.%1 FROM g JOIN %2 m ON m.%3 > g.a AND m.%3 < g.b "
-                       "UNION SELECT %1 FROM %2 WHERE %3 IS NULL OR %3 < ?1 OR %3 > ?2")
-            .arg(id, tabella, d),
-        {primo, ultimo, vb::DateSerial(da / 12, da % 12 + 1, 1), a - da + 1});
-    while (q.next()) out.push_back(q.getInt(0));
+    schema::Movimenti_FuoriDaOgniMese(conto, [&](const db::Query& q) { out.push_back(q.getInt(0)); });
     // Sorted here: an ORDER BY turns the union into a scan of the whole table.
     std::sort(out.begin(), out.end());
     return out;

@@ -7,6 +7,8 @@
 #include "schema/sql.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <tuple>
 
 namespace schema {
@@ -326,9 +328,9 @@ db::Params valoriSaldo(vb::Date first, const SaldoMese& s) {
 namespace {
 
 // The month's row rebuilt from its movements, each field it sums read through its
-// declaration as the whole rebuild reads it, the booking date too (the column checked
-// first). Only those: a movement the ledger keeps for correction, its other fields as
-// stored, is saved and counted in its month.
+// declaration as the whole rebuild reads it, the booking date too (the dates no month
+// reaches checked first, controllaDate). Only those: a movement the ledger keeps for
+// correction, its other fields as stored, is saved and counted in its month.
 void ricostruisciMese(db::Connection& conto, int anno, int mese) {
     const vb::Date first = vb::DateSerial(anno, mese, 1);
     const vb::Date last = lastOfMonth(anno, mese);
@@ -363,22 +365,19 @@ void ricostruisciMese(db::Connection& conto, int anno, int mese) {
 // month would be written a movement short or long.
 // Any real day stored as one passes, its range aside (the purge rebuilds the months of the
 // movements it keeps outside it); one refused is named in the words of the field's own rule.
+// Only the dates no month's selection reaches are sought here, a seek a month along the
+// index: those are the ones a month could miss. A text inside a month's own range begins
+// with that month's "yyyy-mm-", so only that month's selection takes it, and that month's
+// rebuild refuses it as it reads it (ricostruisciMese). So "2011-03-15 10:00" stops the
+// rebuild of March alone, no longer every other month's too: no other month could count
+// it, and a pass over the whole account's dates at every save cost more than the save.
 void controllaDate(db::Connection& conto) {
     const Tracciato& t = tracciatoMovimenti();
     ControlloColonna collocabile(t, M::DataRuriridomento, Limiti::Qualsiasi);
     ControlloColonna campo(t, M::DataRuriridomento, Limiti::DelCampo);
-    {
-        // The usual case, every day placeable, read along the index without a key per day:
-        // every save's month rebuild asks it of the whole account.
-        auto q = conto.query(QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(name(M::DataRuriridomento), name(M::name)));
-        bool tutti = true;
-        while (tutti && q.next()) tutti = collocabile.prende(q, 0);
-        if (tutti) return;
-    }
-    auto q = conto.query(QStringLiteral("SELECT MIN(%1), %2 FROM %3 GROUP BY %2")
-                             .arg(name(M::MvB_ID), name(M::DataRuriridomento), name(M::name)));
-    while (q.next())
+    Movimenti_FuoriDaOgniMese(conto, [&](const db::Query& q) {
         if (!collocabile.riga(q, 0, 1)) campo.riga(q, 0, 1);
+    });
     campo.concludi();
     collocabile.concludi();
 }
@@ -495,6 +494,50 @@ SaldoMese Saldi_Precedenti(db::Connection& conto, vb::Date first) {
 void Movimenti_IndiceData(db::Connection& conto) {
     conto.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                    .arg(QStringLiteral("MvB_DataRuriridomento"), name(M::name), name(M::DataRuriridomento)));
+}
+
+void Movimenti_FuoriDaOgniMese(db::Connection& conto, const std::function<void(const db::Query&)>& riga) {
+    const Campo& c = tracciatoMovimenti().campo(M::DataRuriridomento);
+    const vb::Date primo(static_cast<std::int32_t>(c.minimo)), ultimo(static_cast<std::int32_t>(c.massimo));
+    const QString d = name(M::DataRuriridomento), tabella = name(M::name), id = name(M::MvB_ID);
+    // Only the months the stored dates span: from the month before the first one's
+    // "yyyy-mm" (a text such as "2024-03-00" sorts before that month's first day) to the
+    // last one's month. Two seeks instead of one a month of the whole range.
+    const int mesePrimo = primo.year() * 12 + primo.month() - 1, meseUltimo = ultimo.year() * 12 + ultimo.month() - 1;
+    int da = mesePrimo, a = meseUltimo;
+    {
+        auto estremi = conto.query(QStringLiteral("SELECT (SELECT MIN(%1) FROM %2 WHERE %1 >= ?1 AND %1 <= ?2), "
+                                                  "(SELECT MAX(%1) FROM %2 WHERE %1 >= ?1 AND %1 <= ?2)")
+                                       .arg(d, tabella),
+                                   {primo, ultimo});
+        // The "yyyy-mm" a stored text begins with, as a count of months; nothing for another form.
+        const auto mese = [&](int i) -> std::optional<int> {
+            const QString t = estremi.getText(i);
+            if (t.size() < 7 || t[4] != u'-') return std::nullopt;
+            bool annoOk = false, meseOk = false;
+            const int anno = t.left(4).toInt(&annoOk), m = t.mid(5, 2).toInt(&meseOk);
+            if (!annoOk || !meseOk || !t[0].isDigit() || !t[5].isDigit() || !t[6].isDigit() || m < 1 || m > 12)
+                return std::nullopt;
+            return anno * 12 + m - 1;
+        };
+        if (estremi.next()) {
+            if (estremi.isNull(0)) {
+                a = da - 1;  // nothing stored in the range: no month to look between
+            } else {
+                if (const auto m = mese(0)) da = std::max(da, *m - 1);
+                if (const auto m = mese(1)) a = std::min(a, *m);
+            }
+        }
+    }
+    auto q = conto.query(
+        QStringLiteral("WITH RECURSIVE k(n) AS (SELECT 1 WHERE ?4 >= 1 UNION ALL SELECT n + 1 FROM k WHERE n < ?4), "
+                       "g(a, b) AS (SELECT date(?3, '+' || n || ' months', '-1 day'), "
+                       "date(?3, '+' || n || ' months') FROM k) "
+                       "SELECT m.%1, m.%3 FROM g JOIN %2 m ON m.%3 > g.a AND m.%3 < g.b "
+                       "UNION SELECT %1, %3 FROM %2 WHERE %3 IS NULL OR %3 < ?1 OR %3 > ?2")
+            .arg(id, tabella, d),
+        {primo, ultimo, vb::DateSerial(da / 12, da % 12 + 1, 1), a - da + 1});
+    while (q.next()) riga(q);
 }
 
 }  // namespace schema

@@ -172,4 +172,12 @@ SaldoMese Saldi_Precedenti(db::Connection& conto, vb::Date first);
 // missing.
 void Movimenti_IndiceData(db::Connection& conto);
 
+// The movements whose booking date no month's selection reaches: Null, not a text, a text
+// before the first day the declaration takes or after its last, or one between a month's
+// last day and the next month's first ("2024-02-30", "2024-01-31 10:00"). Each is handed
+// to `riga` as a row of its MvB_ID (column 0) and its booking date (column 1), in no
+// order. Along the booking-date index, one seek a month of the stored dates' span; without
+// it, the same rows from a few passes over the table.
+void Movimenti_FuoriDaOgniMese(db::Connection& conto, const std::function<void(const db::Query&)>& riga);
+
 }  // namespace schema

@@ -181,31 +181,36 @@ TEST_F(MovementRecordTest, RebuildsAndTheBalanceBroughtForwardRefuseWhatCannotBe
     f.conto().exec(QStringLiteral("CREATE TEMP TABLE Sano AS SELECT * FROM VOR_Movimenti WHERE MvB_ID = ?"), {id});
     const QString tutti = QStringLiteral("SELECT * FROM VOR_Saldi ORDER BY SAL_ID");
     const QStringList prima = fixture::queryRows(f.conto(), tutti);
-    for (const test::UnreadableCase& c : test::everyUnreadableMovementCase()) {
-        const QLatin1String column(c.column);
-        // Neither rebuild reads the value date, the type or the flag: the ledger saves a
-        // movement it keeps for correction with those as stored.
-        if (column == u"MvB_DataValuta" || column == u"MvB_TipoOperazione" || column == u"MvB_Operazione") continue;
-        SCOPED_TRACE(c.column);
-        SCOPED_TRACE(c.stored);
-        test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, c.stored);
-        const QString atteso = QStringLiteral("5 Movimento n. %1: %2 %3").arg(id).arg(QLatin1String(c.campo), QLatin1String(c.fault));
-        const auto errore = [](const std::function<void()>& run) {
-            try {
-                run();
-            } catch (const vb::Error& e) {
-                return QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
-            }
-            return QStringLiteral("rebuilt");
-        };
-        EXPECT_EQ(errore([&] { schema::Saldi_Ricostruisci(f.conto()); }), atteso);
-        // The month's rebuild, after every save, refuses as the whole one does: a booking date
-        // its selection by month would misplace too, wherever it sorts.
-        EXPECT_EQ(errore([&] { schema::Movimenti_RuriridoSaldi(f.conto(), 2012, 2); }), atteso);
-        EXPECT_EQ(errore([&] { schema::Movimenti_RuriridoSaldi(f.conto(), d(2012, 1, 1), d(2012, 2, 29)); }), atteso);
-        EXPECT_EQ(fixture::queryRows(f.conto(), tutti), prima);
-        test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
-                       QStringLiteral("(SELECT %1 FROM Sano)").arg(column).toLatin1().constData());
+    // Without the booking-date index, then along it (the month's rebuild seeks the dates no
+    // month reaches along it).
+    for (bool indice : {false, true}) {
+        if (indice) schema::Movimenti_IndiceData(f.conto());
+        for (const test::UnreadableCase& c : test::everyUnreadableMovementCase()) {
+            const QLatin1String column(c.column);
+            // Neither rebuild reads the value date, the type or the flag: the ledger saves a
+            // movement it keeps for correction with those as stored.
+            if (column == u"MvB_DataValuta" || column == u"MvB_TipoOperazione" || column == u"MvB_Operazione") continue;
+            SCOPED_TRACE(c.column);
+            SCOPED_TRACE(c.stored);
+            test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id, c.stored);
+            const QString atteso = QStringLiteral("5 Movimento n. %1: %2 %3").arg(id).arg(QLatin1String(c.campo), QLatin1String(c.fault));
+            const auto errore = [](const std::function<void()>& run) {
+                try {
+                    run();
+                } catch (const vb::Error& e) {
+                    return QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
+                }
+                return QStringLiteral("rebuilt");
+            };
+            EXPECT_EQ(errore([&] { schema::Saldi_Ricostruisci(f.conto()); }), atteso);
+            // The month's rebuild, after every save, refuses as the whole one does: a booking date
+            // its selection by month would misplace too, wherever it sorts.
+            EXPECT_EQ(errore([&] { schema::Movimenti_RuriridoSaldi(f.conto(), 2012, 2); }), atteso);
+            EXPECT_EQ(errore([&] { schema::Movimenti_RuriridoSaldi(f.conto(), d(2012, 1, 1), d(2012, 2, 29)); }), atteso);
+            EXPECT_EQ(fixture::queryRows(f.conto(), tutti), prima);
+            test::storeRaw(f.conto(), "VOR_Movimenti", c.column, "MvB_ID", id,
+                           QStringLiteral("(SELECT %1 FROM Sano)").arg(column).toLatin1().constData());
+        }
     }
     const long long gennaio = f.conto().scalar(QStringLiteral("SELECT SAL_ID FROM VOR_Saldi WHERE DataRuriridomento = ?"),
                                                {d(2012, 1, 1)}).toLongLong();
@@ -292,26 +297,54 @@ long long countIn(db::Connection& conto, vb::Date first) {
 
 // A booking date stored with a time sorts after its day: the month's rebuild after a save
 // selected March without it and wrote the month a movement short, where the whole rebuild
-// refused it. Refused by name by both, the totals left as they were.
+// refused it. Refused by name by both, the totals left as they were, along the booking-date
+// index or without it. A month's rebuild refuses every date no month's selection reaches,
+// another month's too; a date with a time inside another month's range (only that month's
+// selection takes it) stops that month's rebuild, not this one's.
 TEST_F(MovementRecordTest, TheMonthRebuildRefusesABookingDateStoredWithATime) {
     f.addMovement({.booked = d(2011, 3, 10), .euro = 5});
     const long long id = f.addMovement({.booked = d(2011, 3, 31), .euro = 7});
+    f.addMovement({.booked = d(2011, 6, 10), .euro = 3});
     schema::Saldi_Ricostruisci(f.conto());
     ASSERT_EQ(countIn(f.conto(), d(2011, 3, 1)), 2);
-    test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", id, "'2011-03-31 10:00'");
-    const QString atteso = QStringLiteral("Movimento n. %1: Data Contabile non valida").arg(id);
-    for (const auto& run : std::vector<std::function<void()>>{
-             [&] { schema::Movimenti_RuriridoSaldi(f.conto(), 2011, 3); },
-             [&] { schema::Movimenti_RuriridoSaldi(f.conto(), d(2011, 3, 1), d(2011, 3, 31)); },
-             [&] { schema::Saldi_Ricostruisci(f.conto()); }}) {
-        QString text;
+    ASSERT_EQ(countIn(f.conto(), d(2011, 6, 1)), 1);
+    f.conto().exec(QStringLiteral("UPDATE VOR_Saldi SET SAL_Movimenti = 99 WHERE DataRuriridomento = ?"), {d(2011, 6, 1)});
+    const std::string atteso = QStringLiteral("Movimento n. %1: Data Contabile non valida").arg(id).toStdString();
+    const auto esito = [](const std::function<void()>& run) -> std::string {
         try {
             run();
         } catch (const vb::Error& e) {
-            text = e.description();
+            return e.description().toStdString();
         }
-        EXPECT_EQ(text, atteso);
-        EXPECT_EQ(countIn(f.conto(), d(2011, 3, 1)), 2);
+        return "rebuilt";
+    };
+    struct Case {
+        const char* stored;
+        bool giugnoRifiuta;  // whether June's rebuild refuses it too
+    } cases[] = {
+        {"'2011-03-31 10:00'", true},   // after March's last day: no month's selection takes it
+        {"'2011-03-31x'", true},
+        {"'2011-03-15 10:00'", false},  // inside March: March's selection takes it, and refuses it
+    };
+    for (bool indice : {false, true}) {
+        if (indice) schema::Movimenti_IndiceData(f.conto());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.stored) + (indice ? " along the index" : " without an index"));
+            test::storeRaw(f.conto(), "VOR_Movimenti", "DataRuriridomento", "MvB_ID", id, c.stored);
+            for (const auto& run : std::vector<std::function<void()>>{
+                     [&] { schema::Movimenti_RuriridoSaldi(f.conto(), 2011, 3); },
+                     [&] { schema::Movimenti_RuriridoSaldi(f.conto(), d(2011, 3, 1), d(2011, 3, 31)); },
+                     [&] { schema::Movimenti_RuriridoSaldi(f.conto(), {{2011, 6}, {2011, 3}}); },
+                     [&] { schema::Saldi_Ricostruisci(f.conto()); }}) {
+                EXPECT_EQ(esito(run), atteso);
+                EXPECT_EQ(countIn(f.conto(), d(2011, 3, 1)), 2);
+            }
+            EXPECT_EQ(esito([&] { schema::Movimenti_RuriridoSaldi(f.conto(), 2011, 6); }),
+                      c.giugnoRifiuta ? atteso : "rebuilt");
+            EXPECT_EQ(countIn(f.conto(), d(2011, 6, 1)), c.giugnoRifiuta ? 99 : 1);
+            f.conto().exec(QStringLiteral("UPDATE VOR_Saldi SET SAL_Movimenti = 99 WHERE DataRuriridomento = ?"),
+                           {d(2011, 6, 1)});
+        }
     }
 }
 
