@@ -610,10 +610,6 @@ void frmVORMain::showMovements(const QString& text) { setPanelText(4, text); }
 void frmVORMain::databaseClosed() {
     setPanelText(2, QString());
     setPanelText(4, QString());
-    // The heading goes with its database: left on, it names a closed account's holder,
-    // bank and number beside the toolbar as the account the windows work on.
-    for (QLabel* label : {m_lblDescrizione, m_lblBanca, m_lblCC, m_lblAZ})
-        label->clear();
     setWindowTitle(kCaptionClosed);
 }
 

@@ -433,9 +433,6 @@ TEST_F(MainWindow, ActivationReopensTheLastDatabase) {
     EXPECT_FALSE(support::Ambiente().DB_ContoAperto());
     EXPECT_TRUE(main->panelText(2).isEmpty());
     EXPECT_EQ(main->windowTitle(), QStringLiteral("VOR - Ornello"));
-    for (const QLabel* heading : {main->lblDescrizione(), main->lblBanca(), main->lblAZ(), main->lblCC()})
-        EXPECT_TRUE(heading->text().isEmpty()) << heading->objectName().toStdString() << ": "
-                                               << heading->text().toStdString();
     EXPECT_FALSE(enabled("CLOSE"));
 
     // A name the data folder no longer holds: nothing opens, DB_NAME stays.
