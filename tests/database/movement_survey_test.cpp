@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -255,5 +256,38 @@ TEST(MoviClear, ControlsStandAtTheirDesignPlacesAndTheListFollowsTheWindow) {
             EXPECT_EQ(w.TDBGrid1()->geometry(), QRect(0, frame->height(), frame->width() - toPixels(30),
                                                       shell::outerSize(&w).height() - frame->height() - toPixels(400)));
         }
+    });
+}
+
+// A folder of databases long enough for the list's vertical scroll bar: every column whole
+// beside it, none past the list's inside, no horizontal scroll bar, each heading and date
+// whole, at the window's design width.
+TEST(MoviClear, EveryColumnOfALongListIsWholeBesideTheScrollBar) {
+    using modVORComune::toPixels;
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    f.addMovement({.booked = d(2010, 3, 1), .value = d(2010, 2, 20), .euro = 1});
+    for (int i = 0; i < 30; ++i)
+        f.conto().backupTo(QDir(f.folder()).filePath(QStringLiteral("VOR_A%1.MDB").arg(i, 3, 10, QLatin1Char('0'))));
+    frmVORMoviClear w;
+    showAndInspect(w, 1, [&] {
+        grid::DataGrid& grid = *w.TDBGrid1();
+        ASSERT_GE(grid.workArea()->recordCount(), 30);
+        QApplication::processEvents();
+        ASSERT_TRUE(grid.verticalScrollBar()->isVisible());
+        EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+        int right = 0;
+        for (int c = 0; c < grid.columnCount(); ++c) {
+            SCOPED_TRACE(grid.column(c).caption.toStdString());
+            right += grid.columnWidth(c);
+            EXPECT_TRUE(grid.headingWhole(c));
+            if (c >= 3)
+                EXPECT_GE(grid.columnWidth(c), grid.fontMetrics().horizontalAdvance(QStringLiteral("01/03/2010")));
+        }
+        EXPECT_LE(right, grid.viewport()->width());
+        EXPECT_GE(grid.columnWidth(0), grid.fontMetrics().horizontalAdvance(QStringLiteral("VOR_A000.MDB")));
+        EXPECT_EQ(shell::outerSize(&w).width(), toPixels(10275 + 100));
     });
 }
