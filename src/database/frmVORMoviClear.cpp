@@ -98,21 +98,19 @@ frmVORMoviClear::frmVORMoviClear(QWidget* parent)
     struct Col {
         const char* caption;
         const char* field;
-        int width;
-    } cols[] = {{"DataBase", "DBCodice", 200},
-                {"Numero Movimenti", "DBMovimenti", 90},
-                {"Dimensione (KB)", "DBSize", 90},
-                {"Data Primo Mov. Cont.", "DBDataPMovimento", 100},
-                {"Data Ultimo Mov. Cont.", "DBDataUMovimento", 100},
-                {"Data Primo Mov. Valuta", "DBDataVPMovimento", 100},
-                {"Data Ultimo Mov. Valuta", "DBDataVUMovimento", 100}};
+    } cols[] = {{"DataBase", "DBCodice"},
+                {"Numero Movimenti", "DBMovimenti"},
+                {"Dimensione (KB)", "DBSize"},
+                {"Data Primo Mov. Cont.", "DBDataPMovimento"},
+                {"Data Ultimo Mov. Cont.", "DBDataUMovimento"},
+                {"Data Primo Mov. Valuta", "DBDataVPMovimento"},
+                {"Data Ultimo Mov. Valuta", "DBDataVUMovimento"}};
     std::vector<grid::Column> columns;
     for (const Col& c : cols) {
         grid::Column col;
         col.field = QLatin1String(c.field);
         col.caption = QString::fromUtf8(c.caption);
         col.locked = true;
-        col.width = c.width;
         if (QLatin1String(c.field).startsWith(QLatin1String("DBData")))
             col.mask = QStringLiteral("dd/mm/yyyy");
         columns.push_back(col);

@@ -92,7 +92,7 @@ int fitAcross(grid::DataGrid* list, int designWidth, int fill, const std::map<in
     for (int c = 0; c < list->columnCount(); ++c) {
         if (!list->column(c).visible)
             continue;
-        widths[c] = captionWidth(list->horizontalHeader(), c, list->column(c).caption);
+        widths[c] = std::max(list->column(c).width, captionWidth(list->horizontalHeader(), c, list->column(c).caption));
         if (const auto it = widest.find(c); it != widest.end())
             widths[c] = std::max(widths[c], cells.horizontalAdvance(it->second) + margin);
         columns += widths[c];

@@ -28,9 +28,9 @@ void listUnderFrame(QDialog* window, grid::DataGrid* list);
 // gives the width the list needs to show every column without scrolling.
 int fitCaptions(grid::DataGrid* list);
 // Fits the list's columns across its design width (pixels, the list's outer width): each
-// column shown as wide as its caption on two lines and its widest value (`widest`, by
-// column; none: the caption alone), the column `fill` taking what is left beside the
-// record selectors and a vertical scroll bar. Gives the list's outer width: the design's,
+// column shown at least as wide as declared, its caption on two lines and its widest value
+// (`widest`, by column), the column `fill` taking what is left beside the record selectors
+// and a vertical scroll bar. Gives the list's outer width: the design's,
 // or more where the font needs more, which the window makes room for.
 int fitAcross(grid::DataGrid* list, int designWidth, int fill, const std::map<int, QString>& widest);
 
