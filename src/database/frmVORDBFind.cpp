@@ -2,12 +2,12 @@
 
 #include "database/database_scan.h"
 #include "database/search_filter.h"
+#include "database/tool_button.h"
 #include "platform/error.h"
 #include "platform/grid.h"
 #include "platform/grid_filter.h"
 #include "platform/prompt.h"
 #include "platform/vb.h"
-#include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/progress_bar.h"
 #include "shell/window_frame.h"
@@ -56,15 +56,15 @@ std::shared_ptr<wa::WorkArea> newList() {
 struct GridColumn {
     const char* caption;
     Field field;
-    int width;  // wide enough for the usual names and numbers
+    int width;  // wide enough for the usual names; the holder's takes what is left
 };
-constexpr GridColumn kColumns[] = {{"Banca", DBBanca, 160},
-                                   {"Intestazione", DBDescrizione, 280},
-                                   {"Numero CC", DBContoCorrente, 110},
-                                   {"Agenzia", DBAgenzia, 130},
-                                   {"Data Base", DBCodice, 220},
-                                   {"Mov. Caricati", DBMovimenti, 90},
-                                   {"Data Ultimo Movimento", DBDataUMovimento, 110}};
+constexpr GridColumn kColumns[] = {{"Banca", DBBanca, 130},
+                                   {"Intestazione", DBDescrizione, 200},
+                                   {"Numero CC", DBContoCorrente, 90},
+                                   {"Agenzia", DBAgenzia, 100},
+                                   {"Data Base", DBCodice, 120},
+                                   {"Mov. Caricati", DBMovimenti, 0},
+                                   {"Data Ultimo Movimento", DBDataUMovimento, 0}};
 
 // Resizable, no minimise button, Frame1's width and the designed height, centred on the
 // screen; the search maximises it once the list is bound.
@@ -164,11 +164,16 @@ frmVORDBFind::frmVORDBFind(QWidget* parent)
         columns.push_back(col);
     }
     m_grid->setColumns(std::move(columns));
-    shell::fitHeadings(*m_grid);  // every heading whole
     m_grid->setAllowEdits(false);
     m_grid->horizontalHeader()->setSectionsMovable(true);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));  // headings of two lines
     grid::showRecordSelectors(m_grid);
+    // Every heading, count and date whole across the list's design width beside its scroll
+    // bar; where the font needs more, the window widens with it.
+    const int list = database::fitAcross(m_grid, modVORComune::toPixels(kFrameWidth - 30), 1,
+                                         {{5, QStringLiteral("0000000")}, {6, QStringLiteral("00/00/0000")}});
+    shell::WindowFrame design = kFrame;
+    design.widthTwips = std::max(kFrameWidth, modVORComune::toTwips(list) + 30) + 100;
     m_grouping = new grid::GroupingArea(m_grid, QStringLiteral("Trascina il titolo della Colonna secondo cui ordinare in quest'area"), this);
     m_filters = new grid::FilterRow(m_grid);
     // captions on two lines, the yellow filter row under them
@@ -201,7 +206,7 @@ frmVORDBFind::frmVORDBFind(QWidget* parent)
     connect(m_filters, &grid::FilterRow::filterChanged, this, &frmVORDBFind::filterChanged);
     connect(m_grouping, &grid::GroupingArea::groupingChanged, this, &frmVORDBFind::groupingChanged);
     connect(m_check1, &QCheckBox::toggled, this, &frmVORDBFind::Check1_Click);
-    shell::applyFrame(this, kFrame);
+    shell::applyFrame(this, design);
 }
 
 frmVORDBFind::~frmVORDBFind() = default;

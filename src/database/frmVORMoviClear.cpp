@@ -7,7 +7,6 @@
 #include "platform/grid.h"
 #include "platform/grid_filter.h"
 #include "platform/prompt.h"
-#include "shell/grid_format.h"
 #include "shell/modVORComune.h"
 #include "shell/progress_bar.h"
 #include "shell/window_frame.h"
@@ -85,7 +84,6 @@ constexpr shell::WindowFrame kFrame{.widthTwips = kFrameWidth + 100,
 
 frmVORMoviClear::frmVORMoviClear(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
-    shell::applyFrame(this, kFrame);
     setObjectName(QStringLiteral("frmVORMoviClear"));
     setModal(true);
     setFont(QFont(QStringLiteral("Tahoma"), 9));
@@ -122,21 +120,19 @@ frmVORMoviClear::frmVORMoviClear(QWidget* parent)
     struct Col {
         const char* caption;
         const char* field;
-        int width;
-    } cols[] = {{"DataBase", "DBCodice", 200},
-                {"Numero Movimenti", "DBMovimenti", 90},
-                {"Dimensione (KB)", "DBSize", 90},
-                {"Data Primo Mov. Cont.", "DBDataPMovimento", 100},
-                {"Data Ultimo Mov. Cont.", "DBDataUMovimento", 100},
-                {"Data Primo Mov. Valuta", "DBDataVPMovimento", 100},
-                {"Data Ultimo Mov. Valuta", "DBDataVUMovimento", 100}};
+    } cols[] = {{"DataBase", "DBCodice"},
+                {"Numero Movimenti", "DBMovimenti"},
+                {"Dimensione (KB)", "DBSize"},
+                {"Data Primo Mov. Cont.", "DBDataPMovimento"},
+                {"Data Ultimo Mov. Cont.", "DBDataUMovimento"},
+                {"Data Primo Mov. Valuta", "DBDataVPMovimento"},
+                {"Data Ultimo Mov. Valuta", "DBDataVUMovimento"}};
     std::vector<grid::Column> columns;
     for (const Col& c : cols) {
         grid::Column col;
         col.field = QLatin1String(c.field);
         col.caption = QString::fromUtf8(c.caption);
         col.locked = true;
-        col.width = c.width;
         if (QLatin1String(c.field).startsWith(QLatin1String("DBData")))
             col.mask = QStringLiteral("dd/mm/yyyy");
         columns.push_back(col);
@@ -146,7 +142,16 @@ frmVORMoviClear::frmVORMoviClear(QWidget* parent)
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     m_grid->horizontalHeader()->setMinimumHeight(2 * fontMetrics().height() + 6);
     grid::showRecordSelectors(m_grid);
-    shell::fitHeadings(*m_grid);  // every heading whole
+    // Every heading and date whole across the list's design width, a long list's scroll
+    // bar beside them; where the font needs more, the frame and the window widen with it.
+    std::map<int, QString> widest{{1, QStringLiteral("0000000")}, {2, QStringLiteral("0000000")}};
+    for (int c = 3; c < 7; ++c) widest[c] = QStringLiteral("00/00/0000");
+    const int list = database::fitAcross(m_grid, modVORComune::toPixels(kFrameWidth - 30), 0, widest);
+    const int frameWidth = std::max(kFrameWidth, modVORComune::toTwips(list) + 30);
+    m_frame1->resize(modVORComune::toPixels(frameWidth), m_frame1->height());
+    shell::WindowFrame frame = kFrame;
+    frame.widthTwips = frameWidth + 100;
+    shell::applyFrame(this, frame);
     m_grid->setAllowEdits(false);
 
     connect(m_cmdCheck, &QToolButton::clicked, this, &frmVORMoviClear::cmdCheck_Click);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace database {
 
@@ -57,28 +58,56 @@ int twoLineWidth(const QFontMetricsF& fm, const QString& caption) {
     return int(std::ceil(best));
 }
 
+// The width a column needs for its caption on at most two lines, with what the style puts
+// around the text (as the heading measures itself on one line).
+int captionWidth(const QHeaderView* header, int col, const QString& caption) {
+    const QFontMetrics fm(header->font());
+    const int padding = std::max(0, header->sectionSizeHint(col) - fm.horizontalAdvance(caption));
+    return twoLineWidth(QFontMetricsF(header->font()), caption) + padding;
+}
+
 }  // namespace
 
 int fitCaptions(grid::DataGrid* list) {
-    QHeaderView* header = list->horizontalHeader();
-    const QFontMetrics fm(header->font());
-    // The frame, the record selectors and a scroll bar, with a little room to spare.
-    int width = 2 * list->frameWidth() + list->verticalHeader()->sizeHint().width() +
-                list->verticalScrollBar()->sizeHint().width() + 8;
+    int columns = 0;
     for (int c = 0; c < list->columnCount(); ++c) {
         grid::Column column = list->column(c);
         if (!column.visible)
             continue;
-        // What the style puts around the text, as the heading measures itself on one line.
-        const int padding = std::max(0, header->sectionSizeHint(c) - fm.horizontalAdvance(column.caption));
-        const int wanted = twoLineWidth(QFontMetricsF(header->font()), column.caption) + padding;
-        if (column.width < wanted) {
+        if (const int wanted = captionWidth(list->horizontalHeader(), c, column.caption); column.width < wanted) {
             column.width = wanted;
             list->setColumn(c, column);
         }
-        width += column.width;
+        columns += column.width;
     }
-    return width;
+    return list->widthHolding(columns, true);
+}
+
+int fitAcross(grid::DataGrid* list, int designWidth, int fill, const std::map<int, QString>& widest) {
+    const QFontMetrics cells(list->font());
+    // What a cell puts around its text.
+    const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1) + 1;
+    std::vector<int> widths(list->columnCount(), 0);
+    int columns = 0;
+    for (int c = 0; c < list->columnCount(); ++c) {
+        if (!list->column(c).visible)
+            continue;
+        widths[c] = std::max(list->column(c).width, captionWidth(list->horizontalHeader(), c, list->column(c).caption));
+        if (const auto it = widest.find(c); it != widest.end())
+            widths[c] = std::max(widths[c], cells.horizontalAdvance(it->second) + margin);
+        columns += widths[c];
+    }
+    const int needed = list->widthHolding(columns, true);
+    if (fill >= 0 && fill < list->columnCount() && list->column(fill).visible)
+        widths[fill] += std::max(0, designWidth - needed);
+    for (int c = 0; c < list->columnCount(); ++c) {
+        grid::Column column = list->column(c);
+        if (!column.visible || column.width == widths[c])
+            continue;
+        column.width = widths[c];
+        list->setColumn(c, column);
+    }
+    return std::max(designWidth, needed);
 }
 
 }  // namespace database

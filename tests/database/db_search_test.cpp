@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -404,4 +405,27 @@ TEST_F(DbSearch, ControlsStandAtTheirDesignedPlacesAndFollowTheWidth) {
     // every caption whole at its place
     for (QWidget* w : {static_cast<QWidget*>(s.Check1()), static_cast<QWidget*>(s.findChild<QLabel*>(QStringLiteral("Label2_0")))})
         EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+}
+
+// A folder long enough for the list's scroll bar: at the window's design width every
+// column whole beside it, none past the list's inside, no horizontal scroll bar.
+TEST_F(DbSearch, EveryColumnOfALongListIsWholeAtTheDesignWidth) {
+    for (int i = 0; i < 12; ++i)
+        add(QStringLiteral("VOR_L%1.MDB").arg(i), "Banca Tre", "Neri", 1);
+    auto& s = shownSearch();
+    s.showNormal();
+    grid::DataGrid& grid = *s.TDBGrid1();
+    // restored to its design width, the scroll bars following once its layout has run
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return shell::outerSize(&s).width() == toPixels(12345 + 100) && grid.verticalScrollBar()->isVisible();
+    }));
+    EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+    int right = 0;
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        SCOPED_TRACE(grid.column(c).caption.toStdString());
+        right += grid.columnWidth(c);
+        EXPECT_TRUE(grid.headingWhole(c));
+    }
+    EXPECT_LE(right, grid.viewport()->width());
+    EXPECT_GE(grid.columnWidth(6), grid.fontMetrics().horizontalAdvance(QStringLiteral("31/12/2010")));
 }

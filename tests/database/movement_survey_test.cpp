@@ -4,8 +4,10 @@
 #include "common/program_environment.h"
 #include "database/frmVORMoviClear.h"
 #include "database/frmVORMoviDelete.h"
+#include "database/tool_button.h"
 #include "platform/date_picker.h"
 #include "platform/grid.h"
+#include "platform/grid_filter.h"
 #include "platform/prompt_double.h"
 #include "shell/modVORComune.h"
 #include "shell/window_frame.h"
@@ -15,9 +17,11 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -300,4 +304,80 @@ TEST(MoviClear, ControlsStandAtTheirDesignPlacesAndTheListFollowsTheWindow) {
                                                       shell::outerSize(&w).height() - frame->height() - toPixels(400)));
         }
     });
+}
+
+// A folder of databases long enough for the list's vertical scroll bar: every column whole
+// beside it, none past the list's inside, no horizontal scroll bar, each heading and date
+// whole, at the window's design width.
+TEST(MoviClear, EveryColumnOfALongListIsWholeBesideTheScrollBar) {
+    using modVORComune::toPixels;
+    fixture::AccountFixture f;
+    fixture::ProgramEnvironment env(f);
+    prompt::ScriptedPrompt scripted;
+    prompt::ScriptedPrompt::Installer use{scripted};
+    f.addMovement({.booked = d(2010, 3, 1), .value = d(2010, 2, 20), .euro = 1});
+    for (int i = 0; i < 30; ++i)
+        f.conto().backupTo(QDir(f.folder()).filePath(QStringLiteral("VOR_A%1.MDB").arg(i, 3, 10, QLatin1Char('0'))));
+    frmVORMoviClear w;
+    showAndInspect(w, 1, [&] {
+        grid::DataGrid& grid = *w.TDBGrid1();
+        ASSERT_GE(grid.workArea()->recordCount(), 30);
+        QApplication::processEvents();
+        ASSERT_TRUE(grid.verticalScrollBar()->isVisible());
+        EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+        int right = 0;
+        for (int c = 0; c < grid.columnCount(); ++c) {
+            SCOPED_TRACE(grid.column(c).caption.toStdString());
+            right += grid.columnWidth(c);
+            EXPECT_TRUE(grid.headingWhole(c));
+            if (c >= 3) {
+                EXPECT_GE(grid.columnWidth(c), grid.fontMetrics().horizontalAdvance(QStringLiteral("01/03/2010")));
+            }
+        }
+        EXPECT_LE(right, grid.viewport()->width());
+        EXPECT_GE(grid.columnWidth(0), grid.fontMetrics().horizontalAdvance(QStringLiteral("VOR_A000.MDB")));
+        EXPECT_EQ(shell::outerSize(&w).width(), toPixels(10275 + 100));
+    });
+}
+
+// A tools' list fitted across its design width: where the columns fit, the list keeps that
+// width and its inside is filled exactly beside the scroll bar, the spare going to the
+// first column; where the design is too narrow for the font, the list is as wide as its
+// columns need, and at that width none is cut and no heading broken.
+TEST(ToolList, FillsItsDesignWidthOrWidensToHoldItsColumns) {
+    grid::DataGrid list;
+    list.setFont(QFont(QStringLiteral("Tahoma"), 9));
+    list.setColumns({{QStringLiteral("Nome"), QStringLiteral("DataBase")},
+                     {QStringLiteral("Data"), QStringLiteral("Data Ultimo Mov. Valuta"), QStringLiteral("dd/mm/yyyy")}});
+    list.horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    list.horizontalHeader()->setMinimumHeight(2 * list.fontMetrics().height() + 6);
+    grid::showRecordSelectors(&list);
+    auto rows = std::make_shared<wa::WorkArea>(
+        std::vector<wa::FieldDef>{{"Nome", wa::FieldType::Text, 0}, {"Data", wa::FieldType::Date}});
+    for (int i = 0; i < 40; ++i) {
+        rows->addNew();
+        rows->setValue(0, QStringLiteral("VOR_A%1.MDB").arg(i));
+        rows->setValue(1, d(2010, 12, 31));
+        rows->update();
+    }
+    list.setWorkArea(rows);
+    list.show();
+    for (const int design : {500, 60}) {
+        SCOPED_TRACE(design);
+        const int width = database::fitAcross(&list, design, 0, {{1, QStringLiteral("00/00/0000")}});
+        list.resize(width, 200);
+        QApplication::processEvents();
+        ASSERT_TRUE(list.verticalScrollBar()->isVisible());
+        EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+        const int columns = list.columnWidth(0) + list.columnWidth(1);
+        if (design == 500) {
+            EXPECT_EQ(width, 500);
+            EXPECT_EQ(columns, list.viewport()->width());
+        } else {
+            EXPECT_GT(width, design);
+            EXPECT_LE(columns, list.viewport()->width());
+        }
+        EXPECT_TRUE(list.headingWhole(1));
+        EXPECT_GE(list.columnWidth(1), list.fontMetrics().horizontalAdvance(QStringLiteral("31/12/2010")));
+    }
 }
