@@ -81,10 +81,13 @@ QString newCode(vb::DateTime now) {
 }
 
 void save(db::Connection& interno, wa::WorkArea& area, vb::Date today) {
-    // Rows without a code, a description or a sign are never written.
+    // Rows without a code, a description or a sign are never written. A stored row's sign
+    // is as the reader took it: an older file's blank one allows both sides, and dropping
+    // its row here lost what was typed into it, or its delete mark, under a save reported done.
     area.moveFirst();
     while (!area.eof()) {
-        if (blank(area.value(Codice)) || blank(area.value(Descrizione)) || blank(area.value(TMB_Segno)))
+        if (blank(area.value(Codice)) || blank(area.value(Descrizione)) ||
+            (blank(area.value(TMB_Segno)) && area.getInt(TMB_ID) == 0))
             area.deleteRow();
         else
             area.moveNext();

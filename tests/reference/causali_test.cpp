@@ -476,6 +476,25 @@ TEST_F(CausaliEditor, ARowTheReaderRefusesStopsThePrintoutAndTheOpening) {
     EXPECT_EQ(table(), stored);
 }
 
+// An older file's row without a sign is read (it allows both sides): what the user types
+// into it, or a delete mark, is saved like any other row's, its sign kept blank.
+TEST_F(CausaliEditor, ARowStoredWithoutASignSavesItsTypedChangeAndItsDelete) {
+    f.interno().exec("UPDATE VOR_Causali SET TMB_Segno = NULL WHERE TMB_ID = ?", {bonifico});
+    f.interno().exec("UPDATE VOR_Causali SET TMB_Segno = '' WHERE TMB_ID = ?", {addebito});
+    ASSERT_TRUE(w->Causali_Carica());
+    ASSERT_EQ(column(causali::Descrizione), "Addebito,Bonifico");
+    goTo(rowOf("Bonifico"), ColDescrizione);
+    type("Bonifico SEPA");
+    press(Qt::Key_Return);
+    ASSERT_EQ(state("Bonifico SEPA"), Variant(2));
+    doubleClick(rowOf("Addebito"), ColCodice);
+    ASSERT_EQ(state("Addebito"), Variant(3));
+    w->Update();
+    EXPECT_TRUE(prompts.calls().empty());
+    EXPECT_EQ(table(), (QStringList{"BON|Bonifico SEPA||1|BO|1", "OLD|Vecchia|A|0||0"}));
+    EXPECT_EQ(column(causali::Descrizione), "Bonifico SEPA");
+}
+
 }  // namespace
 
 // A row restored from deleted is rewritten whole; a stored debit that kept its value date
