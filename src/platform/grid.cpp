@@ -1208,8 +1208,17 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (editor) {  // the cell is still in edit (a refused commit): typing goes on there
+        // Handed over once: with its window not active the editor cannot take the focus,
+        // so a key it leaves unused came back here and went to it again until the stack
+        // ran out. Coming back, it is the grid's, as from an editor with the focus.
+        if (m_keyToEditor) {
+            QTableView::keyPressEvent(event);
+            return;
+        }
+        QScopedValueRollback handing(m_keyToEditor, true);
         editor->setFocus();
         QCoreApplication::sendEvent(editor, event);
+        event->accept();  // its way up the parents went from the editor already
         return;
     }
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && putBackCurrentCell()) {

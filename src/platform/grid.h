@@ -410,6 +410,7 @@ private:
     bool m_refused = false;       // the last commit was refused: keep the editor
     bool m_writeOk = true;
     bool m_forwardingKey = false; // a key already through the hook, on its way to the editor
+    bool m_keyToEditor = false;   // a key the grid is handing to its cell editor
     bool m_applyingColumns = false;
     bool m_inFocusLeave = false;  // the leave hook is running (its questions move the focus)
     bool m_frameChange = false;   // the grid's window is hidden and shown again (a change of state)

@@ -7,6 +7,7 @@
 #include "platform/vb.h"
 #include "reports/frmVORAllegatiFormatSet.h"
 #include "reports/title_slots_store.h"
+#include "schema/record_fields.h"
 #include "shell/field_validation.h"
 #include "shell/modVORComune.h"
 #include "shell/window_frame.h"
@@ -122,7 +123,7 @@ frmVORAllegatiSet::frmVORAllegatiSet(QWidget* parent) : QDialog(parent) {
         }
     }
 
-    m_fields = new shell::FieldValidation(this, [this](QWidget* box) { return reports::validateSlotBox(box, m_title); });
+    m_fields = new shell::FieldValidation(this, [this](QWidget* box) { return reports::validateSlotBox(box, m_title, schema::Allegato_NumeroRifiuto); });
     for (int i = 0; i < 30; ++i)
         m_fields->addInputs({m_title[static_cast<std::size_t>(i)], m_number[static_cast<std::size_t>(i)]});
     m_fields->addButton(m_cmdOK);
@@ -170,7 +171,7 @@ void frmVORAllegatiSet::Titoli_Mostra(bool standard) {
             m_previousTitles[n] = m_title[n]->text();
             m_previousNumbers[n] = m_number[n]->text();
             if (standard) {
-                m_number[n]->setText(r.numStandard == QLatin1String("00") ? QString() : r.numStandard);
+                m_number[n]->setText(r.numStandard == QLatin1String(schema::kNumeroMovimenti) ? QString() : r.numStandard);
                 m_title[n]->setText(r.titStandard);
             } else {
                 m_number[n]->setText(r.numero);

@@ -114,7 +114,7 @@ frmVORTuttiTabulatiSet::frmVORTuttiTabulatiSet(QWidget* parent) : QDialog(parent
         setTabOrder(m_title[static_cast<std::size_t>(i)], m_number[static_cast<std::size_t>(i)]);
     }
 
-    m_fields = new shell::FieldValidation(this, [this](QWidget* box) { return reports::validateSlotBox(box, m_title); });
+    m_fields = new shell::FieldValidation(this, [this](QWidget* box) { return reports::validateSlotBox(box, m_title, reports::annexNumberProblem); });
     for (int i = 0; i < 30; ++i)
         m_fields->addInputs({m_title[static_cast<std::size_t>(i)], m_number[static_cast<std::size_t>(i)]});
     m_fields->addButton(m_cmdOK);

@@ -41,7 +41,8 @@ QGridLayout* titleSlotGrid(QWidget* owner, const QString& numberCaption) {
     return grid;
 }
 
-bool validateSlotBox(QWidget* box, const std::array<QLineEdit*, 30>& titles) {
+bool validateSlotBox(QWidget* box, const std::array<QLineEdit*, 30>& titles,
+                     QString (*numberProblem)(const QString&)) {
     auto* e = qobject_cast<QLineEdit*>(box);
     if (!e)
         return true;
@@ -50,7 +51,7 @@ bool validateSlotBox(QWidget* box, const std::array<QLineEdit*, 30>& titles) {
         if (e->text().trimmed().isEmpty())
             problem = QStringLiteral("Il Titolo dell'Allegato non può essere Nullo");
     } else {
-        problem = annexNumberProblem(e->text());
+        problem = numberProblem(e->text());
     }
     if (problem.isEmpty())
         return true;

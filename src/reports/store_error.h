@@ -27,8 +27,10 @@ void showStoreError(const vb::Error& e, const char* operation, const char* title
 QGridLayout* titleSlotGrid(QWidget* owner, const QString& numberCaption);
 
 // Whether the box the focus leaves may be left: a title (one of `titles`) must not be
-// blank, any other box must hold an annex number; a refusal shows its warning.
-bool validateSlotBox(QWidget* box, const std::array<QLineEdit*, 30>& titles);
+// blank, any other box must hold an annex number by the window's rule (why not, or
+// empty); a refusal shows its warning.
+bool validateSlotBox(QWidget* box, const std::array<QLineEdit*, 30>& titles,
+                     QString (*numberProblem)(const QString&));
 
 // The warning that an annex number repeats: it names the number's value, decimals and all.
 void showDuplicateNumber(double value);

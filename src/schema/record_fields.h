@@ -358,6 +358,12 @@ const Tracciato& tracciatoAllegati();
 // Every row of the application (its code compared as the readers compare it) checked
 // against the declaration: the first refused, by key, raises its refusal.
 void Allegati_Controlla(db::Connection& interno, const QString& applicazione);
+// The user's annex number (ALL_NumImpostato) as the annex editor takes it: empty (no
+// number), a number from 1 to 999, or "00", the number the movement lists are registered
+// with and keep as their own (no number). Empty when taken, else why not, as the editor
+// says it. The readers take the field as its text.
+QString Allegato_NumeroRifiuto(const QString& testo);
+inline constexpr char kNumeroMovimenti[] = "00";  // the movement lists' standard number
 
 // ---- a key stored as any other value ----
 

@@ -136,4 +136,18 @@ void Allegati_Controlla(db::Connection& interno, const QString& applicazione) {
     while (q.next()) Tracciato_Controlla(q, 0, t);
 }
 
+QString Allegato_NumeroRifiuto(const QString& testo) {
+    const QString t = testo.trimmed();
+    // "00" is what the registration stores for the movement lists: refusing it would hold
+    // the user in a box the program filled itself, every other way out of it held up.
+    if (t.isEmpty() || t == QLatin1String(kNumeroMovimenti))
+        return {};
+    if (!vb::IsNumeric(t))
+        return QStringLiteral("Il numero di Allegato deve essere Nullo o Numerico");
+    const double v = vb::Val(t);
+    if (v < 1 || v > 999)
+        return QStringLiteral("Il numero di Allegato deve essere compreso tra '0' e '999'");
+    return {};
+}
+
 }  // namespace schema

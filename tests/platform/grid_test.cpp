@@ -794,6 +794,40 @@ TEST_F(GridTest, KeyHookSwallowsAndReplacesKeysInTheGridAndTheEditor) {
     EXPECT_EQ(area->valueAt(0, Codice), Variant("Ab"));
 }
 
+// A key reaching the grid while its cell is in edit goes to the editor once, whether the
+// editor can take the focus or not (another window active): a key the editor leaves
+// unused is then the grid's, as in an active window, and is never passed back again.
+TEST_F(GridTest, AKeyToTheGridInEditReachesTheEditorOnceInAnInactiveWindowToo) {
+    int hooked = 0;
+    QObject::connect(&grid, &grid::DataGrid::keyPress, &grid, [&](int&, Qt::KeyboardModifiers) { ++hooked; });
+    QWidget other;
+    for (const bool active : {true, false}) {
+        SCOPED_TRACE(active ? "window active" : "another window active");
+        area = makeArea();
+        grid.setWorkArea(area);
+        grid.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+        goTo(1, 0);
+        press(Qt::Key_F2);
+        ASSERT_TRUE(grid.isEditing());
+        if (!active) {
+            other.show();
+            other.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+            ASSERT_FALSE(grid.isActiveWindow());
+        }
+        // the keyboard's keys go to the editor; with the window not active, to the grid
+        QWidget* target = active ? focus() : &grid;
+        hooked = 0;
+        QTest::keyClick(target, Qt::Key_Z);  // taken by the editor
+        QTest::keyClick(target, Qt::Key_Up);  // left unused by the editor: the grid's move
+        EXPECT_EQ(hooked, 2);
+        EXPECT_EQ(grid.currentRow(), 0);
+        EXPECT_EQ(area->valueAt(1, Codice), Variant("z"));  // F2 selects the text: typing replaces it
+        other.hide();
+    }
+}
+
 TEST_F(GridTest, CheckBoxesToggleThroughTheHooksWhileEditsAreAllowed) {
     std::vector<int> updated;
     QObject::connect(&grid, &grid::DataGrid::afterColUpdate, &grid, [&](int col) { updated.push_back(col); });

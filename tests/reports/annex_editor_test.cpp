@@ -6,6 +6,7 @@
 #include "platform/prompt_double.h"
 #include "platform/vb.h"
 #include "reports/annex_registration.h"
+#include "schema/record_fields.h"
 #include "support/ambiente.h"
 
 #include <QLineEdit>
@@ -87,6 +88,35 @@ TEST_F(AnnexEditor, TheRegisteredCatalogueFillsTwentyRowsBySection) {
     EXPECT_TRUE(scripted.calls().empty());
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(numberOf(w->rowId(0)), "");
+}
+
+// The number box takes what the program stores: the movement lists' registered "00"
+// (no number) as well as 1 to 999. A "00" box that the duplicate refusal gave the focus
+// no longer holds up "&Imposta Titoli Standard" clicked as a user does, events between.
+TEST_F(AnnexEditor, ARegisteredNumberPassesItsBoxSoTheStandardTitlesFollowADuplicate) {
+    const std::pair<const char*, bool> numbers[] = {{"", true},     {"00", true},  {" 00 ", true}, {"1", true},
+                                                    {"999", true},  {"0", false},  {"000", false}, {"1000", false},
+                                                    {"abc", false}};
+    for (const auto& [text, ok] : numbers)
+        EXPECT_EQ(schema::Allegato_NumeroRifiuto(QLatin1String(text)).isEmpty(), ok) << text;
+
+    open();
+    QTest::mouseClick(w->cmdOK(), Qt::LeftButton);
+    QTest::qWait(20);
+    ASSERT_EQ(scripted.calls().size(), 1u);
+    EXPECT_EQ(scripted.calls()[0].text, "Attenzione !!\r\nNumero di Allegato 0 Duplicato");
+    EXPECT_TRUE(w->txtAllegato(1)->hasFocus());
+    scripted.clear();
+    QTest::mouseClick(w->cmdStandard(), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_TRUE(scripted.calls().empty());
+    EXPECT_EQ(w->txtAllegato(1)->text(), "");
+    EXPECT_EQ(w->txtAllegato(3)->text(), "01");
+    QTest::mouseClick(w->cmdOK(), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_TRUE(scripted.calls().empty());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(numberOf(w->rowId(1)), "");
 }
 
 TEST_F(AnnexEditor, DuplicatesCompareAsTrimmedText) {
