@@ -759,12 +759,18 @@ bool DataGrid::mayLeaveCurrentCell(const QModelIndex& to) {
     }
     const QPersistentModelIndex leaving = from;
     bool cancel = false;
+    bool keepingCell = false;
     {
         QScopedValueRollback target(m_moveTargetRow, to.row());
+        QScopedValueRollback holding(m_holdKeepingCell, false);
         emit beforeRowColChange(cancel);
+        keepingCell = m_holdKeepingCell;
     }
     if (cancel) {
-        refusedAt(leaving);
+        if (keepingCell)
+            passed(leaving);
+        else
+            refusedAt(leaving);
         return false;
     }
     passed(from);

@@ -135,6 +135,10 @@ public:
     // While beforeRowColChange runs: the row the move goes to; -1 when it goes to no known
     // cell (the check a save or close makes of a pending cell).
     int moveTargetRow() const { return m_moveTargetRow; }
+    // While beforeRowColChange runs for a user's move: the move is held back for a reason
+    // of the window's own (a question answered), not for the cell, which counts as passed;
+    // a refused cell would be put back by the next Esc.
+    void holdMoveKeepingCell() { m_holdKeepingCell = true; }
     void setColumn(int col, Column description);
     void setColumnVisible(int col, bool visible);
     void setColumnLocked(int col, bool locked);
@@ -406,6 +410,7 @@ private:
     bool m_inCode = false;        // a move made in code: no beforeRowColChange
     bool m_inGuard = false;
     int m_moveTargetRow = -1;  // while beforeRowColChange runs for a move to a known cell
+    bool m_holdKeepingCell = false;  // set by holdMoveKeepingCell for the move in hand
     bool m_inCommit = false;
     bool m_refused = false;       // the last commit was refused: keep the editor
     bool m_writeOk = true;

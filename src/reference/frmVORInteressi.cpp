@@ -693,6 +693,7 @@ void frmVORInteressi::connectHeaderGrid() {
             // Saved after the move in hand is over (the save reads the list again), then
             // the table clicked is shown.
             cancel = true;
+            g->holdMoveKeepingCell();  // held for the answer: the cell left passed its check
             const QString clicked = m_headers->rowAt(to).getText(Codice);
             QTimer::singleShot(0, this, [this, clicked] {
                 Update();
@@ -707,7 +708,11 @@ void frmVORInteressi::connectHeaderGrid() {
             break;
         }
         case prompt::No: m_bTassiModificati = false; break;  // the typed rates go with the table left
-        default: cancel = true; break;
+        default:
+            // Kept for the answer, not refused: the description typed stays when Esc follows.
+            cancel = true;
+            g->holdMoveKeepingCell();
+            break;
         }
     });
     connect(g, &grid::DataGrid::beforeColEdit, this, [this](int, bool& cancel) {

@@ -1431,3 +1431,48 @@ TEST_F(InteressiWindow, AnotherTableClickedFromTheDescriptionAsksForTheRatesStil
 }
 
 }  // namespace
+
+namespace {
+
+// The question asked at a click straight from a description being typed, answered Cancel
+// or Yes: the move waits for the answer, the description is no refused value, so a
+// following Esc does not put it back to blank.
+TEST_F(InteressiWindow, ADescriptionLeftByAClickAnsweredCancelOrYesStaysThroughEsc) {
+    f.addRateTable(fixture::Account, "0001", {{fixture::d(2023, 3, 1), 7.5}});
+    for (const prompt::Answer answer : {prompt::Cancel, prompt::Yes}) {
+        SCOPED_TRACE(answer);
+        open();
+        w->Option1(2)->click();
+        grid::DataGrid* headers = w->TDBGrid2();
+        grid::DataGrid* g = w->TDBGrid1();
+        w->AddNew();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        g->setFocus();
+        ASSERT_TRUE(g->setCurrentRow(0));
+        ASSERT_TRUE(g->setCurrentColumn(4));
+        QTest::keyClick(focus(), '6');
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        w->Update();  // stopped for the description, the user sent there
+        ASSERT_TRUE(headers->isEditing());
+        for (QChar ch : QString("Nuova")) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        prompts.clear();
+        prompts.queueAnswer(answer);
+        QTest::mouseClick(headers->viewport(), Qt::LeftButton, {},
+                          headers->visualRect(headers->tableModel()->index(0, 1)).center());
+        QApplication::processEvents();
+        ASSERT_EQ(prompts.messages().size(), 1u);
+        EXPECT_FALSE(headers->currentCellPending());
+        prompts.clear();
+        prompts.queueAnswer(prompt::Cancel);  // a closing question, should one come
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(headers->tableModel()->index(1, 1).data().toString(), "Nuova");
+        f.conto().exec("DELETE FROM VOR_InteressiR WHERE TIR_IDTestata IN (SELECT TIN_ID FROM VOR_InteressiT WHERE Codice <> '0001')");
+        f.conto().exec("DELETE FROM VOR_InteressiT WHERE Codice <> '0001'");
+        prompts.clear();
+        prompts.queueAnswer(prompt::No);
+        w.reset();
+    }
+}
+
+}  // namespace
