@@ -734,6 +734,11 @@ void frmZELCreaDB::reactivated() {
 
 void frmZELCreaDB::cmdPiano_Click() {
     support::Utilita u;
+    // Pressed by its key, the button takes the focus as a click gives it, so a date still
+    // being typed is left, and taken as typed, as it is before a click: kept in its box,
+    // the plan would be drawn from the date shown before it.
+    if (!m_cmdPiano->hasFocus())
+        m_cmdPiano->setFocus(Qt::ShortcutFocusReason);
     // The plan takes the fields as they stand, checked or not. A text that is no number
     // cannot be read into it at all: that field's own message, instead of a conversion error.
     for (int i : {FieldImporto, FieldAnni, FieldTasso, FieldRateIniziali, FieldTassoIniziale}) {

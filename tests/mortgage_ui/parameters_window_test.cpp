@@ -746,14 +746,19 @@ TEST_F(ParametersWindow, TheInstalmentCountTakesTheYearsLeadingNumberWhole) {
 
 // The plan button checks no field it is pressed from: a first due date typed before the
 // start date, the picker not left otherwise, goes to the plan as typed, with no box before
-// it (the check left pending runs once the focus comes back into a field).
+// it (the check left pending runs once the focus comes back into a field), whether the
+// button is clicked or pressed by its key with the focus still in the date.
 TEST_F(ParametersWindow, ThePlanButtonRunsNoCheckOfTheDueDateItIsClickedFrom) {
     struct Case {
         const char* typed;
         vb::Date due;
-    } const cases[] = {{"15072001", d(2001, 7, 15)}, {"01012001", d(2001, 1, 1)}};
+        bool byKey;
+    } const cases[] = {{"15072001", d(2001, 7, 15), false},
+                       {"01012001", d(2001, 1, 1), false},
+                       {"15072001", d(2001, 7, 15), true},
+                       {"01012001", d(2001, 1, 1), true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(std::string(c.typed) + (c.byKey ? " by its key" : " by a click"));
         int opened = 0;
         vb::Date due;
         QString boxBefore;
@@ -769,9 +774,11 @@ TEST_F(ParametersWindow, ThePlanButtonRunsNoCheckOfTheDueDateItIsClickedFrom) {
         QApplication::processEvents();
         env.scripted.clear();
         QTest::keyClicks(edit, QString::fromLatin1(c.typed));
-        QTest::mouseClick(w->cmdPiano(), Qt::LeftButton);
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
+        if (c.byKey)
+            QTest::keyClick(edit, Qt::Key_P, Qt::AltModifier);
+        else
+            QTest::mouseClick(w->cmdPiano(), Qt::LeftButton);
+        QTest::qWait(200);  // a button pressed by its key clicks once its press is drawn
         EXPECT_EQ(opened, 1);
         EXPECT_EQ(boxBefore.toStdString(), "");
         EXPECT_EQ(due, c.due);
