@@ -4,6 +4,7 @@
 #include "platform/vb.h"
 #include "schema/keys.h"
 #include "schema/keystore.h"
+#include "schema/record_fields.h"
 #include "shell/shared_state.h"
 
 #include <map>
@@ -23,15 +24,11 @@ double numberOf(const QString& text) { return text.trimmed().isEmpty() ? 0 : vb:
 }  // namespace
 
 QString annexNumberProblem(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return {};
-    if (!vb::IsNumeric(t))
-        return QStringLiteral("Il numero di Allegato deve essere Nullo o Numerico");
-    const double v = vb::Val(t);
-    if (v < 1 || v > 999)
+    // The catalogue's rule, but for the movement lists' "00", which the catalogue keeps and
+    // which here, where 0 means no number, would be a number out of range.
+    if (text.trimmed() == QLatin1String(schema::kNumeroMovimenti))
         return QStringLiteral("Il numero di Allegato deve essere compreso tra '0' e '999'");
-    return {};
+    return schema::Allegato_NumeroRifiuto(text);
 }
 
 std::optional<Duplicate> findDuplicateNumber(const std::vector<TitleRow>& rows) {

@@ -68,6 +68,23 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         w->activated();
     }
+    // A new account table, a rate 6 typed under it, a save stopped for its missing
+    // description with the user sent there, "Nuova" typed in it and not left.
+    void newTableSentToItsDescription() {
+        open();
+        w->Option1(2)->click();
+        grid::DataGrid* g = w->TDBGrid1();
+        w->AddNew();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        g->setFocus();
+        ASSERT_TRUE(g->setCurrentRow(0));
+        ASSERT_TRUE(g->setCurrentColumn(4));
+        QTest::keyClick(focus(), '6');
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        w->Update();
+        ASSERT_TRUE(w->TDBGrid2()->isEditing());
+        for (QChar ch : QString("Nuova")) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    }
     QWidget* focus() {
         QWidget* f = QApplication::focusWidget();
         return f ? f : w->TDBGrid1();
@@ -1394,20 +1411,8 @@ TEST_F(InteressiWindow, AnotherTableClickedFromTheDescriptionAsksForTheRatesStil
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
-        open();
-        w->Option1(2)->click();
+        ASSERT_NO_FATAL_FAILURE(newTableSentToItsDescription());
         grid::DataGrid* headers = w->TDBGrid2();
-        grid::DataGrid* g = w->TDBGrid1();
-        w->AddNew();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        g->setFocus();
-        ASSERT_TRUE(g->setCurrentRow(0));
-        ASSERT_TRUE(g->setCurrentColumn(4));
-        QTest::keyClick(focus(), '6');
-        QTest::keyClick(focus(), Qt::Key_Tab);
-        w->Update();  // stopped for the description, the user sent there
-        ASSERT_TRUE(headers->isEditing());
-        for (QChar ch : QString("Nuova")) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         prompts.clear();
         prompts.queueAnswer(c.answer);
@@ -1441,20 +1446,8 @@ TEST_F(InteressiWindow, ADescriptionLeftByAClickAnsweredCancelOrYesStaysThroughE
     f.addRateTable(fixture::Account, "0001", {{fixture::d(2023, 3, 1), 7.5}});
     for (const prompt::Answer answer : {prompt::Cancel, prompt::Yes}) {
         SCOPED_TRACE(answer);
-        open();
-        w->Option1(2)->click();
+        ASSERT_NO_FATAL_FAILURE(newTableSentToItsDescription());
         grid::DataGrid* headers = w->TDBGrid2();
-        grid::DataGrid* g = w->TDBGrid1();
-        w->AddNew();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        g->setFocus();
-        ASSERT_TRUE(g->setCurrentRow(0));
-        ASSERT_TRUE(g->setCurrentColumn(4));
-        QTest::keyClick(focus(), '6');
-        QTest::keyClick(focus(), Qt::Key_Tab);
-        w->Update();  // stopped for the description, the user sent there
-        ASSERT_TRUE(headers->isEditing());
-        for (QChar ch : QString("Nuova")) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
         prompts.clear();
         prompts.queueAnswer(answer);
         QTest::mouseClick(headers->viewport(), Qt::LeftButton, {},
