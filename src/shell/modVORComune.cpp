@@ -29,6 +29,8 @@
 #include <cstdio>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace modVORComune {
@@ -260,11 +262,9 @@ QString partialOf(const QString& destination) { return destination + QStringLite
 
 // The partial copy, on disk before it takes the destination's place, which one rename
 // does at once: at no moment is the destination missing or half written.
-long putInPlace(const QString& destination) {
+long putInPlace(const QString& destination, bool sync = true) {
     const QString partial = partialOf(destination);
-    bool synced = false;
-    if (QFile copy(partial); copy.open(QIODevice::ReadWrite))
-        synced = ::fsync(copy.handle()) == 0;
+    const bool synced = !sync || File_Sincronizza(partial);
     if (!synced || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(destination).constData()) != 0) {
         QFile::remove(partial);
         return PathFileAccessError;
@@ -286,7 +286,19 @@ long File_Copia(const QString& source, const QString& destination) {
     return putInPlace(destination);
 }
 
-long File_CopiaVerificata(const QString& source, const QString& destination, const QByteArray& sha256) {
+bool File_Sincronizza(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // a folder's entries are its metadata; a file's size and blocks go with fdatasync
+    struct stat st {};
+    const bool ok = ::fstat(fd, &st) == 0 && (S_ISDIR(st.st_mode) ? ::fsync(fd) : ::fdatasync(fd)) == 0;
+    ::close(fd);
+    return ok;
+}
+
+long File_CopiaVerificata(const QString& source, const QString& destination, const QByteArray& sha256,
+                          Sincronia sincronia) {
     QFile in(source);
     if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
         return vb::ErrorCode::FileNotFound;
@@ -312,7 +324,7 @@ long File_CopiaVerificata(const QString& source, const QString& destination, con
         QFile::remove(partial);
         return ok ? FileDiverso : PathFileAccessError;
     }
-    return putInPlace(destination);
+    return putInPlace(destination, sincronia == Sincronia::Subito);
 }
 
 // ---- windows ----

@@ -82,7 +82,13 @@ long File_Copia(const QString& source, const QString& destination);
 // (the bytes checked are the bytes written): 0; FileDiverso when they are other bytes
 // (nothing replaced); otherwise the error numbers of File_Copia.
 inline constexpr long FileDiverso = 13;
-long File_CopiaVerificata(const QString& source, const QString& destination, const QByteArray& sha256);
+// When the copy reaches the disk: before it takes the destination's place, or later, by a
+// caller that syncs every file it copied (File_Sincronizza) before anything relies on them.
+enum class Sincronia { Subito, DalChiamante };
+long File_CopiaVerificata(const QString& source, const QString& destination, const QByteArray& sha256,
+                          Sincronia sincronia = Sincronia::Subito);
+// A file's data, or a folder's entries, flushed to the disk: false when that failed.
+bool File_Sincronizza(const QString& path);
 
 // ---- windows ----
 

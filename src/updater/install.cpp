@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 #include <fcntl.h>
@@ -125,8 +126,10 @@ bool undo(const QString& journalPath) {
 
 // Copies a file of TEMP to its destination only with the bytes the extraction wrote
 // (their SHA-256 `impronta`).
+// Synced later, all at once, by the caller, before the journal goes.
 void copiaEstratto(const QString& source, const QString& destination, const QByteArray& impronta) {
-    const long e = modVORComune::File_CopiaVerificata(source, destination, impronta);
+    const long e =
+        modVORComune::File_CopiaVerificata(source, destination, impronta, modVORComune::Sincronia::DalChiamante);
     if (e == modVORComune::FileDiverso)
         throw failure(QStringLiteral("%1 modificato dopo l'estrazione").arg(QFileInfo(source).fileName()));
     if (e != 0)
@@ -370,9 +373,38 @@ Estratti Estrai(const Cartelle& c, const QString& archiveFileName, const Verific
     return estratti;
 }
 
+namespace {
+
+// A folder's entries by their names case-folded, read once: the names on disk of every
+// destination without a scan of the folder for each file.
+class NomiSuDisco {
+public:
+    QString percorso(const QString& folder, const QString& name) {
+        auto it = m_folders.find(folder);
+        if (it == m_folders.end()) {
+            QHash<QString, QString> names;
+            const QDir dir(folder);
+            // the first of the sorted names, as a lookup by name takes it
+            for (const QString& e :
+                 dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                if (const QString key = e.toCaseFolded(); !names.contains(key))
+                    names.insert(key, e);
+            it = m_folders.insert(folder, names);
+        }
+        const auto found = it->constFind(name.toCaseFolded());
+        return QDir(folder).filePath(found == it->cend() ? name : *found);
+    }
+
+private:
+    QHash<QString, QHash<QString, QString>> m_folders;
+};
+
+}  // namespace
+
 Esito Applica(const Cartelle& c, const Estratti& estratti, Messaggi& messaggi) {
     Esito esito;
     const QDir temp(c.temp());
+    const QDir salva(c.salva());
     // the extracted files lying directly in TEMP, hidden ones left out; one order on
     // every run. Anything else in TEMP was not checked with the archive.
     QStringList files;
@@ -390,12 +422,13 @@ Esito Applica(const Cartelle& c, const Estratti& estratti, Messaggi& messaggi) {
     };
     std::vector<Passo> passi;
     QStringList journalLines;
+    NomiSuDisco nomi;
     for (const QString& f : files) {
         Passo passo{Destinazione_Scegli(c, f), {}, {}};
         if (passo.d.tipo == Destinazione::Tipo::Cartella) {
-            passo.destination = onDisk(passo.d.cartella, f);
+            passo.destination = nomi.percorso(passo.d.cartella, f);
             if (QFileInfo::exists(passo.destination)) {
-                passo.backup = QDir(c.salva()).filePath(QFileInfo(passo.destination).fileName());
+                passo.backup = salva.filePath(QFileInfo(passo.destination).fileName());
                 journalLines << QStringLiteral("R\t%1\t%2").arg(passo.destination, passo.backup);
             } else {
                 journalLines << QStringLiteral("C\t%1").arg(passo.destination);
@@ -469,6 +502,31 @@ Esito Applica(const Cartelle& c, const Estratti& estratti, Messaggi& messaggi) {
         ++esito.applicati;
         messaggi.attendi();
     }
+    // Every file copied, and the folders that gained or lost an entry, on the disk before
+    // the journal goes: synced once here rather than one file at a time, as the journal
+    // undoes any of them until then.
+    if (journalled) {
+        QStringList folders{salva.path()};
+        QString unsynced;
+        for (const Passo& passo : passi) {
+            if (passo.destination.isEmpty())
+                continue;
+            if (!modVORComune::File_Sincronizza(passo.destination) && unsynced.isEmpty())
+                unsynced = passo.destination;
+            const QString folder = QFileInfo(passo.destination).path();
+            if (!folders.contains(folder))
+                folders << folder;
+        }
+        for (const QString& folder : std::as_const(folders))
+            if (!modVORComune::File_Sincronizza(folder) && unsynced.isEmpty())
+                unsynced = folder;
+        if (!unsynced.isEmpty()) {
+            const QString cause = QStringLiteral("Impossibile scrivere su disco %1").arg(QDir::toNativeSeparators(unsynced));
+            messaggi.aggiungi(QStringLiteral("\r\n") + cause);
+            rollback(cause, QFileInfo(unsynced).fileName());
+            return esito;
+        }
+    }
     // The journal's removal commits the installation: while it stands, the next start
     // would undo every file copied, so a removal that fails undoes them now and says so.
     try {
@@ -478,6 +536,8 @@ Esito Applica(const Cartelle& c, const Estratti& estratti, Messaggi& messaggi) {
         rollback(e.description(), QFileInfo(c.journal()).fileName());
         return esito;
     }
+    if (journalled)
+        modVORComune::File_Sincronizza(salva.path());  // the journal's removal too
     for (const QString& f : files)
         if (f.compare(modVORMain::UpdaterFile, Qt::CaseInsensitive) == 0)
             registraAggiornatore(c, estratti.impronte.value(f));

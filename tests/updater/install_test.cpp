@@ -169,6 +169,35 @@ TEST(UpdaterInstall, AFailingFilePutsEveryFileBack) {
     }
 }
 
+// The copies reach the disk before the journal goes: one that cannot be synced (gone
+// after it was written) undoes the installation rather than committing it.
+TEST(UpdaterInstall, ACopyThatCannotBeSyncedBeforeTheCommitPutsEveryFileBack) {
+    ProgramFolder p;
+    const auto before = snapshot(p.dir.path());
+    p.archive(QStringLiteral("KX16170102.ZIP"), {{QStringLiteral("A.RPT"), "A nuovo"},
+                                                 {QStringLiteral("B.RPT"), "B nuovo"},
+                                                 {QStringLiteral("VOR"), "vor nuovo"}});
+    updater::Prepara(p.c);
+    const updater::Estratti estratti = updater::Estrai(p.c, QStringLiteral("KX16170102.ZIP"), accept);
+    struct LosingBox : Box {
+        QString lost;
+        int files = 0;
+        void attendi() override {
+            if (++files == 3)
+                QFile::remove(lost);  // after the last copy, before the commit
+        }
+    } box;
+    box.lost = p.path("reports/A.RPT");
+    const updater::Esito e = updater::Applica(p.c, estratti, box);
+    EXPECT_TRUE(e.ripristinato);
+    EXPECT_EQ(e.applicati, 0);
+    EXPECT_FALSE(e.completo());
+    EXPECT_TRUE(e.errore.endsWith(QStringLiteral(" in Copia A.RPT"))) << e.errore.toStdString();
+    EXPECT_TRUE(box.text.endsWith(QStringLiteral("Ripristinati i file precedenti"))) << box.text.toStdString();
+    EXPECT_EQ(snapshot(p.dir.path()), before);
+    EXPECT_FALSE(QFile::exists(p.c.journal()));
+}
+
 TEST(UpdaterInstall, RefusesAnArchiveNotConfirmedOrBadlyNamed) {
     ProgramFolder p;
     const auto before = snapshot(p.dir.path());
