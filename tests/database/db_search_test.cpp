@@ -1,4 +1,5 @@
 #include "common/account_fixture.h"
+#include "common/cut_headings.h"
 #include "common/message_box.h"
 #include "database/frmVORDBFind.h"
 #include "platform/grid.h"
@@ -420,12 +421,7 @@ TEST_F(DbSearch, EveryColumnOfALongListIsWholeAtTheDesignWidth) {
         return shell::outerSize(&s).width() == toPixels(12345 + 100) && grid.verticalScrollBar()->isVisible();
     }));
     EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
-    int right = 0;
-    for (int c = 0; c < grid.columnCount(); ++c) {
-        SCOPED_TRACE(grid.column(c).caption.toStdString());
-        right += grid.columnWidth(c);
-        EXPECT_TRUE(grid.headingWhole(c));
-    }
-    EXPECT_LE(right, grid.viewport()->width());
+    EXPECT_EQ(fixture::cutHeadings(grid), "");
+    EXPECT_EQ(fixture::columnsOutOfView(grid), "");
     EXPECT_GE(grid.columnWidth(6), grid.fontMetrics().horizontalAdvance(QStringLiteral("31/12/2010")));
 }

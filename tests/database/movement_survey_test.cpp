@@ -1,4 +1,5 @@
 #include "common/account_fixture.h"
+#include "common/cut_headings.h"
 #include "common/message_box.h"
 #include "common/modal.h"
 #include "common/program_environment.h"
@@ -325,16 +326,11 @@ TEST(MoviClear, EveryColumnOfALongListIsWholeBesideTheScrollBar) {
         QApplication::processEvents();
         ASSERT_TRUE(grid.verticalScrollBar()->isVisible());
         EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
-        int right = 0;
-        for (int c = 0; c < grid.columnCount(); ++c) {
-            SCOPED_TRACE(grid.column(c).caption.toStdString());
-            right += grid.columnWidth(c);
-            EXPECT_TRUE(grid.headingWhole(c));
-            if (c >= 3) {
-                EXPECT_GE(grid.columnWidth(c), grid.fontMetrics().horizontalAdvance(QStringLiteral("01/03/2010")));
-            }
-        }
-        EXPECT_LE(right, grid.viewport()->width());
+        EXPECT_EQ(fixture::cutHeadings(grid), "");
+        EXPECT_EQ(fixture::columnsOutOfView(grid), "");
+        for (int c = 3; c < grid.columnCount(); ++c)
+            EXPECT_GE(grid.columnWidth(c), grid.fontMetrics().horizontalAdvance(QStringLiteral("01/03/2010")))
+                << grid.column(c).caption.toStdString();
         EXPECT_GE(grid.columnWidth(0), grid.fontMetrics().horizontalAdvance(QStringLiteral("VOR_A000.MDB")));
         EXPECT_EQ(shell::outerSize(&w).width(), toPixels(10275 + 100));
     });

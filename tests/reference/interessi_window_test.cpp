@@ -68,22 +68,35 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         w->activated();
     }
-    // A new account table, a rate 6 typed under it, a save stopped for its missing
-    // description with the user sent there, "Nuova" typed in it and not left.
-    void newTableSentToItsDescription() {
+    // A new account table without a description, a rate 6 typed under it and left by Tab.
+    void newTableWithARateTyped() {
         open();
         w->Option1(2)->click();
         grid::DataGrid* g = w->TDBGrid1();
         w->AddNew();
+        ASSERT_EQ(w->TDBGrid2()->currentRow(), 1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         g->setFocus();
         ASSERT_TRUE(g->setCurrentRow(0));
         ASSERT_TRUE(g->setCurrentColumn(4));
         QTest::keyClick(focus(), '6');
         QTest::keyClick(focus(), Qt::Key_Tab);
+    }
+    // The same, then a save stopped for its missing description with the user sent there,
+    // "Nuova" typed in it and not left.
+    void newTableSentToItsDescription() {
+        ASSERT_NO_FATAL_FAILURE(newTableWithARateTyped());
         w->Update();
         ASSERT_TRUE(w->TDBGrid2()->isEditing());
         for (QChar ch : QString("Nuova")) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    }
+    // Drops every account table but 0001 and closes the window, answering No to its question.
+    void dropTheNewTablesAndClose() {
+        f.conto().exec("DELETE FROM VOR_InteressiR WHERE TIR_IDTestata IN (SELECT TIN_ID FROM VOR_InteressiT WHERE Codice <> '0001')");
+        f.conto().exec("DELETE FROM VOR_InteressiT WHERE Codice <> '0001'");
+        prompts.clear();
+        prompts.queueAnswer(prompt::No);
+        w.reset();
     }
     QWidget* focus() {
         QWidget* f = QApplication::focusWidget();
@@ -1303,18 +1316,9 @@ TEST_F(InteressiWindow, ASaveMissingTheDescriptionLetsTheClickReachItWithTheRate
     const QString blank = "VOR|Attenzione !!\r\nIl campo 'Descrizione' non può essere vuoto";
     for (const int clicked : {1, 0}) {
         SCOPED_TRACE(clicked == 1 ? "the new table's description clicked" : "another table clicked");
-        open();
-        w->Option1(2)->click();
+        ASSERT_NO_FATAL_FAILURE(newTableWithARateTyped());
         grid::DataGrid* headers = w->TDBGrid2();
         grid::DataGrid* g = w->TDBGrid1();
-        w->AddNew();
-        ASSERT_EQ(headers->currentRow(), 1);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        g->setFocus();
-        ASSERT_TRUE(g->setCurrentRow(0));
-        ASSERT_TRUE(g->setCurrentColumn(4));
-        QTest::keyClick(focus(), '6');
-        QTest::keyClick(focus(), Qt::Key_Tab);
         ASSERT_TRUE(w->bTassiModificati());
         prompts.clear();
         prompts.queueAnswer(prompt::Yes);
@@ -1359,11 +1363,7 @@ TEST_F(InteressiWindow, ASaveMissingTheDescriptionLetsTheClickReachItWithTheRate
         EXPECT_EQ(fixture::queryRows(f.conto(), "SELECT T.Descrizione, R.TIR_PInteresse FROM VOR_InteressiT T JOIN "
                                                 "VOR_InteressiR R ON R.TIR_IDTestata = T.TIN_ID ORDER BY T.TIN_ID"),
                   (QStringList{"0001|7,5", "Nuova|6"}));
-        f.conto().exec("DELETE FROM VOR_InteressiR WHERE TIR_IDTestata IN (SELECT TIN_ID FROM VOR_InteressiT WHERE Codice <> '0001')");
-        f.conto().exec("DELETE FROM VOR_InteressiT WHERE Codice <> '0001'");
-        prompts.clear();
-        prompts.queueAnswer(prompt::No);
-        w.reset();
+        dropTheNewTablesAndClose();
     }
 }
 
@@ -1427,11 +1427,7 @@ TEST_F(InteressiWindow, AnotherTableClickedFromTheDescriptionAsksForTheRatesStil
         EXPECT_EQ(fixture::queryRows(f.conto(), "SELECT T.Descrizione, R.TIR_PInteresse FROM VOR_InteressiT T JOIN "
                                                 "VOR_InteressiR R ON R.TIR_IDTestata = T.TIN_ID ORDER BY T.TIN_ID"),
                   c.stored);
-        f.conto().exec("DELETE FROM VOR_InteressiR WHERE TIR_IDTestata IN (SELECT TIN_ID FROM VOR_InteressiT WHERE Codice <> '0001')");
-        f.conto().exec("DELETE FROM VOR_InteressiT WHERE Codice <> '0001'");
-        prompts.clear();
-        prompts.queueAnswer(prompt::No);
-        w.reset();
+        dropTheNewTablesAndClose();
     }
 }
 
@@ -1460,11 +1456,7 @@ TEST_F(InteressiWindow, ADescriptionLeftByAClickAnsweredCancelOrYesStaysThroughE
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QApplication::processEvents();
         EXPECT_EQ(headers->tableModel()->index(1, 1).data().toString(), "Nuova");
-        f.conto().exec("DELETE FROM VOR_InteressiR WHERE TIR_IDTestata IN (SELECT TIN_ID FROM VOR_InteressiT WHERE Codice <> '0001')");
-        f.conto().exec("DELETE FROM VOR_InteressiT WHERE Codice <> '0001'");
-        prompts.clear();
-        prompts.queueAnswer(prompt::No);
-        w.reset();
+        dropTheNewTablesAndClose();
     }
 }
 

@@ -192,8 +192,10 @@ TEST(UpdaterInstall, ACopyThatCannotBeSyncedBeforeTheCommitPutsEveryFileBack) {
     EXPECT_TRUE(e.ripristinato);
     EXPECT_EQ(e.applicati, 0);
     EXPECT_FALSE(e.completo());
-    EXPECT_TRUE(e.errore.endsWith(QStringLiteral(" in Copia A.RPT"))) << e.errore.toStdString();
-    EXPECT_TRUE(box.text.endsWith(QStringLiteral("Ripristinati i file precedenti"))) << box.text.toStdString();
+    const QString cause = QStringLiteral("Impossibile scrivere su disco ") + QDir::toNativeSeparators(box.lost);
+    EXPECT_EQ(e.errore, cause + QStringLiteral(" in Copia A.RPT"));
+    EXPECT_EQ(box.text, QStringLiteral("1) Copia di A.RPT... ..OK\r\n2) Copia di B.RPT... ..OK\r\n3) Copia di VOR... ..OK\r\n") +
+                            cause + QStringLiteral("\r\nRipristinati i file precedenti"));
     EXPECT_EQ(snapshot(p.dir.path()), before);
     EXPECT_FALSE(QFile::exists(p.c.journal()));
 }
